@@ -1,0 +1,34 @@
+# peltar_add_test(NAME <name> SOURCES <files...> [NEEDS_SLAPD] [NEEDS_GUI] [TIMEOUT <s>])
+#
+# Builds one Qt Test executable tst_<name> on top of peltar_core and registers
+# it with CTest. NEEDS_SLAPD makes the test require the private slapd fixture;
+# NEEDS_GUI labels widget tests (all tests run on the offscreen platform).
+function(peltar_add_test)
+  cmake_parse_arguments(PARSE_ARGV 0 T "NEEDS_SLAPD;NEEDS_GUI" "NAME;TIMEOUT" "SOURCES")
+  if(T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "peltar_add_test: unknown arguments ${T_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT T_NAME OR NOT T_SOURCES)
+    message(FATAL_ERROR "peltar_add_test: NAME and SOURCES are required")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set(target tst_${T_NAME})
+  add_executable(${target} ${T_SOURCES})
+  target_link_libraries(${target} PRIVATE peltar_core peltar_test_support Qt6::Test)
+  add_test(NAME ${T_NAME} COMMAND ${target})
+  set(labels unit)
+  set(env "QT_QPA_PLATFORM=offscreen" "QT_LOGGING_RULES=qt.qpa.*=false")
+  if(T_NEEDS_SLAPD)
+    set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED slapd)
+    list(APPEND labels slapd)
+  endif()
+  if(T_NEEDS_GUI)
+    list(APPEND labels gui)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    LABELS "${labels}"
+    ENVIRONMENT "${env}")
+endfunction()

@@ -1,0 +1,44 @@
+#include "TestServer.h"
+
+#include <QProcess>
+#include <QSettings>
+
+TestServer TestServer::fromDirectory(const QString &dir)
+{
+    TestServer s;
+    QSettings ini(dir + QStringLiteral("/server.ini"), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("server"));
+    s.host = ini.value(QStringLiteral("host")).toString();
+    s.port = ini.value(QStringLiteral("port")).toInt();
+    s.ldapsPort = ini.value(QStringLiteral("ldapsPort")).toInt();
+    s.baseDn = ini.value(QStringLiteral("baseDn")).toString();
+    s.rootDn = ini.value(QStringLiteral("rootDn")).toString();
+    s.rootPassword = ini.value(QStringLiteral("rootPassword")).toString();
+    s.certificateFile = ini.value(QStringLiteral("certificate")).toString();
+    s.privateKeyFile = ini.value(QStringLiteral("privateKey")).toString();
+    s.directory = dir;
+    return s;
+}
+
+const TestServer &TestServer::shared()
+{
+    static const TestServer server = fromDirectory(QStringLiteral(PELTAR_SLAPD_DIR));
+    return server;
+}
+
+SecondServer::SecondServer(const QString &dir, bool empty)
+    : m_dir(dir)
+{
+    QStringList args{QStringLiteral("start"), dir};
+    if (empty)
+        args << QStringLiteral("--empty");
+    QProcess p;
+    p.start(QStringLiteral(PELTAR_SLAPD_FIXTURE), args);
+    if (p.waitForFinished(60000) && p.exitCode() == 0)
+        m_server = TestServer::fromDirectory(dir);
+}
+
+SecondServer::~SecondServer()
+{
+    QProcess::execute(QStringLiteral(PELTAR_SLAPD_FIXTURE), {QStringLiteral("stop"), m_dir});
+}
