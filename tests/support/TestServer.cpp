@@ -8,11 +8,13 @@ TestServer TestServer::fromDirectory(const QString &dir)
     TestServer s;
     QSettings ini(dir + QStringLiteral("/server.ini"), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("server"));
+    // QSettings splits unquoted values at commas: DNs come back as lists.
+    auto text = [&](const char *key) { return ini.value(QLatin1String(key)).toStringList().join(QLatin1Char(',')); };
     s.host = ini.value(QStringLiteral("host")).toString();
     s.port = ini.value(QStringLiteral("port")).toInt();
     s.ldapsPort = ini.value(QStringLiteral("ldapsPort")).toInt();
-    s.baseDn = ini.value(QStringLiteral("baseDn")).toString();
-    s.rootDn = ini.value(QStringLiteral("rootDn")).toString();
+    s.baseDn = text("baseDn");
+    s.rootDn = text("rootDn");
     s.rootPassword = ini.value(QStringLiteral("rootPassword")).toString();
     s.certificateFile = ini.value(QStringLiteral("certificate")).toString();
     s.privateKeyFile = ini.value(QStringLiteral("privateKey")).toString();

@@ -1,0 +1,415 @@
+#include "LdapConnection.h"
+
+#include "ldap/LdapHandle.h"
+
+#include <openldap.h>
+
+#include <QElapsedTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Keeps the UTF-8 bytes alive for the char pointers libldap reads.
+class CStrings
+{
+public:
+    explicit CStrings(const QStringList &list)
+    {
+        m_bytes.reserve(list.size());
+        for (const QString &s : list)
+            m_bytes.push_back(s.toUtf8());
+        for (QByteArray &b : m_bytes)
+            m_pointers.push_back(b.data());
+        m_pointers.push_back(nullptr);
+    }
+    // nullptr for an empty list, which libldap reads as "all attributes".
+    char **get() { return m_bytes.empty() ? nullptr : m_pointers.data(); }
+
+private:
+    std::vector<QByteArray> m_bytes;
+    std::vector<char *> m_pointers;
+};
+
+// LDAPMod arrays over our modifications; the bervals point into the
+// attributes' own value bytes, which outlive the request.
+class ModList
+{
+public:
+    void add(int op, const LdapAttribute &attribute)
+    {
+        Item &item = m_items.emplace_back();
+        item.type = attribute.name().toUtf8();
+        for (const QByteArray &v : attribute.values())
+            item.values.push_back(berval{ber_len_t(v.size()), const_cast<char *>(v.constData())});
+        item.mod.mod_op = op | LDAP_MOD_BVALUES;
+    }
+    LDAPMod **get()
+    {
+        m_pointers.clear();
+        for (Item &item : m_items) {
+            for (berval &bv : item.values)
+                item.pointers.push_back(&bv);
+            item.pointers.push_back(nullptr);
+            item.mod.mod_type = item.type.data();
+            item.mod.mod_bvalues = item.pointers.data();
+            m_pointers.push_back(&item.mod);
+        }
+        m_pointers.push_back(nullptr);
+        return m_pointers.data();
+    }
+
+private:
+    struct Item
+    {
+        QByteArray type;
+        std::vector<berval> values;
+        std::vector<berval *> pointers;
+        LDAPMod mod{};
+    };
+    std::deque<Item> m_items; // stable addresses
+    std::vector<LDAPMod *> m_pointers;
+};
+
+QString socketError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Empty strings go to libldap as "" (the root DSE, an anonymous bind), never null.
+QByteArray utf8(const QString &s)
+{
+    QByteArray b = s.toUtf8();
+    if (b.isNull())
+        b = QByteArray("");
+    return b;
+}
+
+} // namespace
+
+LdapConnection::LdapConnection() = default;
+
+LdapConnection::~LdapConnection()
+{
+    disconnect();
+}
+
+void LdapConnection::ignoreSigpipe()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int LdapConnection::connectSocket(const QString &host, int port, int timeoutMs)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    const int gai = getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found);
+    if (gai != 0) {
+        throw LdapException(LdapResultCode::ConnectError, {},
+                            QStringLiteral("%1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(gai))));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int lastError = ETIMEDOUT;
+    int fd = -1;
+    for (addrinfo *a = found; a && fd < 0; a = a->ai_next) {
+        const int s = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (s < 0) {
+            lastError = errno;
+            continue;
+        }
+        int error = 0;
+        if (::connect(s, a->ai_addr, a->ai_addrlen) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                pollfd p{s, POLLOUT, 0};
+                const int left = int(qMax<qint64>(0, timeoutMs - clock.elapsed()));
+                if (::poll(&p, 1, left) == 1) {
+                    socklen_t len = sizeof error;
+                    getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len);
+                } else {
+                    error = ETIMEDOUT;
+                }
+            }
+        }
+        if (error == 0) {
+            fcntl(s, F_SETFL, fcntl(s, F_GETFL) & ~O_NONBLOCK);
+            fd = s;
+        } else {
+            lastError = error;
+            ::close(s);
+        }
+    }
+    freeaddrinfo(found);
+    if (fd < 0) {
+        throw LdapException(LdapResultCode::ConnectError, {},
+                            QStringLiteral("%1:%2: %3").arg(host).arg(port).arg(socketError(lastError)));
+    }
+    return fd;
+}
+
+void LdapConnection::connect(const QString &host, int port, int timeoutMs)
+{
+    attach(connectSocket(host, port, timeoutMs), host, port, nullptr, nullptr);
+}
+
+void LdapConnection::connectOverTransport(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg)
+{
+    attach(fd, host, port, io, ioArg);
+}
+
+void LdapConnection::attach(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg)
+{
+    disconnect();
+    const QString hostPart = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
+    const QByteArray url = QStringLiteral("ldap://%1:%2").arg(hostPart).arg(port).toUtf8();
+    LDAP *ld = nullptr;
+    const int rc = ldap_init_fd(fd, LDAP_PROTO_TCP, url.constData(), &ld);
+    if (rc != LDAP_SUCCESS) {
+        ::close(fd);
+        throw LdapException(LdapResultCode::ConnectError, {}, QString::fromUtf8(ldap_err2string(rc)));
+    }
+    int version = LDAP_VERSION3;
+    ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+    // libldap's chasing would open its own connections (through its own TLS,
+    // binding anonymously): referrals go to the program instead.
+    ldap_set_option(ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
+    if (io) {
+        Sockbuf *sb = nullptr;
+        ldap_get_option(ld, LDAP_OPT_SOCKBUF, &sb);
+        if (!sb || ber_sockbuf_add_io(sb, io, LBER_SBIOD_LEVEL_TRANSPORT, ioArg) != 0) {
+            ldap_unbind_ext(ld, nullptr, nullptr);
+            throw LdapException(LdapResultCode::ConnectError, {}, QStringLiteral("Could not attach the transport"));
+        }
+    }
+    m_handle = std::make_shared<LdapHandle>();
+    m_handle->ld = ld;
+    m_host = host;
+    m_port = port;
+    m_version = 3;
+}
+
+void LdapConnection::disconnect()
+{
+    if (m_handle)
+        m_handle->close();
+    m_handle.reset();
+    m_bound = false;
+    m_bindDn.clear();
+}
+
+bool LdapConnection::isConnected() const
+{
+    return m_handle && !m_handle->dead;
+}
+
+void LdapConnection::finish(int msgid)
+{
+    LDAPMessage *message = m_handle->waitFor(msgid, m_constraints.timeLimitMs > 0 ? m_constraints.timeLimitMs : -1);
+    if (!message) {
+        m_handle->abandon(msgid);
+        throw LdapException(LdapResultCode::LdapTimeout, {}, QStringLiteral("Client-side time limit exceeded"));
+    }
+    std::lock_guard lock(m_handle->mutex);
+    struct Free { LDAPMessage *m; ~Free() { ldap_msgfree(m); } } owner{message};
+    m_handle->requireConnected();
+    m_handle->toResponse(message).raise();
+}
+
+void LdapConnection::bind(int version, const QString &dn, const QByteArray &password)
+{
+    if (!dn.isEmpty() && password.isEmpty()) {
+        throw LdapException(LdapResultCode::InvalidCredentials, {},
+                            QStringLiteral("A bind with a DN needs a password"));
+    }
+    int msgid = 0;
+    {
+        if (!m_handle)
+            throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
+        std::lock_guard lock(m_handle->mutex);
+        m_handle->requireConnected();
+        int v = version == 2 ? LDAP_VERSION2 : LDAP_VERSION3;
+        ldap_set_option(m_handle->ld, LDAP_OPT_PROTOCOL_VERSION, &v);
+        berval credentials{ber_len_t(password.size()), const_cast<char *>(password.constData())};
+        const int rc = ldap_sasl_bind(m_handle->ld, utf8(dn).constData(), LDAP_SASL_SIMPLE, &credentials, nullptr,
+                                      nullptr, &msgid);
+        if (rc != LDAP_SUCCESS)
+            throw m_handle->errorOf(rc);
+    }
+    // A failed bind leaves the connection anonymous, as the server sees it.
+    m_bound = false;
+    m_bindDn.clear();
+    finish(msgid);
+    m_bound = !dn.isEmpty();
+    m_bindDn = dn;
+    m_version = version == 2 ? 2 : 3;
+}
+
+LdapSearchQueue LdapConnection::searchAsync(const QString &base, Scope scope, const QString &filter,
+                                            const QStringList &attributes, bool typesOnly,
+                                            const LdapSearchConstraints &constraints)
+{
+    if (!m_handle)
+        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
+    CStrings attrs(attributes);
+    const QByteArray filterBytes = filter.toUtf8();
+
+    std::vector<QByteArray> sortBytes;
+    std::vector<LDAPSortKey> sortKeys;
+    std::vector<LDAPSortKey *> sortList;
+    sortBytes.reserve(constraints.sortKeys.size() * 2);
+    for (const LdapSortKey &k : constraints.sortKeys) {
+        sortBytes.push_back(k.attribute.toUtf8());
+        char *attribute = sortBytes.back().data();
+        char *rule = nullptr;
+        if (!k.matchingRule.isEmpty()) {
+            sortBytes.push_back(k.matchingRule.toUtf8());
+            rule = sortBytes.back().data();
+        }
+        sortKeys.push_back(LDAPSortKey{attribute, rule, k.reverse ? 1 : 0});
+    }
+    for (LDAPSortKey &k : sortKeys)
+        sortList.push_back(&k);
+    sortList.push_back(nullptr);
+
+    std::lock_guard lock(m_handle->mutex);
+    m_handle->requireConnected();
+    LDAP *ld = m_handle->ld;
+    LDAPControl *sortControl = nullptr;
+    LDAPControl *controls[2] = {nullptr, nullptr};
+    if (!sortKeys.empty()) {
+        const int rc = ldap_create_sort_control(ld, sortList.data(), constraints.sortCritical ? 1 : 0, &sortControl);
+        if (rc != LDAP_SUCCESS)
+            throw m_handle->errorOf(rc);
+        controls[0] = sortControl;
+    }
+    struct FreeControl { LDAPControl *c; ~FreeControl() { if (c) ldap_control_free(c); } } owner{sortControl};
+
+    int deref = int(constraints.dereference);
+    ldap_set_option(ld, LDAP_OPT_DEREF, &deref);
+    timeval serverLimit{constraints.serverTimeLimit, 0};
+    int msgid = 0;
+    const int rc = ldap_search_ext(ld, utf8(base).constData(), int(scope),
+                                   filter.isEmpty() ? nullptr : filterBytes.constData(), attrs.get(),
+                                   typesOnly ? 1 : 0, sortControl ? controls : nullptr, nullptr,
+                                   constraints.serverTimeLimit > 0 ? &serverLimit : nullptr,
+                                   constraints.maxResults, &msgid);
+    if (rc != LDAP_SUCCESS)
+        throw m_handle->errorOf(rc);
+    return LdapSearchQueue(m_handle, msgid, constraints.timeLimitMs);
+}
+
+LdapSearchResults LdapConnection::search(const QString &base, Scope scope, const QString &filter,
+                                         const QStringList &attributes, bool typesOnly,
+                                         const LdapSearchConstraints &constraints)
+{
+    return LdapSearchResults(searchAsync(base, scope, filter, attributes, typesOnly, constraints));
+}
+
+LdapEntry LdapConnection::read(const QString &dn, const QStringList &attributes)
+{
+    LdapSearchConstraints constraints = m_constraints;
+    constraints.maxResults = 0;
+    constraints.sortKeys.clear();
+    LdapSearchResults results = search(dn, ScopeBase, {}, attributes, false, constraints);
+    if (!results.hasMore())
+        throw LdapException(LdapResultCode::NoSuchObject, {}, {}, dn);
+    LdapEntry entry = results.next();
+    results.abandon(); // a base search has one entry; its final result is of no interest
+    return entry;
+}
+
+void LdapConnection::add(const LdapEntry &entry)
+{
+    if (!m_handle)
+        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
+    ModList mods;
+    for (const LdapAttribute &a : entry.attributes())
+        mods.add(LDAP_MOD_ADD, a);
+    int msgid = 0;
+    {
+        std::lock_guard lock(m_handle->mutex);
+        m_handle->requireConnected();
+        const int rc = ldap_add_ext(m_handle->ld, utf8(entry.dn()).constData(), mods.get(), nullptr, nullptr, &msgid);
+        if (rc != LDAP_SUCCESS)
+            throw m_handle->errorOf(rc);
+    }
+    finish(msgid);
+}
+
+void LdapConnection::modify(const QString &dn, const QList<LdapModification> &modifications)
+{
+    if (!m_handle)
+        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
+    ModList mods;
+    for (const LdapModification &m : modifications)
+        mods.add(int(m.operation()), m.attribute());
+    int msgid = 0;
+    {
+        std::lock_guard lock(m_handle->mutex);
+        m_handle->requireConnected();
+        const int rc = ldap_modify_ext(m_handle->ld, utf8(dn).constData(), mods.get(), nullptr, nullptr, &msgid);
+        if (rc != LDAP_SUCCESS)
+            throw m_handle->errorOf(rc);
+    }
+    finish(msgid);
+}
+
+void LdapConnection::remove(const QString &dn)
+{
+    if (!m_handle)
+        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
+    int msgid = 0;
+    {
+        std::lock_guard lock(m_handle->mutex);
+        m_handle->requireConnected();
+        const int rc = ldap_delete_ext(m_handle->ld, utf8(dn).constData(), nullptr, nullptr, &msgid);
+        if (rc != LDAP_SUCCESS)
+            throw m_handle->errorOf(rc);
+    }
+    finish(msgid);
+}
+
+void LdapConnection::rename(const QString &dn, const QString &newRdn, bool deleteOldRdn, const QString &newSuperior)
+{
+    if (!m_handle)
+        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
+    const QByteArray superior = newSuperior.toUtf8();
+    int msgid = 0;
+    {
+        std::lock_guard lock(m_handle->mutex);
+        m_handle->requireConnected();
+        const int rc = ldap_rename(m_handle->ld, utf8(dn).constData(), utf8(newRdn).constData(),
+                                   newSuperior.isEmpty() ? nullptr : superior.constData(), deleteOldRdn ? 1 : 0,
+                                   nullptr, nullptr, &msgid);
+        if (rc != LDAP_SUCCESS)
+            throw m_handle->errorOf(rc);
+    }
+    finish(msgid);
+}
+
+LdapEntry LdapConnection::rootDse()
+{
+    return read(QString(), {QStringLiteral("*"), QStringLiteral("+")});
+}
+
+LdapSchema LdapConnection::schema()
+{
+    const LdapEntry dse = read(QString(), {QStringLiteral("subschemaSubentry")});
+    const LdapAttribute *subentry = dse.attribute(QStringLiteral("subschemaSubentry"));
+    const QString dn = subentry && !subentry->isEmpty() ? subentry->stringValue() : QStringLiteral("cn=Subschema");
+    return LdapSchema::fromEntry(read(dn, {QStringLiteral("attributeTypes"), QStringLiteral("objectClasses"),
+                                           QStringLiteral("matchingRules"), QStringLiteral("ldapSyntaxes")}));
+}

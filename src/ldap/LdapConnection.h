@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ldap/LdapEntry.h"
+#include "ldap/LdapException.h"
+#include "ldap/LdapModification.h"
+#include "ldap/LdapSchema.h"
+#include "ldap/LdapSearchConstraints.h"
+#include "ldap/LdapSearchQueue.h"
+#include "ldap/LdapSearchResults.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct LdapHandle;
+struct sockbuf_io; // lber's Sockbuf_IO
+
+// One connection to a directory server over libldap. Every failure is an
+// LdapException (a lost server is code 81 "Server Down", never a crash; a
+// dead connection does not reconnect: disconnect and connect again).
+// libldap never chases referrals here: a code-10 result or a continuation
+// reference reaches the caller as an LdapReferralException with its URLs.
+//
+// Threads: the user-interface thread and one worker may use one connection;
+// every call locks the libldap handle for its own short turn and never while
+// waiting for the server, and results are read by message id only, so two
+// operations in flight do not take each other's answers. connect, bind,
+// setConstraints and disconnect change the connection itself: call them
+// while no other thread uses it. abandon() is safe from any thread.
+class LdapConnection
+{
+public:
+    enum Scope { ScopeBase = 0, ScopeOneLevel = 1, ScopeSubtree = 2 };
+
+    LdapConnection();
+    ~LdapConnection();
+    LdapConnection(const LdapConnection &) = delete;
+    LdapConnection &operator=(const LdapConnection &) = delete;
+
+    // Writing to a socket the server closed raises SIGPIPE, which would end
+    // the program: call once at start-up.
+    static void ignoreSigpipe();
+
+    // A TCP socket connected to host:port within timeoutMs, blocking once
+    // connected. Throws code 91 "Connect Error". The caller owns the socket.
+    static int connectSocket(const QString &host, int port, int timeoutMs);
+
+    // Plain LDAP over TCP. Throws 91 when the server cannot be reached in time.
+    void connect(const QString &host, int port, int timeoutMs = 30000);
+    // LDAP over a socket connected elsewhere (the TLS transport): libldap
+    // takes the socket over (it closes it), and io, when given, is pushed as
+    // the transport layer of its Sockbuf with ioArg as its argument.
+    void connectOverTransport(int fd, const QString &host, int port, sockbuf_io *io = nullptr,
+                              void *ioArg = nullptr);
+    // Unbinds and closes; searches still open then fail with code 91.
+    void disconnect();
+    bool isConnected() const;
+    const QString &host() const { return m_host; }
+    int port() const { return m_port; }
+
+    // Simple bind with protocol version 2 or 3; an empty DN and password bind
+    // anonymously. Binding again on the same connection is the rebind. A DN
+    // with an empty password is refused here with code 49 "Invalid
+    // Credentials" and nothing is sent: servers take it as an anonymous bind
+    // that "succeeds".
+    void bind(int version, const QString &dn, const QByteArray &password);
+    bool isBound() const { return m_bound; }
+    const QString &bindDn() const { return m_bindDn; }
+    int protocolVersion() const { return m_version; }
+
+    // The constraints searches use when none are given.
+    const LdapSearchConstraints &constraints() const { return m_constraints; }
+    void setConstraints(const LdapSearchConstraints &constraints) { m_constraints = constraints; }
+
+    // attributes empty: all user attributes; filter empty: "(objectClass=*)".
+    LdapSearchResults search(const QString &base, Scope scope, const QString &filter, const QStringList &attributes,
+                             bool typesOnly, const LdapSearchConstraints &constraints);
+    LdapSearchResults search(const QString &base, Scope scope, const QString &filter, const QStringList &attributes,
+                             bool typesOnly)
+    {
+        return search(base, scope, filter, attributes, typesOnly, m_constraints);
+    }
+    LdapSearchQueue searchAsync(const QString &base, Scope scope, const QString &filter,
+                                const QStringList &attributes, bool typesOnly,
+                                const LdapSearchConstraints &constraints);
+    void abandon(LdapSearchResults &results) { results.abandon(); }
+    void abandon(LdapSearchQueue &queue) { queue.abandon(); }
+
+    // One entry; throws code 32 "No Such Object" when it is not there.
+    LdapEntry read(const QString &dn, const QStringList &attributes = {});
+    void add(const LdapEntry &entry);
+    // Applied by the server in order, all or nothing.
+    void modify(const QString &dn, const QList<LdapModification> &modifications);
+    void remove(const QString &dn);
+    // newSuperior empty: the entry stays under its parent.
+    void rename(const QString &dn, const QString &newRdn, bool deleteOldRdn, const QString &newSuperior = {});
+
+    // The root DSE with all user and operational attributes.
+    LdapEntry rootDse();
+    // The subschema entry the root DSE names (or "cn=Subschema"), parsed.
+    LdapSchema schema();
+
+private:
+    void attach(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg);
+    // Waits for the one result of a non-search request and throws unless success.
+    void finish(int msgid);
+
+    std::shared_ptr<LdapHandle> m_handle;
+    QString m_host;
+    int m_port = 0;
+    bool m_bound = false;
+    QString m_bindDn;
+    int m_version = 3;
+    LdapSearchConstraints m_constraints;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+// Internal to the LDAP layer: the libldap handle shared by a connection and
+// the searches it started. Never included outside src/ldap/.
+
+#include "ldap/LdapException.h"
+#include "ldap/LdapSearchQueue.h"
+
+#include <ldap.h>
+
+#include <atomic>
+#include <mutex>
+
+// Every libldap call on ld is made with mutex held; waiting for results
+// polls libldap without blocking and sleeps on the socket with the mutex
+// released, so the user-interface thread and one worker can share the handle.
+struct LdapHandle
+{
+    std::mutex mutex;
+    LDAP *ld = nullptr;
+    std::atomic<bool> dead{false}; // the server went away: throw the handle away
+
+    ~LdapHandle();
+    // Unbinds and drops the handle. Takes the mutex.
+    void close();
+
+    // The error of a failed libldap call (rc as libldap returned it; client
+    // codes are negative there). Mutex held. Marks the handle dead on 81.
+    LdapException errorOf(int rc);
+    // Mutex held; throws when not connected.
+    void requireConnected();
+
+    // Waits for the next message of msgid, at most timeoutMs (< 0: no limit),
+    // returning nullptr on timeout or when *stop turns true. Takes the mutex
+    // in short turns. Throws on a dead connection.
+    LDAPMessage *waitFor(int msgid, int timeoutMs, const std::atomic<bool> *stop = nullptr);
+
+    // Converts one message (mutex held). Frees nothing.
+    LdapResponse toResponse(LDAPMessage *message);
+    void abandon(int msgid);
+};

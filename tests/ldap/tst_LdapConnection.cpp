@@ -1,0 +1,327 @@
+#include "TestServer.h"
+
+#include "ldap/LdapConnection.h"
+#include "ldap/LdapException.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+// The connection against the fixture's slapd: binds, searches and their
+// limits, abandon, writes, referrals, a server that goes away.
+class TestLdapConnection : public QObject
+{
+    Q_OBJECT
+
+    const TestServer &server() { return TestServer::shared(); }
+    QString testBase() { return QStringLiteral("ou=test-LdapConnection,") + server().baseDn; }
+
+    void connectAsAdmin(LdapConnection &c)
+    {
+        c.connect(server().host, server().port, 5000);
+        c.bind(3, server().rootDn, server().rootPassword.toUtf8());
+    }
+
+    // Every entry of the search, referral URLs collected on the way.
+    static QList<LdapEntry> readAll(LdapSearchResults results, QStringList *referrals = nullptr)
+    {
+        QList<LdapEntry> entries;
+        while (results.hasMore()) {
+            try {
+                entries.append(results.next());
+            } catch (const LdapReferralException &e) {
+                if (!referrals)
+                    throw;
+                *referrals += e.referrals();
+            }
+        }
+        return entries;
+    }
+
+    static int codeOf(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const LdapException &e) {
+            return e.resultCode();
+        }
+        return 0;
+    }
+
+    void removeSubtree(LdapConnection &c, const QString &dn)
+    {
+        try {
+            for (const LdapEntry &child : readAll(c.search(dn, LdapConnection::ScopeOneLevel, {}, {"1.1"}, false)))
+                removeSubtree(c, child.dn());
+            c.remove(dn);
+        } catch (const LdapException &e) {
+            if (e.resultCode() != LdapResultCode::NoSuchObject)
+                throw;
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        LdapConnection::ignoreSigpipe();
+        QVERIFY2(server().isValid(), "the slapd fixture did not run");
+        LdapConnection c;
+        connectAsAdmin(c);
+        removeSubtree(c, testBase());
+        LdapEntry base(testBase());
+        base.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringList{"organizationalUnit"}));
+        base.attributes().insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("test-LdapConnection")));
+        c.add(base);
+    }
+
+    void cleanupTestCase()
+    {
+        LdapConnection c;
+        connectAsAdmin(c);
+        removeSubtree(c, testBase());
+    }
+
+    void bind_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("dn");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("code");
+        const QString alice = QStringLiteral("uid=alice,ou=People,dc=example,dc=com");
+        QTest::newRow("root") << 3 << server().rootDn << server().rootPassword << 0;
+        QTest::newRow("user") << 3 << alice << TestServer::samplePassword() << 0;
+        QTest::newRow("anonymous") << 3 << "" << "" << 0;
+        QTest::newRow("bad password") << 3 << alice << "wrong" << 49;
+        // slapd would answer 53 (unauthenticated bind refused) had it been sent.
+        QTest::newRow("dn without password") << 3 << alice << "" << 49;
+        // slapd takes version 2 binds only when configured to: the version is sent as asked.
+        QTest::newRow("version 2 refused") << 2 << alice << TestServer::samplePassword() << 2;
+    }
+    void bind()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, dn);
+        QFETCH(QString, password);
+        QFETCH(int, code);
+        LdapConnection c;
+        c.connect(server().host, server().port, 5000);
+        QCOMPARE(codeOf([&] { c.bind(version, dn, password.toUtf8()); }), code);
+        QCOMPARE(c.isBound(), code == 0 && !dn.isEmpty());
+        // The connection stays usable after a refused bind, and binds again.
+        QVERIFY(c.isConnected());
+        c.bind(3, server().rootDn, server().rootPassword.toUtf8());
+        QCOMPARE(c.bindDn(), server().rootDn);
+    }
+
+    void connectFailures()
+    {
+        LdapConnection c;
+        // A port nobody listens on (slapd's own port after it stopped would race).
+        QCOMPARE(codeOf([&] { c.connect(server().host, 1, 2000); }), int(LdapResultCode::ConnectError));
+        QVERIFY(!c.isConnected());
+        QCOMPARE(codeOf([&] { c.bind(3, {}, {}); }), int(LdapResultCode::ConnectError));
+    }
+
+    void sizeLimitYieldsEntriesThenCode4()
+    {
+        LdapConnection c;
+        connectAsAdmin(c);
+        LdapSearchConstraints limits;
+        limits.maxResults = 100;
+        LdapSearchResults results = c.search(QStringLiteral("ou=Devices,dc=example,dc=com"),
+                                             LdapConnection::ScopeOneLevel, {}, {"cn"}, false, limits);
+        int entries = 0;
+        int code = 0;
+        while (results.hasMore()) {
+            try {
+                results.next();
+                ++entries;
+            } catch (const LdapException &e) {
+                code = e.resultCode();
+            }
+        }
+        QCOMPARE(entries, 100);
+        QCOMPARE(code, int(LdapResultCode::SizeLimitExceeded));
+        QCOMPARE(codeOf([&] { results.next(); }), int(LdapResultCode::NoResultsReturned));
+    }
+
+    void abandonAfterFirstEntry()
+    {
+        LdapConnection c;
+        connectAsAdmin(c);
+        LdapSearchQueue queue = c.searchAsync(QStringLiteral("ou=Devices,dc=example,dc=com"),
+                                              LdapConnection::ScopeOneLevel, {}, {}, false, {});
+        const std::optional<LdapResponse> first = queue.getResponse(5000);
+        QVERIFY(first);
+        QCOMPARE(first->type, LdapResponse::Entry);
+        c.abandon(queue);
+        QVERIFY(queue.isComplete());
+        QVERIFY(!queue.getResponse(100));
+        const LdapEntry entry = c.read(QStringLiteral("cn=device007,ou=Devices,dc=example,dc=com"));
+        QCOMPARE(entry.attribute(QStringLiteral("cn"))->stringValue(), QStringLiteral("device007"));
+        QCOMPARE(readAll(c.search(QStringLiteral("ou=Devices,dc=example,dc=com"), LdapConnection::ScopeOneLevel,
+                                  {}, {"1.1"}, false))
+                     .size(),
+                 300);
+    }
+
+    // A worker reads a long search while the user-interface thread reads
+    // single entries on the same connection: nobody takes the other's results.
+    void sharedBetweenThreads()
+    {
+        LdapConnection c;
+        connectAsAdmin(c);
+        int workerEntries = 0;
+        std::thread worker([&] {
+            LdapSearchResults r = c.search(QStringLiteral("ou=Devices,dc=example,dc=com"),
+                                           LdapConnection::ScopeOneLevel, {}, {}, false);
+            while (r.hasMore()) {
+                r.next();
+                ++workerEntries;
+            }
+        });
+        for (int i = 0; i < 30; ++i) {
+            const QString dn = QStringLiteral("cn=device%1,ou=Devices,dc=example,dc=com").arg(i * 7, 3, 10, QChar('0'));
+            QCOMPARE(c.read(dn).dn(), dn);
+        }
+        worker.join();
+        QCOMPARE(workerEntries, 300);
+    }
+
+    void writeRoundTrip()
+    {
+        LdapConnection c;
+        connectAsAdmin(c);
+        const QString dn = QStringLiteral("cn=round trip,") + testBase();
+        const QByteArray photo("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01", 12);
+        LdapEntry entry(dn);
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringList{"inetOrgPerson"}));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("cn"), QStringLiteral("round trip")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("sn"), QStringLiteral("Müller")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("mail"), QStringList{"a@example.com", "b@example.com"}));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("jpegPhoto"), photo));
+        c.add(entry);
+        QCOMPARE(codeOf([&] { c.add(entry); }), int(LdapResultCode::EntryAlreadyExists));
+
+        LdapEntry back = c.read(dn);
+        QCOMPARE(back.attribute(QStringLiteral("sn"))->stringValue(), QStringLiteral("Müller"));
+        QCOMPARE(back.attribute(QStringLiteral("jpegphoto"))->values(), QList<QByteArray>{photo});
+
+        // Delete one value then add another, in one request, in that order.
+        c.modify(dn, {LdapModification(LdapModification::Delete, LdapAttribute(QStringLiteral("mail"), QStringLiteral("a@example.com"))),
+                      LdapModification(LdapModification::Add, LdapAttribute(QStringLiteral("mail"), QStringLiteral("c@example.com"))),
+                      LdapModification(LdapModification::Replace, LdapAttribute(QStringLiteral("jpegPhoto"), photo + '\0'))});
+        back = c.read(dn, {"mail", "jpegPhoto"});
+        QCOMPARE(back.attribute(QStringLiteral("mail"))->stringValues(), QStringList({"b@example.com", "c@example.com"}));
+        QCOMPARE(back.attribute(QStringLiteral("jpegPhoto"))->values().first(), photo + '\0');
+        QCOMPARE(codeOf([&] {
+                     c.modify(dn, {LdapModification(LdapModification::Delete,
+                                                    LdapAttribute(QStringLiteral("mail"), QStringLiteral("zz@example.com")))});
+                 }),
+                 int(LdapResultCode::NoSuchAttribute));
+
+        // Rename in place, then move under a new parent.
+        const QString renamed = QStringLiteral("cn=renamed,") + testBase();
+        c.rename(dn, QStringLiteral("cn=renamed"), true);
+        QCOMPARE(codeOf([&] { c.read(dn); }), int(LdapResultCode::NoSuchObject));
+        QCOMPARE(c.read(renamed).attribute(QStringLiteral("cn"))->stringValues(), QStringList{"renamed"});
+        LdapEntry parent(QStringLiteral("ou=parent,") + testBase());
+        parent.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("organizationalUnit")));
+        c.add(parent);
+        const QString moved = QStringLiteral("cn=moved,") + parent.dn();
+        c.rename(renamed, QStringLiteral("cn=moved"), false, parent.dn());
+        QCOMPARE(c.read(moved).attribute(QStringLiteral("cn"))->stringValues(), QStringList({"renamed", "moved"}));
+
+        QCOMPARE(codeOf([&] { c.remove(parent.dn()); }), int(LdapResultCode::NotAllowedOnNonLeaf));
+        c.remove(moved);
+        c.remove(parent.dn());
+        QCOMPARE(codeOf([&] { c.read(moved); }), int(LdapResultCode::NoSuchObject));
+    }
+
+    void referralsSurfaceWithUrls()
+    {
+        LdapConnection c;
+        connectAsAdmin(c);
+        const QString expected = QStringLiteral("ldap://127.0.0.1:%1/ou=People,dc=example,dc=com").arg(server().port);
+        // The referral object as base: a code-10 result.
+        try {
+            c.read(QStringLiteral("ou=Remote,dc=example,dc=com"));
+            QFAIL("no referral");
+        } catch (const LdapReferralException &e) {
+            QCOMPARE(e.resultCode(), int(LdapResultCode::Referral));
+            QCOMPARE(e.referrals().size(), 1);
+            QVERIFY2(e.referrals().first().startsWith(expected), qPrintable(e.referrals().first())); // slapd adds "??base"
+        }
+        // Below the base: a continuation reference amid the entries, and
+        // reading goes on after it.
+        QStringList referrals;
+        const QList<LdapEntry> entries = readAll(
+            c.search(server().baseDn, LdapConnection::ScopeOneLevel, {}, {"1.1"}, false), &referrals);
+        QCOMPARE(referrals.size(), 1);
+        QVERIFY2(referrals.first().startsWith(QStringLiteral("ldap://127.0.0.1:%1/ou=People").arg(server().port)),
+                 qPrintable(referrals.first()));
+        QVERIFY(entries.size() >= 4); // People, Groups, Boss, Devices, test subtrees
+    }
+
+    void serverSideSort_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("code");
+        QTest::newRow("ascending") << "cn:caseIgnoreOrderingMatch" << "cn=device000,ou=Devices,dc=example,dc=com" << 0;
+        QTest::newRow("descending") << "-cn:caseIgnoreOrderingMatch" << "cn=device299,ou=Devices,dc=example,dc=com" << 0;
+        // cn itself has no ordering rule: the critical control fails the search.
+        QTest::newRow("no ordering rule") << "cn" << "" << int(LdapResultCode::InappropriateMatching);
+    }
+    void serverSideSort()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, code);
+        LdapConnection c;
+        connectAsAdmin(c);
+        LdapSearchConstraints sorted;
+        sorted.sortKeys = {LdapSortKey::fromString(key)};
+        QList<LdapEntry> entries;
+        QCOMPARE(codeOf([&] {
+                     entries = readAll(c.search(QStringLiteral("ou=Devices,dc=example,dc=com"),
+                                                LdapConnection::ScopeOneLevel, {}, {"cn"}, false, sorted));
+                 }),
+                 code);
+        if (code == 0) {
+            QCOMPARE(entries.size(), 300);
+            QTEST(entries.first().dn(), "first");
+        }
+    }
+
+    void deadServerIsAnError()
+    {
+        QTemporaryDir dir;
+        LdapConnection c;
+        LdapSearchResults pending;
+        {
+            SecondServer second(dir.path() + QStringLiteral("/slapd"));
+            QVERIFY(second.server().isValid());
+            c.connect(second.server().host, second.server().port, 5000);
+            c.bind(3, second.server().rootDn, second.server().rootPassword.toUtf8());
+            pending = c.search(QStringLiteral("ou=Devices,dc=example,dc=com"), LdapConnection::ScopeSubtree, {}, {}, false);
+        } // the server stops here
+        int code = 0;
+        try {
+            while (pending.hasMore())
+                pending.next();
+            c.read(QStringLiteral("dc=example,dc=com"));
+            c.read(QStringLiteral("dc=example,dc=com"));
+        } catch (const LdapException &e) {
+            code = e.resultCode();
+        }
+        // The pending search may have been read whole before the server went.
+        QCOMPARE(code, int(LdapResultCode::ServerDown));
+        QVERIFY(!c.isConnected());
+        QCOMPARE(codeOf([&] { c.remove(QStringLiteral("dc=example,dc=com")); }), int(LdapResultCode::ServerDown));
+        c.disconnect();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLdapConnection)
+#include "tst_LdapConnection.moc"
