@@ -405,11 +405,15 @@ LdapEntry LdapConnection::rootDse()
     return read(QString(), {QStringLiteral("*"), QStringLiteral("+")});
 }
 
-LdapSchema LdapConnection::schema()
+QString LdapConnection::schemaDn()
 {
     const LdapEntry dse = read(QString(), {QStringLiteral("subschemaSubentry")});
     const LdapAttribute *subentry = dse.attribute(QStringLiteral("subschemaSubentry"));
-    const QString dn = subentry && !subentry->isEmpty() ? subentry->stringValue() : QStringLiteral("cn=Subschema");
-    return LdapSchema::fromEntry(read(dn, {QStringLiteral("attributeTypes"), QStringLiteral("objectClasses"),
+    return subentry && !subentry->isEmpty() ? subentry->stringValue() : QStringLiteral("cn=Subschema");
+}
+
+LdapSchema LdapConnection::schema(const QString &dn)
+{
+    return LdapSchema::fromEntry(read(dn.isEmpty() ? schemaDn() : dn, {QStringLiteral("attributeTypes"), QStringLiteral("objectClasses"),
                                            QStringLiteral("matchingRules"), QStringLiteral("ldapSyntaxes")}));
 }

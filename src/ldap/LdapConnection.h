@@ -100,8 +100,10 @@ public:
 
     // The root DSE with all user and operational attributes.
     LdapEntry rootDse();
-    // The subschema entry the root DSE names (or "cn=Subschema"), parsed.
-    LdapSchema schema();
+    // The DN of the subschema entry the root DSE names, else "cn=Subschema".
+    QString schemaDn();
+    // That entry's schema (or the one at dn), parsed.
+    LdapSchema schema(const QString &dn = {});
 
 private:
     void attach(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg);

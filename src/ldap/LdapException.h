@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <memory>
 
 // A failed LDAP operation: the result code (a server's, or a client code such
 // as 81 "Server Down" or 91 "Connect Error"), the server's diagnostic message
@@ -34,12 +35,19 @@ public:
     QString description() const;
     const char *what() const noexcept override { return m_what.constData(); }
 
+    // The failure this one wraps (a referral that could not be followed
+    // keeps why), or nullptr.
+    const LdapException *cause() const { return m_cause.get(); }
+    void setCause(const LdapException &cause) { m_cause = cause.clone(); }
+    virtual std::shared_ptr<const LdapException> clone() const { return std::make_shared<LdapException>(*this); }
+
 private:
     int m_resultCode;
     QString m_message;
     QString m_serverMessage;
     QString m_matchedDn;
     QByteArray m_what;
+    std::shared_ptr<const LdapException> m_cause;
 };
 
 // A referral the layer did not follow (libldap never chases them): a result
@@ -55,7 +63,16 @@ public:
     }
 
     const QStringList &referrals() const { return m_urls; }
+    // The URL whose following failed, when the program wraps that failure.
+    const QString &failedReferral() const { return m_failedReferral; }
+    void setFailedReferral(const QString &url) { m_failedReferral = url; }
+
+    std::shared_ptr<const LdapException> clone() const override
+    {
+        return std::make_shared<LdapReferralException>(*this);
+    }
 
 private:
     QStringList m_urls;
+    QString m_failedReferral;
 };

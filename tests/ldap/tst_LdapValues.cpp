@@ -62,10 +62,16 @@ private Q_SLOTS:
                                                       "Server Message: bad password\nMatched DN: dc=example,dc=com"));
         QCOMPARE(QString::fromUtf8(server.what()), server.description());
 
-        const LdapReferralException referral({QStringLiteral("ldap://other:389/ou=Remote")});
+        LdapReferralException referral({QStringLiteral("ldap://other:389/ou=Remote")},
+                                       QStringLiteral("Bind: Could not follow referrals"));
+        referral.setCause(LdapReferralException({QStringLiteral("ldap://third/")}));
         const LdapException &base = referral;
         QCOMPARE(base.resultCode(), 10);
         QCOMPARE(referral.referrals().size(), 1);
+        // The cause keeps its own kind.
+        const auto *cause = dynamic_cast<const LdapReferralException *>(base.cause());
+        QVERIFY(cause);
+        QCOMPARE(cause->referrals(), QStringList{"ldap://third/"});
     }
 
     void sortKeyText_data()
