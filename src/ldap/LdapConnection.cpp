@@ -135,7 +135,7 @@ int LdapConnection::connectSocket(const QString &host, int port, int timeoutMs)
             error = errno;
             if (error == EINPROGRESS) {
                 pollfd p{s, POLLOUT, 0};
-                const int left = int(qMax<qint64>(0, timeoutMs - clock.elapsed()));
+                const int left = timeoutMs <= 0 ? -1 : int(qMax<qint64>(0, timeoutMs - clock.elapsed()));
                 if (::poll(&p, 1, left) == 1) {
                     socklen_t len = sizeof error;
                     getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len);
@@ -325,9 +325,11 @@ LdapEntry LdapConnection::read(const QString &dn, const QStringList &attributes)
     constraints.sortKeys.clear();
     LdapSearchResults results = search(dn, ScopeBase, {}, attributes, false, constraints);
     if (!results.hasMore())
-        throw LdapException(LdapResultCode::NoSuchObject, {}, {}, dn);
+        throw LdapException(LdapResultCode::NoSuchObject);
     LdapEntry entry = results.next();
-    results.abandon(); // a base search has one entry; its final result is of no interest
+    // Takes the final result, so that the search does not stay open.
+    if (results.hasMore())
+        results.next();
     return entry;
 }
 

@@ -44,7 +44,8 @@ public:
     // the program: call once at start-up.
     static void ignoreSigpipe();
 
-    // A TCP socket connected to host:port within timeoutMs, blocking once
+    // A TCP socket connected to host:port within timeoutMs (<= 0: the
+    // system's own limit), blocking once
     // connected. Throws code 91 "Connect Error". The caller owns the socket.
     static int connectSocket(const QString &host, int port, int timeoutMs);
 

@@ -52,16 +52,18 @@ void LdapHandle::close()
 
 LdapException LdapHandle::errorOf(int rc)
 {
+    if (rc == LDAP_SERVER_DOWN)
+        dead = true;
+    // A client-side failure leaves the last server diagnostic in place: it
+    // would describe an earlier request.
     QString diagnostic;
-    if (ld) {
+    if (rc < 0) {
+        diagnostic = QString::fromUtf8(ldap_err2string(rc));
+    } else if (ld) {
         char *text = nullptr;
         if (ldap_get_option(ld, LDAP_OPT_DIAGNOSTIC_MESSAGE, &text) == LDAP_OPT_SUCCESS && text)
             diagnostic = takeString(text);
     }
-    if (diagnostic.isEmpty() && rc < 0)
-        diagnostic = QString::fromUtf8(ldap_err2string(rc));
-    if (rc == LDAP_SERVER_DOWN)
-        dead = true;
     return LdapException(publicCode(rc), {}, diagnostic);
 }
 

@@ -8,7 +8,7 @@ struct LdapSearchQueue::State
     int msgid = 0;
     int timeLimitMs = 0;
     std::atomic<bool> abandoned{false};
-    bool complete = false;
+    std::atomic<bool> complete{false}; // read by abandon() from another thread
 };
 
 void LdapResponse::raise() const

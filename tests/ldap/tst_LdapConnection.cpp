@@ -3,10 +3,41 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
 
+#include <QElapsedTimer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <lber.h>
+
+#include <csignal>
 #include <thread>
+
+namespace {
+
+// A pass-through transport layer that counts the bytes it carries, standing
+// in for the TLS transport that is pushed the same way.
+ber_len_t carried = 0;
+
+int countingSetup(Sockbuf_IO_Desc *, void *) { return 0; }
+int countingRemove(Sockbuf_IO_Desc *) { return 0; }
+int countingControl(Sockbuf_IO_Desc *sbiod, int opt, void *arg) { return LBER_SBIOD_CTRL_NEXT(sbiod, opt, arg); }
+ber_slen_t countingRead(Sockbuf_IO_Desc *sbiod, void *buf, ber_len_t len)
+{
+    const ber_slen_t n = LBER_SBIOD_READ_NEXT(sbiod, buf, len);
+    carried += n > 0 ? ber_len_t(n) : 0;
+    return n;
+}
+ber_slen_t countingWrite(Sockbuf_IO_Desc *sbiod, void *buf, ber_len_t len)
+{
+    const ber_slen_t n = LBER_SBIOD_WRITE_NEXT(sbiod, buf, len);
+    carried += n > 0 ? ber_len_t(n) : 0;
+    return n;
+}
+int countingClose(Sockbuf_IO_Desc *) { return 0; }
+Sockbuf_IO countingIo{countingSetup, countingRemove, countingControl, countingRead, countingWrite, countingClose};
+
+} // namespace
 
 // The connection against the fixture's slapd: binds, searches and their
 // limits, abandon, writes, referrals, a server that goes away.
@@ -121,6 +152,28 @@ private Q_SLOTS:
         QCOMPARE(codeOf([&] { c.connect(server().host, 1, 2000); }), int(LdapResultCode::ConnectError));
         QVERIFY(!c.isConnected());
         QCOMPARE(codeOf([&] { c.bind(3, {}, {}); }), int(LdapResultCode::ConnectError));
+    }
+
+    void overTransportSetUpElsewhere()
+    {
+        LdapConnection c;
+        const int fd = LdapConnection::connectSocket(server().host, server().port, 5000);
+        c.connectOverTransport(fd, server().host, server().port, &countingIo, nullptr);
+        carried = 0;
+        c.bind(3, server().rootDn, server().rootPassword.toUtf8());
+        QCOMPARE(c.read(QStringLiteral("ou=Devices,dc=example,dc=com")).dn(), QStringLiteral("ou=Devices,dc=example,dc=com"));
+        QVERIFY(carried > 0);
+    }
+
+    void requestErrors()
+    {
+        LdapConnection c;
+        connectAsAdmin(c);
+        QCOMPARE(codeOf([&] { c.search(server().baseDn, LdapConnection::ScopeBase, QStringLiteral("(cn=a"), {}, false); }),
+                 int(LdapResultCode::FilterError));
+        QCOMPARE(codeOf([&] { c.read(QStringLiteral("cn=nobody,") + server().baseDn); }),
+                 int(LdapResultCode::NoSuchObject));
+        QCOMPARE(codeOf([&] { c.read(QStringLiteral("not a dn")); }), int(LdapResultCode::InvalidDnSyntax));
     }
 
     void sizeLimitYieldsEntriesThenCode4()
@@ -292,6 +345,44 @@ private Q_SLOTS:
             QCOMPARE(entries.size(), 300);
             QTEST(entries.first().dn(), "first");
         }
+    }
+
+    // A server that accepted the request and then answers nothing (stopped
+    // with SIGSTOP): the client time limit ends the wait, and abandon() from
+    // another thread wakes a reader that waits without limit.
+    void unresponsiveServer()
+    {
+        QTemporaryDir dir;
+        SecondServer second(dir.path() + QStringLiteral("/slapd"));
+        QVERIFY(second.server().isValid());
+        const pid_t pid = QSettings(dir.path() + QStringLiteral("/slapd/server.ini"), QSettings::IniFormat)
+                              .value(QStringLiteral("server/pid"))
+                              .toInt();
+        QVERIFY(pid > 0);
+        LdapConnection c;
+        c.connect(second.server().host, second.server().port, 5000);
+        c.bind(3, second.server().rootDn, second.server().rootPassword.toUtf8());
+        ::kill(pid, SIGSTOP);
+        struct Resume { pid_t pid; ~Resume() { ::kill(pid, SIGCONT); } } resume{pid};
+
+        LdapSearchConstraints limited;
+        limited.timeLimitMs = 300;
+        LdapSearchResults timed = c.search(second.server().baseDn, LdapConnection::ScopeSubtree, {}, {}, false, limited);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(timed.hasMore());
+        QCOMPARE(codeOf([&] { timed.next(); }), int(LdapResultCode::LdapTimeout));
+        QVERIFY(clock.elapsed() >= 300);
+
+        LdapSearchQueue queue = c.searchAsync(second.server().baseDn, LdapConnection::ScopeSubtree, {}, {}, false, {});
+        bool gotNothing = false;
+        std::thread worker([&] { gotNothing = !queue.getResponse(); });
+        QTest::qWait(200);
+        clock.restart();
+        c.abandon(queue);
+        worker.join();
+        QVERIFY(gotNothing);
+        QVERIFY(clock.elapsed() < 1000);
     }
 
     void deadServerIsAnError()
