@@ -95,6 +95,27 @@ QByteArray utf8(const QString &s)
     return b;
 }
 
+LdapException notConnected()
+{
+    return LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
+}
+
+// Sends one request under the handle's lock; call(ld, &msgid) is the libldap
+// request function. Returns the message id to wait on.
+template <typename Call>
+int send(const std::shared_ptr<LdapHandle> &handle, Call call)
+{
+    if (!handle)
+        throw notConnected();
+    std::lock_guard lock(handle->mutex);
+    handle->requireConnected();
+    int msgid = 0;
+    const int rc = call(handle->ld, &msgid);
+    if (rc != LDAP_SUCCESS)
+        throw handle->errorOf(rc);
+    return msgid;
+}
+
 } // namespace
 
 LdapConnection::LdapConnection() = default;
@@ -234,20 +255,12 @@ void LdapConnection::bind(int version, const QString &dn, const QByteArray &pass
         throw LdapException(LdapResultCode::InvalidCredentials, {},
                             QStringLiteral("A bind with a DN needs a password"));
     }
-    int msgid = 0;
-    {
-        if (!m_handle)
-            throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
-        std::lock_guard lock(m_handle->mutex);
-        m_handle->requireConnected();
+    berval credentials{ber_len_t(password.size()), const_cast<char *>(password.constData())};
+    const int msgid = send(m_handle, [&](LDAP *ld, int *id) {
         int v = version == 2 ? LDAP_VERSION2 : LDAP_VERSION3;
-        ldap_set_option(m_handle->ld, LDAP_OPT_PROTOCOL_VERSION, &v);
-        berval credentials{ber_len_t(password.size()), const_cast<char *>(password.constData())};
-        const int rc = ldap_sasl_bind(m_handle->ld, utf8(dn).constData(), LDAP_SASL_SIMPLE, &credentials, nullptr,
-                                      nullptr, &msgid);
-        if (rc != LDAP_SUCCESS)
-            throw m_handle->errorOf(rc);
-    }
+        ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &v);
+        return ldap_sasl_bind(ld, utf8(dn).constData(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, id);
+    });
     // A failed bind leaves the connection anonymous, as the server sees it.
     m_bound = false;
     m_bindDn.clear();
@@ -262,7 +275,7 @@ LdapSearchQueue LdapConnection::searchAsync(const QString &base, Scope scope, co
                                             const LdapSearchConstraints &constraints)
 {
     if (!m_handle)
-        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
+        throw notConnected();
     CStrings attrs(attributes);
     const QByteArray filterBytes = filter.toUtf8();
 
@@ -335,70 +348,42 @@ LdapEntry LdapConnection::read(const QString &dn, const QStringList &attributes)
 
 void LdapConnection::add(const LdapEntry &entry)
 {
-    if (!m_handle)
-        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
     ModList mods;
     for (const LdapAttribute &a : entry.attributes())
         mods.add(LDAP_MOD_ADD, a);
-    int msgid = 0;
-    {
-        std::lock_guard lock(m_handle->mutex);
-        m_handle->requireConnected();
-        const int rc = ldap_add_ext(m_handle->ld, utf8(entry.dn()).constData(), mods.get(), nullptr, nullptr, &msgid);
-        if (rc != LDAP_SUCCESS)
-            throw m_handle->errorOf(rc);
-    }
+    const int msgid = send(m_handle, [&](LDAP *ld, int *id) {
+        return ldap_add_ext(ld, utf8(entry.dn()).constData(), mods.get(), nullptr, nullptr, id);
+    });
     finish(msgid);
 }
 
 void LdapConnection::modify(const QString &dn, const QList<LdapModification> &modifications)
 {
-    if (!m_handle)
-        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
     ModList mods;
     for (const LdapModification &m : modifications)
         mods.add(int(m.operation()), m.attribute());
-    int msgid = 0;
-    {
-        std::lock_guard lock(m_handle->mutex);
-        m_handle->requireConnected();
-        const int rc = ldap_modify_ext(m_handle->ld, utf8(dn).constData(), mods.get(), nullptr, nullptr, &msgid);
-        if (rc != LDAP_SUCCESS)
-            throw m_handle->errorOf(rc);
-    }
+    const int msgid = send(m_handle, [&](LDAP *ld, int *id) {
+        return ldap_modify_ext(ld, utf8(dn).constData(), mods.get(), nullptr, nullptr, id);
+    });
     finish(msgid);
 }
 
 void LdapConnection::remove(const QString &dn)
 {
-    if (!m_handle)
-        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
-    int msgid = 0;
-    {
-        std::lock_guard lock(m_handle->mutex);
-        m_handle->requireConnected();
-        const int rc = ldap_delete_ext(m_handle->ld, utf8(dn).constData(), nullptr, nullptr, &msgid);
-        if (rc != LDAP_SUCCESS)
-            throw m_handle->errorOf(rc);
-    }
+    const int msgid = send(m_handle, [&](LDAP *ld, int *id) {
+        return ldap_delete_ext(ld, utf8(dn).constData(), nullptr, nullptr, id);
+    });
     finish(msgid);
 }
 
 void LdapConnection::rename(const QString &dn, const QString &newRdn, bool deleteOldRdn, const QString &newSuperior)
 {
-    if (!m_handle)
-        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
     const QByteArray superior = newSuperior.toUtf8();
-    int msgid = 0;
-    {
-        std::lock_guard lock(m_handle->mutex);
-        m_handle->requireConnected();
-        const int rc = ldap_rename(m_handle->ld, utf8(dn).constData(), utf8(newRdn).constData(),
-                                   newSuperior.isEmpty() ? nullptr : superior.constData(), deleteOldRdn ? 1 : 0,
-                                   nullptr, nullptr, &msgid);
-        if (rc != LDAP_SUCCESS)
-            throw m_handle->errorOf(rc);
-    }
+    const int msgid = send(m_handle, [&](LDAP *ld, int *id) {
+        return ldap_rename(ld, utf8(dn).constData(), utf8(newRdn).constData(),
+                           newSuperior.isEmpty() ? nullptr : superior.constData(), deleteOldRdn ? 1 : 0, nullptr,
+                           nullptr, id);
+    });
     finish(msgid);
 }
 
