@@ -1,0 +1,17 @@
+#pragma once
+
+#include "sql/workspace/SingleCharRule.h"
+
+#include <QStringView>
+
+class COperatorRule : public SingleCharRule
+{
+public:
+    using SingleCharRule::SingleCharRule;
+
+protected:
+    bool isRuleChar(int c) const override
+    {
+        return c > 0 && QStringView(u";.:=-+\\*!%^&~><|").contains(QChar(char16_t(c)));
+    }
+};
