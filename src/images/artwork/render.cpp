@@ -1,0 +1,409 @@
+// Draws the program's images: the splash bitmap, the window icon and the row,
+// status and menu icons. Run by render-images; its output is committed.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+const QColor ink(40, 52, 70);
+const QColor blue(47, 111, 179);
+const QColor lightBlue(150, 190, 232);
+const QColor folderBack(214, 160, 52);
+const QColor folderFront(246, 200, 92);
+const QColor green(60, 150, 70);
+const QColor red(196, 48, 48);
+const QColor paper(250, 250, 246);
+
+using Draw = std::function<void(QPainter &, int w, int h)>;
+
+QImage render(int w, int h, const Draw &draw)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p, w, h);
+    return image;
+}
+
+void folder(QPainter &p, bool open, bool filled)
+{
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(folderBack);
+    QPainterPath back;
+    back.moveTo(1.5, 3.5);
+    back.lineTo(6, 3.5);
+    back.lineTo(7.5, 5);
+    back.lineTo(14.5, 5);
+    back.lineTo(14.5, 13.5);
+    back.lineTo(1.5, 13.5);
+    back.closeSubpath();
+    p.drawPath(back);
+    if (filled) {
+        p.setBrush(paper);
+        p.drawRect(QRectF(3.5, 4, 9, 6));
+        p.setPen(QPen(lightBlue, 1));
+        p.drawLine(QPointF(5, 6), QPointF(11, 6));
+        p.drawLine(QPointF(5, 8), QPointF(11, 8));
+        p.setPen(QPen(ink, 0.8));
+    }
+    p.setBrush(folderFront);
+    QPainterPath front;
+    if (open) {
+        front.moveTo(3.5, 7.5);
+        front.lineTo(15.5, 7.5);
+        front.lineTo(13.5, 13.5);
+        front.lineTo(1.5, 13.5);
+    } else {
+        front.moveTo(1.5, 6.5);
+        front.lineTo(14.5, 6.5);
+        front.lineTo(14.5, 13.5);
+        front.lineTo(1.5, 13.5);
+    }
+    front.closeSubpath();
+    p.drawPath(front);
+}
+
+void person(QPainter &p, double x, double y, double s, const QColor &colour)
+{
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(QColor(240, 200, 160));
+    p.drawEllipse(QRectF(x + 4 * s, y + 0.5 * s, 6 * s, 6 * s));
+    p.setBrush(colour);
+    QPainterPath body;
+    body.moveTo(x + 1 * s, y + 14.5 * s);
+    body.cubicTo(x + 1 * s, y + 8 * s, x + 13 * s, y + 8 * s, x + 13 * s, y + 14.5 * s);
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+void checkBox(QPainter &p, bool checked)
+{
+    p.setPen(QPen(ink, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
+    if (checked) {
+        p.setPen(QPen(green, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath tick;
+        tick.moveTo(4.5, 8);
+        tick.lineTo(7, 10.5);
+        tick.lineTo(11.5, 5);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    }
+}
+
+void page(QPainter &p, QRectF r)
+{
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(paper);
+    p.drawRect(r);
+    p.setPen(QPen(lightBlue, 1));
+    for (double y = r.top() + 2.5; y < r.bottom() - 1; y += 2.5)
+        p.drawLine(QPointF(r.left() + 1.5, y), QPointF(r.right() - 1.5, y));
+}
+
+void server(QPainter &p, bool active)
+{
+    // A directory tree's top: a small tree of three nodes.
+    p.setPen(QPen(ink, 1));
+    p.drawLine(QPointF(8, 5), QPointF(8, 9));
+    p.drawLine(QPointF(4, 9), QPointF(12, 9));
+    p.drawLine(QPointF(4, 9), QPointF(4, 11));
+    p.drawLine(QPointF(12, 9), QPointF(12, 11));
+    p.setBrush(active ? blue : QColor(190, 196, 204));
+    p.drawEllipse(QRectF(5, 1, 6, 5));
+    p.setBrush(active ? green : QColor(210, 214, 220));
+    p.drawEllipse(QRectF(1.5, 10.5, 5, 4.5));
+    p.drawEllipse(QRectF(9.5, 10.5, 5, 4.5));
+}
+
+void console(QPainter &p, double s, bool hide)
+{
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(QColor(30, 36, 48));
+    p.drawRoundedRect(QRectF(0.5, 0.5 + s * 0.1, 13 * s - 1, 12 * s - 1), 1, 1);
+    p.setPen(QPen(QColor(120, 230, 120), qMax(1.0, s)));
+    p.drawLine(QPointF(2.5 * s, 4 * s), QPointF(4.5 * s, 6 * s));
+    p.drawLine(QPointF(4.5 * s, 6 * s), QPointF(2.5 * s, 8 * s));
+    if (s > 0.8)
+        p.drawLine(QPointF(6 * s, 9 * s), QPointF(10 * s, 9 * s));
+    if (hide) {
+        p.setPen(QPen(red, 1.4));
+        p.drawLine(QPointF(1, 1), QPointF(13 * s - 1, 12 * s - 1));
+    }
+}
+
+void plug(QPainter &p, double s, bool close)
+{
+    // Connections: two linked nodes.
+    p.setPen(QPen(ink, qMax(0.8, s * 0.9)));
+    p.drawLine(QPointF(3 * s, 10 * s), QPointF(10 * s, 3 * s));
+    p.setBrush(blue);
+    p.drawEllipse(QRectF(0.5, 7 * s, 5 * s, 5 * s));
+    p.setBrush(green);
+    p.drawEllipse(QRectF(7.5 * s, 0.5, 5 * s, 5 * s));
+    if (close) {
+        p.setPen(QPen(red, 1.4));
+        p.drawLine(QPointF(1, 1), QPointF(13 * s - 1, 13 * s - 1));
+    }
+}
+
+void pane(QPainter &p, bool show)
+{
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(0.5, 0.5, 13, 13));
+    p.setBrush(show ? blue : QColor(200, 205, 212));
+    p.drawRect(QRectF(0.5, 8.5, 13, 5));
+    p.setPen(QPen(show ? Qt::white : ink, 1.2));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath arrow;
+    if (show) {
+        arrow.moveTo(4.5, 10);
+        arrow.lineTo(7, 12);
+        arrow.lineTo(9.5, 10);
+    } else {
+        arrow.moveTo(4.5, 12);
+        arrow.lineTo(7, 10);
+        arrow.lineTo(9.5, 12);
+    }
+    p.drawPath(arrow);
+}
+
+void lock(QPainter &p)
+{
+    p.setPen(QPen(ink, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(3.5, 1, 7, 8), 0, 180 * 16);
+    p.drawLine(QPointF(3.5, 5), QPointF(3.5, 7));
+    p.drawLine(QPointF(10.5, 5), QPointF(10.5, 7));
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(folderFront);
+    p.drawRoundedRect(QRectF(1.5, 6.5, 11, 7), 1, 1);
+    p.setBrush(ink);
+    p.drawEllipse(QRectF(6, 8.5, 2, 2));
+}
+
+void appIcon(QPainter &p, int w)
+{
+    const double s = w / 16.0;
+    p.scale(s, s);
+    p.setPen(Qt::NoPen);
+    QLinearGradient g(0, 0, 0, 16);
+    g.setColorAt(0, QColor(60, 130, 205));
+    g.setColorAt(1, QColor(30, 70, 140));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    p.setPen(QPen(Qt::white, 1.2));
+    p.drawLine(QPointF(8, 4.5), QPointF(8, 8));
+    p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
+    p.drawLine(QPointF(4.5, 8), QPointF(4.5, 10.5));
+    p.drawLine(QPointF(11.5, 8), QPointF(11.5, 10.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 210, 90));
+    p.drawEllipse(QRectF(5.5, 2, 5, 4));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(2.5, 10, 4, 4));
+    p.drawEllipse(QRectF(9.5, 10, 4, 4));
+}
+
+QImage splash()
+{
+    const int w = 435, h = 300;
+    QImage card(w, h, QImage::Format_ARGB32);
+    card.fill(Qt::transparent);
+    {
+        QPainter p(&card);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(2, 8, 428, 290), 18, 18);
+        QLinearGradient g(0, 0, 0, h);
+        g.setColorAt(0, QColor(34, 62, 108));
+        g.setColorAt(1, QColor(16, 28, 52));
+        p.fillPath(shape, g);
+        p.setPen(QPen(QColor(120, 170, 230), 2));
+        p.drawPath(shape);
+
+        // A directory tree drawn on the right.
+        p.setPen(QPen(QColor(130, 180, 235, 200), 3));
+        const QPointF root(330, 70), mid1(280, 140), mid2(380, 140);
+        const QPointF leaves[] = {{250, 205}, {305, 205}, {355, 205}, {405, 205}};
+        p.drawLine(root, mid1);
+        p.drawLine(root, mid2);
+        p.drawLine(mid1, leaves[0]);
+        p.drawLine(mid1, leaves[1]);
+        p.drawLine(mid2, leaves[2]);
+        p.drawLine(mid2, leaves[3]);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(QColor(255, 200, 80));
+        p.drawEllipse(root, 16, 16);
+        p.setBrush(QColor(80, 150, 230));
+        p.drawEllipse(mid1, 12, 12);
+        p.drawEllipse(mid2, 12, 12);
+        p.setBrush(QColor(110, 200, 130));
+        for (const QPointF &leaf : leaves)
+            p.drawEllipse(leaf, 9, 9);
+
+        QFont title(QStringLiteral("DejaVu Sans"));
+        title.setPixelSize(54);
+        title.setBold(true);
+        p.setFont(title);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(30, 70, 220, 70), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Peltar"));
+        QFont sub(QStringLiteral("DejaVu Sans"));
+        sub.setPixelSize(15);
+        p.setFont(sub);
+        p.setPen(QColor(190, 215, 245));
+        p.drawText(QRectF(32, 138, 230, 24), Qt::AlignLeft, QStringLiteral("LDAP directory browser"));
+        QFont small(QStringLiteral("DejaVu Sans"));
+        small.setPixelSize(12);
+        p.setFont(small);
+        p.setPen(QColor(150, 175, 210));
+        p.drawText(QRectF(32, 240, 300, 20), Qt::AlignLeft, QStringLiteral("Vantrel - Peltar"));
+        p.drawText(QRectF(32, 258, 300, 20), Qt::AlignLeft, QStringLiteral("Loading..."));
+    }
+    // Every pixel outside the card gets exactly the transparent colour of the
+    // shaped splash; the card's own edge pixels become opaque.
+    QImage out(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QColor c = card.pixelColor(x, y);
+            if (c.alpha() < 128)
+                out.setPixelColor(x, y, QColor(198, 53, 53));
+            else
+                out.setPixelColor(x, y, QColor(c.red(), c.green(), c.blue()));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+
+    struct Icon
+    {
+        int w, h;
+        Draw draw;
+    };
+    const std::map<QString, Icon> icons = {
+        {QStringLiteral("Icon_ClosedFolder_Empty_16x16"), {16, 16, [](QPainter &p, int, int) { folder(p, false, false); }}},
+        {QStringLiteral("Icon_OpenFolder_Empty_16x16"), {16, 16, [](QPainter &p, int, int) { folder(p, true, false); }}},
+        {QStringLiteral("Icon_ClosedFolder_16x16"), {16, 16, [](QPainter &p, int, int) { folder(p, false, true); }}},
+        {QStringLiteral("Icon_OpenFolder_16x16"), {16, 16, [](QPainter &p, int, int) { folder(p, true, true); }}},
+        {QStringLiteral("Attributes_16x16"), {16, 16, [](QPainter &p, int, int) {
+             page(p, QRectF(2.5, 1.5, 11, 13));
+             p.setBrush(blue);
+             p.setPen(Qt::NoPen);
+             for (double y = 3.5; y < 13; y += 2.5)
+                 p.drawRect(QRectF(3.5, y - 0.5, 2, 1.5));
+         }}},
+        {QStringLiteral("User_16x16"), {16, 16, [](QPainter &p, int, int) { person(p, 1, 0.5, 1.0, blue); }}},
+        {QStringLiteral("User_14x14"), {14, 14, [](QPainter &p, int, int) { person(p, 0.5, 0.2, 0.9, blue); }}},
+        {QStringLiteral("Group_16x16"), {16, 16, [](QPainter &p, int, int) {
+             person(p, 4, 1, 0.75, green);
+             person(p, 0, 4, 0.8, blue);
+         }}},
+        {QStringLiteral("Checked_16x16"), {16, 16, [](QPainter &p, int, int) { checkBox(p, true); }}},
+        {QStringLiteral("Unchecked_16x16"), {16, 16, [](QPainter &p, int, int) { checkBox(p, false); }}},
+        {QStringLiteral("Certificate_16x13"), {16, 13, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(paper);
+             p.drawRect(QRectF(0.5, 0.5, 15, 10));
+             p.setPen(QPen(lightBlue, 1));
+             p.drawLine(QPointF(2.5, 3), QPointF(10, 3));
+             p.drawLine(QPointF(2.5, 5.5), QPointF(8, 5.5));
+             p.setPen(QPen(ink, 0.6));
+             p.setBrush(red);
+             p.drawEllipse(QRectF(10, 5.5, 5, 5));
+             p.drawLine(QPointF(11.5, 10.5), QPointF(11, 12.5));
+             p.drawLine(QPointF(13.5, 10.5), QPointF(14, 12.5));
+         }}},
+        {QStringLiteral("LdapTop_16x16"), {16, 16, [](QPainter &p, int, int) { server(p, true); }}},
+        {QStringLiteral("LdapTopEmpty_16x16"), {16, 16, [](QPainter &p, int, int) { server(p, false); }}},
+        {QStringLiteral("Lock_14x14"), {14, 14, [](QPainter &p, int, int) { lock(p); }}},
+        {QStringLiteral("Console_14x14"), {14, 14, [](QPainter &p, int, int) { console(p, 1.07, false); }}},
+        {QStringLiteral("Console_9x9"), {9, 9, [](QPainter &p, int, int) { console(p, 0.69, false); }}},
+        {QStringLiteral("HideConsole_9x9"), {9, 9, [](QPainter &p, int, int) { console(p, 0.69, true); }}},
+        {QStringLiteral("Connections_14x14"), {14, 14, [](QPainter &p, int, int) { plug(p, 1.05, false); }}},
+        {QStringLiteral("Connections_9x9"), {9, 9, [](QPainter &p, int, int) { plug(p, 0.67, false); }}},
+        {QStringLiteral("CloseConnections9x9"), {9, 9, [](QPainter &p, int, int) { plug(p, 0.67, true); }}},
+        {QStringLiteral("ShowBottomPane_14x14"), {14, 14, [](QPainter &p, int, int) { pane(p, true); }}},
+        {QStringLiteral("HideBottomPane_14x14"), {14, 14, [](QPainter &p, int, int) { pane(p, false); }}},
+        {QStringLiteral("NewWindow_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(1.5, 3.5, 12, 11));
+             p.setBrush(blue);
+             p.drawRect(QRectF(1.5, 3.5, 12, 3));
+             p.setPen(QPen(QColor(230, 170, 20), 1.6));
+             p.drawLine(QPointF(13, 0.5), QPointF(13, 5.5));
+             p.drawLine(QPointF(10.5, 3), QPointF(15.5, 3));
+         }}},
+        {QStringLiteral("Copy_16x16"), {16, 16, [](QPainter &p, int, int) {
+             page(p, QRectF(1.5, 1.5, 9, 10));
+             page(p, QRectF(5.5, 4.5, 9, 10));
+         }}},
+        {QStringLiteral("Paste_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(folderBack);
+             p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1, 1);
+             p.setBrush(QColor(180, 180, 180));
+             p.drawRect(QRectF(4, 1, 5, 3));
+             page(p, QRectF(6.5, 6.5, 8, 9));
+         }}},
+        {QStringLiteral("Delete_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(red, 2.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+             p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+         }}},
+        {QStringLiteral("Cut_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 1.2));
+             p.drawLine(QPointF(5, 1), QPointF(10.5, 10));
+             p.drawLine(QPointF(11, 1), QPointF(5.5, 10));
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(red, 1.4));
+             p.drawEllipse(QRectF(1.5, 9.5, 5, 5));
+             p.drawEllipse(QRectF(9.5, 9.5, 5, 5));
+         }}},
+    };
+
+    for (const auto &[name, icon] : icons) {
+        const QImage image = render(icon.w, icon.h, icon.draw);
+        if (!image.save(out + QLatin1Char('/') + name + QStringLiteral(".png")))
+            return 1;
+    }
+    if (!render(16, 16, [](QPainter &p, int w, int) { appIcon(p, w); })
+             .save(out + QStringLiteral("/VantrelIcon_16x16.ico"), "ICO"))
+        return 1;
+    if (!splash().save(out + QStringLiteral("/VantrelBrowser_435x260.bmp"), "BMP"))
+        return 1;
+
+    // The resource file: every image under the name the program asks for.
+    QFile qrc(argc > 2 ? QString::fromLocal8Bit(argv[2]) : out + QStringLiteral("/images.qrc"));
+    if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    QTextStream s(&qrc);
+    s << "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    for (const auto &[name, icon] : icons)
+        s << "    <file alias=\"images/" << name << ".gif\">artwork/out/" << name << ".png</file>\n";
+    s << "    <file alias=\"images/VantrelIcon_16x16.ico\">artwork/out/VantrelIcon_16x16.ico</file>\n";
+    s << "    <file alias=\"images/VantrelBrowser_435x260.bmp\">artwork/out/VantrelBrowser_435x260.bmp</file>\n";
+    s << "</qresource>\n</RCC>\n";
+    return 0;
+}

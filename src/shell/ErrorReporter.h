@@ -1,0 +1,48 @@
+#pragma once
+
+#include "shell/ErrorStatus.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+class SessionLog;
+
+// How every failure is reported, from any thread: the exception goes to
+// standard error on the calling thread, then the user-interface thread writes
+// "Error: <message>" to the session's log (when there is one) and shows the
+// error dialog over the session's window. A worker never opens a dialog
+// itself. The session's window and log may be null (no session at hand).
+class ErrorReporter
+{
+public:
+    // A failed run (SQL, group listing, ...): does not wait. A string index
+    // error (std::out_of_range) is shown as "SQL Syntax Error " with the
+    // reason "Invalid SQL Statement"; the log line always has the message.
+    static void reportError(QWidget *shell, SessionLog *log, std::exception_ptr error, const QString &message,
+                            const QString &title);
+
+    // A failed LDAP operation: does not wait. Shown under "Error occured while
+    // creating entry"; result code 68 gets the hint to go back and change the DN.
+    static void reportLdapError(QWidget *shell, SessionLog *log, std::exception_ptr error);
+
+    // A failed entry of a running subtree job: waits for the user's answer
+    // and returns it (0 OK, 7 Abort, 1 closed). On Abort, stopJob runs once
+    // on the user-interface thread before the worker goes on.
+    static int reportEntryCreateError(QWidget *shell, SessionLog *log, std::exception_ptr error,
+                                      const std::function<void()> &stopJob);
+
+    // An exception nobody reported (a worker body or a queued call that threw).
+    static void reportUnexpected(std::exception_ptr error, const QString &title);
+
+    static QString logLine(const QString &message);
+
+    static const QString &entryErrorTitle();
+    static const QString &entryExistsMessage();
+
+    // What the entry reporters show for an LDAP failure.
+    static QString ldapMessage(std::exception_ptr error);
+    static ErrorStatus statusFor(std::exception_ptr error);
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// The one way work on other threads reaches the user-interface thread.
+//
+// async: a queued call bound to a context object living on the user-interface
+// thread; when the context is destroyed before the call runs, the call is
+// dropped. sync: the caller waits until the call has run; from the context's
+// own thread it is a direct call (a blocking queued call to oneself would
+// deadlock). Exceptions never cross either hand-off: a call that throws is
+// reported and the exception stops there.
+class UiHandoff
+{
+public:
+    static void async(QObject *context, std::function<void()> call);
+    // Returns false when the context was already gone and nothing ran.
+    static bool sync(QObject *context, std::function<void()> call);
+
+    // Runs a worker thread's body. Every exception it lets out is written to
+    // standard error and reported in an error dialog under the title given,
+    // so no exception ever leaves a thread.
+    static void runWorkerBody(const std::function<void()> &body, const QString &errorTitle = QString());
+
+    // The text form of a caught exception ("type: message") and its message.
+    static QString exceptionText(std::exception_ptr error);
+    static QString exceptionMessage(std::exception_ptr error);
+};
