@@ -1,5 +1,6 @@
 #include "shell/ErrorReporter.h"
 
+#include "ldap/LdapException.h"
 #include "shell/DialogCode.h"
 #include "shell/Prompts.h"
 #include "shell/SessionLog.h"
@@ -38,7 +39,17 @@ bool isStringIndexError(std::exception_ptr error)
     return false;
 }
 
-int resultCodeOf(std::exception_ptr error);
+int resultCodeOf(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const LdapException &e) {
+        return e.resultCode();
+    } catch (...) {
+    }
+    return -1;
+}
 
 int showError(QWidget *shell, const QString &kind, const QString &title, const QString &message,
               const ErrorStatus &status, bool withAbort)
@@ -147,10 +158,3 @@ void ErrorReporter::reportUnexpected(std::exception_ptr error, const QString &ti
                   statusFor(error), false);
     });
 }
-
-namespace {
-int resultCodeOf(std::exception_ptr)
-{
-    return -1;
-}
-} // namespace

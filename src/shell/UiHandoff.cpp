@@ -1,5 +1,6 @@
 #include "shell/UiHandoff.h"
 
+#include "ldap/LdapException.h"
 #include "shell/ErrorReporter.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,8 @@ QString UiHandoff::exceptionText(std::exception_ptr error)
     try {
         if (error)
             std::rethrow_exception(error);
+    } catch (const LdapException &e) {
+        return QStringLiteral("%1: %2").arg(typeName(typeid(e)), e.description());
     } catch (const std::exception &e) {
         return QStringLiteral("%1: %2").arg(typeName(typeid(e)), QString::fromUtf8(e.what()));
     } catch (...) {
@@ -87,6 +90,9 @@ QString UiHandoff::exceptionMessage(std::exception_ptr error)
     try {
         if (error)
             std::rethrow_exception(error);
+    } catch (const LdapException &e) {
+        // What the server said, else the result code's own name.
+        return e.serverMessage().isEmpty() ? e.message() : e.serverMessage();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

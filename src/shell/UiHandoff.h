@@ -26,7 +26,8 @@ public:
     // so no exception ever leaves a thread.
     static void runWorkerBody(const std::function<void()> &body, const QString &errorTitle = QString());
 
-    // The text form of a caught exception ("type: message") and its message.
+    // The text form of a caught exception ("type: message") and its message
+    // (for an LDAP failure the server's message, else the result's name).
     static QString exceptionText(std::exception_ptr error);
     static QString exceptionMessage(std::exception_ptr error);
 };

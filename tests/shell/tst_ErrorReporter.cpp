@@ -1,3 +1,4 @@
+#include "ldap/LdapException.h"
 #include "shell/DialogCode.h"
 #include "shell/ErrorReporter.h"
 #include "shell/Prompts.h"
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void cleanup();
     void workerErrorIsLoggedAndShown();
     void stringIndexErrorIsAnSqlSyntaxError();
+    void entryExistsGetsItsHint();
     void abortStopsTheWaitingJobOnce();
     void reportOnTheUiThreadDoesNotDeadlock();
     void dialogButtonsAndDetails();
@@ -56,7 +58,7 @@ void TestErrorReporter::workerErrorIsLoggedAndShown()
     });
     std::thread worker([&] {
         try {
-            throw std::runtime_error("No Such Object");
+            throw LdapException(LdapResultCode::NoSuchObject, {}, "no such entry: ou=x");
         } catch (...) {
             ErrorReporter::reportLdapError(&shell, &log, std::current_exception());
         }
@@ -64,8 +66,9 @@ void TestErrorReporter::workerErrorIsLoggedAndShown()
     worker.join();
     QTRY_COMPARE(m_asked.size(), 1);
     QCOMPARE(m_asked[0].title, QStringLiteral("Error occured while creating entry"));
-    QCOMPARE(m_asked[0].message, QStringLiteral("No Such Object"));
-    QTRY_COMPARE(console.toPlainText(), QStringLiteral("|02-03-27-16:05:09|  Error: No Such Object\n"));
+    QCOMPARE(m_asked[0].message, QStringLiteral("no such entry: ou=x"));
+    QCOMPARE(m_asked[0].kind, QStringLiteral("ErrorDialog"));
+    QTRY_COMPARE(console.toPlainText(), QStringLiteral("|02-03-27-16:05:09|  Error: no such entry: ou=x\n"));
 
     const ErrorStatus status = ErrorReporter::statusFor(std::make_exception_ptr(std::runtime_error("busy")));
     QCOMPARE(status.severity, int(ErrorStatus::Error));
@@ -97,6 +100,26 @@ void TestErrorReporter::stringIndexErrorIsAnSqlSyntaxError()
     QCOMPARE(m_asked[1].details, QStringLiteral("no table"));
     QTRY_COMPARE(console.toPlainText(), QStringLiteral("|02-03-27-16:05:09|  Error: Error Occured\n"
                                                        "|02-03-27-16:05:09|  Error: Error Occured\n"));
+}
+
+void TestErrorReporter::entryExistsGetsItsHint()
+{
+    SessionLog log("exists");
+    QPlainTextEdit console;
+    log.attachView(&console);
+    log.waitForBackgroundWork();
+    Prompts::setAnswerer([this](const PromptRequest &request) {
+        m_asked << request;
+        return int(DialogCode::Ok);
+    });
+    const auto error = std::make_exception_ptr(LdapException(LdapResultCode::EntryAlreadyExists));
+    ErrorReporter::reportLdapError(nullptr, &log, error);
+    QTRY_COMPARE(m_asked.size(), 1);
+    const QString hint = "Entry Already exists, please Click '< Back' Button, change the DN and try again";
+    QCOMPARE(m_asked[0].message, hint);
+    QCOMPARE(m_asked[0].details, QStringLiteral("Entry Already Exists"));
+    QTRY_COMPARE(console.toPlainText(), "|02-03-27-16:05:09|  Error: " + hint + "\n");
+    QVERIFY(ErrorReporter::statusFor(error).exceptionText.startsWith("LdapException: "));
 }
 
 void TestErrorReporter::abortStopsTheWaitingJobOnce()
