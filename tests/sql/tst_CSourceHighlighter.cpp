@@ -16,9 +16,9 @@ namespace {
 QString describe(const QTextCharFormat &format)
 {
     QString text = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().name()
-                                                                    : QStringLiteral("none");
+                                                                      : QStringLiteral("none");
     text += format.hasProperty(QTextFormat::BackgroundBrush) ? " on " + format.background().color().name()
-                                                             : QStringLiteral(" on -");
+                                                               : QStringLiteral(" on -");
     if (format.fontWeight() == QFont::Bold)
         text += QStringLiteral(" b");
     if (format.fontItalic())
@@ -30,10 +30,18 @@ QString describe(const QTextCharFormat &format)
 QString style(const QString &name)
 {
     static const QHash<QString, QString> styles{
-        {"keyword", "#000099 on - b"},    {"type", "#ff8040 on -"},      {"directive", "#ff8040 on -"},
-        {"string", "#990000 on #ffffcc"}, {"comment", "#3f7f5f on -"},   {"dashes", "#3f7f5f on - b i"},
-        {"number", "#cc0033 on #f0f0ff"}, {"plain", "#000000 on -"},     {"error", "#ff0000 on - b"},
-        {"success", "#3f7f5f on - b"},    {"command", "#3f7f5f on - b"}, {"warning", "#ffbe22 on - b"},
+        {"keyword", "#000099 on - b"},
+        {"type", "#ff8040 on -"},
+        {"directive", "#ff8040 on -"},
+        {"string", "#990000 on #ffffcc"},
+        {"comment", "#3f7f5f on -"},
+        {"dashes", "#3f7f5f on - b i"},
+        {"number", "#cc0033 on #f0f0ff"},
+        {"plain", "#000000 on -"},
+        {"error", "#ff0000 on - b"},
+        {"success", "#3f7f5f on - b"},
+        {"command", "#3f7f5f on - b"},
+        {"warning", "#ffbe22 on - b"},
     };
     return styles.value(name, name);
 }
@@ -105,120 +113,44 @@ private Q_SLOTS:
     void sqlStyles_data()
     {
         addStyleColumns();
-        QTest::newRow("lower-case keyword") << "select * from x"
-                                            << "select"
-                                            << "keyword";
-        QTest::newRow("upper-case keyword") << "SELECT * FROM x"
-                                            << "FROM"
-                                            << "keyword";
-        QTest::newRow("mixed-case keyword") << "Select cn"
-                                            << "Select"
-                                            << "keyword";
-        QTest::newRow("scope word") << "select cn from ou=x subtreescope"
-                                    << "subtreescope"
-                                    << "keyword";
-        QTest::newRow("other word") << "select cn from x"
-                                    << "cn"
-                                    << "plain";
-        QTest::newRow("word is not split") << "selectx"
-                                           << "selectx"
-                                           << "plain";
-        QTest::newRow("single quotes") << "select 'abc' from x"
-                                       << "'abc'"
-                                       << "string";
-        QTest::newRow("after single quotes") << "select 'abc' from x"
-                                             << "from"
-                                             << "keyword";
-        QTest::newRow("double quotes") << "where a = \"b c\""
-                                       << "\"b c\""
-                                       << "string";
-        QTest::newRow("block comment") << "/* note */ select"
-                                       << "/* note */"
-                                       << "comment";
-        QTest::newRow("after block comment") << "/* note */ select"
-                                             << "select"
-                                             << "keyword";
-        QTest::newRow("slash comment") << "x // select"
-                                       << "// select"
-                                       << "comment";
-        QTest::newRow("type word char") << "char x"
-                                        << "char"
-                                        << "type";
-        QTest::newRow("type word int") << "INT x"
-                                       << "INT"
-                                       << "type";
-        QTest::newRow("type word float") << "float x"
-                                         << "float"
-                                         << "type";
-        QTest::newRow("double is a type") << "double x"
-                                          << "double"
-                                          << "type";
-        QTest::newRow("exception is an error word") << "exception"
-                                                    << "exception"
-                                                    << "error";
-        QTest::newRow("lower-case null") << "is null"
-                                         << "null"
-                                         << "keyword";
-        QTest::newRow("upper-case NULL") << "is NULL"
-                                         << "NULL"
-                                         << "warning";
-        QTest::newRow("bool") << "bool"
-                              << "bool"
-                              << "warning";
-        QTest::newRow("success word") << "processed"
-                                      << "processed"
-                                      << "success";
-        QTest::newRow("warning word") << "Skipping"
-                                      << "Skipping"
-                                      << "warning";
-        QTest::newRow("dash comment") << "select x -- the rest 5"
-                                      << "-- the rest 5"
-                                      << "dashes";
-        QTest::newRow("dashes before a number") << "x --5"
-                                                << "--5"
-                                                << "dashes";
-        QTest::newRow("negative number") << "a = -5"
-                                         << "-5"
-                                         << "number";
-        QTest::newRow("hexadecimal") << "a = 0x1F"
-                                     << "0x1F"
-                                     << "number";
-        QTest::newRow("exponent") << "a = 1.5e-3"
-                                  << "1.5e-3"
-                                  << "number";
-        QTest::newRow("point then digit") << "a = .5"
-                                          << ".5"
-                                          << "number";
-        QTest::newRow("point then word") << "a.x"
-                                         << ".x"
-                                         << "plain";
-        QTest::newRow("operators") << "a <= b"
-                                   << "<="
-                                   << "plain";
-        QTest::newRow("brackets") << "count(x)"
-                                  << "(x)"
-                                  << "plain";
-        QTest::newRow("directive") << "#include x"
-                                   << "#include"
-                                   << "directive";
-        QTest::newRow("indented directive") << "  #foo bar"
-                                            << "  #foo"
-                                            << "directive";
-        QTest::newRow("after the directive word") << "  #foo bar"
-                                                  << " bar"
-                                                  << "plain";
-        QTest::newRow("directive not at line start") << "x #include"
-                                                     << "#include"
-                                                     << "plain";
-        QTest::newRow("directive on a later line") << "x\n#define y"
-                                                   << "#define"
-                                                   << "directive";
-        QTest::newRow("quote inside a dash comment") << "-- it's here"
-                                                     << "-- it"
-                                                     << "dashes";
-        QTest::newRow("rest of that line") << "-- it's here"
-                                           << "'s here"
-                                           << "string";
+        QTest::newRow("lower-case keyword") << "select * from x" << "select" << "keyword";
+        QTest::newRow("upper-case keyword") << "SELECT * FROM x" << "FROM" << "keyword";
+        QTest::newRow("mixed-case keyword") << "Select cn" << "Select" << "keyword";
+        QTest::newRow("scope word") << "select cn from ou=x subtreescope" << "subtreescope" << "keyword";
+        QTest::newRow("other word") << "select cn from x" << "cn" << "plain";
+        QTest::newRow("word is not split") << "selectx" << "selectx" << "plain";
+        QTest::newRow("single quotes") << "select 'abc' from x" << "'abc'" << "string";
+        QTest::newRow("after single quotes") << "select 'abc' from x" << "from" << "keyword";
+        QTest::newRow("double quotes") << "where a = \"b c\"" << "\"b c\"" << "string";
+        QTest::newRow("block comment") << "/* note */ select" << "/* note */" << "comment";
+        QTest::newRow("after block comment") << "/* note */ select" << "select" << "keyword";
+        QTest::newRow("slash comment") << "x // select" << "// select" << "comment";
+        QTest::newRow("type word char") << "char x" << "char" << "type";
+        QTest::newRow("type word int") << "INT x" << "INT" << "type";
+        QTest::newRow("type word float") << "float x" << "float" << "type";
+        QTest::newRow("double is a type") << "double x" << "double" << "type";
+        QTest::newRow("exception is an error word") << "exception" << "exception" << "error";
+        QTest::newRow("lower-case null") << "is null" << "null" << "keyword";
+        QTest::newRow("upper-case NULL") << "is NULL" << "NULL" << "warning";
+        QTest::newRow("bool") << "bool" << "bool" << "warning";
+        QTest::newRow("success word") << "processed" << "processed" << "success";
+        QTest::newRow("warning word") << "Skipping" << "Skipping" << "warning";
+        QTest::newRow("dash comment") << "select x -- the rest 5" << "-- the rest 5" << "dashes";
+        QTest::newRow("dashes before a number") << "x --5" << "--5" << "dashes";
+        QTest::newRow("negative number") << "a = -5" << "-5" << "number";
+        QTest::newRow("hexadecimal") << "a = 0x1F" << "0x1F" << "number";
+        QTest::newRow("exponent") << "a = 1.5e-3" << "1.5e-3" << "number";
+        QTest::newRow("point then digit") << "a = .5" << ".5" << "number";
+        QTest::newRow("point then word") << "a.x" << ".x" << "plain";
+        QTest::newRow("operators") << "a <= b" << "<=" << "plain";
+        QTest::newRow("brackets") << "count(x)" << "(x)" << "plain";
+        QTest::newRow("directive") << "#include x" << "#include" << "directive";
+        QTest::newRow("indented directive") << "  #foo bar" << "  #foo" << "directive";
+        QTest::newRow("after the directive word") << "  #foo bar" << " bar" << "plain";
+        QTest::newRow("directive not at line start") << "x #include" << "#include" << "plain";
+        QTest::newRow("directive on a later line") << "x\n#define y" << "#define" << "directive";
+        QTest::newRow("quote inside a dash comment") << "-- it's here" << "-- it" << "dashes";
+        QTest::newRow("rest of that line") << "-- it's here" << "'s here" << "string";
     }
 
     void sqlStyles() { verifyRow(CTextTools::Kind::Sql); }
@@ -227,37 +159,25 @@ private Q_SLOTS:
     {
         addStyleColumns();
         const QString comment = QStringLiteral("select /* one\ntwo\nthree select\nfour */ from x\nwhere");
-        QTest::newRow("comment, second line") << comment << "two"
-                                              << "comment";
-        QTest::newRow("comment, keyword inside") << comment << "three select"
-                                                 << "comment";
-        QTest::newRow("comment, closing line") << comment << "four */"
-                                               << "comment";
-        QTest::newRow("comment, after closing") << comment << "from"
-                                                << "keyword";
-        QTest::newRow("comment, next line") << comment << "where"
-                                            << "keyword";
+        QTest::newRow("comment, second line") << comment << "two" << "comment";
+        QTest::newRow("comment, keyword inside") << comment << "three select" << "comment";
+        QTest::newRow("comment, closing line") << comment << "four */" << "comment";
+        QTest::newRow("comment, after closing") << comment << "from" << "keyword";
+        QTest::newRow("comment, next line") << comment << "where" << "keyword";
         const QString string = QStringLiteral("where a = \"one\nselect\ntwo\" and\nfrom");
-        QTest::newRow("string, middle line") << string << "select"
-                                             << "string";
-        QTest::newRow("string, closing line") << string << "two\""
-                                              << "string";
-        QTest::newRow("string, after closing") << string << "and"
-                                               << "plain";
-        QTest::newRow("string, next line") << string << "from"
-                                           << "keyword";
-        QTest::newRow("character ends at the line end") << "a = 'one\nfrom"
-                                                        << "from"
-                                                        << "keyword";
-        QTest::newRow("dash comment ends at the line end") << "a -- one\nfrom"
-                                                           << "from"
-                                                           << "keyword";
-        QTest::newRow("backslash continues a line comment") << "// a \\\nfrom\nwhere"
-                                                            << "from"
-                                                            << "comment";
-        QTest::newRow("continued comment ends") << "// a \\\nfrom\nwhere"
-                                                << "where"
-                                                << "keyword";
+        QTest::newRow("string, middle line") << string << "select" << "string";
+        QTest::newRow("string, closing line") << string << "two\"" << "string";
+        QTest::newRow("string, after closing") << string << "and" << "plain";
+        QTest::newRow("string, next line") << string << "from" << "keyword";
+        QTest::newRow("character ends at the line end") << "a = 'one\nfrom" << "from" << "keyword";
+        QTest::newRow("dash comment ends at the line end") << "a -- one\nfrom" << "from" << "keyword";
+        QTest::newRow("backslash continues a line comment") << "// a \\\nfrom\nwhere" << "from" << "comment";
+        QTest::newRow("continued comment ends") << "// a \\\nfrom\nwhere" << "where" << "keyword";
+        // Shift+Return breaks the line inside the editor's paragraph.
+        const QString separated = QStringLiteral("a -- one") + QChar::LineSeparator + "from 'x"
+                                  + QChar::LineSeparator + "#define";
+        QTest::newRow("line separator ends a dash comment") << separated << "from" << "keyword";
+        QTest::newRow("line separator ends a character") << separated << "#define" << "directive";
     }
 
     void acrossLines() { verifyRow(CTextTools::Kind::Sql); }
@@ -323,54 +243,22 @@ private Q_SLOTS:
     void messageStyles_data()
     {
         addStyleColumns();
-        QTest::newRow("command word") << "Connected to the server"
-                                      << "Connected"
-                                      << "command";
-        QTest::newRow("other words") << "Connected to the server"
-                                     << " to the server"
-                                     << "plain";
-        QTest::newRow("command with a count") << "Copied 3 entries"
-                                              << "Copied"
-                                              << "command";
-        QTest::newRow("digits stay plain") << "Copied 3 entries"
-                                           << "3"
-                                           << "plain";
-        QTest::newRow("command in lower case") << "copied"
-                                               << "copied"
-                                               << "command";
-        QTest::newRow("success word") << "Successfully processed"
-                                      << "Successfully"
-                                      << "success";
-        QTest::newRow("second success word") << "Successfully processed"
-                                             << "processed"
-                                             << "success";
-        QTest::newRow("error word") << "Error"
-                                    << "Error"
-                                    << "error";
-        QTest::newRow("error in capitals") << "EXCEPTION"
-                                           << "EXCEPTION"
-                                           << "error";
-        QTest::newRow("warning word") << "Skipping entry"
-                                      << "Skipping"
-                                      << "warning";
-        QTest::newRow("NULL is plain") << "NULL TRUE"
-                                       << "NULL TRUE"
-                                       << "plain";
-        QTest::newRow("SQL words are plain") << "select x"
-                                             << "select"
-                                             << "plain";
-        QTest::newRow("operators are plain") << "a = (b)"
-                                             << "= (b)"
-                                             << "plain";
-        QTest::newRow("apostrophe opens a character") << "can't stop\nnext"
-                                                      << "'t stop"
-                                                      << "string";
-        QTest::newRow("character ends at the line end") << "can't stop\nDeleted"
-                                                        << "Deleted"
-                                                        << "command";
-        QTest::newRow("dash comment") << "done -- note"
-                                      << "-- note"
-                                      << "dashes";
+        QTest::newRow("command word") << "Connected to the server" << "Connected" << "command";
+        QTest::newRow("other words") << "Connected to the server" << " to the server" << "plain";
+        QTest::newRow("command with a count") << "Copied 3 entries" << "Copied" << "command";
+        QTest::newRow("digits stay plain") << "Copied 3 entries" << "3" << "plain";
+        QTest::newRow("command in lower case") << "copied" << "copied" << "command";
+        QTest::newRow("success word") << "Successfully processed" << "Successfully" << "success";
+        QTest::newRow("second success word") << "Successfully processed" << "processed" << "success";
+        QTest::newRow("error word") << "Error" << "Error" << "error";
+        QTest::newRow("error in capitals") << "EXCEPTION" << "EXCEPTION" << "error";
+        QTest::newRow("warning word") << "Skipping entry" << "Skipping" << "warning";
+        QTest::newRow("NULL is plain") << "NULL TRUE" << "NULL TRUE" << "plain";
+        QTest::newRow("SQL words are plain") << "select x" << "select" << "plain";
+        QTest::newRow("operators are plain") << "a = (b)" << "= (b)" << "plain";
+        QTest::newRow("apostrophe opens a character") << "can't stop\nnext" << "'t stop" << "string";
+        QTest::newRow("character ends at the line end") << "can't stop\nDeleted" << "Deleted" << "command";
+        QTest::newRow("dash comment") << "done -- note" << "-- note" << "dashes";
     }
 
     void messageStyles() { verifyRow(CTextTools::Kind::Messages); }

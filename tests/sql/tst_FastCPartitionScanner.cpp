@@ -46,20 +46,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("quoted character")
-            << "select 'abc' from x" << QStringList{"code:0:7", "char:7:5", "code:12:7"};
+        QTest::newRow("quoted character") << "select 'abc' from x" << QStringList{"code:0:7", "char:7:5", "code:12:7"};
         QTest::newRow("string at the start") << "\"ab\" x" << QStringList{"string:0:4", "code:4:2"};
         QTest::newRow("plain text") << "select * from x" << QStringList{"code:0:15"};
         QTest::newRow("empty") << "" << QStringList{};
         QTest::newRow("single slash") << "x/y" << QStringList{"code:0:3"};
         QTest::newRow("dash comment is code, its quote opens a character")
             << "-- it's\nx" << QStringList{"code:0:5", "char:5:3", "code:8:1"};
-        QTest::newRow("slash after opening does not close")
-            << "/*/ x */y" << QStringList{"block:0:8", "code:8:1"};
+        QTest::newRow("slash after opening does not close") << "/*/ x */y" << QStringList{"block:0:8", "code:8:1"};
         QTest::newRow("empty block comment") << "a/**/b" << QStringList{"code:0:1", "block:1:4", "code:5:1"};
         QTest::newRow("two stars and a slash close") << "/* a **/b" << QStringList{"block:0:8", "code:8:1"};
-        QTest::newRow("unclosed block runs to the end")
-            << "a /* open\nmore" << QStringList{"code:0:2", "block:2:12"};
+        QTest::newRow("unclosed block runs to the end") << "a /* open\nmore" << QStringList{"code:0:2", "block:2:12"};
         QTest::newRow("line comment takes its delimiter") << "// c\nx" << QStringList{"line:0:5", "code:5:1"};
         QTest::newRow("line comment at the start of text") << "//" << QStringList{"line:0:2"};
         QTest::newRow("line comment after code") << "a//b" << QStringList{"code:0:1", "line:1:3"};
@@ -71,13 +68,11 @@ private Q_SLOTS:
         QTest::newRow("two backslashes do not escape") << "'a\\\\' x" << QStringList{"char:0:5", "code:5:2"};
         QTest::newRow("character ends at the line end") << "'a\nx" << QStringList{"char:0:3", "code:3:1"};
         QTest::newRow("string runs across lines") << "\"a\nb\" c" << QStringList{"string:0:5", "code:5:2"};
-        QTest::newRow("CRLF belongs to the line comment")
-            << "// c\r\nx" << QStringList{"line:0:6", "code:6:1"};
+        QTest::newRow("CRLF belongs to the line comment") << "// c\r\nx" << QStringList{"line:0:6", "code:6:1"};
         QTest::newRow("CRLF belongs to the character") << "'a\r\nx" << QStringList{"char:0:4", "code:4:1"};
         QTest::newRow("CR alone is a delimiter") << "// c\rx" << QStringList{"line:0:5", "code:5:1"};
         QTest::newRow("quote after a slash") << "/'a'" << QStringList{"code:0:1", "char:1:3"};
-        QTest::newRow("comment markers inside a string")
-            << "\"/* x\" y" << QStringList{"string:0:6", "code:6:2"};
+        QTest::newRow("comment markers inside a string") << "\"/* x\" y" << QStringList{"string:0:6", "code:6:2"};
 
         // Longer than the scanner's buffer, so the reads cross refills.
         const QString longText = QString(1500, u'x') + "/*" + QString(1500, u'y') + "*/z";
@@ -121,22 +116,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("state");
 
         QTest::newRow("code") << "select x\n" << QString() << int(FastCPartitionScanner::CCODE);
-        QTest::newRow("open block") << "a /* b\n"
-                                    << QString() << int(FastCPartitionScanner::MULTI_LINE_COMMENT);
+        QTest::newRow("open block") << "a /* b\n" << QString() << int(FastCPartitionScanner::MULTI_LINE_COMMENT);
         QTest::newRow("closed block") << "a /* b */\n" << QString() << int(FastCPartitionScanner::CCODE);
-        QTest::newRow("still in block")
-            << "b\n"
-            << ICPartitions::C_MULTI_LINE_COMMENT << int(FastCPartitionScanner::MULTI_LINE_COMMENT);
-        QTest::newRow("block closes")
-            << "b */ x\n"
-            << ICPartitions::C_MULTI_LINE_COMMENT << int(FastCPartitionScanner::CCODE);
+        QTest::newRow("still in block") << "b\n" << ICPartitions::C_MULTI_LINE_COMMENT
+                                        << int(FastCPartitionScanner::MULTI_LINE_COMMENT);
+        QTest::newRow("block closes") << "b */ x\n" << ICPartitions::C_MULTI_LINE_COMMENT
+                                      << int(FastCPartitionScanner::CCODE);
         QTest::newRow("open string") << "x \"ab\n" << QString() << int(FastCPartitionScanner::STRING);
-        QTest::newRow("character closed by line end") << "x 'ab\n"
-                                                      << QString() << int(FastCPartitionScanner::CCODE);
+        QTest::newRow("character closed by line end") << "x 'ab\n" << QString() << int(FastCPartitionScanner::CCODE);
         QTest::newRow("line comment closed") << "// ab\n" << QString() << int(FastCPartitionScanner::CCODE);
-        QTest::newRow("line comment continued")
-            << "// ab\\\n"
-            << QString() << int(FastCPartitionScanner::SINGLE_LINE_COMMENT);
+        QTest::newRow("line comment continued") << "// ab\\\n" << QString()
+                                                << int(FastCPartitionScanner::SINGLE_LINE_COMMENT);
     }
 
     void stateAtEndIsWhereTheNextLineStarts()

@@ -20,11 +20,13 @@ public:
     virtual const QStringList &getLegalLineDelimiters() const = 0;
 
     // The line delimiters a text may use, longest first where they share a
-    // first character.
+    // first character. An editor keeps a line break typed with Shift+Return
+    // inside its paragraph as U+2028, and gives it out as a line feed, so it
+    // ends a line here as well.
     static const QStringList &defaultLineDelimiters()
     {
         static const QStringList delimiters{QStringLiteral("\r\n"), QStringLiteral("\r"),
-                                            QStringLiteral("\n")};
+                                            QStringLiteral("\n"), QString(QChar::LineSeparator)};
         return delimiters;
     }
 
@@ -32,8 +34,11 @@ public:
     static int columnOf(const QString &text, int offset)
     {
         int lineStart = offset;
-        while (lineStart > 0 && text.at(lineStart - 1) != u'\n' && text.at(lineStart - 1) != u'\r')
+        while (lineStart > 0 && !isLineEnd(text.at(lineStart - 1)))
             --lineStart;
         return offset - lineStart;
     }
+
+private:
+    static bool isLineEnd(QChar c) { return c == u'\n' || c == u'\r' || c == QChar::LineSeparator; }
 };
