@@ -61,5 +61,6 @@ public:
     // multi-valued RDN in any order. A malformed DN equals nothing.
     static bool equals(const QString &a, const QString &b);
 
+    // An RDN as explodeDn gives it: "cn=a+sn=b", or "a+b" without types.
     static QString rdnToString(const Rdn &rdn, bool noTypes = false);
 };

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 bool isAsciiAlnum(QChar c)
@@ -9,10 +11,11 @@ bool isAsciiAlnum(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isHexDigit(QChar c) { return c.unicode() < 128 && isHexDigit(char(c.unicode())); }
 int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 bool isHostChar(QChar c) { return isAsciiAlnum(c) || c == u'-' || c == u'.' || c == u'_' || c == u'~'; }
-bool isIpv6Char(QChar c) { return isAsciiAlnum(c) || c == u':' || c == u'.'; }
+bool isIpv6Char(QChar c) { return isHexDigit(c) || c == u':' || c == u'.'; }
 
 // What a component may hold unencoded: RFC 3986's unreserved characters,
 // sub-delimiters, ":", "@" and "/", less the separators of that component.

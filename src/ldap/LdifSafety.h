@@ -9,6 +9,6 @@ class LdifSafety
 public:
     // Safe when empty, or when no byte is NUL, LF, CR or 0x80 and above, the
     // first byte is not a space, ":" or "<", and the last is not a space
-    // (which a reader would take for padding).
+    // (readers trim it).
     static bool isSafeString(QByteArrayView bytes);
 };

@@ -81,6 +81,7 @@ private Q_SLOTS:
         QTest::newRow("port zero") << "ldap://host:0/";
         QTest::newRow("unclosed ipv6") << "ldap://[::1/";
         QTest::newRow("ipv6 junk") << "ldap://[::1]x/";
+        QTest::newRow("not ipv6") << "ldap://[fe80::xyz]/";
         QTest::newRow("bad host") << "ldap://ho st/";
         QTest::newRow("question mark before slash") << "ldap://host?cn";
         QTest::newRow("bad scope") << "ldap://h/o=x??children";
