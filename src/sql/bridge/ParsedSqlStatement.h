@@ -1,0 +1,27 @@
+#pragma once
+
+#include "sql/bridge/ParsedStatementCacheEntry.h"
+
+#include <QString>
+
+#include <memory>
+
+class JdbcLdapConnection;
+
+// A statement of the SQL dialect, filled by one parse (or from the cache entry
+// of an earlier parse of the same text) and then run by its executor.
+class ParsedSqlStatement
+{
+public:
+    virtual ~ParsedSqlStatement() = default;
+
+    virtual void parse(JdbcLdapConnection *connection, const QString &sqlText) = 0;
+    virtual void parseCached(JdbcLdapConnection *connection, const QString &sqlText,
+                             const std::shared_ptr<const ParsedStatementCacheEntry> &entry) = 0;
+    // Gives the "?" marker of the 0-based index its value; an index outside the
+    // markers fails with SqlException "<index> out of bounds".
+    virtual void setParameter(int index, const QString &value) = 0;
+    virtual std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const = 0;
+    virtual bool isDnWanted() const = 0;
+    virtual bool isUpdate() const = 0;
+};
