@@ -1,0 +1,228 @@
+#include "LdapConnectionOpener.h"
+
+#include "connections/ReferralAuthHandler.h"
+#include "connections/ReferralBindHandler.h"
+#include "schema/StringComparator.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+LdapConnectionOpener::TlsConnector &tlsConnector()
+{
+    static LdapConnectionOpener::TlsConnector connector;
+    return connector;
+}
+
+QPointer<QProgressBar> &defaultBar()
+{
+    static QPointer<QProgressBar> bar;
+    return bar;
+}
+
+QPointer<QLabel> &defaultLabel()
+{
+    static QPointer<QLabel> label;
+    return label;
+}
+
+// Counts and limits are decimal text in the record; anything else counts as
+// no limit rather than stopping every read of the session.
+int decimal(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value > 0 ? value : 0;
+}
+
+int portOf(const ConnectionDO &record)
+{
+    bool ok = false;
+    const int port = record.getPort().trimmed().toInt(&ok);
+    if (!ok || port <= 0 || port > 65535)
+        throw LdapException(LdapResultCode::ParamError,
+                            QStringLiteral("Invalid port number: \"%1\"").arg(record.getPort()));
+    return port;
+}
+
+} // namespace
+
+void LdapConnectionOpener::setTlsConnector(TlsConnector connector)
+{
+    tlsConnector() = std::move(connector);
+}
+
+LdapConnectionOpener::LdapConnectionOpener(QProgressBar *progressBar, QLabel *progressLabel, QDialog *dialog)
+    : m_progressBar(progressBar)
+    , m_progressLabel(progressLabel)
+    , m_dialog(dialog)
+{
+}
+
+void LdapConnectionOpener::setDefaultProgress(QProgressBar *bar, QLabel *label)
+{
+    defaultBar() = bar;
+    defaultLabel() = label;
+}
+
+int LdapConnectionOpener::protocolVersion(const ConnectionDO &record)
+{
+    return record.getProtocol() == QLatin1String("LDAP v2") ? 2 : 3;
+}
+
+LdapSearchConstraints LdapConnectionOpener::searchConstraintsFor(const ConnectionDO &record)
+{
+    LdapSearchConstraints c;
+    const int timeout = decimal(record.getTimeout());
+    c.timeLimitMs = timeout * 1000;
+    c.serverTimeLimit = timeout;
+    c.dereference = LdapSearchConstraints::Dereference(record.getDereference());
+    c.maxResults = decimal(record.getEntryCountLimit());
+    c.followReferrals = record.isEnableReferals();
+    c.batchSize = record.getBatchSize() == 0 ? 10 : record.getBatchSize();
+    c.referralHandler = makeReferralHandler(record.getReferral(), record.getBindDN(), record.getPassword());
+    return c;
+}
+
+LdapSearchConstraints LdapConnectionOpener::searchConstraintsStreaming(const ConnectionDO &record)
+{
+    LdapSearchConstraints c = searchConstraintsFor(record);
+    c.batchSize = 1;
+    return c;
+}
+
+LdapSearchConstraints LdapConnectionOpener::searchConstraintsOf(const LdapConnection &connection)
+{
+    LdapSearchConstraints c = connection.constraints();
+    c.maxResults = 0;
+    c.timeLimitMs = 0;
+    return c;
+}
+
+std::shared_ptr<LdapReferralHandler> LdapConnectionOpener::makeReferralHandler(const QString &choice,
+                                                                               const QString &bindDn,
+                                                                               const std::optional<QString> &password)
+{
+    auto is = [&choice](const char *word) { return StringComparator::equalsIgnoreCase(choice, QString::fromLatin1(word)); };
+    if (is("NO") || is("ON") || is("OFF"))
+        return nullptr;
+    if (is("BIND"))
+        return std::make_shared<ReferralBindHandler>(bindDn, password);
+    if (is("AUTH") || is("REBIND"))
+        return std::make_shared<ReferralAuthHandler>(bindDn, password);
+    throw std::invalid_argument(QStringLiteral("Invalid Referral Following Argument: \"%1\"").arg(choice).toStdString());
+}
+
+void LdapConnectionOpener::reportProgress(int step, bool first, bool visible, const QString &text, bool testOnly) const
+{
+    if (testOnly)
+        return;
+    QProgressBar *bar = m_progressBar ? m_progressBar.data() : defaultBar().data();
+    QLabel *label = m_progressBar ? m_progressLabel.data() : defaultLabel().data();
+    if (!bar)
+        return;
+    if (first)
+        bar->setMaximum(5);
+    if (!m_progressBar && !first)
+        bar->setVisible(visible);
+    bar->setValue(step);
+    if (label)
+        label->setText(text);
+}
+
+void LdapConnectionOpener::bindFor(ConnectionAttempt &attempt, const LdapSearchConstraints &, bool testOnly)
+{
+    const ConnectionDO &record = attempt.record();
+    LdapConnection &connection = *attempt.connection();
+    if (testOnly) {
+        try {
+            connection.bind(protocolVersion(record), record.getBindDN(), record.getPassword().toUtf8());
+            attempt.setCredentialsCheckResult(validCredentialsText());
+        } catch (const LdapException &e) {
+            qWarning().noquote() << e.description();
+            attempt.setCredentialsCheckResult(e.message());
+        }
+        attempt.close();
+        return;
+    }
+    if (!record.getBindDN().isEmpty())
+        connection.bind(protocolVersion(record), record.getBindDN(), record.getPassword().toUtf8());
+}
+
+void LdapConnectionOpener::openConnection(ConnectionAttempt &attempt, bool testOnly, bool showProgress)
+{
+    attempt.clearCredentialsCheckResult();
+    const ConnectionDO &record = attempt.record();
+    const int port = portOf(record);
+    const LdapSearchConstraints constraints = searchConstraintsFor(record);
+
+    if (record.isSsl()) {
+        if (!tlsConnector())
+            throw LdapException(LdapResultCode::TlsNotSupported,
+                                QStringLiteral("TLS connections are not available in this build"));
+        attempt.setConnection(tlsConnector()(attempt, testOnly, showProgress));
+        return;
+    }
+
+    if (showProgress)
+        reportProgress(1, true, true, QStringLiteral("Initializing Connection ..."), testOnly);
+    auto connection = std::make_unique<LdapConnection>();
+    if (showProgress)
+        reportProgress(2, false, true, QStringLiteral("Connecting, please wait.."), testOnly);
+    connection->connect(record.getHostName(), port);
+    attempt.setConnection(std::move(connection));
+
+    if (testOnly && !record.getBindDN().isEmpty()) {
+        bindFor(attempt, constraints, true);
+        return;
+    }
+    if (showProgress)
+        reportProgress(3, false, true, QStringLiteral(" Connection initialized, setting connection constraints..."),
+                       testOnly);
+    attempt.connection()->setConstraints(constraints);
+    if (showProgress)
+        reportProgress(4, false, true, QStringLiteral("Binding, Please wait.."), testOnly);
+    bindFor(attempt, constraints, false);
+    if (showProgress && !testOnly)
+        reportProgress(5, false, true, QStringLiteral("Finalizing Connection, please wait...."), testOnly);
+}
+
+QList<SortableNameRow> LdapConnectionOpener::readRootDse(LdapConnection &connection)
+{
+    QList<SortableNameRow> rows;
+    LdapSearchResults results = connection.search(QString(), LdapConnection::ScopeBase,
+                                                  QStringLiteral("(objectclass=*)"),
+                                                  {QStringLiteral("*"), QStringLiteral("+")}, false);
+    while (results.hasMore()) {
+        try {
+            const LdapEntry entry = results.next();
+            for (const LdapAttribute &attribute : entry.attributes()) {
+                if (!StringComparator::equalsIgnoreCase(attribute.name(), u"namingcontexts"))
+                    continue;
+                for (const QString &value : attribute.stringValues())
+                    rows.append(SortableNameRow(QString(), value));
+            }
+        } catch (const LdapException &e) {
+            qWarning().noquote() << e.description();
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void LdapConnectionOpener::closeConnection(LdapConnection *connection)
+{
+    if (!connection)
+        return;
+    try {
+        connection->disconnect();
+    } catch (const LdapException &e) {
+        qWarning().noquote() << e.description();
+    }
+}

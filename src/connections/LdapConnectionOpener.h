@@ -1,0 +1,71 @@
+#pragma once
+
+#include "connections/ConnectionAttempt.h"
+#include "ldap/LdapSearchConstraints.h"
+#include "schema/SortableNameRow.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDialog;
+class QLabel;
+class QProgressBar;
+
+// Turns a saved connection into an open, bound LDAP connection, builds the
+// search constraints every session read uses, and reads the root DSE's
+// naming contexts. Opening runs on the user-interface thread, as the connect
+// dialogs expect, and reports its steps to a progress bar and label.
+class LdapConnectionOpener
+{
+public:
+    // The TLS road: connects the attempt's record over TLS (with its trust
+    // check) and returns the connection, not yet bound. Installed by the TLS
+    // transport; without it a TLS record cannot be opened.
+    using TlsConnector = std::function<std::unique_ptr<LdapConnection>(ConnectionAttempt &attempt, bool testOnly,
+                                                                       bool showProgress)>;
+    static void setTlsConnector(TlsConnector connector);
+
+    LdapConnectionOpener() = default;
+    LdapConnectionOpener(QProgressBar *progressBar, QLabel *progressLabel, QDialog *dialog = nullptr);
+
+    // The progress widgets used by openers that have none of their own (the
+    // Open Connection window's).
+    static void setDefaultProgress(QProgressBar *bar, QLabel *label);
+
+    // Connects and, unless only credentials are tested, binds the attempt's
+    // record; the connection is left in the attempt. A test with a bind DN
+    // checks the credentials, records the outcome in the attempt and closes
+    // the connection again. Connect and bind failures are raised.
+    void openConnection(ConnectionAttempt &attempt, bool testOnly, bool showProgress);
+
+    void reportProgress(int step, bool first, bool visible, const QString &text, bool testOnly) const;
+
+    // The naming contexts, sorted.
+    static QList<SortableNameRow> readRootDse(LdapConnection &connection);
+    static void closeConnection(LdapConnection *connection);
+
+    static int protocolVersion(const ConnectionDO &record);
+    static LdapSearchConstraints searchConstraintsFor(const ConnectionDO &record);
+    static LdapSearchConstraints searchConstraintsStreaming(const ConnectionDO &record);
+    // The connection's own constraints with no size and no time limit.
+    static LdapSearchConstraints searchConstraintsOf(const LdapConnection &connection);
+    // "BIND" gives the bind handler, "AUTH" and "REBIND" the authentication
+    // handler, "NO", "ON", "OFF" none (ignoring case); anything else throws
+    // std::invalid_argument 'Invalid Referral Following Argument: "x"'.
+    static std::shared_ptr<LdapReferralHandler> makeReferralHandler(const QString &choice, const QString &bindDn,
+                                                                     const std::optional<QString> &password);
+
+    static QString validCredentialsText() { return QStringLiteral("Valid Credentials - Retry?"); }
+
+private:
+    void bindFor(ConnectionAttempt &attempt, const LdapSearchConstraints &constraints, bool testOnly);
+
+    QPointer<QProgressBar> m_progressBar;
+    QPointer<QLabel> m_progressLabel;
+    QPointer<QDialog> m_dialog;
+};
