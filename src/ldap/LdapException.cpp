@@ -12,7 +12,7 @@ LdapException::LdapException(int resultCode, const QString &message, const QStri
 
 QString LdapException::description() const
 {
-    QString text = QStringLiteral("%1 (%2) %3").arg(m_message).arg(m_resultCode).arg(resultName());
+    QString text = QStringLiteral("%1 (%2) %3").arg(m_message, QString::number(m_resultCode), resultName());
     if (!m_serverMessage.isEmpty())
         text += QStringLiteral("\nServer Message: ") + m_serverMessage;
     if (!m_matchedDn.isEmpty())

@@ -1,6 +1,7 @@
 #include "transfer/LdifWriter.h"
 
 #include "ldap/LdapException.h"
+#include "ldap/LdifSafety.h"
 
 #include <QIODevice>
 
@@ -23,23 +24,9 @@ LdifWriter::LdifWriter(QIODevice *out, const QString &version) : m_out(out)
             QStringLiteral("LDAP -.ldif_dsml.LDIFWriter: LDIF version:found: %1, Should be: 1").arg(version).toStdString());
 }
 
-bool LdifWriter::isSafe(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return true;
-    const char first = bytes.front();
-    if (first == ' ' || first == ':' || first == '<')
-        return false;
-    for (char c : bytes) {
-        if (c == '\0' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return bytes.back() != ' ';
-}
-
 bool LdifWriter::isPlainValue(const QByteArray &value)
 {
-    if (!isSafe(value))
+    if (!LdifSafety::isSafeString(value))
         return false;
     for (char c : value) {
         if (c < 32 || c > 126)
@@ -71,7 +58,7 @@ QByteArray LdifWriter::fold(const QByteArray &line)
 void LdifWriter::appendDnLike(QByteArray &out, const char *name, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    if (isSafe(bytes))
+    if (LdifSafety::isSafeString(bytes))
         appendFolded(out, QByteArray(name) + ": " + bytes);
     else
         appendFolded(out, QByteArray(name) + ":: " + bytes.toBase64());

@@ -43,10 +43,8 @@ public:
     bool isRequest() const { return m_mode == Mode::Change; }
     void finish();
 
-    // The LDIF-safe test for DNs, new RDNs and new superiors (and, with the
-    // printable-ASCII test on top, for values): no NUL, CR or LF, nothing
-    // above 0x7F, no leading space, ':' or '<', no trailing space.
-    static bool isSafe(const QByteArray &bytes);
+    // DNs, new RDNs and new superiors are plain when they are LDIF-safe
+    // strings; values must also be printable ASCII throughout.
     static bool isPlainValue(const QByteArray &value);
     // One logical line folded at 76 columns, each physical line ended by "\n".
     static QByteArray fold(const QByteArray &line);

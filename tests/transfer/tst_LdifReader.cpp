@@ -327,6 +327,22 @@ private Q_SLOTS:
         QCOMPARE(messages[0].dn(), "cn=" + QString(75 - 7 + 2000 * 75, 'a'));
     }
 
+    void errorTextKeepsPercentSigns()
+    {
+        // Names from the file reach the exception's full text as they are.
+        QBuffer buffer;
+        buffer.setData("dn: cn=a\nchangetype: modify\nreplace: cn\n%1x%2: b\n-\n");
+        buffer.open(QIODevice::ReadOnly);
+        LdifReader reader(&buffer);
+        try {
+            reader.readMessage();
+            QFAIL("no error");
+        } catch (const LdapException &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("found attribute name '%1x%2'")), qPrintable(e.message()));
+            QCOMPARE(e.description(), e.message() + QStringLiteral(" (82) Local Error"));
+        }
+    }
+
     void versionMustBeOne()
     {
         QBuffer buffer;
