@@ -1,0 +1,118 @@
+#include "certs/CertManager.h"
+
+#include "connections/StaticText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+
+namespace {
+QMutex stateLock;
+std::optional<QString> home;
+QString trustedPassword = StaticText::defaultTrustedKeystorePassword;
+QString clientPassword = StaticText::defaultClientKeystorePassword;
+QString keystoreType = StaticText::GKR;
+constexpr QFileDevice::Permissions OwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+} // namespace
+
+QString CertManager::homeFolder()
+{
+    QMutexLocker lock(&stateLock);
+    if (!home)
+        home = QDir::homePath();
+    return *home;
+}
+
+void CertManager::setHomeFolder(const QString &folder)
+{
+    QMutexLocker lock(&stateLock);
+    home = folder;
+}
+
+QString CertManager::settingsFolder()
+{
+    return homeFolder() + QLatin1Char('/') + QLatin1String(settingsFolderName);
+}
+
+QString CertManager::defaultTrustedKeystorePath()
+{
+    return settingsFolder() + QStringLiteral("/cacert");
+}
+
+QString CertManager::defaultClientKeystorePath()
+{
+    return settingsFolder() + QStringLiteral("/clientcacert");
+}
+
+QString CertManager::certificateSettingsFile()
+{
+    return settingsFolder() + QLatin1Char('/') + QLatin1String(settingsFolderName) + QStringLiteral(".txt");
+}
+
+bool CertManager::ensureSettingsFolder(const QString &folder)
+{
+    if (!QDir().exists(folder) && !QDir().mkpath(folder))
+        return false;
+    return QFile::setPermissions(folder, OwnerOnlyFolder);
+}
+
+QString CertManager::defaultTrustedKeystorePassword()
+{
+    QMutexLocker lock(&stateLock);
+    return trustedPassword;
+}
+
+QString CertManager::defaultClientKeystorePassword()
+{
+    QMutexLocker lock(&stateLock);
+    return clientPassword;
+}
+
+void CertManager::setDefaultKeystorePasswords(const QString &trusted, const QString &client)
+{
+    QMutexLocker lock(&stateLock);
+    trustedPassword = trusted;
+    clientPassword = client;
+}
+
+QString CertManager::defaultKeystoreType()
+{
+    QMutexLocker lock(&stateLock);
+    return keystoreType;
+}
+
+void CertManager::setDefaultKeystoreType(const QString &type)
+{
+    QMutexLocker lock(&stateLock);
+    keystoreType = type;
+}
+
+CertManager::KeystoreSettings CertManager::loadKeystoreSettings()
+{
+    QFile file(certificateSettingsFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString type = defaultKeystoreType();
+        return {defaultTrustedKeystorePath(), defaultClientKeystorePath(), type, type};
+    }
+    // Lines end at CR, LF or CR LF; anything after the fourth is ignored.
+    const QString text = QString::fromLatin1(file.readAll());
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size() && lines.size() < 4; ++i) {
+        if (text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (lines.size() < 4 && start < text.size())
+        lines.append(text.mid(start));
+    KeystoreSettings s;
+    std::optional<QString> *targets[] = {&s.trustedKeystorePath, &s.clientKeystorePath, &s.trustedKeystoreType,
+                                        &s.clientKeystoreType};
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        *targets[i] = lines[i];
+    return s;
+}

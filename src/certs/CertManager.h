@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The keystore settings shared by the settings store and the TLS layer: the
+// settings folder in the user's home folder, the default keystore paths,
+// the certificate settings file and the default keystore passwords. The
+// certificate manager window and the keystores themselves come with the
+// certificates subsystem.
+class CertManager
+{
+public:
+    CertManager() = delete;
+
+    static constexpr const char *settingsFolderName = ".morrick";
+
+    // The user's home folder, fixed on first use. Tests point it elsewhere
+    // with setHomeFolder before anything reads it, so nothing touches the
+    // real home.
+    static QString homeFolder();
+    static void setHomeFolder(const QString &folder);
+
+    // homeFolder + separator + ".morrick": where every settings file lives.
+    static QString settingsFolder();
+    static QString defaultTrustedKeystorePath();
+    static QString defaultClientKeystorePath();
+    static QString certificateSettingsFile();
+
+    // Creates the settings folder when missing, readable by the owner only
+    // (it holds the settings and the keystores), and narrows an existing
+    // one to the owner. False when it cannot be made.
+    static bool ensureSettingsFolder(const QString &folder = settingsFolder());
+
+    // The passwords the default keystores are made with; settings whose
+    // defaults are the settings store's initial keystore passwords.
+    static QString defaultTrustedKeystorePassword();
+    static QString defaultClientKeystorePassword();
+    static void setDefaultKeystorePasswords(const QString &trusted, const QString &client);
+
+    static QString defaultKeystoreType();
+    static void setDefaultKeystoreType(const QString &type);
+
+    struct KeystoreSettings
+    {
+        // A line the file does not have stays absent.
+        std::optional<QString> trustedKeystorePath;
+        std::optional<QString> clientKeystorePath;
+        std::optional<QString> trustedKeystoreType;
+        std::optional<QString> clientKeystoreType;
+    };
+    // Reads the four lines of the certificate settings file (ISO 8859-1, any
+    // line end); without a readable file: the default paths and the default
+    // keystore type for both.
+    static KeystoreSettings loadKeystoreSettings();
+};

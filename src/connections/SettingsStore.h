@@ -1,0 +1,196 @@
+#pragma once
+
+#include "connections/ConnectionDO.h"
+#include "connections/HistoryListDO.h"
+#include "connections/Preferences.h"
+#include "platform/SecretStore.h"
+
+#include <QColor>
+#include <QFont>
+#include <QMutex>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+// The keeper of everything the program remembers between runs: the
+// Preferences record with the saved connections ("connections.dat", its
+// previous copy "connections.dat.bak"), the SQL history ("history.dat"),
+// and the remembered passwords, which live in the system's secret store
+// keyed by connection name (and keystore kind), never in a file.
+//
+// One store per process (getInstance); tests make their own on a folder of
+// their own. Everything but the SQL history is used on the user-interface
+// thread. Saves take their bytes there and write them on a short-lived
+// thread, one save after another; the program calls waitForSaves before it
+// exits. Every file is replaced atomically and readable by the owner only.
+class SettingsStore
+{
+public:
+    static inline const QStringList editorNames{
+        QStringLiteral("Boolean Editor"), QStringLiteral("DN Editor"),
+        QStringLiteral("File/Hex Dialog"), QStringLiteral("Image Editor"),
+        QStringLiteral("Generalized Time Editor"), QStringLiteral("Text Editor"),
+        QStringLiteral("Integer Editor"), QStringLiteral("Password Editor")};
+    static inline const QStringList emptyList{QStringLiteral("")};
+    static constexpr int MaxHistoryRows = 50;
+    static constexpr int MaxRecentHosts = 10;
+    static constexpr QLatin1String operationalEditorName{"Operational"};
+
+    // The program's store on the settings folder in the home folder, with
+    // the desktop's secret store; made (and the settings loaded) on first use.
+    static SettingsStore *getInstance();
+
+    // A store on the given folder; loads the settings at once.
+    SettingsStore(const QString &settingsFolder, std::shared_ptr<SecretStore> secrets);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    const QString &settingsFilePath() const { return m_settingsFilePath; }
+    const QString &backupFilePath() const { return m_backupFilePath; }
+    const QString &historyFilePath() const { return m_historyFilePath; }
+    // Where an unreadable settings file is kept aside at the next save.
+    QString unreadableFilePath() const { return m_settingsFilePath + QStringLiteral(".corrupt"); }
+
+    // The shared settings record; changes reach the file at the next save.
+    Preferences &preferences() { return m_preferences; }
+
+    // Told once per run when the secret store does not answer (the shell
+    // shows it). A notice from before the receiver was set is passed on then.
+    void setNoticeReceiver(std::function<void(const QString &)> receiver);
+    static QString secretStoreUnavailableNotice();
+
+    // --- files
+    // The settings file, or its backup when it is missing; defaults when
+    // neither loads. unreadable: set when the file existed and did not load.
+    static Preferences loadPreferences(const QString &file, const QString &backup, bool *unreadable = nullptr);
+    // Writes the settings and then the SQL history.
+    void saveAsync();
+    // Adds the connection to the saved list now and writes the settings.
+    void saveConnectionAsync(const ConnectionPtr &connection);
+    // Returns when every save started so far has finished.
+    void waitForSaves();
+    // Reads the history file once; this run's rows stay in front.
+    void loadHistory();
+    bool isHistoryLoaded() const;
+
+    // The SQL history, most recent first; SQL workers add rows from their threads.
+    QList<SqlHistoryDO> getSqlHistory() const;
+    void addSqlHistory(const SqlHistoryDO &row);
+
+    // The stream forms of the two files; the readers throw JavaStreamException.
+    static QByteArray encodePreferences(const Preferences &preferences);
+    static Preferences decodePreferences(const QByteArray &stream);
+    static QByteArray encodeHistory(const HistoryListDO &history);
+    static HistoryListDO decodeHistory(const QByteArray &stream);
+
+    // --- saved connections
+    // The saved connections (shared records); on the first call with an
+    // empty list the two sample connections are added, once ever.
+    QList<ConnectionPtr> getConnections();
+    // The first connection of that name, else the last one; null when none.
+    ConnectionPtr findConnection(const QString &name) const;
+    bool connectionExists(const QString &name) const;
+    // Removes the first connection of that name and saves; false when none.
+    bool deleteConnection(const QString &name);
+    QString getCurrentConnectionName() const { return m_preferences.currentConnectionName; }
+    void setCurrentConnectionName(const QString &name) { m_preferences.currentConnectionName = name; }
+    void addRecentHostName(const QString &host);
+    QStringList getRecentHostNames() const { return m_preferences.hostNames; }
+
+    // --- per-connection recent lists (one empty text for a connection without any)
+    QStringList getReturningAttributes(const QString &conn);
+    void addReturningAttributes(const QString &conn, const QString &value);
+    QStringList getCsvFileNames(const QString &conn) const;
+    void addCsvFileName(const QString &conn, const QString &value);
+    QStringList getExcelFileNames(const QString &conn) const;
+    void addExcelFileName(const QString &conn, const QString &value);
+    QStringList getLdifFileNames(const QString &conn) const;
+    void addLdifFileName(const QString &conn, const QString &value);
+    QStringList getLdifImportFileNames(const QString &conn) const;
+    void addLdifImportFileName(const QString &conn, const QString &value);
+    QStringList getSearchBases(const QString &conn) const;
+    void addSearchBase(const QString &conn, const QString &value);
+    QStringList getFilters(const QString &conn) const;
+    QStringList getRawFilters(const QString &conn) const;
+    void addFilter(const QString &conn, const QString &filter, const QString &rowText);
+    void setTextFilter(const QString &conn, const QString &text);
+    std::optional<QString> getTextFilter(const QString &conn) const;
+    // "Restore Defaults" of the search and export dialogs.
+    void resetConnectionLists(const QString &conn);
+
+    // --- flags: the setters only ever clear (callers ask not to be asked again)
+    bool isShowSslTip() const { return m_preferences.showSSLTip; }
+    void setShowSslTip(bool) { m_preferences.showSSLTip = false; }
+    bool isShowLdifTip() const { return m_preferences.showLdifTip; }
+    void setShowLdifTip(bool) { m_preferences.showLdifTip = false; }
+    bool isConfirmDelete() const { return m_preferences.confirmDelete; }
+    void setConfirmDelete(bool) { m_preferences.confirmDelete = false; }
+    bool isConfirmMove() const { return m_preferences.confirmMove; }
+    void setConfirmMove(bool) { m_preferences.confirmMove = false; }
+    bool isConfirmCopy() const { return m_preferences.confirmCopy; }
+    void setConfirmCopy(bool) { m_preferences.confirmCopy = false; }
+    bool isConfirmDeleteAttribute() const { return m_preferences.confirmDeleteAttribute; }
+    void setConfirmDeleteAttribute(bool) { m_preferences.confirmDeleteAttribute = false; }
+
+    // --- keystore passwords (the default, or a password kept in the secret store)
+    QString getServerKeyStorePassword() const;
+    void setServerKeyStorePassword(const QString &password);
+    QString getClientKeyStorePassword() const;
+
+    // --- value-editor tables and attribute styles
+    void buildSyntaxEditors();
+    void buildAttributeEditors();
+    QList<EditorDescription> getAttributeEditors() const;
+    QList<EditorDescription> getSyntaxEditors() const;
+    QString getTypeDescription(const QString &syntaxOid, const QString &attributeName) const;
+    QString getValueEditorName(const QString &syntaxOid, const QString &attributeName) const;
+    static bool isOperationalAttribute(const QString &attributeName);
+    QList<QColor> getAttributeColors() const { return m_preferences.attributeColorArray; }
+    void setAttributeColors(const QList<QColor> &colors) { m_preferences.attributeColorArray = colors; }
+    QColor getAttributeColor(const QString &attributeName, bool required, bool isNew) const;
+    QColor getSizeLimitColor() const;
+    // No font when the category is neither bold nor italic: the table's font stays.
+    std::optional<QFont> getAttributeFont(const QString &attributeName, int height, bool required, bool isNew) const;
+    std::optional<QFont> getSizeLimitFont(int height) const;
+
+private:
+    enum class Category { ObjectClass, Required, Optional, Operational, New, SizeLimit };
+    Category categoryOf(const QString &attributeName, bool required, bool isNew) const;
+    std::optional<QFont> fontFor(Category category, int height) const;
+    const EditorDescription *editorRow(const QString &syntaxOid, const QString &attributeName) const;
+    ConnectionPreferences *connectionPreferences(const QString &conn);
+    const ConnectionPreferences *connectionPreferences(const QString &conn) const;
+    QStringList recentList(const QString &conn, QStringList ConnectionPreferences::*list) const;
+
+    void loadSecrets();
+    void storeSecrets();
+    void secretStoreUnavailable();
+    QByteArray settingsBytesForFile() const;
+    void startSave(const QByteArray &settings, const std::optional<QByteArray> &history);
+    void writeFiles(const QByteArray &settings, const std::optional<QByteArray> &history, bool setAsideUnreadable);
+
+    QString m_folder;
+    QString m_settingsFilePath;
+    QString m_backupFilePath;
+    QString m_historyFilePath;
+    Preferences m_preferences;
+    bool m_mainFileUnreadable = false;
+
+    mutable QMutex m_historyLock;
+    QList<SqlHistoryDO> m_sqlHistory;
+    bool m_historyLoaded = false;
+
+    std::shared_ptr<SecretStore> m_secrets;
+    QHash<QString, QString> m_secretsInStore;  // what this run knows the secret store holds
+    bool m_secretStoreDown = false;
+    bool m_noticeGiven = false;
+    bool m_noticePending = false;
+    std::function<void(const QString &)> m_noticeReceiver;
+
+    QMutex m_saveLock;
+    std::thread m_lastSave;  // each save joins the one before it
+};

@@ -1,0 +1,484 @@
+#include "certs/CertManager.h"
+#include "connections/EncryptDecrypt.h"
+#include "connections/SettingsStore.h"
+#include "connections/StaticText.h"
+#include "platform/JavaObjectWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// A secret store kept in memory, or one that never answers.
+class MemorySecretStore : public SecretStore
+{
+public:
+    QHash<QString, QString> secrets;
+    bool available = true;
+
+    Status writeSecret(const QString &key, const QString &secret) override
+    {
+        if (!available)
+            return Status::Unavailable;
+        secrets.insert(key, secret);
+        return Status::Ok;
+    }
+    Status readSecret(const QString &key, QString *secret) override
+    {
+        if (!available)
+            return Status::Unavailable;
+        if (!secrets.contains(key))
+            return Status::NotFound;
+        *secret = secrets.value(key);
+        return Status::Ok;
+    }
+    Status removeSecret(const QString &key) override
+    {
+        if (!available)
+            return Status::Unavailable;
+        secrets.remove(key);
+        return Status::Ok;
+    }
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+ConnectionPtr connection(const QString &name)
+{
+    auto c = std::make_shared<ConnectionDO>();
+    c->setConnectionName(name);
+    c->setHostName(QStringLiteral("h-") + name);
+    return c;
+}
+
+QStringList names(const QList<ConnectionPtr> &list)
+{
+    QStringList n;
+    for (const ConnectionPtr &c : list)
+        n.append(c->getConnectionName());
+    return n;
+}
+} // namespace
+
+// The settings store: its files, backups, history, recent lists, value-editor
+// tables and styles, and where remembered passwords go.
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    std::shared_ptr<MemorySecretStore> m_secrets;
+    QString m_folder;
+
+    std::unique_ptr<SettingsStore> store() { return std::make_unique<SettingsStore>(m_folder, m_secrets); }
+
+private Q_SLOTS:
+    void initTestCase() { CertManager::setHomeFolder(m_home.path()); }
+    void init()
+    {
+        m_secrets = std::make_shared<MemorySecretStore>();
+        static int n = 0;
+        m_folder = m_home.path() + QStringLiteral("/settings-%1").arg(++n);
+    }
+
+    void settingsFolderLiesInTheRedirectedHome()
+    {
+        QCOMPARE(CertManager::settingsFolder(), m_home.path() + "/.morrick");
+        QCOMPARE(CertManager::defaultTrustedKeystorePath(), m_home.path() + "/.morrick/cacert");
+        QCOMPARE(CertManager::defaultClientKeystorePath(), m_home.path() + "/.morrick/clientcacert");
+        QCOMPARE(CertManager::certificateSettingsFile(), m_home.path() + "/.morrick/.morrick.txt");
+        QCOMPARE(CertManager::defaultTrustedKeystorePassword(), Preferences().serverKeyStorePassword);
+        QCOMPARE(CertManager::defaultClientKeystorePassword(), Preferences().clientKeyStorePassword);
+    }
+
+    void certificateSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("missing") << QByteArray() << QStringList{CertManager::defaultTrustedKeystorePath(),
+                                                                CertManager::defaultClientKeystorePath(), "GKR", "GKR"};
+        QTest::newRow("mixed line ends, extra line") << QByteArray("/t\r\n/c\rJKS\nGKR\r\nignored")
+                                                     << QStringList{"/t", "/c", "JKS", "GKR"};
+        QTest::newRow("latin1, two lines") << QByteArray("/t\xe9\n/c") << QStringList{QString::fromUtf8("/té"), "/c"};
+    }
+    void certificateSettingsFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, lines);
+        QVERIFY(CertManager::ensureSettingsFolder());
+        QFile::remove(CertManager::certificateSettingsFile());
+        if (!file.isNull())
+            put(CertManager::certificateSettingsFile(), file);
+        const CertManager::KeystoreSettings s = CertManager::loadKeystoreSettings();
+        const std::optional<QString> got[] = {s.trustedKeystorePath, s.clientKeystorePath, s.trustedKeystoreType,
+                                             s.clientKeystoreType};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(got[i], i < lines.size() ? std::optional<QString>(lines[i]) : std::nullopt);
+    }
+
+    void firstRunSamplesComeOnceAndStayDeleted()
+    {
+        auto s = store();
+        QVERIFY(!QFile::exists(s->settingsFilePath()));
+        QCOMPARE(names(s->getConnections()), QStringList({"VantrelTest-NonSSL", "VantrelTest-SSL"}));
+        const ConnectionPtr ssl = s->findConnection("VantrelTest-SSL");
+        QVERIFY(ssl->isSsl() && ssl->isAnonymousAuthentication() && !ssl->isSavePassword());
+        QCOMPARE(ssl->getPort(), QString("636"));
+        QCOMPARE(ssl->getFilter(), QString("(objectclass=*)"));
+        QCOMPARE(s->getConnections().size(), 2); // not added twice
+        QVERIFY(s->deleteConnection("VantrelTest-NonSSL"));
+        QVERIFY(s->deleteConnection("VantrelTest-SSL"));
+        QVERIFY(!s->deleteConnection("VantrelTest-SSL"));
+        s.reset(); // waits for the saves
+        auto again = store();
+        QVERIFY(again->getConnections().isEmpty());
+        QVERIFY(!again->findConnection("anything"));
+    }
+
+    void filesAreOwnerOnly()
+    {
+        auto s = store();
+        s->addSqlHistory({"t", "c", "select", "", "ok"});
+        s->saveAsync();
+        s->saveAsync();
+        s->waitForSaves();
+        QCOMPARE(QFile::permissions(m_folder) & 0x7077,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const QString &f : {s->settingsFilePath(), s->backupFilePath(), s->historyFilePath()})
+            QCOMPARE(QFile::permissions(f) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void backupHoldsThePreviousSave()
+    {
+        auto s = store();
+        s->setCurrentConnectionName("first");
+        s->saveAsync();
+        s->setCurrentConnectionName("second");
+        s->saveAsync();
+        s->waitForSaves();
+        QCOMPARE(SettingsStore::loadPreferences(s->backupFilePath(), {}).currentConnectionName, QString("first"));
+        QCOMPARE(SettingsStore::loadPreferences(s->settingsFilePath(), {}).currentConnectionName, QString("second"));
+
+        // With the settings file gone, the backup is what loads.
+        QFile::remove(s->settingsFilePath());
+        QCOMPARE(store()->getCurrentConnectionName(), QString("first"));
+    }
+
+    void unreadableFileNeverPushesOutAGoodBackup()
+    {
+        auto s = store();
+        s->saveConnectionAsync(connection("keep"));
+        s->saveAsync();
+        s.reset();
+        const QByteArray garbage("\xac\xed\x00\x05garbage", 11);
+        put(m_folder + "/connections.dat", garbage);
+
+        bool unreadable = false;
+        SettingsStore::loadPreferences(m_folder + "/connections.dat", m_folder + "/connections.dat.bak", &unreadable);
+        QVERIFY(unreadable);
+        auto after = store();
+        QVERIFY(!after->connectionExists("keep")); // defaults, as the file did not load
+        after->saveAsync();
+        after->waitForSaves();
+        // The good copy survives, the unreadable file is kept aside, and the
+        // settings file is readable again.
+        QVERIFY(SettingsStore::loadPreferences(after->backupFilePath(), {}).connectionsVector.size() == 1);
+        QCOMPARE(contents(after->unreadableFilePath()), garbage);
+        SettingsStore::loadPreferences(after->settingsFilePath(), {}, &unreadable);
+        QVERIFY(!unreadable);
+    }
+
+    void saveConnectionAsyncAddsAtOnceAndSavesInOrder()
+    {
+        auto s = store();
+        for (int i = 0; i < 20; ++i) {
+            s->saveConnectionAsync(connection(QString::number(i)));
+            QVERIFY(s->connectionExists(QString::number(i)));
+        }
+        s->waitForSaves();
+        const Preferences onDisk = SettingsStore::loadPreferences(s->settingsFilePath(), {});
+        QCOMPARE(onDisk.connectionsVector.size(), 20);
+        QCOMPARE(onDisk.connectionsVector.last()->getHostName(), QString("h-19"));
+        QCOMPARE(SettingsStore::loadPreferences(s->backupFilePath(), {}).connectionsVector.size(), 19);
+    }
+
+    void connectionLookups()
+    {
+        auto s = store();
+        s->preferences().variable1 = true; // no samples
+        QVERIFY(!s->findConnection("x"));
+        s->saveConnectionAsync(connection("a"));
+        s->saveConnectionAsync(connection("b"));
+        QCOMPARE(s->findConnection("a")->getConnectionName(), QString("a"));
+        QCOMPARE(s->findConnection("zzz")->getConnectionName(), QString("b"));
+        QVERIFY(!s->connectionExists("A"));
+        for (int i = 0; i < 12; ++i)
+            s->addRecentHostName(QString("host%1").arg(i % 11));
+        const QStringList hosts = s->getRecentHostNames();
+        QCOMPARE(hosts.size(), 10);
+        QCOMPARE(hosts.first(), QString("host0"));
+        QCOMPARE(hosts.count("host0"), 1);
+    }
+
+    void historyKeepsFiftyWithThisRunFirst()
+    {
+        auto s = store();
+        for (int i = 0; i < 53; ++i)
+            s->addSqlHistory({QString::number(i), "c", "old", "", "ok"});
+        s->saveAsync();
+        s.reset();
+        auto next = store();
+        next->addSqlHistory({"new", "c", "select", "", "ok"});
+        QVERIFY(!next->isHistoryLoaded());
+        next->loadHistory();
+        QVERIFY(next->isHistoryLoaded());
+        const QList<SqlHistoryDO> rows = next->getSqlHistory();
+        QCOMPARE(rows.size(), 51);
+        QCOMPARE(rows[0].dateAndTime, QString("new"));
+        QCOMPARE(rows[1].dateAndTime, QString("52")); // the most recent of the older run
+        QCOMPARE(rows.last().dateAndTime, QString("3"));
+        next->saveAsync();
+        next->waitForSaves();
+        QCOMPARE(SettingsStore::decodeHistory(contents(next->historyFilePath())).sqlHistoryList.size(), 50);
+    }
+
+    void corruptHistoryIsReplacedAtTheNextSave()
+    {
+        QVERIFY(CertManager::ensureSettingsFolder(m_folder));
+        put(m_folder + "/history.dat", "nonsense");
+        auto s = store();
+        s->addSqlHistory({"t", "c", "select", "", "ok"});
+        s->saveAsync();
+        s->waitForSaves();
+        QCOMPARE(SettingsStore::decodeHistory(contents(s->historyFilePath())).sqlHistoryList.size(), 1);
+    }
+
+    void recentLists()
+    {
+        auto s = store();
+        QCOMPARE(s->getCsvFileNames("never"), QStringList{""});
+        QVERIFY(!s->getTextFilter("never"));
+        s->resetConnectionLists("never");
+        QVERIFY(!s->preferences().connectionSpecificMap.contains("never"));
+
+        const QStringList modes = s->getReturningAttributes("c");
+        QCOMPARE(modes.first(), QString("Select from the List ........"));
+        QCOMPARE(modes.last(), QString("All User Attributes with DN"));
+        s->addReturningAttributes("c", "cn,sn");
+        QCOMPARE(s->getReturningAttributes("c").size(), 5);
+        QVERIFY(!s->getReturningAttributes("c").contains("All User Attributes with DN"));
+
+        s->addFilter("c", "(cn=a)", "row a");
+        s->addSearchBase("c", "dc=example,dc=com");
+        s->addExcelFileName("c", "out.xlsx");
+        s->setTextFilter("c", "text");
+        QCOMPARE(s->getFilters("c"), QStringList{"(cn=a)"});
+        QCOMPARE(s->getRawFilters("c"), QStringList{"row a"});
+        s->resetConnectionLists("c");
+        QVERIFY(s->getFilters("c").isEmpty() && s->getSearchBases("c").isEmpty());
+        QCOMPARE(s->getReturningAttributes("c").size(), 5);
+        QCOMPARE(s->getExcelFileNames("c"), QStringList{"out.xlsx"});
+        QCOMPARE(s->getTextFilter("c"), std::optional<QString>("text"));
+    }
+
+    void flagSettersOnlyClear()
+    {
+        auto s = store();
+        s->setConfirmDelete(true);
+        s->setShowSslTip(true);
+        QVERIFY(!s->isConfirmDelete() && !s->isShowSslTip() && s->isConfirmMove());
+    }
+
+    void keystorePasswords()
+    {
+        auto s = store();
+        const QString def = CertManager::defaultTrustedKeystorePassword();
+        QCOMPARE(s->getServerKeyStorePassword(), def);
+        s->setServerKeyStorePassword(def);
+        QVERIFY(s->preferences().serverKeyStorePassword != def); // the stored form
+        QCOMPARE(s->getServerKeyStorePassword(), def);
+        s->preferences().serverKeyStorePassword = "undecodable!";
+        QCOMPARE(s->getServerKeyStorePassword(), def);
+
+        s->setServerKeyStorePassword("changed");
+        s->saveAsync();
+        s->waitForSaves();
+        QCOMPARE(m_secrets->secrets.value("keystore:trusted"), QString("changed"));
+        QVERIFY(!contents(s->settingsFilePath()).contains(s->preferences().serverKeyStorePassword.toLatin1()));
+        s.reset();
+        QCOMPARE(store()->getServerKeyStorePassword(), QString("changed"));
+        QCOMPARE(store()->getClientKeyStorePassword(), CertManager::defaultClientKeystorePassword());
+    }
+
+    void savedPasswordGoesToTheSecretStore()
+    {
+        auto s = store();
+        auto c = connection("prod");
+        c->setSavePassword(true);
+        c->setPassword("t0p-secret");
+        auto other = connection("nosave");
+        other->setPassword("typed");
+        s->saveConnectionAsync(c);
+        s->saveConnectionAsync(other);
+        s->waitForSaves();
+        QCOMPARE(m_secrets->secrets.value("connection:prod"), QString("t0p-secret"));
+        QVERIFY(!m_secrets->secrets.contains("connection:nosave"));
+        const QByteArray file = contents(s->settingsFilePath());
+        QVERIFY(!file.contains("t0p-secret") && !file.contains(c->storedPasswordForm().toLatin1()));
+        QVERIFY(!file.contains("typed"));
+        s.reset();
+
+        auto again = store();
+        QCOMPARE(again->findConnection("prod")->getPassword(), QString("t0p-secret"));
+        QVERIFY(again->findConnection("nosave")->getPassword().isEmpty());
+        // A deleted connection's password leaves the secret store too.
+        QVERIFY(again->deleteConnection("prod"));
+        again->waitForSaves();
+        QVERIFY(!m_secrets->secrets.contains("connection:prod"));
+    }
+
+    void oldStoredFormIsReadAndMoved()
+    {
+        // A settings file of an older version, with the stored form inside.
+        Preferences old;
+        old.variable1 = true;
+        old.connectionsVector.append(connection("legacy"));
+        auto root = std::const_pointer_cast<JavaObject>(old.toJava());
+        auto vector = root->refField("connectionsVector");
+        auto record = std::const_pointer_cast<JavaObject>(vector->refField("elementData")->refs[0]);
+        record->setValue("savePassword", true);
+        record->setRef("savedPassword", JavaObject::makeString(EncryptDecrypt::encryptPassword("from-old-file")));
+        QVERIFY(CertManager::ensureSettingsFolder(m_folder));
+        put(m_folder + "/connections.dat", JavaObjectWriter::write(root));
+
+        auto s = store();
+        QCOMPARE(s->findConnection("legacy")->getPassword(), QString("from-old-file"));
+        s->saveAsync();
+        s->waitForSaves();
+        QCOMPARE(m_secrets->secrets.value("connection:legacy"), QString("from-old-file"));
+        QVERIFY(!contents(s->settingsFilePath()).contains(EncryptDecrypt::encryptPassword("from-old-file").toLatin1()));
+        s.reset();
+        QCOMPARE(store()->findConnection("legacy")->getPassword(), QString("from-old-file"));
+    }
+
+    void withoutASecretStoreTheUserIsToldOnce()
+    {
+        m_secrets->available = false;
+        auto s = store();
+        QStringList notices;
+        s->setNoticeReceiver([&](const QString &text) { notices.append(text); });
+        auto c = connection("prod");
+        c->setSavePassword(true);
+        c->setPassword("pw-123");
+        s->saveConnectionAsync(c);
+        s->saveAsync();
+        s->waitForSaves();
+        QCOMPARE(notices, QStringList{SettingsStore::secretStoreUnavailableNotice()});
+        QVERIFY(!contents(s->settingsFilePath()).contains("pw-123"));
+        QCOMPARE(c->getPassword(), QString("pw-123")); // kept for this run
+        s.reset();
+        // The next run asks for it.
+        m_secrets->available = true;
+        QVERIFY(store()->findConnection("prod")->getPassword().isEmpty());
+    }
+
+    void valueEditorLookups_data()
+    {
+        QTest::addColumn<QString>("syntax");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("type");
+        const QString dn = "1.3.6.1.4.1.1466.115.121.1.12";
+        QTest::newRow("userPassword, any syntax") << dn << "userPassword" << "Password Editor" << "userPassword";
+        QTest::newRow("operational") << dn << "modifyTimestamp" << "Operational" << "Operational";
+        QTest::newRow("by syntax") << dn << "manager" << "DN Editor" << "DN";
+        QTest::newRow("unknown syntax") << "1.2.3" << "manager" << "" << "";
+        QTest::newRow("oid with suffix") << dn + "{64}" << "manager" << "" << "";
+        QTest::newRow("attribute in any case") << "" << "JPEGPHOTO" << "Image Editor" << "jpegPhoto";
+        QTest::newRow("no attribute") << dn << "" << "" << "";
+        QTest::newRow("boolean") << "1.3.6.1.4.1.1466.115.121.1.7" << "x" << "Boolean Editor" << "Boolean";
+        QTest::newRow("control oid") << "1.2.840.113556.1.4.473" << "x" << "Text Editor"
+                                     << "Server Side Sort Control Request";
+    }
+    void valueEditorLookups()
+    {
+        auto s = store();
+        QFETCH(QString, syntax);
+        QFETCH(QString, attribute);
+        QTEST(s->getValueEditorName(syntax, attribute), "editor");
+        QTEST(s->getTypeDescription(syntax, attribute), "type");
+    }
+
+    void valueEditorTables()
+    {
+        auto s = store();
+        QCOMPARE(s->getSyntaxEditors().size(), 65);
+        QCOMPARE(s->getAttributeEditors().size(), 5);
+        const QList<EditorDescription> syntaxRows = s->getSyntaxEditors();
+        QCOMPARE(syntaxRows[0].description, QString("Access Point"));
+        s->preferences().attributeEditors.insert("cn", EditorDescription("cn", "cn", "DN Editor", true));
+        s->buildAttributeEditors(); // not empty: nothing
+        QCOMPARE(s->getValueEditorName("", "CN"), QString("DN Editor"));
+        // "Restore Defaults": both emptied, then built again.
+        s->preferences().attributeEditors.clear();
+        s->preferences().syntaxEditors.clear();
+        s->buildSyntaxEditors();
+        s->buildAttributeEditors();
+        QCOMPARE(s->getAttributeEditors().size(), 5);
+        QCOMPARE(s->getValueEditorName("", "cn"), QString(""));
+    }
+
+    void attributeColoursAndFonts_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<bool>("required");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<QString>("font"); // empty: no font of its own
+        QTest::newRow("objectClass whatever its flags") << "objectClass" << true << true << 0 << "objectClassBoldFont";
+        QTest::newRow("operational even when required") << "creatorsName" << true << false << 3
+                                                        << "operationalAttributeBoldItalicFont";
+        QTest::newRow("required") << "cn" << true << true << 1 << "requiredAttributeBoldFont";
+        QTest::newRow("new") << "cn" << false << true << 4 << "newAttributeBoldItalicFont";
+        QTest::newRow("optional") << "cn" << false << false << 2 << "";
+    }
+    void attributeColoursAndFonts()
+    {
+        auto s = store();
+        QFETCH(QString, attribute);
+        QFETCH(bool, required);
+        QFETCH(bool, isNew);
+        QFETCH(int, colour);
+        QFETCH(QString, font);
+        QList<QColor> colours;
+        for (int i = 0; i < 6; ++i)
+            colours.append(QColor(i, i, i));
+        s->setAttributeColors(colours);
+        QCOMPARE(s->getAttributeColor(attribute, required, isNew), QColor(colour, colour, colour));
+        QCOMPARE(s->getSizeLimitColor(), QColor(5, 5, 5));
+        const std::optional<QFont> f = s->getAttributeFont(attribute, 9, required, isNew);
+        QCOMPARE(f ? f->family() : QString(), font);
+        if (f) {
+            QCOMPARE(f->pointSize(), 9);
+            QCOMPARE(f->bold(), true);
+            QCOMPARE(f->italic(), font.contains("Italic"));
+        }
+        QVERIFY(!s->getSizeLimitFont(9));
+        s->preferences().errorSizeLimitItalic = true;
+        QCOMPARE(s->getSizeLimitFont(9)->family(), QString("sizelimitItalicFont"));
+    }
+};
+
+QTEST_MAIN(TestSettingsStore)
+#include "tst_SettingsStore.moc"
