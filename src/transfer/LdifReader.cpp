@@ -76,7 +76,8 @@ bool LdifReader::fill()
         m_pos = 0;
         if (n > 0)
             return true;
-        if (!m_in->isSequential() || !m_in->waitForReadyRead(30000))
+        // A pipe or socket ends when it closes, not when it is momentarily empty.
+        if (!m_in->isSequential() || !m_in->waitForReadyRead(-1))
             return false;
     }
 }
@@ -105,9 +106,11 @@ bool LdifReader::readPhysicalLine(QByteArray &line)
         started = true;
         const char *begin = m_chunk.constData() + m_pos;
         const char *end = m_chunk.constData() + m_chunk.size();
-        const char *p = begin;
-        while (p != end && *p != '\n' && *p != '\r')
-            ++p;
+        const char *p = static_cast<const char *>(std::memchr(begin, '\n', size_t(end - begin)));
+        if (!p)
+            p = end;
+        if (const void *cr = std::memchr(begin, '\r', size_t(p - begin)))
+            p = static_cast<const char *>(cr);
         line.append(begin, p - begin);
         if (p == end) {
             m_pos = m_chunk.size();
