@@ -1,0 +1,56 @@
+#pragma once
+
+#include "browse/AttributeRow.h"
+#include "browse/ColumnSorter.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+// An attribute table's rows as a Qt table model: one row per AttributeRow,
+// the columns chosen by the table that shows it. Values are plain text, and
+// a password's value is masked (AttributeRow::shownValueText).
+class AttributeRowModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { NameColumn, ValueColumn, SizeColumn, TypeColumn, RequiredColumn };
+
+    // The entry table's five columns.
+    static QList<Column> entryTableColumns();
+
+    explicit AttributeRowModel(const QList<Column> &columns = entryTableColumns(), QObject *parent = nullptr);
+
+    const QList<AttributeRow> &rows() const { return m_rows; }
+    const AttributeRow &row(int index) const { return m_rows.at(index); }
+    void setRows(const QList<AttributeRow> &rows);
+    void setRow(int index, const AttributeRow &row);
+    Column columnKind(int column) const { return m_columns.at(column); }
+    int columnOf(Column kind) const { return int(m_columns.indexOf(kind)); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<Column> m_columns;
+    QList<AttributeRow> m_rows;
+};
+
+// The column sorter of an attribute table column: names, values and types
+// ignoring case, sizes as numbers, Required with false first.
+class AttributeRowSorter : public ColumnSorter
+{
+public:
+    AttributeRowSorter(const AttributeRowModel *model, int column)
+        : ColumnSorter(column), m_model(model), m_kind(model->columnKind(column))
+    {
+    }
+
+protected:
+    int compareRows(const QModelIndex &a, const QModelIndex &b) const override;
+
+private:
+    const AttributeRowModel *m_model;
+    AttributeRowModel::Column m_kind;
+};
