@@ -1,6 +1,7 @@
 #include "connections/ConnectionDO.h"
 
 #include "connections/EncryptDecrypt.h"
+#include "connections/RecordField.h"
 
 #include <QDebug>
 
@@ -91,16 +92,8 @@ void ConnectionDO::setStoredPasswordForm(const QString &storedForm)
 }
 
 namespace {
-struct TextField
-{
-    const char *name;
-    QString ConnectionDO::*member;
-};
-struct BoolField
-{
-    const char *name;
-    bool ConnectionDO::*member;
-};
+using TextField = RecordField<ConnectionDO, QString>;
+using BoolField = RecordField<ConnectionDO, bool>;
 } // namespace
 
 // The persisted fields. The stored password form is in the list so that the

@@ -1,5 +1,6 @@
 #include "connections/ConnectionPreferences.h"
 
+#include "connections/RecordField.h"
 #include "connections/StaticText.h"
 
 void ConnectionPreferences::addRecent(QStringList &list, const QString &value, int limit, bool keepDuplicates)
@@ -26,21 +27,9 @@ void ConnectionPreferences::clearCsvFormData()
 }
 
 namespace {
-struct ListField
-{
-    const char *name;
-    QStringList ConnectionPreferences::*member;
-};
-struct TextField
-{
-    const char *name;
-    QString ConnectionPreferences::*member;
-};
-struct BoolField
-{
-    const char *name;
-    bool ConnectionPreferences::*member;
-};
+using ListField = RecordField<ConnectionPreferences, QStringList>;
+using TextField = RecordField<ConnectionPreferences, QString>;
+using BoolField = RecordField<ConnectionPreferences, bool>;
 #define F(f) {#f, &ConnectionPreferences::f}
 const ListField lists[] = {F(filter),          F(rawFilter),       F(csvFileName),        F(searchBase),
                            F(returningAttributes), F(excelFileName), F(ldifFileName),      F(ldifImportFileName),

@@ -1,12 +1,10 @@
 #include "connections/Preferences.h"
 
+#include "connections/RecordField.h"
+
 namespace {
 template <typename T>
-struct Field
-{
-    const char *name;
-    T Preferences::*member;
-};
+using Field = RecordField<Preferences, T>;
 #define F(f) {#f, &Preferences::f}
 const Field<bool> bools[] = {F(addressEditorRawValue), F(showTypeColumn), F(showSizeColumn), F(showRequiredColumn), F(objectClassAttributeBold), F(requiredAttributeBold), F(optionalAttributeBold), F(operationalAttributeBold), F(errorSizeLimitBold), F(newAttributeBold), F(objectClassAttributeItalic), F(requiredAttributeItalic), F(optionalAttributeItalic), F(operationalAttributeItalic), F(errorSizeLimitItalic), F(newAttributeItalic), F(showRawValues), F(showAttributeTableGridLines), F(showEditBorder), F(readOnlyMode), F(renameEntryKeepOldValue), F(confirmCopy), F(confirmDelete), F(confirmMove), F(confirmDeleteAttribute), F(showSSLTip), F(showLdifTip), F(enableDragNDrop), F(variable1), F(variable_2), F(variable_4), F(variable_5), F(variable_6), F(variable_7), F(variable_8), F(showWelcomeScreen), F(showConnectionDialog), F(showNewConnectionWizard), F(showNothing), F(print_portrait), F(print_landscape), F(headerOnAllPages), F(footerOnAllPages), F(showConfirmExit), F(showRequiredAttributes), F(showAllAttributes), F(showAttributesWithValues), F(showConnectionToolBar), F(showNavigationToolBar), F(showSQLToolBar), F(showBindToolBar), F(showExportToolBar), F(showSearchToolBar), F(showMaxResultsToolBar), F(logToFile)};
 const Field<QString> texts[] = {F(saveDialog), F(currentConnectionName), F(string_variable1), F(string_variable_2), F(string_variable_4), F(string_variable_5), F(string_variable_6), F(string_variable_7), F(string_variable_8), F(lastPreferenceScreen), F(testServer1HostName), F(testServer1Port), F(testServer2HostName), F(testServer2Port), F(print_header_left), F(print_header_middle), F(print_header_right), F(print_footer_left), F(print_footer_middle), F(print_footer_right), F(pageSize), F(serverKeyStorePassword), F(clientKeyStorePassword)};

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 constexpr QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -282,25 +283,28 @@ void SettingsStore::saveAsync()
             history = encodeHistory(list);
         }
     }
-    startSave(settings, history);
+    startSave(settings, history, "Serialize Preferences Ended");
 }
 
 void SettingsStore::saveConnectionAsync(const ConnectionPtr &connection)
 {
     m_preferences.connectionsVector.append(connection);
     storeSecrets();
-    startSave(settingsBytesForFile(), std::nullopt);
+    startSave(settingsBytesForFile(), std::nullopt, "Saving Connection to File");
 }
 
-void SettingsStore::startSave(const QByteArray &settings, const std::optional<QByteArray> &history)
+void SettingsStore::startSave(const QByteArray &settings, const std::optional<QByteArray> &history,
+                              const char *doneMessage)
 {
     const bool setAside = std::exchange(m_mainFileUnreadable, false);
     QMutexLocker lock(&m_saveLock);
     std::thread previous = std::move(m_lastSave);
-    m_lastSave = std::thread([this, previous = std::move(previous), settings, history, setAside]() mutable {
+    m_lastSave = std::thread([this, previous = std::move(previous), settings, history, setAside, doneMessage]() mutable {
         if (previous.joinable())
             previous.join();
         writeFiles(settings, history, setAside);
+        std::printf("%s\n", doneMessage);
+        std::fflush(stdout);
     });
 }
 
@@ -429,17 +433,26 @@ void SettingsStore::storeSecrets()
     }
 }
 
-QString SettingsStore::getServerKeyStorePassword() const
+namespace {
+// The default as it is, else the decoded stored form; the default when
+// that does not decode.
+QString keystorePassword(const QString &stored, const QString &fallback, const char *which)
 {
-    const QString fallback = CertManager::defaultTrustedKeystorePassword();
-    if (m_preferences.serverKeyStorePassword == fallback)
+    if (stored == fallback)
         return fallback;
     try {
-        return EncryptDecrypt::decryptPassword(m_preferences.serverKeyStorePassword);
+        return EncryptDecrypt::decryptPassword(stored);
     } catch (const StoredPasswordException &e) {
-        qWarning().noquote() << "The trusted keystore password cannot be read:" << e.what();
+        qWarning().noquote() << "The" << which << "keystore password cannot be read:" << e.what();
         return fallback;
     }
+}
+} // namespace
+
+QString SettingsStore::getServerKeyStorePassword() const
+{
+    return keystorePassword(m_preferences.serverKeyStorePassword, CertManager::defaultTrustedKeystorePassword(),
+                            "trusted");
 }
 
 void SettingsStore::setServerKeyStorePassword(const QString &password)
@@ -449,15 +462,8 @@ void SettingsStore::setServerKeyStorePassword(const QString &password)
 
 QString SettingsStore::getClientKeyStorePassword() const
 {
-    const QString fallback = CertManager::defaultClientKeystorePassword();
-    if (m_preferences.clientKeyStorePassword == fallback)
-        return fallback;
-    try {
-        return EncryptDecrypt::decryptPassword(m_preferences.clientKeyStorePassword);
-    } catch (const StoredPasswordException &e) {
-        qWarning().noquote() << "The client keystore password cannot be read:" << e.what();
-        return fallback;
-    }
+    return keystorePassword(m_preferences.clientKeyStorePassword, CertManager::defaultClientKeystorePassword(),
+                            "client");
 }
 
 // ---------------------------------------------------------------- connections

@@ -41,6 +41,7 @@ public:
 
     // The program's store on the settings folder in the home folder, with
     // the desktop's secret store; made (and the settings loaded) on first use.
+    // A test that reaches it points CertManager::setHomeFolder elsewhere first.
     static SettingsStore *getInstance();
 
     // A store on the given folder; loads the settings at once.
@@ -170,7 +171,7 @@ private:
     void storeSecrets();
     void secretStoreUnavailable();
     QByteArray settingsBytesForFile() const;
-    void startSave(const QByteArray &settings, const std::optional<QByteArray> &history);
+    void startSave(const QByteArray &settings, const std::optional<QByteArray> &history, const char *doneMessage);
     void writeFiles(const QByteArray &settings, const std::optional<QByteArray> &history, bool setAsideUnreadable);
 
     QString m_folder;

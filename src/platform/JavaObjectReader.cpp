@@ -160,9 +160,8 @@ QString JavaObjectReader::readTypeString()
     return readString(tc)->string;
 }
 
-JavaClassDescPtr JavaObjectReader::readClassDesc(int depth)
+JavaClassDescPtr JavaObjectReader::readClassDesc()
 {
-    Q_UNUSED(depth);
     const quint8 tc = u8();
     if (tc == ClassDesc)
         return readNewClassDesc();
@@ -226,7 +225,7 @@ JavaClassDescPtr JavaObjectReader::readNewClassDesc()
 
 JavaRef JavaObjectReader::readArray(int depth)
 {
-    const JavaClassDescPtr desc = readClassDesc(depth);
+    const JavaClassDescPtr desc = readClassDesc();
     if (!desc->isArray())
         fail(QStringLiteral("array of a class that is not an array"));
     auto array = std::make_shared<JavaObject>();
@@ -269,7 +268,7 @@ QVariant JavaObjectReader::readPrimitive(char typeCode)
 
 JavaRef JavaObjectReader::readInstance(int depth)
 {
-    const JavaClassDescPtr desc = readClassDesc(depth);
+    const JavaClassDescPtr desc = readClassDesc();
     if (desc->isArray())
         fail(QStringLiteral("object of an array class"));
     auto object = std::make_shared<JavaObject>();

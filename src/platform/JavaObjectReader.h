@@ -31,7 +31,7 @@ private:
 
     JavaRef readContent(quint8 tc, int depth);
     JavaRef readObjectRef(int depth);
-    JavaClassDescPtr readClassDesc(int depth);
+    JavaClassDescPtr readClassDesc();
     JavaClassDescPtr readNewClassDesc();
     QString readTypeString();
     JavaRef readString(quint8 tc);
