@@ -1,0 +1,245 @@
+#include "browse/DirectoryTreeModel.h"
+
+#include "browse/ChildDnComparator.h"
+#include "schema/SortableNameRow.h"
+#include "shell/DnStrings.h"
+#include "shell/IconCursorCache.h"
+
+#include <QIcon>
+
+DirectoryTreeModel::DirectoryTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+DirectoryTreeModel::~DirectoryTreeModel() = default;
+
+DirectoryTreeItem *DirectoryTreeModel::item(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    return static_cast<DirectoryTreeItem *>(index.internalPointer());
+}
+
+QModelIndex DirectoryTreeModel::indexOf(const DirectoryTreeItem *item) const
+{
+    if (!item || item == &m_root)
+        return {};
+    return createIndex(item->row(), 0, const_cast<DirectoryTreeItem *>(item));
+}
+
+DirectoryTreeItem *DirectoryTreeModel::itemById(quint64 id) const
+{
+    return m_byId.value(id, nullptr);
+}
+
+DirectoryTreeItem *DirectoryTreeModel::adopt(DirectoryTreeItem *parent, std::unique_ptr<DirectoryTreeItem> child)
+{
+    const int row = int(parent->m_children.size());
+    beginInsertRows(indexOf(parent), row, row);
+    child->m_parent = parent;
+    child->m_id = m_nextId++;
+    DirectoryTreeItem *raw = child.get();
+    m_byId.insert(raw->m_id, raw);
+    parent->m_children.push_back(std::move(child));
+    endInsertRows();
+    return raw;
+}
+
+void DirectoryTreeModel::forget(DirectoryTreeItem *item)
+{
+    m_byId.remove(item->m_id);
+    for (const auto &child : item->m_children)
+        forget(child.get());
+}
+
+DirectoryTreeItem *DirectoryTreeModel::addRootItem(const QString &dn)
+{
+    auto root = std::make_unique<DirectoryTreeItem>();
+    root->text = dn.isEmpty() ? QStringLiteral("RootDSE") : dn;
+    root->childDn = dn;
+    root->whatItem = QStringLiteral("Attribute");
+    root->alreadyExpanded = true;
+    root->rootElement = true;
+    root->imageCollapsed = IconCursorCache::ClosedFolder;
+    root->imageExpanded = IconCursorCache::OpenFolder;
+    return adopt(&m_root, std::move(root));
+}
+
+DirectoryTreeItem *DirectoryTreeModel::appendEntryItem(DirectoryTreeItem *parent, const SortableNameRow &row,
+                                                       bool noDummy)
+{
+    auto child = std::make_unique<DirectoryTreeItem>();
+    child->text = DnStrings::firstRdn(row.dn);
+    child->childDn = row.dn;
+    child->parentDn = row.parentDn;
+    child->whatItem = QStringLiteral("Attribute");
+    DirectoryTreeItem *raw = adopt(parent, std::move(child));
+    applyRowKind(raw, row, noDummy);
+    return raw;
+}
+
+void DirectoryTreeModel::applyRowKind(DirectoryTreeItem *item, const SortableNameRow &row, bool noDummy)
+{
+    if (row.isPerson) {
+        item->imageCollapsed = item->imageExpanded = IconCursorCache::User;
+        item->hasEmptyChilds = false;
+        item->itemType = DirectoryTreeItem::Kind::User;
+    } else if (row.isGroup) {
+        item->imageCollapsed = item->imageExpanded = IconCursorCache::Group;
+        item->hasEmptyChilds = false;
+        item->itemType = DirectoryTreeItem::Kind::Group;
+    } else {
+        item->imageCollapsed = IconCursorCache::ClosedFolder;
+        item->imageExpanded = IconCursorCache::OpenFolder;
+        item->itemType = DirectoryTreeItem::Kind::Container;
+    }
+    // Only the server's "no children" takes the expander away; no answer
+    // keeps it, so the entry can still be read.
+    if (!(row.childHint && row.childHint->compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)) {
+        item->hasEmptyChilds = true;
+        if (!noDummy)
+            addDummyChild(item);
+    }
+    itemChanged(item);
+}
+
+void DirectoryTreeModel::addDummyChild(DirectoryTreeItem *parent)
+{
+    auto dummy = std::make_unique<DirectoryTreeItem>();
+    dummy->isDummy = true;
+    adopt(parent, std::move(dummy));
+}
+
+void DirectoryTreeModel::removeChildren(DirectoryTreeItem *parent)
+{
+    if (parent->m_children.empty())
+        return;
+    beginRemoveRows(indexOf(parent), 0, int(parent->m_children.size()) - 1);
+    for (const auto &child : parent->m_children)
+        forget(child.get());
+    parent->m_children.clear();
+    endRemoveRows();
+}
+
+void DirectoryTreeModel::removeItem(DirectoryTreeItem *item)
+{
+    DirectoryTreeItem *parent = item->m_parent;
+    if (!parent)
+        return;
+    const int row = item->row();
+    beginRemoveRows(indexOf(parent), row, row);
+    forget(item);
+    parent->m_children.erase(parent->m_children.begin() + row);
+    endRemoveRows();
+}
+
+void DirectoryTreeModel::markUnread(DirectoryTreeItem *item)
+{
+    removeChildren(item);
+    item->alreadyExpanded = false;
+    item->hasEmptyChilds = true;
+    item->expanded = false;
+    addDummyChild(item);
+    itemChanged(item);
+}
+
+bool DirectoryTreeModel::resetForReload(DirectoryTreeItem *item)
+{
+    if (!item->alreadyExpanded)
+        return false;
+    item->alreadyExpanded = false;
+    removeChildren(item);
+    itemChanged(item);
+    return true;
+}
+
+void DirectoryTreeModel::itemChanged(DirectoryTreeItem *item)
+{
+    const QModelIndex index = indexOf(item);
+    if (index.isValid())
+        Q_EMIT dataChanged(index, index);
+}
+
+void DirectoryTreeModel::setExpanded(const QModelIndex &index, bool expanded)
+{
+    if (DirectoryTreeItem *it = item(index)) {
+        it->expanded = expanded;
+        itemChanged(it);
+    }
+}
+
+DirectoryTreeItem *DirectoryTreeModel::findTreeItem(const QString &dn) const
+{
+    for (const auto &top : m_root.m_children)
+        if (ChildDnComparator::matches(top.get(), dn))
+            return top.get();
+    for (const auto &top : m_root.m_children)
+        if (DirectoryTreeItem *found = findChildByDn(top.get(), dn))
+            return found;
+    return nullptr;
+}
+
+DirectoryTreeItem *DirectoryTreeModel::findChildByDn(const DirectoryTreeItem *item, const QString &dn)
+{
+    for (const auto &child : item->m_children) {
+        if (child->isDummy)
+            continue;
+        if (ChildDnComparator::matches(child.get(), dn))
+            return child.get();
+        if (DirectoryTreeItem *found = findChildByDn(child.get(), dn))
+            return found;
+    }
+    return nullptr;
+}
+
+DirectoryTreeItem *DirectoryTreeModel::insertChildDn(DirectoryTreeItem *parent, const QString &dn)
+{
+    return appendEntryItem(parent, SortableNameRow(parent->childDn, dn, QStringLiteral("FALSE"), false, false),
+                           true);
+}
+
+DirectoryTreeItem *DirectoryTreeModel::refreshDn(const QString &dn)
+{
+    DirectoryTreeItem *parent = findTreeItem(DnStrings::parentDn(dn));
+    return parent ? insertChildDn(parent, dn) : nullptr;
+}
+
+QModelIndex DirectoryTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    const DirectoryTreeItem *p = parent.isValid() ? item(parent) : &m_root;
+    if (!p || column != 0 || row < 0 || size_t(row) >= p->m_children.size())
+        return {};
+    return createIndex(row, 0, p->m_children[size_t(row)].get());
+}
+
+QModelIndex DirectoryTreeModel::parent(const QModelIndex &child) const
+{
+    const DirectoryTreeItem *it = item(child);
+    if (!it || !it->m_parent || it->m_parent == &m_root)
+        return {};
+    return indexOf(it->m_parent);
+}
+
+int DirectoryTreeModel::rowCount(const QModelIndex &parent) const
+{
+    const DirectoryTreeItem *p = parent.isValid() ? item(parent) : &m_root;
+    return p ? int(p->m_children.size()) : 0;
+}
+
+int DirectoryTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant DirectoryTreeModel::data(const QModelIndex &index, int role) const
+{
+    const DirectoryTreeItem *it = item(index);
+    if (!it)
+        return {};
+    if (role == Qt::DisplayRole)
+        return it->text;
+    if (role == Qt::DecorationRole && it->image() >= 0) {
+        const QPixmap pixmap = IconCursorCache::instance()->image(it->image());
+        if (!pixmap.isNull())
+            return QIcon(pixmap);
+    }
+    return {};
+}
