@@ -1,5 +1,6 @@
 #pragma once
 
+#include "certs/CertManager.h"
 #include "connections/ConnectionDO.h"
 #include "connections/ConnectionPreferences.h"
 #include "connections/EditorDescription.h"
@@ -123,8 +124,8 @@ public:
     bool showMaxResultsToolBar = true;
     bool logToFile = true;
     // The keystore passwords: the default in the clear, or a stored form.
-    QString serverKeyStorePassword{StaticText::defaultTrustedKeystorePassword};
-    QString clientKeyStorePassword{StaticText::defaultClientKeystorePassword};
+    QString serverKeyStorePassword{CertManager::defaultTrustedKeystorePassword()};
+    QString clientKeyStorePassword{CertManager::defaultClientKeystorePassword()};
 
     static JavaClassDescPtr javaClass();
     JavaRef toJava() const;

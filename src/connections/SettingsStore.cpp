@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 constexpr QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -145,11 +146,12 @@ bool writeAtomically(const QString &path, const QByteArray &bytes)
     return file.commit();
 }
 
-// Replaces target by source; the old target is gone only once source is in place.
+// Renames source over target in one step, so there is no moment without a target.
 void moveOver(const QString &source, const QString &target)
 {
-    QFile::remove(target);
-    if (QFile::rename(source, target))
+    std::error_code error;
+    std::filesystem::rename(source.toStdWString(), target.toStdWString(), error);
+    if (!error)
         QFile::setPermissions(target, OwnerOnlyFile);
 }
 } // namespace
