@@ -151,6 +151,16 @@ QList<QByteArray> Keystore::certificateChain(const QString &alias) const
     return e && e->isKey ? e->chain : QList<QByteArray>();
 }
 
+QList<QByteArray> Keystore::trustedCertificates() const
+{
+    QList<QByteArray> out;
+    for (const Entry &e : m_entries) {
+        if (!e.chain.isEmpty())
+            out.append(e.chain.first());
+    }
+    return out;
+}
+
 QString Keystore::certificateAlias(const QByteArray &der) const
 {
     for (const Entry &e : m_entries) {

@@ -57,6 +57,10 @@ public:
     QByteArray certificate(const QString &alias) const;
     // A key entry's chain, its own certificate first; empty otherwise.
     QList<QByteArray> certificateChain(const QString &alias) const;
+    // What a trust store built from this keystore trusts: every trusted
+    // certificate, and each key entry's own certificate, as the JDK's trust
+    // managers take them.
+    QList<QByteArray> trustedCertificates() const;
     // The alias of the first entry whose certificate equals the given one.
     QString certificateAlias(const QByteArray &der) const;
     // A key entry's key, recovered with its key password (WrongPassword when

@@ -153,6 +153,16 @@ TlsVersionRange TlsVersionRange::fromSslVersion(const std::optional<QString> &ss
 
 // ---------------------------------------------------------------- context
 
+QList<TlsClientIdentity> TlsClientIdentity::fromKeystore(const Keystore &keystore, const QString &password)
+{
+    QList<TlsClientIdentity> identities;
+    for (const QString &alias : keystore.aliases()) {
+        if (keystore.isKeyEntry(alias))
+            identities.append({keystore.privateKey(alias, password), keystore.certificateChain(alias)});
+    }
+    return identities;
+}
+
 struct TlsContext::Identity
 {
     EVP_PKEY *key = nullptr;

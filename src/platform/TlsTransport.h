@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Keystore.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -52,6 +54,11 @@ struct TlsClientIdentity
 {
     QByteArray privateKey;       // DER PKCS#8
     QList<QByteArray> chain;     // DER, the key's own certificate first
+
+    // Every key entry of the client keystore, each key recovered with the
+    // keystore's password as the JDK's key managers do (a key it does not
+    // open throws KeystoreException WrongPassword).
+    static QList<TlsClientIdentity> fromKeystore(const Keystore &keystore, const QString &password);
 };
 
 // What the handshake learnt about the server, handed to the trust decision

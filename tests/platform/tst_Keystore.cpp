@@ -178,6 +178,8 @@ private Q_SLOTS:
         QCOMPARE(ks.size(), 2);
         QCOMPARE(ks.certificate(QStringLiteral("cn=a (1)")), m_user.certificate);
         QCOMPARE(ks.certificateAlias(m_user.certificate), QStringLiteral("mine"));
+        // A trust store from it trusts the key entry's own certificate too.
+        QCOMPARE(ks.trustedCertificates(), (QList<QByteArray>{m_user.certificate, m_user.certificate}));
         ks.deleteEntry(QStringLiteral("MINE"));
         QCOMPARE(ks.aliases(), QStringList{QStringLiteral("cn=a (1)")});
         QCOMPARE(failureKind([] { Keystore("PKCS11"); }), KeystoreException::Unsupported);

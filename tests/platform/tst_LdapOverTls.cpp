@@ -2,6 +2,7 @@
 #include "TestServer.h"
 
 #include "ldap/LdapConnection.h"
+#include "platform/Keystore.h"
 #include "platform/TlsTransport.h"
 
 #include <QFile>
@@ -93,13 +94,21 @@ private Q_SLOTS:
         const TestServer server = TestServer::fromDirectory(dir);
         QVERIFY(server.isValid());
 
-        QList<TlsClientIdentity> ids;
-        if (withClientKey)
-            ids.append({user.privateKey, {user.certificate}});
-        // Every server the fixture starts makes a certificate of its own.
+        // The trusted and the client keystore as files, the way a connection
+        // finds them. Every server the fixture starts has its own certificate.
         QFile certFile(server.certificateFile);
         QVERIFY(certFile.open(QIODevice::ReadOnly));
-        auto ctx = std::make_shared<TlsContext>(QList<QByteArray>{TestIdentity::fromPem(certFile.readAll())}, ids,
+        Keystore trusted(Keystore::jksType);
+        trusted.setCertificateEntry(QStringLiteral("server"), TestIdentity::fromPem(certFile.readAll()));
+        trusted.store(caDir.filePath(QStringLiteral("cacert")), QStringLiteral("tulpwerd"));
+        Keystore client(Keystore::jksType);
+        if (withClientKey)
+            client.setKeyEntry(QStringLiteral("alice"), user.privateKey, QStringLiteral("brindolque"), {user.certificate});
+        client.store(caDir.filePath(QStringLiteral("clientcacert")), QStringLiteral("brindolque"));
+        trusted.load(caDir.filePath(QStringLiteral("cacert")), QStringLiteral("tulpwerd"));
+        client.load(caDir.filePath(QStringLiteral("clientcacert")), QStringLiteral("brindolque"));
+        auto ctx = std::make_shared<TlsContext>(trusted.trustedCertificates(),
+                                                TlsClientIdentity::fromKeystore(client, QStringLiteral("brindolque")),
                                                 TlsVersionRange::fromSslVersion(std::nullopt));
         TlsTransport transport(ctx);
         LdapConnection connection;

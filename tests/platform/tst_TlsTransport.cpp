@@ -438,11 +438,26 @@ private Q_SLOTS:
         }
     }
 
-    void mismatchedClientKeyIsRefused()
+    void clientIdentitiesComeFromTheKeystore()
     {
         const TestIdentity a = TestIdentity::make(QStringLiteral("a"));
         const TestIdentity b = TestIdentity::make(QStringLiteral("b"));
         QVERIFY_THROWS_EXCEPTION(TlsException, TlsContext({}, {{a.privateKey, {b.certificate}}}, {}));
+
+        Keystore ks(Keystore::jksType);
+        ks.setCertificateEntry(QStringLiteral("trusted"), b.certificate);
+        ks.setKeyEntry(QStringLiteral("a"), a.privateKey, QStringLiteral("pw"), {a.certificate});
+        const QList<TlsClientIdentity> ids = TlsClientIdentity::fromKeystore(ks, QStringLiteral("pw"));
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(ids[0].privateKey, a.privateKey);
+        QCOMPARE(ids[0].chain, QList<QByteArray>{a.certificate});
+        // A key the keystore password does not open fails the set-up.
+        try {
+            TlsClientIdentity::fromKeystore(ks, QStringLiteral("other"));
+            QFAIL("a wrong key password opened the key");
+        } catch (const KeystoreException &e) {
+            QCOMPARE(e.kind(), KeystoreException::WrongPassword);
+        }
     }
 };
 
