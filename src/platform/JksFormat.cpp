@@ -1,5 +1,7 @@
 #include "platform/JksFormat.h"
 
+#include "platform/OpenSslDer.h"
+
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/rand.h>
@@ -192,15 +194,6 @@ private:
     QByteArray m_out;
 };
 
-bool isCertificate(const QByteArray &der)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
-    X509 *cert = d2i_X509(nullptr, &p, long(der.size()));
-    const bool ok = cert && p == reinterpret_cast<const unsigned char *>(der.constData()) + der.size();
-    X509_free(cert);
-    return ok;
-}
-
 QByteArray readCertificate(Reader &in, quint32 version)
 {
     if (version == 2) {
@@ -210,7 +203,7 @@ QByteArray readCertificate(Reader &in, quint32 version)
                                     QStringLiteral("Unsupported certificate type: ") + certType);
     }
     QByteArray der = in.bytes(in.u32());
-    if (!isCertificate(der))
+    if (!OpenSslDer::isCertificate(der))
         corrupt(QStringLiteral("malformed certificate"));
     return der;
 }

@@ -1,10 +1,8 @@
 #include "platform/Keystore.h"
 
 #include "platform/JksFormat.h"
+#include "platform/OpenSslDer.h"
 #include "platform/Pkcs12Format.h"
-
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 
 #include <QFile>
 #include <QSaveFile>
@@ -17,24 +15,6 @@ namespace {
 // Keystores hold a handful of certificates; anything this large is not one,
 // and refusing it early keeps a hostile file from being read into memory.
 constexpr qint64 maxKeystoreFileSize = 16 * 1024 * 1024;
-
-bool isPrivateKey(const QByteArray &pkcs8)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(pkcs8.constData());
-    PKCS8_PRIV_KEY_INFO *p8 = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &p, long(pkcs8.size()));
-    EVP_PKEY *key = p8 ? EVP_PKCS82PKEY(p8) : nullptr;
-    PKCS8_PRIV_KEY_INFO_free(p8);
-    EVP_PKEY_free(key);
-    return key != nullptr;
-}
-
-bool isCertificate(const QByteArray &der)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
-    X509 *cert = d2i_X509(nullptr, &p, long(der.size()));
-    X509_free(cert);
-    return cert != nullptr;
-}
 
 [[noreturn]] void invalidEntry(const QString &message)
 {
@@ -180,7 +160,7 @@ QByteArray Keystore::privateKey(const QString &alias, const QString &keyPassword
 
 void Keystore::setCertificateEntry(const QString &alias, const QByteArray &der)
 {
-    if (!isCertificate(der))
+    if (!OpenSslDer::isCertificate(der))
         invalidEntry(QStringLiteral("not an X.509 certificate"));
     Entry entry;
     entry.alias = normalisedAlias(alias);
@@ -200,12 +180,14 @@ void Keystore::setCertificateEntry(const QString &alias, const QByteArray &der)
 void Keystore::setKeyEntry(const QString &alias, const QByteArray &pkcs8, const QString &keyPassword,
                            const QList<QByteArray> &chain)
 {
-    if (!isPrivateKey(pkcs8))
+    EVP_PKEY *key = OpenSslDer::privateKey(pkcs8);
+    EVP_PKEY_free(key);
+    if (!key)
         invalidEntry(QStringLiteral("not a PKCS#8 private key"));
     if (chain.isEmpty())
         invalidEntry(QStringLiteral("Private key must be accompanied by certificate chain"));
     for (const QByteArray &der : chain) {
-        if (!isCertificate(der))
+        if (!OpenSslDer::isCertificate(der))
             invalidEntry(QStringLiteral("not an X.509 certificate"));
     }
     Entry entry;

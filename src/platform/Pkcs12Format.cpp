@@ -1,6 +1,7 @@
 #include "platform/Pkcs12Format.h"
 
 #include "platform/JksFormat.h"
+#include "platform/OpenSslDer.h"
 
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
@@ -15,18 +16,6 @@ namespace {
 [[noreturn]] void corrupt(const QString &why)
 {
     throw KeystoreException(KeystoreException::Corrupt, QStringLiteral("Invalid PKCS#12 keystore: ") + why);
-}
-
-template<typename T>
-QByteArray toDer(const T *object, int (*encode)(const T *, unsigned char **))
-{
-    unsigned char *der = nullptr;
-    const int len = encode(object, &der);
-    if (len <= 0)
-        return {};
-    QByteArray out(reinterpret_cast<const char *>(der), len);
-    OPENSSL_free(der);
-    return out;
 }
 
 QString friendlyName(const PKCS12_SAFEBAG *bag)
@@ -62,9 +51,9 @@ void collect(const STACK_OF(PKCS12_SAFEBAG) *bags, const QByteArray &pass, Bags 
         case NID_pkcs8ShroudedKeyBag: {
             QByteArray der;
             if (PKCS12_SAFEBAG_get_nid(bag) == NID_keyBag) {
-                der = toDer(PKCS12_SAFEBAG_get0_p8inf(bag), i2d_PKCS8_PRIV_KEY_INFO);
+                der = OpenSslDer::encode(PKCS12_SAFEBAG_get0_p8inf(bag), i2d_PKCS8_PRIV_KEY_INFO);
             } else if (PKCS8_PRIV_KEY_INFO *p8 = PKCS12_decrypt_skey(bag, pass.constData(), int(pass.size()))) {
-                der = toDer(p8, i2d_PKCS8_PRIV_KEY_INFO);
+                der = OpenSslDer::encode(p8, i2d_PKCS8_PRIV_KEY_INFO);
                 PKCS8_PRIV_KEY_INFO_free(p8);
             }
             if (der.isEmpty())
@@ -79,7 +68,7 @@ void collect(const STACK_OF(PKCS12_SAFEBAG) *bags, const QByteArray &pass, Bags 
             X509 *cert = PKCS12_SAFEBAG_get1_cert(bag);
             if (!cert)
                 corrupt(QStringLiteral("malformed certificate"));
-            out.certs.append(std::make_tuple(friendlyName(bag), localKeyId(bag), toDer(cert, i2d_X509)));
+            out.certs.append(std::make_tuple(friendlyName(bag), localKeyId(bag), OpenSslDer::encode(cert, i2d_X509)));
             X509_free(cert);
             break;
         }
@@ -178,10 +167,7 @@ QByteArray Pkcs12Format::encode(const QList<Keystore::Entry> &entries, const QSt
             } catch (const KeystoreException &) {
                 fail(QStringLiteral("the key of '%1' is not protected by the keystore password").arg(e.alias));
             }
-            const auto *p = reinterpret_cast<const unsigned char *>(pkcs8.constData());
-            PKCS8_PRIV_KEY_INFO *p8 = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &p, long(pkcs8.size()));
-            EVP_PKEY *key = p8 ? EVP_PKCS82PKEY(p8) : nullptr;
-            PKCS8_PRIV_KEY_INFO_free(p8);
+            EVP_PKEY *key = OpenSslDer::privateKey(pkcs8);
             if (!key)
                 fail(QStringLiteral("the key of '%1' does not parse").arg(e.alias));
             PKCS12_SAFEBAG *bag = PKCS12_add_key(&keyBags.bags, key, 0, PKCS12_DEFAULT_ITER, NID_aes_256_cbc,
@@ -193,8 +179,7 @@ QByteArray Pkcs12Format::encode(const QList<Keystore::Entry> &entries, const QSt
                 fail(QStringLiteral("cannot add the key of '%1'").arg(e.alias));
         }
         for (const QByteArray &der : e.chain) {
-            const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
-            X509 *cert = d2i_X509(nullptr, &p, long(der.size()));
+            X509 *cert = OpenSslDer::certificate(der);
             PKCS12_SAFEBAG *bag = cert ? PKCS12_add_cert(&certBags.bags, cert) : nullptr;
             X509_free(cert);
             if (!bag || !PKCS12_add_friendlyname_utf8(bag, alias.constData(), int(alias.size())))
@@ -219,5 +204,5 @@ QByteArray Pkcs12Format::encode(const QList<Keystore::Entry> &entries, const QSt
     std::unique_ptr<PKCS12, decltype(&PKCS12_free)> p12Guard(p12, PKCS12_free);
     if (!PKCS12_set_mac(p12, pass.constData(), int(pass.size()), nullptr, 0, PKCS12_DEFAULT_ITER, EVP_sha256()))
         fail(QStringLiteral("cannot add the integrity check"));
-    return toDer(p12, i2d_PKCS12);
+    return OpenSslDer::encode(p12, i2d_PKCS12);
 }

@@ -1,5 +1,7 @@
 #include "platform/TlsTransport.h"
 
+#include "platform/OpenSslDer.h"
+
 #include <lber.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -34,23 +36,6 @@ QString lastSslError(const char *fallback)
     // "error:0A000086:SSL routines::certificate verify failed" → the reason.
     const char *reason = ERR_reason_error_string(code);
     return QString::fromLatin1(reason ? reason : text);
-}
-
-X509 *parseCertificate(const QByteArray &der)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
-    return d2i_X509(nullptr, &p, long(der.size()));
-}
-
-QByteArray certificateDer(X509 *cert)
-{
-    unsigned char *buf = nullptr;
-    const int len = i2d_X509(cert, &buf);
-    if (len <= 0)
-        return {};
-    QByteArray out(reinterpret_cast<const char *>(buf), len);
-    OPENSSL_free(buf);
-    return out;
 }
 
 bool isIpAddress(const QString &host)
@@ -234,7 +219,7 @@ TlsContext::TlsContext(const QList<QByteArray> &trustedCertificates, const QList
 
     X509_STORE *store = X509_STORE_new();
     for (const QByteArray &der : trustedCertificates) {
-        if (X509 *cert = parseCertificate(der)) {
+        if (X509 *cert = OpenSslDer::certificate(der)) {
             X509_STORE_add_cert(store, cert);
             X509_free(cert);
         }
@@ -255,12 +240,11 @@ TlsContext::TlsContext(const QList<QByteArray> &trustedCertificates, const QList
 bool TlsContext::addIdentity(const TlsClientIdentity &identity)
 {
     auto id = std::make_shared<Identity>();
-    const auto *p = reinterpret_cast<const unsigned char *>(identity.privateKey.constData());
-    id->key = d2i_AutoPrivateKey(nullptr, &p, long(identity.privateKey.size()));
-    id->certificate = identity.chain.isEmpty() ? nullptr : parseCertificate(identity.chain.first());
+    id->key = OpenSslDer::privateKey(identity.privateKey);
+    id->certificate = identity.chain.isEmpty() ? nullptr : OpenSslDer::certificate(identity.chain.first());
     id->chain = sk_X509_new_null();
     for (qsizetype i = 1; i < identity.chain.size(); ++i) {
-        if (X509 *cert = parseCertificate(identity.chain[i]))
+        if (X509 *cert = OpenSslDer::certificate(identity.chain[i]))
             sk_X509_push(id->chain, cert);
     }
     if (!id->key || !id->certificate || X509_check_private_key(id->certificate, id->key) != 1) {
@@ -356,7 +340,7 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
         check.host = host;
         if (STACK_OF(X509) *chain = SSL_get_peer_cert_chain(m_ssl)) {
             for (int i = 0; i < sk_X509_num(chain); ++i)
-                check.chain.append(certificateDer(sk_X509_value(chain, i)));
+                check.chain.append(OpenSslDer::encode(sk_X509_value(chain, i), i2d_X509));
         }
         check.chainTrusted = m_chainError == 0 && !check.chain.isEmpty();
         check.hostMatches = m_hostError == 0 && !check.chain.isEmpty();
@@ -391,7 +375,7 @@ QByteArray TlsTransport::peerCertificate() const
     if (!m_ssl)
         return {};
     X509 *cert = SSL_get1_peer_certificate(m_ssl);
-    const QByteArray der = cert ? certificateDer(cert) : QByteArray();
+    const QByteArray der = OpenSslDer::encode(cert, i2d_X509);
     X509_free(cert);
     return der;
 }
