@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <csignal>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -252,6 +253,28 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(TlsException, refused.connect(QStringLiteral("127.0.0.1"), port, 2000, 2000, nullptr));
         TlsTransport unknown(contextTrusting({}));
         QVERIFY_THROWS_EXCEPTION(TlsException, unknown.connect(QStringLiteral("no-such-host.invalid"), 636, 2000, 2000, nullptr));
+
+        // A server that takes the connection and never answers: the handshake
+        // gives up after the read timeout instead of hanging the connect.
+        const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(silent, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        ::listen(silent, 1);
+        socklen_t len = sizeof addr;
+        getsockname(silent, reinterpret_cast<sockaddr *>(&addr), &len);
+        TlsTransport hung(contextTrusting({}));
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            hung.connect(QStringLiteral("127.0.0.1"), ntohs(addr.sin_port), 2000, 300, nullptr);
+            QFAIL("a silent server handshook");
+        } catch (const TlsException &e) {
+            QCOMPARE(e.message(), QStringLiteral("The TLS handshake timed out"));
+        }
+        QVERIFY(timer.elapsed() < 5000);
+        ::close(silent);
     }
 
     void sslVersionMapping_data()
