@@ -12,6 +12,7 @@
 #include <optional>
 
 class LdapConnection;
+class SqlChangeHost;
 class SqlStatementBase;
 
 // The SQL engine's connection over one LDAP connection: what every statement
@@ -50,6 +51,11 @@ public:
     // Adds a table definition, replacing an earlier one of the same name.
     void putTable(const std::shared_ptr<LdapSchemaTableMapper> &mapper);
 
+    // Where UPDATE and DELETE record their history row and have their changes
+    // confirmed; none: those that match entries fail.
+    SqlChangeHost *getChangeHost() const { return changeHost; }
+    void setChangeHost(SqlChangeHost *host) { changeHost = host; }
+
     // The DN the statement works on (an INSERT's built DN, else its base),
     // joined with the connection's base DN unless it already ends with it.
     static QString resolveSearchBase(const SqlStatementBase &statement);
@@ -69,4 +75,5 @@ private:
     bool dsmlKind = false;
     bool spmlKind = false;
     QMap<QString, std::shared_ptr<LdapSchemaTableMapper>> tables;
+    SqlChangeHost *changeHost = nullptr;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ldap/LdapSearchQueue.h"
 #include "sql/bridge/ParsedStatementCacheEntry.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class JdbcLdapConnection;
 
@@ -18,6 +20,11 @@ public:
     virtual void parse(JdbcLdapConnection *connection, const QString &sqlText) = 0;
     virtual void parseCached(JdbcLdapConnection *connection, const QString &sqlText,
                              const std::shared_ptr<const ParsedStatementCacheEntry> &entry) = 0;
+    // A SELECT's search, none for the change statements (an UPDATE fails with
+    // "UPDATE can not execute a query").
+    virtual std::optional<LdapSearchQueue> executeQuery() = 0;
+    // A change statement's count, none for a SELECT.
+    virtual std::optional<int> executeUpdate() = 0;
     // Gives the "?" marker of the 0-based index its value; an index outside the
     // markers fails with SqlException "<index> out of bounds".
     virtual void setParameter(int index, const QString &value) = 0;

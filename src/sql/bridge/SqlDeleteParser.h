@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sql/bridge/SqlDeleteExecutor.h"
 #include "sql/bridge/SqlStatementBase.h"
 
 #include <memory>
@@ -16,6 +17,15 @@ public:
     void parse(JdbcLdapConnection *connection, const QString &sqlText) override { parseDelete(connection, sqlText); }
     void parseCached(JdbcLdapConnection *connection, const QString &sqlText,
                      const std::shared_ptr<const ParsedStatementCacheEntry> &entry) override;
+    std::optional<LdapSearchQueue> executeQuery() override { return std::nullopt; }
+    std::optional<int> executeUpdate() override { return deleteExecutor.executeDelete(*this); }
+    // The SQL workspace's run: its search level and maximum; historyText is
+    // the statement as the user ran it. 1 when the confirmation was shown, -1
+    // when nothing matched.
+    int execute(int scope, const QString &historyText, int maximum)
+    {
+        return deleteExecutor.executeDelete(*this, scope, historyText, maximum);
+    }
     void setParameter(int index, const QString &value) override { setWhereParameter(index, value); }
     std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const override { return cacheEntry; }
     bool isDnWanted() const override { return false; }
@@ -26,4 +36,5 @@ public:
 private:
     std::shared_ptr<const ParsedStatementCacheEntry> cacheEntry;
     bool noWhere = false;
+    SqlDeleteExecutor deleteExecutor;
 };

@@ -3,6 +3,7 @@
 #include "ldap/LdapDn.h"
 #include "sql/bridge/JdbcLdapConnection.h"
 #include "sql/bridge/SqlException.h"
+#include "sql/bridge/SqlInsertExecutor.h"
 #include "sql/bridge/SqlSyntaxError.h"
 #include "sql/bridge/SqlText.h"
 
@@ -109,6 +110,12 @@ void SqlInsertParser::parseCached(JdbcLdapConnection *newConnection, const QStri
     ignoredColumns = entry->ignoredColumns;
     defaultObjectClass = entry->defaultObjectClass;
     parameters.clear();
+}
+
+std::optional<int> SqlInsertParser::executeUpdate()
+{
+    SqlInsertExecutor::executeInsert(*this);
+    return 1;
 }
 
 void SqlInsertParser::setParameter(int index, const QString &value)

@@ -23,6 +23,9 @@ public:
     // cache entry or another statement made from it.
     void parseCached(JdbcLdapConnection *connection, const QString &sqlText,
                      const std::shared_ptr<const ParsedStatementCacheEntry> &entry) override;
+    std::optional<LdapSearchQueue> executeQuery() override { return std::nullopt; }
+    // Adds the entry; 1.
+    std::optional<int> executeUpdate() override;
     // Index i sets the pair of the i-th "?" value.
     void setParameter(int index, const QString &value) override;
     std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const override { return cacheEntry; }

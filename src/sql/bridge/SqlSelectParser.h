@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sql/bridge/SqlSearchExecutor.h"
 #include "sql/bridge/SqlStatementBase.h"
 
 #include <QHash>
@@ -19,6 +20,8 @@ public:
     void parse(JdbcLdapConnection *connection, const QString &sqlText) override { parseSelect(connection, sqlText); }
     void parseCached(JdbcLdapConnection *connection, const QString &sqlText,
                      const std::shared_ptr<const ParsedStatementCacheEntry> &entry) override;
+    std::optional<LdapSearchQueue> executeQuery() override { return searchExecutor.executeSelect(*this); }
+    std::optional<int> executeUpdate() override { return std::nullopt; }
     void setParameter(int index, const QString &value) override { setWhereParameter(index, value); }
     std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const override { return cacheEntry; }
     bool isDnWanted() const override { return dnWanted; }
@@ -34,6 +37,7 @@ public:
 private:
     void parseOrderBy(const QString &text, qsizetype at);
 
+    SqlSearchExecutor searchExecutor;
     QStringList attributes;
     std::shared_ptr<const ParsedStatementCacheEntry> cacheEntry;
     bool dnWanted = false;

@@ -4,6 +4,7 @@
 #include "sql/bridge/SqlException.h"
 #include "sql/bridge/SqlSyntaxError.h"
 #include "sql/bridge/SqlText.h"
+#include "sql/bridge/SqlUpdateEntryExecutor.h"
 
 namespace {
 const QLatin1String doKeyword(" do ");
@@ -119,6 +120,11 @@ void SqlUpdateEntryParser::parseCached(JdbcLdapConnection *newConnection, const 
     setMarkerCount = entry->parameterCount;
     setValues = QList<std::optional<QString>>(setMarkerCount);
     parameters = QList<std::optional<QString>>(entry->whereParameterCount);
+}
+
+std::optional<int> SqlUpdateEntryParser::executeUpdate()
+{
+    return SqlUpdateEntryExecutor().executeUpdateEntry(*this);
 }
 
 void SqlUpdateEntryParser::setParameter(int index, const QString &value)

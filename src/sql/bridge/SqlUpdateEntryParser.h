@@ -23,6 +23,9 @@ public:
     }
     void parseCached(JdbcLdapConnection *connection, const QString &sqlText,
                      const std::shared_ptr<const ParsedStatementCacheEntry> &entry) override;
+    std::optional<LdapSearchQueue> executeQuery() override { return std::nullopt; }
+    // The number of entries modified.
+    std::optional<int> executeUpdate() override;
     // SET markers first, then the WHERE markers.
     void setParameter(int index, const QString &value) override;
     std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const override { return cacheEntry; }

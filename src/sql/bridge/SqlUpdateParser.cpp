@@ -110,6 +110,11 @@ void SqlUpdateParser::parseCached(JdbcLdapConnection *newConnection, const QStri
     parameters = QList<std::optional<QString>>(entry->parameterCount);
 }
 
+std::optional<LdapSearchQueue> SqlUpdateParser::executeQuery()
+{
+    throw SqlException(QStringLiteral("UPDATE can not execute a query"));
+}
+
 void SqlUpdateParser::setParameter(int index, const QString &value)
 {
     if (index < 0)

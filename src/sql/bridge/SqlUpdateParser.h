@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sql/bridge/SqlStatementBase.h"
+#include "sql/bridge/SqlUpdateExecutor.h"
 
 #include <QList>
 #include <QStringList>
@@ -20,6 +21,15 @@ public:
     void parse(JdbcLdapConnection *connection, const QString &sqlText) override { parseUpdate(connection, sqlText); }
     void parseCached(JdbcLdapConnection *connection, const QString &sqlText,
                      const std::shared_ptr<const ParsedStatementCacheEntry> &entry) override;
+    std::optional<LdapSearchQueue> executeQuery() override;
+    std::optional<int> executeUpdate() override { return updateExecutor.executeUpdate(*this); }
+    // The SQL workspace's run: its search level and maximum; historyText is
+    // the statement as the user ran it. 1 when the confirmation was shown, -1
+    // when nothing matched.
+    int execute(int scope, const QString &historyText, int maximum)
+    {
+        return updateExecutor.executeUpdate(*this, scope, historyText, maximum);
+    }
     // Markers count in text order, the SET list's first.
     void setParameter(int index, const QString &value) override;
     std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const override { return cacheEntry; }
@@ -32,6 +42,7 @@ public:
     int getSetMarkerCount() const { return setMarkerCount; }
 
 private:
+    SqlUpdateExecutor updateExecutor;
     std::shared_ptr<const ParsedStatementCacheEntry> cacheEntry;
     QStringList setNames;
     QList<std::optional<QString>> setValues;
