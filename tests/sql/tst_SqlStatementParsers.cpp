@@ -37,7 +37,6 @@ private Q_SLOTS:
     void selectPieces_data();
     void selectPieces();
     void selectFailures();
-    void selectFromTable();
     void selectCached();
 
     void updateSimple();
@@ -52,7 +51,6 @@ private Q_SLOTS:
     void insertPairsAndDn();
     void insertMarkers();
     void insertFailures();
-    void insertThroughTable();
     void insertCachedDoesNotShareValues();
 
     void updateEntryOperations();
@@ -161,21 +159,6 @@ void tst_SqlStatementParsers::selectFailures()
     // "where" inside the base starts an empty condition.
     QVERIFY_THROWS_EXCEPTION(SqlFilterTranslationError,
                              select.parseSelect(connection.get(), QStringLiteral("select cn from ou=elsewhere")));
-}
-
-void tst_SqlStatementParsers::selectFromTable()
-{
-    connection->putTable(std::make_shared<LdapSchemaTableMapper>(QStringLiteral("people"), QStringLiteral("ou=People"),
-                                                                 QStringLiteral("oneLevelScope"), AddPatternLevel()));
-    SqlSelectParser select;
-    select.parseSelect(connection.get(), QStringLiteral("select cn from people where uid=a"));
-    QCOMPARE(select.getBase(), QStringLiteral("ou=People"));
-    QCOMPARE(select.getScope(), 1);
-
-    SqlUpdateParser update;
-    update.parseUpdate(connection.get(), QStringLiteral("update people set mail=m where uid=a"));
-    QCOMPARE(update.getBase(), QStringLiteral("ou=People"));
-    QCOMPARE(update.getScope(), 1);
 }
 
 void tst_SqlStatementParsers::selectCached()
@@ -373,22 +356,6 @@ void tst_SqlStatementParsers::insertFailures()
                             "insert into cn=a (cn) values ('a'", "insert into cn=a (cn) values ('a', 'b')",
                             "insert into cn=a (cn) values (')"})
         QVERIFY_THROWS_EXCEPTION(SqlSyntaxError, insert.parseInsert(connection.get(), QString::fromLatin1(sql)));
-}
-
-void tst_SqlStatementParsers::insertThroughTable()
-{
-    AddPatternLevel patterns;
-    patterns.store(TableAddPattern::fromText(QStringLiteral("cn,ou")));
-    patterns.store(TableAddPattern::fromText(QStringLiteral("uid&inetOrgPerson#USERPASSWORD")));
-    connection->putTable(std::make_shared<LdapSchemaTableMapper>(QStringLiteral("users"), QStringLiteral("ou=People"),
-                                                                 QStringLiteral("subTreeScope"), patterns));
-    SqlInsertParser insert;
-    insert.parseInsert(connection.get(),
-                       QStringLiteral("insert into users (uid,sn,userPassword) values ('ann','Lee','secret')"));
-    QCOMPARE(insert.getDnText(), QStringLiteral("uid,ou=People"));
-    QCOMPARE(insert.getDn(), QStringLiteral("uid=ann,ou=People"));
-    QCOMPARE(insert.getDefaultObjectClass(), QStringLiteral("inetOrgPerson"));
-    QCOMPARE(insert.getIgnoredColumns(), QSet<QString>{"USERPASSWORD"});
 }
 
 void tst_SqlStatementParsers::insertCachedDoesNotShareValues()

@@ -5,12 +5,15 @@
 #include "sql/bridge/SqlWhereToLdapFilter.h"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
+class JdbcLdapStatement;
 class LdapConnection;
 class SqlChangeHost;
 class SqlStatementBase;
@@ -21,8 +24,18 @@ class SqlStatementBase;
 class JdbcLdapConnection
 {
 public:
+    using Properties = QList<QPair<QString, QString>>;
+
     // Over a connection that is open and bound; the bridge does not own it.
     explicit JdbcLdapConnection(LdapConnection *ldapConnection);
+    // Connects to the server a "jdbc:ldap://host:port/baseDn" URL names and,
+    // given both "user" and "password", binds. Property names are matched
+    // ignoring case. "jdbc:dsml" and "jdbc:spml" URLs are recognised but get
+    // no connection. Throws JdbcLdapSqlException.
+    JdbcLdapConnection(const QString &url, const Properties &properties);
+    ~JdbcLdapConnection();
+    JdbcLdapConnection(const JdbcLdapConnection &) = delete;
+    JdbcLdapConnection &operator=(const JdbcLdapConnection &) = delete;
 
     using CacheEntryPtr = std::shared_ptr<const ParsedStatementCacheEntry>;
 
@@ -44,12 +57,20 @@ public:
     int getTimeLimit() const { return timeLimit; }
     bool isDsml() const { return dsmlKind; }
     bool isSpml() const { return spmlKind; }
+    // Read by the row store that shapes query results.
+    bool isExpandRows() const { return expandRows; }
+    bool isConcatAttributes() const { return concatAttributes; }
+    bool isPreFetch() const { return preFetch; }
+    const QString &getUrl() const { return url; }
+    const std::optional<QString> &getUserName() const { return userName; }
 
     const QMap<QString, std::shared_ptr<LdapSchemaTableMapper>> &getTableDefinitions() const { return tables; }
     // A table looked up by its exact name, or null.
     const LdapSchemaTableMapper *table(const QString &name) const;
-    // Adds a table definition, replacing an earlier one of the same name.
-    void putTable(const std::shared_ptr<LdapSchemaTableMapper> &mapper);
+    // Reads a table definitions file ("numTables", "table.<i>.name", ".base",
+    // ".scope", ".ocs", ".addPattern") and describes each table from the
+    // server's schema. Throws JdbcLdapSqlException.
+    void loadTableDefinitions(const QString &path);
 
     // Where UPDATE and DELETE record their history row and have their changes
     // confirmed; none: those that match entries fail.
@@ -63,17 +84,42 @@ public:
     // already ends with it (letter case respected).
     static QString joinWithBase(const QString &dn, const QString &connectionBase);
 
+    // The standard connection operations the bridge answers.
+    // Disconnects the LDAP connection, also one the bridge was given.
+    void close();
+    bool isClosed() const;
+    // LDAP has no transactions: these fail with SqlException "LDAP Does Not
+    // Support Transactions" unless "IGNORE_TRANSACTIONS" is on.
+    void commit();
+    void rollback();
+    void setAutoCommit(bool autoCommit);
+    bool getAutoCommit() const { return false; }
+    bool isReadOnly() const { return false; }
+    const QString &getCatalog() const { return baseDn; }
+    std::unique_ptr<JdbcLdapStatement> createStatement();
+
 private:
+    void applyProperty(const QString &name, const QString &value, std::optional<QString> &password,
+                       std::optional<QString> &tableFile);
+    void refuseTransactions() const;
+
     QHash<QString, CacheEntryPtr> statementCache;
-    LdapConnection *ldapConnection;
+    std::unique_ptr<LdapConnection> ownedConnection;
+    LdapConnection *ldapConnection = nullptr;
     bool cacheStatements = true;
+    bool expandRows = false;
     std::optional<QString> defaultScopeWord;
     QString baseDn;
     SqlWhereToLdapFilter translator;
+    bool concatAttributes = false;
+    bool ignoreTransactions = false;
+    bool preFetch = false;
     int sizeLimit = 0;
     int timeLimit = 0;
     bool dsmlKind = false;
     bool spmlKind = false;
     QMap<QString, std::shared_ptr<LdapSchemaTableMapper>> tables;
+    QString url;
+    std::optional<QString> userName;
     SqlChangeHost *changeHost = nullptr;
 };

@@ -1,0 +1,67 @@
+#include "sql/bridge/JdbcLdapStatement.h"
+
+#include "sql/bridge/JdbcLdapConnection.h"
+#include "sql/bridge/SqlDeleteParser.h"
+#include "sql/bridge/SqlException.h"
+#include "sql/bridge/SqlInsertParser.h"
+#include "sql/bridge/SqlSelectParser.h"
+#include "sql/bridge/SqlText.h"
+#include "sql/bridge/SqlUpdateEntryParser.h"
+#include "sql/bridge/SqlUpdateParser.h"
+
+JdbcLdapStatement::JdbcLdapStatement(JdbcLdapConnection *connection) : connection(connection) {}
+
+JdbcLdapStatement::~JdbcLdapStatement() = default;
+
+void JdbcLdapStatement::prepareSql(const QString &sqlText)
+{
+    const QString probe = SqlText::lowerProbe(SqlText::trim(sqlText));
+    const JdbcLdapConnection::CacheEntryPtr cached = connection->getCachedStatement(sqlText);
+
+    std::shared_ptr<ParsedSqlStatement> parser;
+    if (probe.startsWith(QLatin1String("select")))
+        parser = std::make_shared<SqlSelectParser>();
+    else if (probe.startsWith(QLatin1String("insert")))
+        parser = std::make_shared<SqlInsertParser>();
+    else if (probe.startsWith(QLatin1String("update entry")))
+        parser = std::make_shared<SqlUpdateEntryParser>();
+    else if (probe.startsWith(QLatin1String("delete")))
+        parser = std::make_shared<SqlDeleteParser>();
+    else if (probe.startsWith(QLatin1String("update")))
+        parser = std::make_shared<SqlUpdateParser>();
+    else
+        throw SqlException(QStringLiteral("Opperation not suported"));
+
+    statement = parser;
+    if (cached) {
+        parser->parseCached(connection, sqlText, cached);
+    } else {
+        parser->parse(connection, sqlText);
+        if (connection->isCachingStatements())
+            connection->putCachedStatement(sqlText, parser->getCacheEntry());
+    }
+}
+
+void JdbcLdapStatement::addBatch(const QString &sqlText)
+{
+    prepareSql(sqlText);
+    if (!statement->isUpdate())
+        throw SqlException(sqlText + QLatin1String(" is not an update"));
+    batch << statement;
+}
+
+QList<int> JdbcLdapStatement::executeBatch()
+{
+    QList<int> counts;
+    for (const std::shared_ptr<ParsedSqlStatement> &batched : std::as_const(batch)) {
+        statement = batched;
+        counts << statement->executeUpdate().value_or(0);
+    }
+    return counts;
+}
+
+int JdbcLdapStatement::executeUpdate(const QString &sqlText)
+{
+    prepareSql(sqlText);
+    return statement->executeUpdate().value_or(0);
+}
