@@ -182,7 +182,9 @@ void SessionLog::attachView(QPlainTextEdit *view)
     startThread([this] {
         QString path = filePath();
         QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        if (path.isEmpty())
+            return; // no file was ever opened: nothing to show
+        if (!file.open(QIODevice::ReadOnly)) {
             printError(QStringLiteral("Unable to read the log file %1").arg(path));
             return;
         }

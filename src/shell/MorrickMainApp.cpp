@@ -1,0 +1,872 @@
+#include "shell/MorrickMainApp.h"
+
+#include "certs/CertManager.h"
+#include "connections/SettingsStore.h"
+#include "shell/ConfirmExitDialog.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/DialogCode.h"
+#include "shell/FontPreferenceDialog.h"
+#include "shell/IconCursorCache.h"
+#include "shell/ImageCache.h"
+#include "shell/LogViewerMenu.h"
+#include "shell/PreferenceStore.h"
+#include "shell/Prompts.h"
+#include "shell/SessionLog.h"
+#include "shell/TextFileDocument.h"
+#include "sql/workspace/CSourceHighlighter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <exception>
+#include <limits>
+
+namespace {
+
+const QString greyHolderStyle = QStringLiteral("background-color: rgb(128, 128, 128);");
+
+void trace(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+bool isDigitsOnly(const QString &text)
+{
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+void disposeBottomTabs(ConnectionSessionTab *session)
+{
+    QTabWidget *folder = session->bottomFolder();
+    while (folder->count() > 0) {
+        QWidget *page = folder->widget(0);
+        folder->removeTab(0);
+        delete page;
+    }
+}
+
+void centreOnPrimaryScreen(QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QSize size = window->frameGeometry().size();
+        window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    }
+}
+
+} // namespace
+
+MorrickMainApp::MorrickMainApp(QWidget *startupShell) : QMainWindow(nullptr), m_startupShell(startupShell)
+{
+    QApplication::setWindowIcon(ImageCache::icon(QStringLiteral("images/VantrelIcon_16x16.ico")));
+    if (!settingsStore)
+        settingsStore = SettingsStore::getInstance();
+    SessionLog::setLogToFileSource([] { return settingsStore && settingsStore->preferences().logToFile; });
+    iconCache = IconCursorCache::instance();
+    iconCache->loadImages();
+    CertManager::ensureSettingsFolder();
+
+    setWindowTitle(QStringLiteral("Vantrel - Peltar"));
+    mainShell = this;
+    setCentralWidget(createContents());
+}
+
+MorrickMainApp::~MorrickMainApp()
+{
+    if (mainShell == this)
+        mainShell = nullptr;
+}
+
+QString MorrickMainApp::fontSettingsFile()
+{
+    return CertManager::settingsFolder() + QStringLiteral("/morrickfont.properties");
+}
+
+QWidget *MorrickMainApp::createContents()
+{
+    QThread::msleep(100);
+    auto *top = new QWidget(this);
+    auto *layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tableFontData = QFont();
+
+    auto *holder = new QWidget(top);
+    holder->setObjectName(QStringLiteral("tabFolderHolder"));
+    tabFolderHolder = holder;
+    auto *holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    auto *folder = new QTabWidget(holder);
+    folder->setObjectName(QStringLiteral("connectionTabFolder"));
+    folder->setTabsClosable(true);
+    folder->setMovable(false);
+    connectionTabFolder = folder;
+    holderLayout->addWidget(folder);
+    connect(folder, &QTabWidget::tabCloseRequested, this, &MorrickMainApp::closeTab);
+    connect(folder, &QTabWidget::currentChanged, this, [](int index) {
+        if (index >= 0)
+            showTabStatus(index);
+    });
+    folder->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(folder->tabBar(), &QWidget::customContextMenuRequested, this, [this, folder](const QPoint &at) {
+        const int index = folder->tabBar()->tabAt(at);
+        QMenu menu(this);
+        QAction *closeThis = menu.addAction(QStringLiteral("Close This Connection"));
+        menu.addSeparator();
+        QAction *closeAll = menu.addAction(QStringLiteral("Close All Connections"));
+        closeThis->setEnabled(index >= 0);
+        QAction *chosen = menu.exec(folder->tabBar()->mapToGlobal(at));
+        if (chosen == closeThis) {
+            closeTab(index);
+        } else if (chosen == closeAll) {
+            for (int i = folder->count() - 1; i >= 0; --i)
+                if (sessionAt(i))
+                    closeTab(i);
+        }
+    });
+    layout->addWidget(holder, 1);
+    layout->addWidget(createStatusLine(top));
+    setTabOrder(holder, statusText);
+
+    auto *store = new PreferenceStore(fontSettingsFile(), this);
+    fontStore = store;
+    connect(store, &PreferenceStore::propertyChanged, this,
+            [this](const QString &key, const QString &, const QString &value) { propertyChange(key, value); });
+    store->load();
+    store->getBoolean(QStringLiteral("wrap")); // read, and without effect
+    const QString font = store->getString(QStringLiteral("font"));
+    if (!font.isEmpty()) {
+        QFont chosen;
+        if (chosen.fromString(font))
+            applyFont(chosen);
+    }
+
+    makeStartupChoice();
+
+    if (m_startupShell) {
+        m_startupShell->close();
+        m_startupShell->deleteLater();
+        m_startupShell = nullptr;
+    }
+    setConnectionActionsEnabled(false);
+    return top;
+}
+
+QWidget *MorrickMainApp::createStatusLine(QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("statusHolder"));
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(7, 2, 5, 2);
+    row->setSpacing(5);
+
+    auto *text = new QLineEdit(holder);
+    text->setReadOnly(true);
+    text->setFixedHeight(20);
+    text->setObjectName(QStringLiteral("statusText"));
+    statusText = text;
+    row->addWidget(text, 29);
+
+    auto *userIcon = new QLabel(holder);
+    userIcon->setFixedSize(23, 20);
+    userIcon->setAlignment(Qt::AlignCenter);
+    userIconLabel = userIcon;
+    row->addWidget(userIcon);
+
+    auto *bindDn = new QLabel(holder);
+    bindDn->setTextFormat(Qt::PlainText);
+    bindDnLabel = bindDn;
+    row->addWidget(bindDn, 71);
+    auto *entryInfo = new QLabel(holder);
+    entryInfo->setTextFormat(Qt::PlainText);
+    entryInfo->setFixedWidth(107);
+    entryInfoLabel = entryInfo;
+    row->addWidget(entryInfo);
+    auto *itemCount = new QLabel(holder);
+    itemCount->setTextFormat(Qt::PlainText);
+    itemCount->setFixedWidth(172);
+    itemCountLabel = itemCount;
+    row->addWidget(itemCount);
+    row->addSpacing(20);
+
+    auto *indicators = new QToolBar(holder);
+    indicators->setIconSize(QSize(14, 14));
+    indicators->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
+    auto makeButton = [indicators](const QString &toolTip) {
+        auto *button = new QToolButton(indicators);
+        button->setToolTip(toolTip);
+        button->setAutoRaise(true);
+        button->setFixedSize(20, 20);
+        indicators->addWidget(button);
+        return button;
+    };
+    QToolButton *ssl = makeButton(QStringLiteral("SSL"));
+    ssl->setEnabled(false);
+    ssl->setObjectName(QStringLiteral("sslIndicator"));
+    sslIndicator = ssl;
+    makeButton(QString())->setEnabled(false);
+    QToolButton *messages = makeButton(QStringLiteral("Messages"));
+    messages->setEnabled(false);
+    connect(messages, &QToolButton::clicked, this, [] { toggleConsoleTab(); });
+    makeButton(QStringLiteral("List of Connections"))->setEnabled(false);
+    indicators->addSeparator();
+    QToolButton *bottomTabs = makeButton(QStringLiteral("Show Bottom Tabs"));
+    bottomTabs->setObjectName(QStringLiteral("bottomTabsButton"));
+    bottomTabs->setIcon(ImageCache::icon(QStringLiteral("images/ShowBottomPane_14x14.gif")));
+    connect(bottomTabs, &QToolButton::clicked, this, [] { toggleBottomTabs(); });
+    bottomTabsButton = bottomTabs;
+    row->addWidget(indicators);
+    return holder;
+}
+
+void MorrickMainApp::makeStartupChoice()
+{
+    const Preferences &preferences = settingsStore->preferences();
+    if (preferences.showWelcomeScreen) {
+        if (welcomeTabBuilder)
+            welcomeTab = welcomeTabBuilder(connectionTabFolder);
+        else
+            hideTabFolder(); // no welcome tab yet: the empty holder
+    } else if (preferences.showConnectionDialog) {
+        hideTabFolder();
+        showOpenConnectionDialog();
+    } else if (preferences.showNewConnectionWizard) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (newConnectionWizardOpener)
+                    newConnectionWizardOpener(this);
+            },
+            Qt::QueuedConnection);
+    } else {
+        hideTabFolder();
+    }
+}
+
+void MorrickMainApp::hideTabFolder()
+{
+    if (connectionTabFolder)
+        connectionTabFolder->hide();
+    if (tabFolderHolder) {
+        tabFolderHolder->setAttribute(Qt::WA_StyledBackground, true);
+        tabFolderHolder->setStyleSheet(QStringLiteral("#tabFolderHolder { ") + greyHolderStyle
+                                       + QStringLiteral(" }"));
+    }
+}
+
+// --- actions and tool bars
+
+void MorrickMainApp::registerAction(const QString &label, QAction *action)
+{
+    s_actions.insert(label, action);
+}
+
+QAction *MorrickMainApp::action(const QString &label)
+{
+    return s_actions.value(label);
+}
+
+void MorrickMainApp::registerToolBar(const QString &id, QToolBar *toolBar)
+{
+    s_toolBars.insert(id, toolBar);
+}
+
+QToolBar *MorrickMainApp::toolBar(const QString &id)
+{
+    return s_toolBars.value(id);
+}
+
+const QStringList &MorrickMainApp::connectionActionLabels()
+{
+    static const QStringList labels{
+        QStringLiteral("Print"),          QStringLiteral("Export LDIF"),   QStringLiteral("Export CSV"),
+        QStringLiteral("Export Excel"),   QStringLiteral("SQL"),           QStringLiteral("Delete"),
+        QStringLiteral("Forward"),        QStringLiteral("Back"),          QStringLiteral("Import LDIF"),
+        QStringLiteral("New User"),       QStringLiteral("New Group"),     QStringLiteral("New Entry from scratch"),
+        QStringLiteral("New Entry Wizard"), QStringLiteral("Page Setup"),  QStringLiteral("Print Preview"),
+        QStringLiteral("Search"),         QStringLiteral("Advanced Search")};
+    return labels;
+}
+
+const QStringList &MorrickMainApp::sqlActionLabels()
+{
+    static const QStringList labels{QStringLiteral("Run"),         QStringLiteral("Font"),
+                                    QStringLiteral("Open SQL"),    QStringLiteral("Save SQL"),
+                                    QStringLiteral("SQL History"), QStringLiteral("Undo Typing"),
+                                    QStringLiteral("Redo Typing"), QStringLiteral("Find/Replace"),
+                                    QStringLiteral("Save As...")};
+    return labels;
+}
+
+void MorrickMainApp::setConnectionActionsEnabled(bool enabled)
+{
+    for (const QString &label : connectionActionLabels())
+        if (QAction *item = action(label))
+            item->setEnabled(enabled);
+    if (bottomTabsButton)
+        bottomTabsButton->setEnabled(enabled);
+    disableSqlActions(enabled);
+    const Preferences *preferences = settingsStore ? &settingsStore->preferences() : nullptr;
+    QToolBar *search = toolBar(QStringLiteral("7"));
+    QToolBar *maxResults = toolBar(QStringLiteral("10"));
+    if (enabled) {
+        if (search)
+            search->setVisible(preferences && preferences->showSearchToolBar);
+        if (maxResults)
+            maxResults->setVisible(preferences && preferences->showMaxResultsToolBar);
+    } else {
+        setRefreshEnabled(false);
+        if (search)
+            search->hide();
+        if (maxResults)
+            maxResults->hide();
+    }
+}
+
+void MorrickMainApp::disableSqlActions(bool enabled)
+{
+    if (enabled)
+        return;
+    for (const QString &label : sqlActionLabels())
+        if (QAction *item = action(label))
+            item->setEnabled(false);
+}
+
+void MorrickMainApp::enableSqlActions(bool)
+{
+    for (const QString &label : sqlActionLabels())
+        if (QAction *item = action(label))
+            item->setEnabled(true);
+}
+
+void MorrickMainApp::setRefreshEnabled(bool enabled)
+{
+    if (QAction *refresh = action(QStringLiteral("Refresh")))
+        refresh->setEnabled(enabled);
+}
+
+void MorrickMainApp::setToolBarsVisible(bool)
+{
+    if (!settingsStore)
+        return;
+    const Preferences &p = settingsStore->preferences();
+    const std::pair<const char *, bool> bars[] = {
+        {"0", p.showConnectionToolBar}, {"2", p.showNavigationToolBar}, {"5", p.showSQLToolBar},
+        {"3", p.showBindToolBar},       {"4", p.showExportToolBar},     {"7", p.showSearchToolBar},
+        {"10", p.showMaxResultsToolBar}, {"6", true}};
+    for (const auto &[id, shown] : bars)
+        if (QToolBar *bar = toolBar(QString::fromLatin1(id)))
+            bar->setVisible(shown);
+}
+
+// --- sessions
+
+void MorrickMainApp::addSession(ConnectionSessionTab *session)
+{
+    openSessions.append(session);
+    currentSession = session;
+    if (!connectionTabFolder)
+        return;
+    if (tabFolderHolder)
+        tabFolderHolder->setStyleSheet(QString());
+    connectionTabFolder->show();
+    const int index = connectionTabFolder->addTab(session, session->connectionName());
+    connectionTabFolder->setCurrentIndex(index);
+    showTabStatus(index);
+    setConnectionActionsEnabled(true);
+}
+
+ConnectionSessionTab *MorrickMainApp::sessionAt(int tabIndex)
+{
+    if (!connectionTabFolder)
+        return nullptr;
+    auto *session = qobject_cast<ConnectionSessionTab *>(connectionTabFolder->widget(tabIndex));
+    return openSessions.contains(session) ? session : nullptr;
+}
+
+ConnectionSessionTab *MorrickMainApp::findSession(const QString &connectionName)
+{
+    for (ConnectionSessionTab *session : std::as_const(openSessions))
+        if (session->connectionName() == connectionName)
+            return session;
+    return nullptr;
+}
+
+bool MorrickMainApp::selectConnectionTab(const QString &connectionName)
+{
+    if (!connectionTabFolder)
+        return false;
+    for (int i = 0; i < connectionTabFolder->count(); ++i) {
+        if (connectionTabFolder->tabText(i) == connectionName) {
+            connectionTabFolder->setCurrentIndex(i);
+            showTabStatus(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MorrickMainApp::setToggleItem(QAction *item, const QString &toolTip, const QString &image)
+{
+    if (!item)
+        return;
+    if (!toolTip.isNull())
+        item->setToolTip(toolTip);
+    item->setIcon(ImageCache::icon(image));
+}
+
+void MorrickMainApp::showTabStatus(int tabIndex)
+{
+    if (!connectionTabFolder)
+        return;
+    for (int i = 0; i < connectionTabFolder->count(); ++i)
+        connectionTabFolder->setTabIcon(i, ImageCache::icon(QStringLiteral("images/LdapTopEmpty_16x16.gif")));
+    if (tabIndex >= 0 && tabIndex < connectionTabFolder->count())
+        connectionTabFolder->setTabIcon(tabIndex, ImageCache::icon(QStringLiteral("images/LdapTop_16x16.gif")));
+
+    if (openSessions.isEmpty()) {
+        currentSession = nullptr;
+        return;
+    }
+    // The tab's own session; a tab without one (the welcome tab) leaves the
+    // last session current.
+    ConnectionSessionTab *session = sessionAt(tabIndex);
+    if (!session)
+        session = openSessions.last();
+    currentSession = session;
+    const ConnectionPtr &record = session->connection();
+    if (record)
+        setMaxResults(record->getEntryCountLimit());
+    trace(QStringLiteral("Current Morrick Browser is : ") + session->connectionName());
+    if (userIconLabel)
+        userIconLabel->setPixmap(ImageCache::pixmap(QStringLiteral("images/User_14x14.gif")));
+    if (bindDnLabel && record && !record->getBindDN().isEmpty())
+        bindDnLabel->setText(record->getBindDN());
+    if (sslIndicator) {
+        const bool tls = !session->serverCertificate().isEmpty();
+        sslIndicator->setEnabled(tls);
+        sslIndicator->setIcon(tls ? ImageCache::icon(QStringLiteral("images/Lock_14x14.gif")) : QIcon());
+    }
+    if (statusText)
+        statusText->clear();
+    session->activateSelectedInnerTab();
+    if (session->consoleShown)
+        setToggleItem(ConnectionSessionTab::logToggleItem, QStringLiteral("Hide log window "),
+                      QStringLiteral("images/HideConsole_9x9.gif"));
+    else
+        setToggleItem(ConnectionSessionTab::logToggleItem, QStringLiteral("Show log window "),
+                      QStringLiteral("images/Console_9x9.gif"));
+    trace(QStringLiteral("currentMorrickBrowser.connectionsConsoleShown")
+          + (session->connectionsShown ? QStringLiteral("true") : QStringLiteral("false")));
+    if (session->connectionsShown)
+        setToggleItem(ConnectionSessionTab::connectionsToggleItem, QStringLiteral("Hide Connections List"),
+                      QStringLiteral("images/CloseConnections9x9.gif"));
+    else
+        setToggleItem(ConnectionSessionTab::connectionsToggleItem, QStringLiteral("Show Connections List"),
+                      QStringLiteral("images/Connections_9x9.gif"));
+    if (bottomTabsButton)
+        bottomTabsButton->setIcon(ImageCache::icon(session->connectionsShown && session->consoleShown
+                                                       ? QStringLiteral("images/HideBottomPane_14x14.gif")
+                                                       : QStringLiteral("images/ShowBottomPane_14x14.gif")));
+}
+
+ConnectionSessionTab *MorrickMainApp::closeSession(ConnectionSessionTab *session)
+{
+    if (!session || !openSessions.contains(session))
+        return nullptr;
+    if (sslIndicator) {
+        sslIndicator->setEnabled(false);
+        sslIndicator->setIcon(QIcon());
+    }
+    try {
+        if (session->sessionLog())
+            session->sessionLog()->finishLog();
+        session->closeConnection();
+    } catch (...) {
+        std::fprintf(stderr, "Error while closing %s\n", qPrintable(session->connectionName()));
+    }
+    if (mainShell)
+        Q_EMIT mainShell->sessionClosing(session);
+    openSessions.removeAll(session);
+    if (openSessions.isEmpty()) {
+        hideTabFolder();
+        setConnectionActionsEnabled(false);
+        clearStatusLine();
+        if (userIconLabel)
+            userIconLabel->clear();
+        if (bindDnLabel)
+            bindDnLabel->clear();
+    }
+    return session;
+}
+
+ConnectionSessionTab *MorrickMainApp::closeSession(const QString &connectionName)
+{
+    return closeSession(findSession(connectionName));
+}
+
+void MorrickMainApp::closeTab(int index)
+{
+    if (!connectionTabFolder || index < 0 || index >= connectionTabFolder->count())
+        return;
+    QWidget *page = connectionTabFolder->widget(index);
+    ConnectionSessionTab *session = sessionAt(index);
+    closeSession(session);
+    connectionTabFolder->removeTab(index);
+    if (page == welcomeTab)
+        welcomeTab = nullptr;
+    page->deleteLater();
+    if (openSessions.isEmpty() && connectionTabFolder->count() == 0)
+        hideTabFolder();
+}
+
+void MorrickMainApp::clearStatusLine()
+{
+    if (statusText)
+        statusText->clear();
+    if (entryInfoLabel)
+        entryInfoLabel->clear();
+    if (itemCountLabel)
+        itemCountLabel->clear();
+}
+
+QString MorrickMainApp::clampedMaxResults(const QString &digits)
+{
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok);
+    const qulonglong largest = qulonglong(std::numeric_limits<qint32>::max());
+    if (!ok || value > largest) // more digits than 64 bits hold overflow too
+        return QString::number(largest);
+    return digits;
+}
+
+void MorrickMainApp::setMaxResults(const QString &text)
+{
+    if (text.isEmpty() || !isDigitsOnly(text))
+        return;
+    const QString value = clampedMaxResults(text);
+    if (maxResultsField && maxResultsField->text() != value)
+        maxResultsField->setText(value);
+    maxResultsText = value;
+}
+
+void MorrickMainApp::restrictTextInput(QLineEdit *field)
+{
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString &text) {
+        if (text.isEmpty()) {
+            field->setText(QStringLiteral("0"));
+            return;
+        }
+        const QString value = clampedMaxResults(text);
+        if (value != text) {
+            field->setText(value);
+            return;
+        }
+        maxResultsText = value;
+        if (currentSession && currentSession->connection())
+            currentSession->connection()->setEntryCountLimit(value);
+    });
+}
+
+void MorrickMainApp::showOpenConnectionDialog()
+{
+    if (openConnectionDialogShowing || !openConnectionWindowFactory)
+        return;
+    QWidget *window = openConnectionWindowFactory(mainShell);
+    if (!window)
+        return;
+    centreOnPrimaryScreen(window);
+    window->show();
+    window->activateWindow();
+    window->setFocus();
+    openConnectionDialogShowing = true;
+}
+
+void MorrickMainApp::showAdvancedSearchDialog()
+{
+    if (advancedSearchDialogOpener)
+        advancedSearchDialogOpener(mainShell, currentSession);
+}
+
+void MorrickMainApp::copyToClipboard(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+}
+
+void MorrickMainApp::openFontDialog()
+{
+    if (fontStore)
+        FontPreferenceDialog::openFor(mainShell, fontStore);
+}
+
+// --- the bottom pane of the current session
+
+void MorrickMainApp::toggleConsoleTab()
+{
+    ConnectionSessionTab *session = currentSession;
+    if (!session)
+        return;
+    if (session->consoleTab) {
+        if (session->logViewer && session->sessionLog())
+            session->sessionLog()->detachView(session->logViewer);
+        disposeBottomTabs(session);
+        delete session->consoleTab;
+        session->consoleTab = nullptr;
+        session->consoleShown = false;
+        return;
+    }
+    disposeBottomTabs(session);
+    auto *viewer = new QPlainTextEdit(session->bottomFolder());
+    viewer->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto *document = new TextFileDocument(viewer);
+    new CSourceHighlighter(CTextTools::Kind::Messages, document);
+    viewer->setDocument(document);
+    LogViewerMenu::install(viewer, session->sessionLog());
+    session->consoleShown = true;
+    session->consoleTab = viewer;
+    session->logViewer = viewer;
+    const int index = session->bottomFolder()->addTab(
+        viewer, ImageCache::icon(QStringLiteral("images/Console_14x14.gif")), QStringLiteral(" Console  "));
+    if (session->sessionLog())
+        session->sessionLog()->attachView(viewer);
+    session->bottomFolder()->setCurrentIndex(index);
+    viewer->setFocus();
+}
+
+void MorrickMainApp::toggleConnectionsTab(bool keepOtherTabs)
+{
+    ConnectionSessionTab *session = currentSession;
+    if (!session)
+        return;
+    if (session->connectionsTab) {
+        disposeBottomTabs(session);
+        delete session->connectionsTab;
+        session->connectionsTab = nullptr;
+        session->connectionsShown = false;
+        return;
+    }
+    if (!keepOtherTabs)
+        disposeBottomTabs(session);
+    auto *list = new QTreeView(session->bottomFolder());
+    list->setRootIsDecorated(false);
+    list->setHeaderHidden(true);
+    list->setSortingEnabled(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *model = new QStandardItemModel(list);
+    model->setHorizontalHeaderLabels({QStringLiteral("Connection Name")});
+    if (settingsStore) {
+        for (const ConnectionPtr &connection : settingsStore->getConnections())
+            model->appendRow(new QStandardItem(connection->getConnectionName()));
+    }
+    list->setModel(model);
+    list->header()->setStretchLastSection(true);
+    list->sortByColumn(0, Qt::AscendingOrder);
+    const QString current = settingsStore ? settingsStore->getCurrentConnectionName() : QString();
+    if (!current.isEmpty()) {
+        const QList<QStandardItem *> found = model->findItems(current);
+        if (!found.isEmpty()) {
+            list->setCurrentIndex(found.first()->index());
+            list->scrollTo(found.first()->index());
+        }
+    }
+    QObject::connect(list, &QTreeView::doubleClicked, list, [](const QModelIndex &index) {
+        if (mainShell)
+            Q_EMIT mainShell->connectionChosen(index.data().toString());
+    });
+    session->connectionsTab = list;
+    const int index = session->bottomFolder()->addTab(
+        list, ImageCache::icon(QStringLiteral("images/Connections_14x14.gif")), QStringLiteral(" Connections  "));
+    session->bottomFolder()->setCurrentIndex(index);
+    session->connectionsShown = true;
+}
+
+void MorrickMainApp::toggleLogWindow()
+{
+    ConnectionSessionTab *session = currentSession;
+    if (!session)
+        return;
+    const QString name = session->connectionName();
+    if (session->consoleTab) {
+        session->bottomFolder()->hide();
+        toggleConsoleTab();
+        setToggleItem(ConnectionSessionTab::logToggleItem, QStringLiteral("Show log window ") + name,
+                      QStringLiteral("images/Console_9x9.gif"));
+        if (bottomTabsButton)
+            bottomTabsButton->setIcon(ImageCache::icon(QStringLiteral("images/ShowBottomPane_14x14.gif")));
+    } else {
+        session->bottomFolder()->show();
+        toggleConsoleTab();
+        setToggleItem(ConnectionSessionTab::logToggleItem, QStringLiteral("Hide log window ") + name,
+                      QStringLiteral("images/HideConsole_9x9.gif"));
+    }
+    setToggleItem(ConnectionSessionTab::connectionsToggleItem, QString(), QStringLiteral("images/Connections_9x9.gif"));
+    if (session->connectionsTab) {
+        delete session->connectionsTab;
+        session->connectionsTab = nullptr;
+    }
+}
+
+void MorrickMainApp::toggleConnectionsList()
+{
+    ConnectionSessionTab *session = currentSession;
+    if (!session)
+        return;
+    if (session->connectionsTab) {
+        session->bottomFolder()->hide();
+        toggleConnectionsTab(false);
+        setToggleItem(ConnectionSessionTab::connectionsToggleItem, QStringLiteral("Show Connections List"),
+                      QStringLiteral("images/Connections_9x9.gif"));
+        if (bottomTabsButton)
+            bottomTabsButton->setIcon(ImageCache::icon(QStringLiteral("images/ShowBottomPane_14x14.gif")));
+    } else {
+        session->bottomFolder()->show();
+        toggleConnectionsTab(false);
+        setToggleItem(ConnectionSessionTab::connectionsToggleItem, QStringLiteral("Hide Connections List"),
+                      QStringLiteral("images/CloseConnections9x9.gif"));
+    }
+    setToggleItem(ConnectionSessionTab::logToggleItem, QString(), QStringLiteral("images/Console_9x9.gif"));
+    if (session->consoleTab) {
+        if (session->logViewer && session->sessionLog())
+            session->sessionLog()->detachView(session->logViewer);
+        delete session->consoleTab;
+        session->consoleTab = nullptr;
+    }
+}
+
+void MorrickMainApp::toggleBottomTabs()
+{
+    ConnectionSessionTab *session = currentSession;
+    if (!session)
+        return;
+    if (!session->connectionsTab && !session->consoleTab) {
+        session->bottomFolder()->show();
+        toggleConsoleTab();
+        toggleConnectionsTab(true);
+        if (session->consoleTab)
+            session->bottomFolder()->setCurrentWidget(session->consoleTab);
+        setToggleItem(ConnectionSessionTab::logToggleItem, QString(), QStringLiteral("images/HideConsole_9x9.gif"));
+        setToggleItem(ConnectionSessionTab::connectionsToggleItem, QString(),
+                      QStringLiteral("images/CloseConnections9x9.gif"));
+        if (bottomTabsButton) {
+            bottomTabsButton->setIcon(ImageCache::icon(QStringLiteral("images/HideBottomPane_14x14.gif")));
+            bottomTabsButton->setToolTip(QStringLiteral("Hide Bottom Tabs"));
+        }
+        session->consoleShown = true;
+        session->connectionsShown = true;
+    } else {
+        session->bottomFolder()->hide();
+        if (session->consoleTab)
+            toggleConsoleTab();
+        if (session->connectionsTab)
+            toggleConnectionsTab(true);
+        setToggleItem(ConnectionSessionTab::logToggleItem, QString(), QStringLiteral("images/Console_9x9.gif"));
+        setToggleItem(ConnectionSessionTab::connectionsToggleItem, QString(),
+                      QStringLiteral("images/Connections_9x9.gif"));
+        if (bottomTabsButton) {
+            bottomTabsButton->setIcon(ImageCache::icon(QStringLiteral("images/ShowBottomPane_14x14.gif")));
+            bottomTabsButton->setToolTip(QStringLiteral("Show Bottom Tabs"));
+        }
+        session->consoleShown = false;
+        session->connectionsShown = false;
+    }
+}
+
+// --- fonts
+
+void MorrickMainApp::applyFont(const std::optional<QFont> &font)
+{
+    if (font) {
+        if (sqlEditorFont)
+            supersededFonts.append(*sqlEditorFont);
+        sqlEditorFont = font;
+    } else {
+        sqlEditorFont.reset();
+    }
+    for (ConnectionSessionTab *session : std::as_const(openSessions))
+        if (QPlainTextEdit *editor = session->sqlTextWidget())
+            editor->setFont(font.value_or(QFont()));
+}
+
+void MorrickMainApp::propertyChange(const QString &key, const QString &newValue)
+{
+    if (key != QLatin1String("font"))
+        return;
+    QFont font;
+    if (!newValue.isEmpty() && font.fromString(newValue))
+        applyFont(font);
+    else
+        applyFont(std::nullopt);
+}
+
+// --- closing
+
+bool MorrickMainApp::closeWindow()
+{
+    if (!openSessions.isEmpty() && settingsStore && settingsStore->preferences().showConfirmExit) {
+        const int answer = Prompts::ask(
+            PromptRequest{QStringLiteral("ConfirmExitDialog"), QStringLiteral("Confirm Exit"),
+                          ConfirmExitDialog::message(), QString()},
+            [this] {
+                ConfirmExitDialog dialog(QApplication::activeWindow() ? QApplication::activeWindow() : this,
+                                         settingsStore->preferences());
+                return dialog.openDialog();
+            });
+        if (answer != DialogCode::Ok)
+            return false;
+    }
+    if (settingsStore)
+        settingsStore->saveAsync();
+    for (ConnectionSessionTab *session : std::as_const(openSessions)) {
+        try {
+            if (session->sessionLog())
+                session->sessionLog()->finishLog();
+            session->closeConnection();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "Error while closing %s: %s\n", qPrintable(session->connectionName()), error.what());
+        }
+    }
+    ImageCache::disposeAll();
+    openSessions.clear();
+    supersededFonts.clear();
+    if (iconCache) {
+        iconCache->disposeAll();
+        iconCache = nullptr;
+    }
+    sqlEditorFont.reset();
+    return true;
+}
+
+void MorrickMainApp::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || closeWindow()) {
+        m_closing = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}

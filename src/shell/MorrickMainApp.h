@@ -1,0 +1,153 @@
+#pragma once
+
+#include "connections/ConnectionDO.h"
+
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class ConnectionSessionTab;
+class IconCursorCache;
+class PreferenceStore;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class SettingsStore;
+
+// The program's one main window: the connection tab folder (a tab per open
+// session, and the welcome tab) over the status line. Its state is
+// process-wide so that every dialog, job and action reaches the current
+// session through it; all of it is used on the user-interface thread.
+class MorrickMainApp : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // startupShell: the splash window, closed once the contents are built.
+    explicit MorrickMainApp(QWidget *startupShell = nullptr);
+    ~MorrickMainApp() override;
+
+    static inline QPointer<MorrickMainApp> mainShell;
+    static inline SettingsStore *settingsStore = nullptr;
+    static inline IconCursorCache *iconCache = nullptr;
+    static inline QList<ConnectionSessionTab *> openSessions;
+    static inline QPointer<ConnectionSessionTab> currentSession;
+    static inline QPointer<QTabWidget> connectionTabFolder;
+    static inline QPointer<QWidget> tabFolderHolder;
+    static inline QPointer<QWidget> welcomeTab;
+    static inline QFont tableFontData;
+    static inline QString maxResultsText{QStringLiteral("1000")};
+    static inline QStringList quickSearchAttributes{QStringLiteral("cn"),  QStringLiteral("sn"),
+                                                    QStringLiteral("mail"), QStringLiteral("dn"),
+                                                    QStringLiteral("telephoneNumber"), QStringLiteral("uid")};
+    static inline QString quickSearchOperator{QStringLiteral("=")};
+    static inline QString defaultSearchFilter{QStringLiteral("(ObjectClass=*)")};
+    static inline QString selectedEntryDn;
+    static inline QPointer<QLineEdit> statusText;
+    static inline QPointer<QLabel> userIconLabel;
+    static inline QPointer<QLabel> bindDnLabel;
+    static inline QPointer<QLabel> entryInfoLabel;
+    static inline QPointer<QLabel> itemCountLabel;
+    static inline QPointer<QToolButton> sslIndicator;
+    static inline QPointer<QToolButton> bottomTabsButton;
+    // The quick search bar's "Max Results:" field, once that bar exists.
+    static inline QPointer<QLineEdit> maxResultsField;
+    static inline QPointer<PreferenceStore> fontStore;
+    static inline std::optional<QFont> sqlEditorFont;
+    static inline QList<QFont> supersededFonts;
+    static inline ConnectionPtr copiedConnection;
+    static inline bool openConnectionDialogShowing = false;
+    static inline const QStringList sqlFileFilterNames{QStringLiteral("Sql Files (*.sql)"),
+                                                       QStringLiteral("All Files (*.*)")};
+    static inline const QStringList sqlFileFilterExtensions{QStringLiteral("*.sql"), QStringLiteral("*.*")};
+    static inline const QString historyTimeFormat{QStringLiteral("HH:mm")};
+    static inline const QString historyWorkingStatus{QStringLiteral("Working")};
+
+    // Pieces that come with their own windows. Unset, the start-up choice
+    // that needs one shows nothing.
+    static inline std::function<QWidget *(QTabWidget *folder)> welcomeTabBuilder;
+    static inline std::function<QWidget *(QWidget *parent)> openConnectionWindowFactory;
+    static inline std::function<void(QWidget *parent)> newConnectionWizardOpener;
+    static inline std::function<void(QWidget *parent, ConnectionSessionTab *session)> advancedSearchDialogOpener;
+
+    // The menu and tool-bar actions by their labels, and the cool bar's
+    // tool bars by their identifiers ("0", "2", "5", "3", "4", "7", "10", "6").
+    static void registerAction(const QString &label, QAction *action);
+    static QAction *action(const QString &label);
+    static void registerToolBar(const QString &id, QToolBar *toolBar);
+    static QToolBar *toolBar(const QString &id);
+    static const QStringList &connectionActionLabels();
+    static const QStringList &sqlActionLabels();
+
+    // --- services
+    // A session opened by the connection code joins the window: its tab is
+    // added and selected, and it becomes the current session.
+    static void addSession(ConnectionSessionTab *session);
+    static ConnectionSessionTab *sessionAt(int tabIndex);
+    static bool selectConnectionTab(const QString &connectionName);
+    static void showTabStatus(int tabIndex);
+    // Closes the session of that tab; the caller removes the tab.
+    static ConnectionSessionTab *closeSession(ConnectionSessionTab *session);
+    // Closes the first session of that name, for callers without a tab.
+    static ConnectionSessionTab *closeSession(const QString &connectionName);
+    static ConnectionSessionTab *findSession(const QString &connectionName);
+    static void clearStatusLine();
+    // Digits only; a value past the largest 32-bit number is clamped to it.
+    static void setMaxResults(const QString &text);
+    static QString clampedMaxResults(const QString &digits);
+    static void showOpenConnectionDialog();
+    static void showAdvancedSearchDialog();
+    static void setConnectionActionsEnabled(bool enabled);
+    static void disableSqlActions(bool enabled);
+    static void enableSqlActions(bool enabled);
+    static void setRefreshEnabled(bool enabled);
+    static void setToolBarsVisible(bool updateNow);
+    static void toggleConsoleTab();
+    static void toggleConnectionsTab(bool keepOtherTabs);
+    static void toggleLogWindow();
+    static void toggleConnectionsList();
+    static void toggleBottomTabs();
+    static void copyToClipboard(const QString &text);
+    static void restrictTextInput(QLineEdit *field);
+    static void setCopiedConnection(const ConnectionPtr &connection) { copiedConnection = connection; }
+    static ConnectionPtr getCopiedConnection() { return copiedConnection; }
+    static void openFontDialog();
+
+    // --- fonts of the SQL editors
+    void applyFont(const std::optional<QFont> &font);
+    void propertyChange(const QString &key, const QString &newValue);
+
+    // The close sequence; false when the user kept the window open.
+    bool closeWindow();
+    static QString fontSettingsFile();
+
+Q_SIGNALS:
+    // A session is being closed: the history drops its places.
+    void sessionClosing(ConnectionSessionTab *session);
+    // A saved connection was chosen in a session's connections list.
+    void connectionChosen(const QString &connectionName);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *createContents();
+    QWidget *createStatusLine(QWidget *parent);
+    void makeStartupChoice();
+    static void hideTabFolder();
+    static void closeTab(int index);
+    static void setToggleItem(QAction *item, const QString &toolTip, const QString &image);
+
+    QPointer<QWidget> m_startupShell;
+    bool m_closing = false;
+    static inline QHash<QString, QPointer<QAction>> s_actions;
+    static inline QHash<QString, QPointer<QToolBar>> s_toolBars;
+};
