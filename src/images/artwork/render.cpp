@@ -403,6 +403,8 @@ int main(int argc, char **argv)
     for (const auto &[name, icon] : icons)
         s << "    <file alias=\"images/" << name << ".gif\">artwork/out/" << name << ".png</file>\n";
     s << "    <file alias=\"images/VantrelIcon_16x16.ico\">artwork/out/VantrelIcon_16x16.ico</file>\n";
+    // The job windows' icon is the program icon.
+    s << "    <file alias=\"images/VantrelAdminIcon_16x16.ico\">artwork/out/VantrelIcon_16x16.ico</file>\n";
     s << "    <file alias=\"images/VantrelBrowser_435x260.bmp\">artwork/out/VantrelBrowser_435x260.bmp</file>\n";
     s << "</qresource>\n</RCC>\n";
     return 0;

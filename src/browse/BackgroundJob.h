@@ -1,0 +1,142 @@
+#pragma once
+
+#include "ldap/LdapSearchQueue.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class JobProgressWindow;
+class QTimer;
+class SessionLog;
+class QWidget;
+
+// The frame of every long directory operation: one worker thread runs the
+// job's work while a small progress window (label, bar, Cancel) waits
+// hidden, shown only when the work still runs after the show delay, so quick
+// jobs never flash a window. The worker touches no widget: every screen
+// update, log line and error goes to the user-interface thread through
+// post(). Cancel and stop() set a stop flag that the worker tests between
+// entries; a search handed to setOutstandingSearch() is abandoned on Cancel,
+// so a worker waiting for the server wakes at once.
+//
+// Create on the user-interface thread, then start(). The job deletes itself
+// (finished(), then deleteLater) once its worker has ended; a destroyed job
+// drops the steps still queued for it.
+class BackgroundJob : public QObject
+{
+    Q_OBJECT
+public:
+    // The caller's texts: the window title, the line above the bar (empty:
+    // "Operation in progress, please wait....."), and the message of the
+    // error dialog (empty: the exception's own message).
+    struct Texts
+    {
+        QString title;
+        QString progressText;
+        QString errorText;
+    };
+
+    BackgroundJob(QWidget *parentWindow, SessionLog *log, const Texts &texts);
+    ~BackgroundJob() override;
+
+    // Before start(): how long the window stays hidden (ms), and whether the
+    // job shows the wait cursor until then.
+    void setShowDelay(int milliseconds) { m_showDelayMs = milliseconds; }
+    void setWaitCursor(bool on) { m_waitCursor = on; }
+
+    // Builds the hidden window, runs prepare(), starts the worker and the
+    // show delay. Returns at once.
+    void start();
+
+    // Any thread; the flag only ever goes from false to true.
+    void stop();
+    bool isStopped() const { return m_stopped.load(); }
+    // For the worker, before each entry: false once stopped or once the user
+    // closed the window.
+    bool shouldContinue() const { return !m_stopped.load() && !m_windowClosedByUser.load(); }
+    bool isWindowClosedByUser() const { return m_windowClosedByUser.load(); }
+    // Set once the results were handed to the user-interface thread; Cancel
+    // does nothing after that.
+    bool isHandedOver() const { return m_handedOver.load(); }
+
+    // Runs step on the user-interface thread, later; the caller does not wait.
+    void post(std::function<void()> step);
+    // The bar at step; with a DN, the caption names the entry and its index.
+    void postProgress(int step, const QString &dn = QString(), int count = 0);
+    // Progress is posted for the first entry and then one in fifty.
+    static bool isProgressEntry(int index) { return index == 0 || index % 50 == 1; }
+    // Hands the results over (sets the handed-over mark first).
+    void postResults(std::function<void()> step);
+    // Closes the window (with a last caption text when given). Harmless twice.
+    void postClose(const QString &lastStatus = QString());
+    // A line for the session log (callers mask secrets first).
+    void postLog(const QString &line);
+    // The failure report: error dialog "Error Occured" and a log line, then
+    // the window closes. Does not wait.
+    void reportFailure(std::exception_ptr error);
+
+    // The search the worker reads, so that Cancel can abandon it.
+    void setOutstandingSearch(const LdapSearchQueue &search);
+    void clearOutstandingSearch();
+
+    // User-interface thread.
+    JobProgressWindow *window() const { return m_window; }
+    bool windowWasShown() const { return m_windowShown; }
+    QWidget *parentWindow() const { return m_parentWindow; }
+    SessionLog *sessionLog() const { return m_log; }
+    // The Cancel button's action.
+    void cancel();
+
+Q_SIGNALS:
+    // After the worker ended, on the user-interface thread.
+    void finished();
+
+protected:
+    // User-interface thread, before the worker starts.
+    virtual void prepare() {}
+    // The work, on the worker thread. An exception it lets out is reported
+    // with reportFailure() and ends the job.
+    virtual void run() = 0;
+    // User-interface thread, on Cancel before the results were handed over,
+    // after the stop flag was set and the search abandoned: the job's own
+    // handling of what was read so far.
+    virtual void cancelled() {}
+    // User-interface thread, once the worker has ended: drop references.
+    virtual void released() {}
+
+private:
+    void workerBody();
+    void showWindow();
+    void closeWindow(const QString &lastStatus);
+    void onWindowClosedByUser();
+    void abandonOutstandingSearch();
+    void restoreCursor();
+
+    QPointer<QWidget> m_parentWindow;
+    QPointer<SessionLog> m_log;
+    Texts m_texts;
+    int m_showDelayMs = 800;
+    bool m_waitCursor = false;
+    bool m_cursorSet = false;
+    bool m_windowShown = false;
+
+    QPointer<JobProgressWindow> m_window;
+    QTimer *m_showTimer = nullptr;
+
+    std::mutex m_stopLock;
+    std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_windowClosedByUser{false};
+    std::atomic<bool> m_handedOver{false};
+
+    std::mutex m_searchLock;
+    LdapSearchQueue m_search;
+
+    std::thread m_worker;
+};
