@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// The addresses of the product's web pages (online help, home page, the help
+// pages of the connection and preference windows). Each is a setting: the
+// file "links.properties" in the settings folder may give another address
+// under the link's key. Only absolute http and https addresses are opened,
+// in the system's web browser.
+class ProductLinks
+{
+public:
+    enum class Link { OnlineHelp, ProductHome, OpenConnectionHelp, ConnectionPropertiesHelp, PreferencesHelp };
+
+    static QString key(Link link);
+    static QString defaultAddress(Link link);
+    static QString settingsFile();
+    // The address from the settings file, else the default.
+    static QString address(Link link);
+
+    static bool isOpenable(const QString &address);
+    // False (and nothing opened) for an address that is not absolute http(s).
+    static bool open(Link link);
+    static bool openAddress(const QString &address);
+
+    // What opens a checked address; the system's browser unless a test sets one.
+    static void setBrowser(std::function<bool(const QUrl &)> browser);
+};
