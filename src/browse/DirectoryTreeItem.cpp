@@ -1,16 +1,5 @@
 #include "browse/DirectoryTreeItem.h"
 
-int DirectoryTreeItem::row() const
-{
-    if (!m_parent)
-        return 0;
-    const auto &siblings = m_parent->m_children;
-    for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == this)
-            return int(i);
-    return -1;
-}
-
 QString DirectoryTreeItem::itemTypeText() const
 {
     switch (itemType) {

@@ -49,7 +49,8 @@ struct DirectoryTreeItem
     quint64 id() const { return m_id; }
     DirectoryTreeItem *parent() const { return m_parent; }
     const std::vector<std::unique_ptr<DirectoryTreeItem>> &children() const { return m_children; }
-    int row() const;
+    // The place among its siblings.
+    int row() const { return m_row; }
     // The image for the item's expanded state.
     int image() const { return expanded ? imageExpanded : imageCollapsed; }
     // Text form of itemType: "user", "group", "container", or empty.
@@ -59,5 +60,6 @@ private:
     friend class DirectoryTreeModel;
     quint64 m_id = 0;
     DirectoryTreeItem *m_parent = nullptr;
+    int m_row = 0;
     std::vector<std::unique_ptr<DirectoryTreeItem>> m_children;
 };

@@ -35,6 +35,7 @@ DirectoryTreeItem *DirectoryTreeModel::adopt(DirectoryTreeItem *parent, std::uni
     const int row = int(parent->m_children.size());
     beginInsertRows(indexOf(parent), row, row);
     child->m_parent = parent;
+    child->m_row = row;
     child->m_id = m_nextId++;
     DirectoryTreeItem *raw = child.get();
     m_byId.insert(raw->m_id, raw);
@@ -128,6 +129,8 @@ void DirectoryTreeModel::removeItem(DirectoryTreeItem *item)
     beginRemoveRows(indexOf(parent), row, row);
     forget(item);
     parent->m_children.erase(parent->m_children.begin() + row);
+    for (size_t i = size_t(row); i < parent->m_children.size(); ++i)
+        parent->m_children[i]->m_row = int(i);
     endRemoveRows();
 }
 

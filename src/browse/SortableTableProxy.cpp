@@ -2,11 +2,8 @@
 
 #include <QHeaderView>
 
-SortableTableProxy::SortableTableProxy(QObject *parent) : QSortFilterProxyModel(parent)
-{
-    // Rows appear in the model's order until a header is clicked.
-    sort(-1);
-}
+// Unsorted at first: rows appear in the model's order until a header is clicked.
+SortableTableProxy::SortableTableProxy(QObject *parent) : QSortFilterProxyModel(parent) {}
 
 SortableTableProxy::~SortableTableProxy() = default;
 

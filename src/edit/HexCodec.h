@@ -19,8 +19,3 @@ struct HexCodec
     }
 };
 
-// Display text of a value that may be absent.
-struct ObjectTextFormatter
-{
-    static QString textOrDash(const std::optional<QString> &text) { return text ? *text : QStringLiteral("-"); }
-};

@@ -191,8 +191,17 @@ private Q_SLOTS:
         QVERIFY(!outcome.cancelled);
     }
 
-    void slowReadShowsWindowAndCancelEndsIt()
+    // A slow read shows its window after the delay; Cancel ends it with the
+    // job's own handling, the close box without.
+    void userEndsSlowRead_data()
     {
+        QTest::addColumn<bool>("viaCancel");
+        QTest::newRow("Cancel") << true;
+        QTest::newRow("close box") << false;
+    }
+    void userEndsSlowRead()
+    {
+        QFETCH(bool, viaCancel);
         LdapConnection c;
         connect(c);
         Outcome outcome;
@@ -202,37 +211,23 @@ private Q_SLOTS:
         job->start();
         QTRY_VERIFY_WITH_TIMEOUT(job->window() && job->window()->isVisible(), 5000);
         QTRY_VERIFY(job->window()->caption()->text().startsWith(QLatin1String("Reading Entry #: ")));
-        QTest::mouseClick(job->window()->cancelButton(), Qt::LeftButton);
+        if (viaCancel)
+            QTest::mouseClick(job->window()->cancelButton(), Qt::LeftButton);
+        else
+            job->window()->close();
         QTRY_VERIFY_WITH_TIMEOUT(outcome.finished, 5000);
-        QVERIFY(outcome.cancelled);
+        QCOMPARE(outcome.cancelled, viaCancel);
         QVERIFY(!outcome.handedOver);
         QVERIFY(outcome.windowWasShown);
         QVERIFY(outcome.read.load() < 300);
         QTRY_VERIFY(!job);
 
-        // The connection is still good for the next read.
+        // The abandoned search leaves the connection good for the next read.
         Outcome again;
         auto *next = new ReadChildrenJob(c, devices(), again);
         next->start();
         QTRY_VERIFY_WITH_TIMEOUT(again.finished, 10000);
         QCOMPARE(again.handed.size(), 300);
-    }
-
-    void closeBoxStopsWithoutCancelHandling()
-    {
-        LdapConnection c;
-        connect(c);
-        Outcome outcome;
-        QPointer<ReadChildrenJob> job = new ReadChildrenJob(c, devices(), outcome);
-        job->pauseMs = 20;
-        job->setShowDelay(50);
-        job->start();
-        QTRY_VERIFY_WITH_TIMEOUT(job->window() && job->window()->isVisible(), 5000);
-        job->window()->close();
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.finished, 5000);
-        QVERIFY(!outcome.cancelled);
-        QVERIFY(!outcome.handedOver);
-        QVERIFY(outcome.read.load() < 300);
     }
 
     void cancelAfterHandOverChangesNothing()

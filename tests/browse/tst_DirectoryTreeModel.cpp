@@ -182,6 +182,16 @@ private Q_SLOTS:
         QCOMPARE(model.itemById(d0Id), nullptr);
         QVERIFY(!model.resetForReload(devices));
 
+        // Siblings after a removed item move up, with their children.
+        DirectoryTreeItem *first = model.appendEntryItem(devices, row("cn=a,ou=Devices,dc=example,dc=com"), false);
+        model.appendEntryItem(devices, row("cn=b,ou=Devices,dc=example,dc=com"), false);
+        DirectoryTreeItem *last = model.appendEntryItem(devices, row("cn=c,ou=Devices,dc=example,dc=com"), false);
+        model.removeItem(devices->children().at(1).get());
+        QCOMPARE(model.indexOf(last).row(), 1);
+        QCOMPARE(model.item(model.index(1, 0, model.indexOf(devices))), last);
+        QCOMPARE(model.parent(model.index(0, 0, model.indexOf(last))), model.indexOf(last));
+        QCOMPARE(model.indexOf(first).row(), 0);
+
         model.removeItem(devices);
         QCOMPARE(model.itemById(devicesId), nullptr);
         QVERIFY(model.itemById(base->id()));

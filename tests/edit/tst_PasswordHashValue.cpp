@@ -1,4 +1,5 @@
 #include "edit/HexCodec.h"
+#include "edit/ObjectTextFormatter.h"
 #include "edit/PasswordHashValue.h"
 #include "ldap/LdapConnection.h"
 
