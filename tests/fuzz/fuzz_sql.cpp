@@ -1,4 +1,5 @@
-// Feeds arbitrary text to the SQL statement parsers and the WHERE translator.
+// Feeds arbitrary text to the SQL statement parsers, the WHERE translator and
+// the add patterns of table definitions.
 // Only the dialect's own failures may come out, and every filter produced
 // must have balanced parentheses.
 #include "sql/bridge/JdbcLdapConnection.h"
@@ -9,6 +10,7 @@
 #include "sql/bridge/SqlSyntaxError.h"
 #include "sql/bridge/SqlUpdateEntryParser.h"
 #include "sql/bridge/SqlUpdateParser.h"
+#include "sql/bridge/TableAddPattern.h"
 
 #include <QString>
 
@@ -59,6 +61,11 @@ void exercise(SqlStatementBase &statement, JdbcLdapConnection &connection, const
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    // Table definitions' add patterns: any text stores without looping.
+    AddPatternLevel patterns;
+    for (const QString &piece : text.split(QLatin1Char('|')))
+        patterns.store(TableAddPattern::fromText(piece));
 
     JdbcLdapConnection connection(nullptr);
     connection.setDefaultSearchScope(QStringLiteral("subTreeScope"));

@@ -1,3 +1,4 @@
+#include "schema/SchemaCache.h"
 #include "search/LdapFilterConditionBuilder.h"
 
 #include <QtTest>
@@ -22,6 +23,11 @@ void tst_LdapFilterConditionBuilder::wordLists()
     QCOMPARE(words.first(), QStringLiteral("Begining With"));
     QCOMPARE(words.at(12), QStringLiteral("Present"));
     QCOMPARE(words.last(), QStringLiteral("Not Similar To"));
+    // The filter dialogs fill their combos from the session's schema cache:
+    // every word there must build an item.
+    const SchemaCache cache;
+    QCOMPARE(cache.conditionWords(), words);
+    QCOMPARE(cache.joinWords(), LdapFilterConditionBuilder::joinWords());
 }
 
 void tst_LdapFilterConditionBuilder::buildCondition_data()

@@ -12,21 +12,13 @@
 #include "sql/bridge/SqlUpdateEntryParser.h"
 #include "sql/bridge/SqlUpdateParser.h"
 
+#include "SqlTestSupport.h"
+
 #include <QtTest>
 
 namespace {
 
 using Properties = JdbcLdapConnection::Properties;
-
-QString messageOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const SqlException &e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
-}
 
 QVariant columnValue(const LdapSchemaTableMapper::ColumnRow &row, const QString &key)
 {
@@ -89,21 +81,12 @@ void tst_JdbcLdapConnection::initTestCase()
     QVERIFY(dir.isValid());
     ldap.connect(server().host, server().port, 5000);
     ldap.bind(3, server().rootDn, server().rootPassword.toUtf8());
-    LdapAttributeSet attributes;
-    attributes.insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("organizationalUnit")));
-    attributes.insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("test-JdbcLdapConnection")));
-    ldap.add(LdapEntry(testBase(), attributes));
+    createTestSubtree(ldap, testBase(), QStringLiteral("test-JdbcLdapConnection"));
 }
 
 void tst_JdbcLdapConnection::cleanupTestCase()
 {
-    LdapSearchResults children = ldap.search(testBase(), LdapConnection::ScopeOneLevel, {}, {"1.1"}, false);
-    QStringList dns;
-    while (children.hasMore())
-        dns << children.next().dn();
-    for (const QString &dn : dns)
-        ldap.remove(dn);
-    ldap.remove(testBase());
+    removeTestSubtree(ldap, testBase());
 }
 
 void tst_JdbcLdapConnection::urlConnectionBinds()

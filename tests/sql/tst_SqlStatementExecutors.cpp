@@ -12,6 +12,8 @@
 #include "sql/bridge/SqlUpdateEntryParser.h"
 #include "sql/bridge/SqlUpdateParser.h"
 
+#include "SqlTestSupport.h"
+
 #include <QtTest>
 
 namespace {
@@ -119,25 +121,12 @@ void tst_SqlStatementExecutors::initTestCase()
     QVERIFY(server().isValid());
     ldap.connect(server().host, server().port, 5000);
     ldap.bind(3, server().rootDn, server().rootPassword.toUtf8());
-    LdapAttributeSet attributes;
-    attributes.insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("organizationalUnit")));
-    attributes.insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("test-SqlExecutors")));
-    try {
-        ldap.remove(testBase());
-    } catch (const LdapException &) {
-    }
-    ldap.add(LdapEntry(testBase(), attributes));
+    createTestSubtree(ldap, testBase(), QStringLiteral("test-SqlExecutors"));
 }
 
 void tst_SqlStatementExecutors::cleanupTestCase()
 {
-    LdapSearchResults children = ldap.search(testBase(), LdapConnection::ScopeOneLevel, {}, {"1.1"}, false);
-    QStringList dns;
-    while (children.hasMore())
-        dns << children.next().dn();
-    for (const QString &dn : dns)
-        ldap.remove(dn);
-    ldap.remove(testBase());
+    removeTestSubtree(ldap, testBase());
 }
 
 void tst_SqlStatementExecutors::init()

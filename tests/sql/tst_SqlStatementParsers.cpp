@@ -7,23 +7,12 @@
 #include "sql/bridge/SqlUpdateEntryParser.h"
 #include "sql/bridge/SqlUpdateParser.h"
 
+#include "SqlTestSupport.h"
+
 #include <QtTest>
 
 using Values = QList<std::optional<QString>>;
 
-namespace {
-
-QString messageOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const SqlException &e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
-}
-
-} // namespace
 
 class tst_SqlStatementParsers : public QObject
 {

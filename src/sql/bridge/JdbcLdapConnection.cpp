@@ -142,6 +142,13 @@ QString JdbcLdapConnection::nativeSQL(const QString &condition) const
     return translator.whereToFilter(condition, nullptr);
 }
 
+LdapConnection &JdbcLdapConnection::requireLdapConnection() const
+{
+    if (!ldapConnection)
+        throw SqlException(QStringLiteral("%1 has no directory connection").arg(url));
+    return *ldapConnection;
+}
+
 const LdapSchemaTableMapper *JdbcLdapConnection::table(const QString &name) const
 {
     const auto it = tables.constFind(name);

@@ -53,6 +53,8 @@ public:
     QString nativeSQL(const QString &condition) const;
 
     LdapConnection *getLdapConnection() const { return ldapConnection; }
+    // The LDAP connection, or SqlException when this one has none (DSML, SPML).
+    LdapConnection &requireLdapConnection() const;
     int getSizeLimit() const { return sizeLimit; }
     int getTimeLimit() const { return timeLimit; }
     bool isDsml() const { return dsmlKind; }

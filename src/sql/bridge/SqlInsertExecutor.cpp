@@ -24,11 +24,9 @@ void SqlInsertExecutor::executeInsert(const SqlInsertParser &statement)
         attributes.addValues(LdapAttribute(QStringLiteral("ObjectClass"), *statement.getDefaultObjectClass()));
 
     const QString dn = JdbcLdapConnection::resolveSearchBase(statement);
-    LdapConnection *ldap = statement.getConnection()->getLdapConnection();
-    if (!ldap)
-        throw SqlException(QStringLiteral("The SQL connection has no directory connection"));
+    LdapConnection &ldap = statement.getConnection()->requireLdapConnection();
     try {
-        ldap->add(LdapEntry(dn, attributes));
+        ldap.add(LdapEntry(dn, attributes));
     } catch (const LdapException &e) {
         throw JdbcLdapSqlException(e);
     }

@@ -7,24 +7,6 @@
 #include "sql/bridge/SqlSyntaxError.h"
 #include "sql/bridge/SqlText.h"
 
-namespace {
-
-bool isQuote(QChar c)
-{
-    return c == QLatin1Char('"') || c == QLatin1Char('\'');
-}
-
-QString unquote(const QString &value)
-{
-    if (value.isEmpty() || !isQuote(value.front()))
-        return value;
-    if (value.size() < 2)
-        throw SqlSyntaxError(QStringLiteral("Unclosed value: %1").arg(value));
-    return value.mid(1, value.size() - 2);
-}
-
-} // namespace
-
 void SqlInsertParser::parseInsert(JdbcLdapConnection *newConnection, const QString &text)
 {
     resetParse(newConnection);
@@ -70,12 +52,12 @@ void SqlInsertParser::parseInsert(JdbcLdapConnection *newConnection, const QStri
     const QStringList valueTexts =
         splitList(cutStatement(text, valuesOpen + 1, valuesClose, "the parenthesised value list"));
     for (qsizetype j = 0; j < valueTexts.size(); ++j) {
-        QString value = unquote(valueTexts.at(j));
+        QString value = stripQuotes(valueTexts.at(j));
         std::optional<QString> slot;
         if (value == QLatin1String("?"))
             valueMarkerPositions << int(j);
         else
-            slot = unquote(value);
+            slot = stripQuotes(value);
         if (j >= columns.size())
             throw SqlSyntaxError(QStringLiteral("The value %1 has no column").arg(valueTexts.at(j)));
         values << slot;

@@ -10,10 +10,7 @@ namespace {
 
 LdapConnection &ldapOf(const SqlStatementBase &statement)
 {
-    LdapConnection *ldap = statement.getConnection() ? statement.getConnection()->getLdapConnection() : nullptr;
-    if (!ldap)
-        throw SqlException(QStringLiteral("The SQL connection has no directory connection"));
-    return *ldap;
+    return statement.getConnection()->requireLdapConnection();
 }
 
 LdapConnection::Scope scopeOf(int scope)

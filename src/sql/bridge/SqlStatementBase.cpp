@@ -112,6 +112,15 @@ QStringList SqlStatementBase::splitList(const QString &text)
     return items;
 }
 
+QString SqlStatementBase::stripQuotes(const QString &value)
+{
+    if (value.isEmpty() || (value.front() != QLatin1Char('"') && value.front() != QLatin1Char('\'')))
+        return value;
+    if (value.size() < 2)
+        throw SqlSyntaxError(QStringLiteral("Unclosed quote in %1").arg(value));
+    return value.mid(1, value.size() - 2);
+}
+
 void SqlStatementBase::resetParse(JdbcLdapConnection *newConnection)
 {
     connection = newConnection;

@@ -43,6 +43,10 @@ public:
     // separators and stay in the items; items are trimmed, empty ones dropped.
     static QStringList splitList(const QString &text);
 
+    // A value whose first character is a single or double quote loses its
+    // first and last characters; a lone quote fails with SqlSyntaxError.
+    static QString stripQuotes(const QString &value);
+
 protected:
     // The filter template, the parameters and the connection of a fresh parse.
     void resetParse(JdbcLdapConnection *connection);

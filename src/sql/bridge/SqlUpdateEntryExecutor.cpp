@@ -43,12 +43,10 @@ int SqlUpdateEntryExecutor::executeUpdateEntry(const SqlUpdateEntryParser &state
         }
     }
 
-    LdapConnection *ldap = statement.getConnection()->getLdapConnection();
-    if (!ldap)
-        throw SqlException(QStringLiteral("The SQL connection has no directory connection"));
+    LdapConnection &ldap = statement.getConnection()->requireLdapConnection();
     try {
         if (statement.getScope() == 0) {
-            ldap->modify(statement.getBase(), modifications);
+            ldap.modify(statement.getBase(), modifications);
             return 1;
         }
         QStringList dns;
@@ -56,7 +54,7 @@ int SqlUpdateEntryExecutor::executeUpdateEntry(const SqlUpdateEntryParser &state
         while (results.hasMore())
             dns << results.next().dn();
         for (const QString &dn : std::as_const(dns))
-            ldap->modify(dn, modifications);
+            ldap.modify(dn, modifications);
         return int(dns.size());
     } catch (const LdapException &e) {
         throw JdbcLdapSqlException(e);

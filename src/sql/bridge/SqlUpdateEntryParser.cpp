@@ -61,12 +61,7 @@ void SqlUpdateEntryParser::parseUpdateEntry(JdbcLdapConnection *newConnection, c
                 const qsizetype equals = item.indexOf(QLatin1Char('='));
                 if (equals < 0)
                     throw SqlSyntaxError(QStringLiteral("Item without \"=\": %1").arg(item));
-                QString value = item.mid(equals + 1);
-                if (!value.isEmpty() && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))) {
-                    if (value.size() < 2)
-                        throw SqlSyntaxError(QStringLiteral("Unclosed value: %1").arg(item));
-                    value = value.mid(1, value.size() - 2);
-                }
+                const QString value = stripQuotes(item.mid(equals + 1));
                 if (SqlText::trim(value) == QLatin1String("?"))
                     markerList << markers++;
                 operation.items << ColumnValue(SqlText::trim(item.left(equals)), value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql/bridge/SqlRunCounts.h"
+
 #include <QString>
 
 class SqlUpdateParser;
@@ -7,7 +9,7 @@ class SqlUpdateParser;
 // Finds the entries an UPDATE selects, records the statement in the SQL
 // history and hands entries and modifications to the confirmation run, which
 // applies them and counts here.
-class SqlUpdateExecutor
+class SqlUpdateExecutor : public SqlRunCounts
 {
 public:
     // The SQL workspace's form: the search level and maximum of the tab; the
@@ -16,13 +18,4 @@ public:
     int executeUpdate(const SqlUpdateParser &statement, int scope, const QString &historyText, int maximum);
     // The statement's own scope and the connection's size limit; no history row.
     int executeUpdate(const SqlUpdateParser &statement);
-
-    int successCount() const { return m_successCount; }
-    int errorCount() const { return m_errorCount; }
-    void countSuccess() { ++m_successCount; }
-    void countError() { ++m_errorCount; }
-
-private:
-    int m_successCount = 0;
-    int m_errorCount = 0;
 };

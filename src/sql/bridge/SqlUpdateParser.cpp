@@ -5,15 +5,6 @@
 #include "sql/bridge/SqlSyntaxError.h"
 #include "sql/bridge/SqlText.h"
 
-namespace {
-
-bool isQuote(QChar c)
-{
-    return c == QLatin1Char('"') || c == QLatin1Char('\'');
-}
-
-} // namespace
-
 void SqlUpdateParser::parseUpdate(JdbcLdapConnection *newConnection, const QString &text)
 {
     resetParse(newConnection);
@@ -50,12 +41,7 @@ void SqlUpdateParser::parseUpdate(JdbcLdapConnection *newConnection, const QStri
         const qsizetype equals = item.indexOf(QLatin1Char('='));
         if (equals < 0)
             throw SqlSyntaxError(QStringLiteral("SET item without \"=\": %1").arg(item));
-        QString value = item.mid(equals + 1);
-        if (!value.isEmpty() && isQuote(value.front())) {
-            if (value.size() < 2)
-                throw SqlSyntaxError(QStringLiteral("Unclosed SET value: %1").arg(item));
-            value = value.mid(1, value.size() - 2);
-        }
+        const QString value = stripQuotes(item.mid(equals + 1));
         if (value.isEmpty())
             throw SqlSyntaxError(QStringLiteral("Empty SET value: %1").arg(item));
         std::optional<QString> slot = value;
