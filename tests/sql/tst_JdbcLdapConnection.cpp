@@ -388,6 +388,8 @@ void tst_JdbcLdapConnection::batches()
     QCOMPARE(entry.attribute("seeAlso")->stringValues(), QStringList{"cn=x"});
     QCOMPARE(statement->executeUpdate("update entry objectScope;cn=batch," + testBase() + " do delete set seeAlso"), 1);
     QCOMPARE(ldap.read("cn=batch," + testBase()).attribute("seeAlso"), nullptr);
+    QCOMPARE(messageOf([&] { statement->executeUpdate("select cn from " + testBase()); }),
+             "select cn from " + testBase() + " is not an update");
 }
 
 QTEST_GUILESS_MAIN(tst_JdbcLdapConnection)

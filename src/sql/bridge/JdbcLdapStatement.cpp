@@ -63,5 +63,9 @@ QList<int> JdbcLdapStatement::executeBatch()
 int JdbcLdapStatement::executeUpdate(const QString &sqlText)
 {
     prepareSql(sqlText);
-    return statement->executeUpdate().value_or(0);
+    const std::optional<int> count = statement->executeUpdate();
+    // A SELECT changes nothing: it must not pass for a change of 0 entries.
+    if (!count)
+        throw SqlException(sqlText + QLatin1String(" is not an update"));
+    return *count;
 }

@@ -29,6 +29,7 @@ public:
     void clearBatch() { batch.clear(); }
     // Every batched statement's count, in the order added; the batch stays.
     QList<int> executeBatch();
+    // The change's count; a SELECT fails with "<text> is not an update".
     int executeUpdate(const QString &sqlText);
 
     JdbcLdapConnection *getConnection() const { return connection; }
