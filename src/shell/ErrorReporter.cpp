@@ -148,6 +148,13 @@ int ErrorReporter::reportEntryCreateError(QWidget *shell, SessionLog *log, std::
     return answer;
 }
 
+int ErrorReporter::showErrorDialog(QWidget *shell, const QString &title, const QString &message,
+                                   std::exception_ptr error)
+{
+    writeToStandardError(error);
+    return showError(shell, QStringLiteral("ErrorDialog"), title, message, statusFor(error), false);
+}
+
 void ErrorReporter::reportUnexpected(std::exception_ptr error, const QString &title)
 {
     writeToStandardError(error);

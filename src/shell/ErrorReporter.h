@@ -34,6 +34,11 @@ public:
     static int reportEntryCreateError(QWidget *shell, SessionLog *log, std::exception_ptr error,
                                       const std::function<void()> &stopJob);
 
+    // A failure the user-interface thread reports itself, at once: standard
+    // error, then the error dialog with the failure's reason; returns its code.
+    static int showErrorDialog(QWidget *shell, const QString &title, const QString &message,
+                               std::exception_ptr error);
+
     // An exception nobody reported (a worker body or a queued call that threw).
     static void reportUnexpected(std::exception_ptr error, const QString &title);
 
