@@ -1,40 +1,354 @@
 #include "shell/ConnectionSessionTab.h"
 
+#include "connections/LdapConnectionOpener.h"
+#include "ldap/LdapConnection.h"
+#include "schema/SchemaCache.h"
+#include "shell/IconCursorCache.h"
+#include "shell/ImageCache.h"
+#include "shell/MorrickMainApp.h"
 #include "shell/SessionLog.h"
 
+#include <QDebug>
+#include <QHeaderView>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
-ConnectionSessionTab::ConnectionSessionTab(const ConnectionPtr &connection, QWidget *parent)
-    : QWidget(parent), m_connection(connection),
-      m_sessionLog(new SessionLog(connection ? connection->getConnectionName() : QString(), this))
+namespace {
+
+// Data of the Schema View's nodes.
+constexpr int CategoryRole = Qt::UserRole;       // "attributeTypes", ... on every node below the root
+constexpr int ExpandedRole = Qt::UserRole + 1;   // the category node was filled
+constexpr int ElementRole = Qt::UserRole + 2;    // a schema element's name
+
+QIcon folderIcon(int index)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_sash = new QSplitter(Qt::Vertical, this);
-    m_upper = new QWidget(m_sash);
-    auto *upperLayout = new QVBoxLayout(m_upper);
-    upperLayout->setContentsMargins(0, 0, 0, 0);
-    m_innerFolder = new QTabWidget(m_upper);
-    upperLayout->addWidget(m_innerFolder);
-    m_bottomFolder = new QTabWidget(m_sash);
-    m_bottomFolder->hide();
-    m_sash->addWidget(m_upper);
-    m_sash->addWidget(m_bottomFolder);
-    m_sash->setStretchFactor(0, 3);
-    m_sash->setStretchFactor(1, 1);
-    layout->addWidget(m_sash);
+    return ImageCache::icon(IconCursorCache::iconNames().value(index));
+}
+
+} // namespace
+
+const QStringList &ConnectionSessionTab::operationalAttributeNames()
+{
+    static const QStringList names{
+        QStringLiteral("createTimeStamp"),     QStringLiteral("creatorsName"),       QStringLiteral("entryFlags"),
+        QStringLiteral("federationBoundary"),  QStringLiteral("localEntryID"),       QStringLiteral("modifiersName"),
+        QStringLiteral("modifyTimeStamp"),     QStringLiteral("structuralObjectClass"),
+        QStringLiteral("subordinateCount"),    QStringLiteral("subschemaSubentry")};
+    return names;
+}
+
+const QStringList &ConnectionSessionTab::entryReadAttributes()
+{
+    static const QStringList names = QStringList{QStringLiteral("*")} + operationalAttributeNames();
+    return names;
+}
+
+const QStringList &ConnectionSessionTab::userAttributesOnly()
+{
+    static const QStringList names{QStringLiteral("*")};
+    return names;
+}
+
+const QStringList &ConnectionSessionTab::childProbeAttributes()
+{
+    static const QStringList names{QStringLiteral("hasSubordinates"), QStringLiteral("objectclass"),
+                                   QStringLiteral("entryFlags")};
+    return names;
+}
+
+const QStringList &ConnectionSessionTab::allAttributeSelectors()
+{
+    static const QStringList names{QStringLiteral("*"), QStringLiteral("+")};
+    return names;
+}
+
+ConnectionSessionTab::ConnectionSessionTab(QWidget *shell, const ConnectionPtr &record, QTabWidget *outerFolder,
+                                           std::unique_ptr<LdapConnection> connection)
+    : QWidget(nullptr)
+    , m_shell(shell)
+    , m_record(record)
+    , m_connectionName(record ? record->getConnectionName() : QString())
+    , m_defaultFilter(record ? record->getFilter() : QString())
+    , m_connection(std::move(connection))
+    , m_schemaCache(std::make_unique<SchemaCache>())
+    , m_sessionLog(new SessionLog(m_connectionName, this))
+    , m_outerFolder(outerFolder)
+{
+    buildLayout();
+    loadSchema();
+    buildSessionTab();
+}
+
+ConnectionSessionTab::ConnectionSessionTab(const ConnectionPtr &record, QWidget *parent)
+    : QWidget(parent)
+    , m_shell(parent)
+    , m_record(record)
+    , m_connectionName(record ? record->getConnectionName() : QString())
+    , m_defaultFilter(record ? record->getFilter() : QString())
+    , m_schemaCache(std::make_unique<SchemaCache>())
+    , m_sessionLog(new SessionLog(m_connectionName, this))
+{
+    buildLayout();
 }
 
 ConnectionSessionTab::~ConnectionSessionTab()
 {
+    if (m_connection)
+        m_sessionLog->finishLog();
     closeConnection();
 }
 
-QString ConnectionSessionTab::connectionName() const
+ConnectionSessionTab *ConnectionSessionTab::fromTab(QWidget *tabPage)
 {
-    return m_connection ? m_connection->getConnectionName() : QString();
+    return qobject_cast<ConnectionSessionTab *>(tabPage);
+}
+
+ConnectionSessionTab *ConnectionSessionTab::findInFolder(QTabWidget *folder, const QString &connectionName)
+{
+    if (!folder)
+        return nullptr;
+    for (int i = 0; i < folder->count(); ++i) {
+        ConnectionSessionTab *session = fromTab(folder->widget(i));
+        if (session && session->connectionName() == connectionName)
+            return session;
+    }
+    return nullptr;
+}
+
+bool ConnectionSessionTab::selectConnectionTab(QTabWidget *folder, const QString &connectionName)
+{
+    ConnectionSessionTab *session = findInFolder(folder, connectionName);
+    if (!session)
+        return false;
+    folder->setCurrentWidget(session);
+    return true;
+}
+
+void ConnectionSessionTab::loadSchema()
+{
+    if (!m_connection)
+        return;
+    try {
+        LdapConnection *connection = m_connection.get();
+        m_schemaCache->loadSchema([connection] { return connection->schema(); });
+        m_schemaCache->buildSchemaMaps();
+        m_schemaCache->getAttributeNames();
+        m_schemaCache->getObjectClassNames();
+    } catch (const LdapException &e) {
+        // The session opens without schema data; its Schema View stays empty.
+        qWarning().noquote() << "Schema of" << m_connectionName << "could not be read:" << e.description();
+    }
+}
+
+void ConnectionSessionTab::buildLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_sash = new QSplitter(Qt::Vertical, this);
+    layout->addWidget(m_sash);
+
+    m_upper = new QWidget(m_sash);
+    auto *upperLayout = new QVBoxLayout(m_upper);
+    upperLayout->setContentsMargins(4, 4, 4, 4);
+    m_innerFolder = new QTabWidget(m_upper);
+    m_innerFolder->setTabPosition(QTabWidget::South);
+    m_innerFolder->setProperty("InnerFolder", true);
+    upperLayout->addWidget(m_innerFolder);
+
+    // The tree-and-table view is the directory views' to fill; the session
+    // provides its tab.
+    m_tableViewTab = new QWidget(m_innerFolder);
+    m_tableViewTab->setObjectName(QStringLiteral("tableView"));
+    m_innerFolder->addTab(m_tableViewTab, tableViewTitle());
+    buildSchemaView();
+    m_innerFolder->setCurrentIndex(0);
+    setTabFont();
+
+    // The bottom pane (Console and Connections tabs) starts hidden.
+    m_bottomFolder = new QTabWidget(m_sash);
+    m_bottomFolder->hide();
+    m_sash->addWidget(m_upper);
+    m_sash->addWidget(m_bottomFolder);
+    m_sash->setStretchFactor(0, 5);
+    m_sash->setStretchFactor(1, 1);
+
+    addSchemaNodes();
+}
+
+void ConnectionSessionTab::buildSessionTab()
+{
+    if (!m_outerFolder)
+        return;
+    if (m_outerFolder == MorrickMainApp::connectionTabFolder) {
+        // Opening a connection closes the welcome tab.
+        if (QWidget *welcome = MorrickMainApp::welcomeTab) {
+            m_outerFolder->removeTab(m_outerFolder->indexOf(welcome));
+            MorrickMainApp::welcomeTab = nullptr;
+            welcome->deleteLater();
+        }
+        MorrickMainApp::addSession(this);
+        return;
+    }
+    for (int i = 0; i < m_outerFolder->count(); ++i)
+        m_outerFolder->setTabIcon(i, ImageCache::icon(QStringLiteral("images/LdapTopEmpty_16x16.gif")));
+    const int index =
+        m_outerFolder->addTab(this, ImageCache::icon(QStringLiteral("images/LdapTop_16x16.gif")), m_connectionName);
+    m_outerFolder->setCurrentIndex(index);
+}
+
+void ConnectionSessionTab::buildSchemaView()
+{
+    m_schemaTab = new QWidget(m_innerFolder);
+    auto *layout = new QVBoxLayout(m_schemaTab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Horizontal, m_schemaTab);
+    m_schemaTree = new QTreeWidget(split);
+    m_schemaTree->setHeaderHidden(true);
+    m_schemaTable = new QTableWidget(0, 2, split);
+    m_schemaTable->setHorizontalHeaderLabels({QStringLiteral("Attribute Name"), QStringLiteral("Value")});
+    m_schemaTable->horizontalHeader()->setSectionsMovable(true);
+    m_schemaTable->setColumnWidth(0, 200);
+    m_schemaTable->setColumnWidth(1, 200);
+    m_schemaTable->horizontalHeader()->setStretchLastSection(true);
+    m_schemaTable->verticalHeader()->hide();
+    m_schemaTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_schemaTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_schemaTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    split->addWidget(m_schemaTree);
+    split->addWidget(m_schemaTable);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 3);
+    layout->addWidget(split);
+    m_innerFolder->addTab(m_schemaTab, schemaViewTitle());
+
+    connect(m_schemaTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        item->setIcon(0, folderIcon(IconCursorCache::OpenFolderEmpty));
+        expandSchemaNode(item);
+    });
+    connect(m_schemaTree, &QTreeWidget::itemCollapsed, this,
+            [](QTreeWidgetItem *item) { item->setIcon(0, folderIcon(IconCursorCache::ClosedFolderEmpty)); });
+    connect(m_schemaTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { describeSchemaItem(item); });
+}
+
+void ConnectionSessionTab::addSchemaNodes()
+{
+    auto *root = new QTreeWidgetItem(m_schemaTree, {QStringLiteral("Schema")});
+    root->setIcon(0, folderIcon(IconCursorCache::ClosedFolderEmpty));
+    for (const QString &category : {QStringLiteral("attributeTypes"), QStringLiteral("objectClasses"),
+                                    QStringLiteral("matchingRules"), QStringLiteral("Syntax")}) {
+        auto *node = new QTreeWidgetItem(root, {category});
+        node->setData(0, CategoryRole, category);
+        node->setData(0, ExpandedRole, false);
+        node->setIcon(0, folderIcon(IconCursorCache::ClosedFolderEmpty));
+        // An empty child lets the node be expanded before its names are read.
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        if (!m_attributeTypesNode)
+            m_attributeTypesNode = node;
+    }
+    root->setExpanded(true);
+}
+
+void ConnectionSessionTab::expandSchemaNode(QTreeWidgetItem *item)
+{
+    if (!item || item->data(0, CategoryRole).isNull() || item->data(0, ElementRole).isValid()
+        || item->data(0, ExpandedRole).toBool())
+        return;
+    item->setData(0, ExpandedRole, true);
+    const LdapSchema *schema = m_schemaCache->schema();
+    if (schema) {
+        const QString category = item->data(0, CategoryRole).toString();
+        for (const QString &name : SchemaCache::listSchemaNames(*schema, category)) {
+            auto *child = new QTreeWidgetItem(item, {name});
+            child->setData(0, CategoryRole, category);
+            child->setData(0, ElementRole, name);
+            child->setIcon(0, folderIcon(IconCursorCache::Attributes));
+        }
+    }
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void ConnectionSessionTab::describeSchemaItem(QTreeWidgetItem *item)
+{
+    m_schemaTable->setRowCount(0);
+    const LdapSchema *schema = m_schemaCache->schema();
+    if (!item || !schema || !item->data(0, ElementRole).isValid())
+        return;
+    const std::optional<SchemaDefinition> definition = SchemaCache::describeSchemaElement(
+        *schema, item->data(0, CategoryRole).toString(), item->data(0, ElementRole).toString());
+    if (!definition)
+        return;
+    m_schemaTable->setRowCount(int(definition->size()));
+    for (int row = 0; row < definition->size(); ++row) {
+        const OidNameRow &r = definition->at(row);
+        // QTableWidgetItem text is never rendered as markup.
+        m_schemaTable->setItem(row, 0, new QTableWidgetItem(r.name));
+        m_schemaTable->setItem(row, 1, new QTableWidgetItem(r.value.value_or(QString())));
+    }
+}
+
+void ConnectionSessionTab::setTabFont()
+{
+    // A tab bar has one font for all its tabs; the shown tab's title is made
+    // bold through the style sheet of the selected state.
+    m_innerFolder->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+}
+
+void ConnectionSessionTab::activateSelectedInnerTab()
+{
+    // The tool bars of each kind of inner tab come with the directory views
+    // and the SQL tab.
+}
+
+void ConnectionSessionTab::logConnected()
+{
+    if (!m_record)
+        return;
+    m_sessionLog->log(SessionLog::timestampPrefix() + QStringLiteral("Connected to ") + m_record->getHostName()
+                      + QLatin1Char(':') + m_record->getPort());
+}
+
+QString ConnectionSessionTab::identityText() const
+{
+    const QString anonymous = QStringLiteral("Anonymous");
+    if (!m_connection) {
+        if (m_closed || !m_record || m_record->getBindDN().isEmpty())
+            return anonymous;
+        return m_record->getBindDN();
+    }
+    return m_connection->isBound() && !m_connection->bindDn().isEmpty() ? m_connection->bindDn() : anonymous;
+}
+
+void ConnectionSessionTab::refreshIdentity()
+{
+    if (MorrickMainApp::currentSession == this && MorrickMainApp::bindDnLabel)
+        MorrickMainApp::bindDnLabel->setText(identityText());
+}
+
+LdapSearchConstraints ConnectionSessionTab::getSearchConstraints()
+{
+    if (!m_searchConstraints)
+        m_searchConstraints = m_connection ? LdapConnectionOpener::searchConstraintsOf(*m_connection)
+                                           : LdapSearchConstraints{};
+    return *m_searchConstraints;
+}
+
+LdapSearchConstraints ConnectionSessionTab::readConstraints(const QString &maxResultsText) const
+{
+    LdapSearchConstraints constraints = LdapConnectionOpener::searchConstraintsFor(*m_record);
+    bool ok = false;
+    const int maxResults = maxResultsText.trimmed().toInt(&ok);
+    constraints.maxResults = ok && maxResults > 0 ? maxResults : 0;
+    return constraints;
+}
+
+void ConnectionSessionTab::setServerCertificate(const QByteArray &der)
+{
+    m_serverCertificate = der;
 }
 
 void ConnectionSessionTab::closeConnection()
@@ -44,9 +358,6 @@ void ConnectionSessionTab::closeConnection()
     m_closed = true;
     if (m_disconnect)
         m_disconnect();
-}
-
-void ConnectionSessionTab::activateSelectedInnerTab()
-{
-    // The inner tabs' own activation comes with the directory views.
+    LdapConnectionOpener::closeConnection(m_connection.get());
+    m_connection.reset();
 }

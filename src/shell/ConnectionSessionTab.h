@@ -1,43 +1,106 @@
 #pragma once
 
 #include "connections/ConnectionDO.h"
+#include "ldap/LdapSearchConstraints.h"
 
 #include <QAction>
 #include <QByteArray>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabWidget>
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <optional>
 
+class LdapConnection;
 class QSplitter;
-class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SchemaCache;
 class SessionLog;
 
-// One open connection's tab in the main window's connection folder: the
-// inner tabs above, the bottom pane with the Console and Connections tabs
-// below (a splitter between them), and the session's log. The main window
-// works on a session only through this core; the connection itself, the
-// directory views and the SQL tab belong to the session's own code.
+// One open connection's session and its tab in the connection tab folder.
+// It owns the bound connection for the tab's life, reads the server schema
+// into its SchemaCache when it opens (a schema that cannot be read leaves the
+// session without schema data), keeps the connection's SessionLog, and lays
+// out its inner tabs ("  Table View ", "  Schema View ") above the bottom
+// pane. Dialogs, jobs and wizards take their view of the connection from it.
+//
+// A session is found from its tab: the tab's page is the session itself
+// (fromTab), never a lookup by connection name. Search constraints are a
+// value handed to each read (readConstraints); the connection's own defaults
+// stay as they were set when it opened. The main window works on a session
+// only through this core. User-interface thread only.
 class ConnectionSessionTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ConnectionSessionTab(const ConnectionPtr &connection, QWidget *parent = nullptr);
+    // The fixed attribute lists of entry reads.
+    static const QStringList &operationalAttributeNames();
+    static const QStringList &entryReadAttributes();
+    static const QStringList &userAttributesOnly();
+    static const QStringList &childProbeAttributes();
+    static const QStringList &allAttributeSelectors();
+
+    static QString tableViewTitle() { return QStringLiteral("  Table View "); }
+    static QString schemaViewTitle() { return QStringLiteral("  Schema View "); }
+
+    // Builds the session on a bound connection and adds its tab, selected, at
+    // the end of outerFolder; in the main window's folder it joins the open
+    // sessions and becomes the current one. shell: the parent of the
+    // session's dialogs.
+    ConnectionSessionTab(QWidget *shell, const ConnectionPtr &record, QTabWidget *outerFolder,
+                         std::unique_ptr<LdapConnection> connection);
+    // The layout of a session without a directory connection (no schema, no
+    // tab of its own); the caller places it.
+    explicit ConnectionSessionTab(const ConnectionPtr &record, QWidget *parent = nullptr);
     ~ConnectionSessionTab() override;
 
-    QString connectionName() const;
-    const ConnectionPtr &connection() const { return m_connection; }
+    // The session whose tab page this is, else null.
+    static ConnectionSessionTab *fromTab(QWidget *tabPage);
+    // The session shown in the folder's tab of that connection name, if any.
+    static ConnectionSessionTab *findInFolder(QTabWidget *folder, const QString &connectionName);
+    // Selects that connection's tab; false when none is open.
+    static bool selectConnectionTab(QTabWidget *folder, const QString &connectionName);
+
+    QString connectionName() const { return m_connectionName; }
+    // The session's connection record.
+    const ConnectionPtr &connection() const { return m_record; }
+    // The session's bound connection; null once it was closed.
+    LdapConnection *ldapConnection() const { return m_connection.get(); }
+    SchemaCache *schemaCache() const { return m_schemaCache.get(); }
     SessionLog *sessionLog() const { return m_sessionLog; }
+    QWidget *shell() const { return m_shell; }
+    QString defaultFilter() const { return m_defaultFilter; }
+
+    // Writes "Connected to host:port" to the session log (the opener's line).
+    void logConnected();
+
+    // The identity the connection has now: its bind DN, or "Anonymous" when
+    // it is not bound (anonymous open, skipped password, refused rebind). A
+    // session without a directory connection answers with its record's DN.
+    QString identityText() const;
+
+    // The connection's constraints without size and time limits (subtree
+    // walkers of copy, move and delete).
+    LdapSearchConstraints getSearchConstraints();
+    // Fresh constraints of the record for one read, bounded by the tool
+    // bar's "Max Results:" value instead of the record's count limit.
+    LdapSearchConstraints readConstraints(const QString &maxResultsText) const;
 
     // The server certificate of a TLS connection (DER); empty for plain TCP.
     const QByteArray &serverCertificate() const { return m_serverCertificate; }
-    void setServerCertificate(const QByteArray &der) { m_serverCertificate = der; }
+    void setServerCertificate(const QByteArray &der);
 
-    // Closes the session's directory connection (through its SQL bridge
+    // Closes the session's directory connection (and, first, its SQL bridge
     // connection when it has one). Safe to call more than once.
     void closeConnection();
     bool isConnectionClosed() const { return m_closed; }
-    // Runs when the connection is closed; the session's connection code sets it.
+    // Runs when the connection is closed; the SQL bridge sets it.
     void setDisconnector(std::function<void()> disconnect) { m_disconnect = std::move(disconnect); }
 
     // The SQL editor's text widget once the SQL tab exists, else null.
@@ -47,10 +110,24 @@ public:
     // Makes the selected inner tab's tools current (tool bars, action enabling).
     void activateSelectedInnerTab();
 
+    QTabWidget *outerFolder() const { return m_outerFolder; }
     QTabWidget *innerFolder() const { return m_innerFolder; }
     QSplitter *sash() const { return m_sash; }
     QWidget *upperComposite() const { return m_upper; }
     QTabWidget *bottomFolder() const { return m_bottomFolder; }
+    QWidget *tableViewTab() const { return m_tableViewTab; }
+    QWidget *schemaTab() const { return m_schemaTab; }
+    QTreeWidget *schemaTree() const { return m_schemaTree; }
+    QTableWidget *schemaTable() const { return m_schemaTable; }
+    QTreeWidgetItem *attributeTypesNode() const { return m_attributeTypesNode; }
+
+    // Fills a Schema View category node with its sorted names, once.
+    void expandSchemaNode(QTreeWidgetItem *item);
+    // Shows a Schema View element's definition in the detail table.
+    void describeSchemaItem(QTreeWidgetItem *item);
+
+    // Bold title for the shown inner tab, the folder's font for the others.
+    void setTabFont();
 
     // The bottom pane's tabs and flags, kept by the main window's toggles.
     QPointer<QWidget> consoleTab;
@@ -64,15 +141,39 @@ public:
     static inline QPointer<QAction> logToggleItem;
     static inline QPointer<QAction> connectionsToggleItem;
 
+public Q_SLOTS:
+    // Shows identityText() in the status line while this is the current
+    // session (after a rebind changed it).
+    void refreshIdentity();
+
 private:
-    ConnectionPtr m_connection;
+    void buildLayout();
+    void loadSchema();
+    void buildSessionTab();
+    void buildSchemaView();
+    void addSchemaNodes();
+
+    QPointer<QWidget> m_shell;
+    ConnectionPtr m_record;
+    QString m_connectionName;
+    QString m_defaultFilter;
+    std::unique_ptr<LdapConnection> m_connection;
+    std::unique_ptr<SchemaCache> m_schemaCache;
     SessionLog *m_sessionLog;
+    QPointer<QTabWidget> m_outerFolder;
+    std::optional<LdapSearchConstraints> m_searchConstraints;
     QByteArray m_serverCertificate;
     std::function<void()> m_disconnect;
     bool m_closed = false;
     QPointer<QPlainTextEdit> m_sqlText;
-    QSplitter *m_sash;
-    QWidget *m_upper;
-    QTabWidget *m_innerFolder;
-    QTabWidget *m_bottomFolder;
+
+    QSplitter *m_sash = nullptr;
+    QWidget *m_upper = nullptr;
+    QTabWidget *m_innerFolder = nullptr;
+    QTabWidget *m_bottomFolder = nullptr;
+    QWidget *m_tableViewTab = nullptr;
+    QWidget *m_schemaTab = nullptr;
+    QTreeWidget *m_schemaTree = nullptr;
+    QTableWidget *m_schemaTable = nullptr;
+    QTreeWidgetItem *m_attributeTypesNode = nullptr;
 };

@@ -464,8 +464,8 @@ void MorrickMainApp::showTabStatus(int tabIndex)
     trace(QStringLiteral("Current Morrick Browser is : ") + session->connectionName());
     if (userIconLabel)
         userIconLabel->setPixmap(ImageCache::pixmap(QStringLiteral("images/User_14x14.gif")));
-    if (bindDnLabel && record && !record->getBindDN().isEmpty())
-        bindDnLabel->setText(record->getBindDN());
+    if (bindDnLabel)
+        bindDnLabel->setText(session->identityText());
     if (sslIndicator) {
         const bool tls = !session->serverCertificate().isEmpty();
         sslIndicator->setEnabled(tls);

@@ -303,8 +303,8 @@ void TestMorrickMainApp::tabStatus()
     MorrickMainApp::addSession(plain);
     QVERIFY(!MorrickMainApp::sslIndicator->isEnabled());
     QVERIFY(MorrickMainApp::sslIndicator->icon().isNull());
-    // An anonymous connection leaves the bind DN shown as it was.
-    QCOMPARE(MorrickMainApp::bindDnLabel->text(), QStringLiteral("cn=admin,dc=example,dc=com"));
+    // The status line shows the identity the session has, never a previous one.
+    QCOMPARE(MorrickMainApp::bindDnLabel->text(), QStringLiteral("Anonymous"));
     QVERIFY(!MorrickMainApp::userIconLabel->pixmap().isNull());
     QVERIFY(MorrickMainApp::selectConnectionTab("Secure"));
     QCOMPARE(MorrickMainApp::currentSession.data(), tls);

@@ -1,0 +1,164 @@
+#include "connections/ConnectionAttempt.h"
+#include "connections/LdapConnectionOpener.h"
+#include "schema/SchemaCache.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/SessionLog.h"
+
+#include "TestServer.h"
+
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+class TestConnectionSessionTab : public QObject
+{
+    Q_OBJECT
+
+    const TestServer &s = TestServer::shared();
+
+    ConnectionPtr record(const QString &name, const QString &bindDn = {}, const QString &password = {}) const
+    {
+        auto r = std::make_shared<ConnectionDO>();
+        r->setConnectionName(name);
+        r->setHostName(s.host);
+        r->setPort(QString::number(s.port));
+        r->setProtocol(QStringLiteral("LDAP v3"));
+        r->setBaseDn(s.baseDn);
+        r->setBindDN(bindDn);
+        r->setPassword(password);
+        r->setTimeout(QStringLiteral("0"));
+        r->setEntryCountLimit(QStringLiteral("100"));
+        r->setFilter(QStringLiteral("(objectclass=*)"));
+        return r;
+    }
+
+    // Opens the record as the connect dialogs do and hands the connection on.
+    ConnectionSessionTab *open(QTabWidget &folder, const ConnectionPtr &r)
+    {
+        ConnectionAttempt attempt(*r);
+        LdapConnectionOpener().openConnection(attempt, false, false);
+        auto *session = new ConnectionSessionTab(&folder, r, &folder, attempt.takeConnection());
+        session->logConnected();
+        return session;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        LdapConnection::ignoreSigpipe();
+        SessionLog::setLogToFileSource([] { return false; });
+        QVERIFY2(s.isValid(), "the slapd fixture did not run");
+    }
+
+    void opensIntoItsTab_data()
+    {
+        QTest::addColumn<bool>("withDn");
+        QTest::newRow("bound") << true;
+        QTest::newRow("anonymous") << false;
+    }
+    void opensIntoItsTab()
+    {
+        QFETCH(bool, withDn);
+        QTabWidget folder;
+        folder.addTab(new QWidget, QStringLiteral("other"));
+        const ConnectionPtr r = withDn ? record(QStringLiteral("fixture"), s.rootDn, s.rootPassword)
+                                       : record(QStringLiteral("fixture"));
+        ConnectionSessionTab *session = open(folder, r);
+        QPlainTextEdit console;
+        session->sessionLog()->attachView(&console);
+        session->sessionLog()->log(QStringLiteral("probe"));
+
+        QCOMPARE(folder.count(), 2);
+        QCOMPARE(folder.currentWidget(), session);
+        QCOMPARE(folder.tabText(1), QStringLiteral("fixture"));
+        QCOMPARE(ConnectionSessionTab::fromTab(folder.widget(1)), session);
+        QCOMPARE(ConnectionSessionTab::fromTab(folder.widget(0)), nullptr);
+        QCOMPARE(session->identityText(), withDn ? s.rootDn : QStringLiteral("Anonymous"));
+        QVERIFY(session->ldapConnection()->isConnected());
+
+        QTabWidget *inner = session->innerFolder();
+        QCOMPARE(inner->count(), 2);
+        QCOMPARE(inner->tabText(0), QStringLiteral("  Table View "));
+        QCOMPARE(inner->tabText(1), QStringLiteral("  Schema View "));
+        QCOMPARE(inner->currentIndex(), 0);
+
+        // The schema was read when the session opened.
+        QVERIFY(session->schemaCache()->hasDefinitions());
+        QVERIFY(!session->schemaCache()->getAttributeNames().isEmpty());
+        QTreeWidgetItem *root = session->schemaTree()->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("Schema"));
+        QCOMPARE(root->childCount(), 4);
+        QTreeWidgetItem *types = session->attributeTypesNode();
+        QCOMPARE(types->text(0), QStringLiteral("attributeTypes"));
+        types->setExpanded(true);
+        QVERIFY(types->childCount() > 100);
+        const int names = types->childCount();
+        types->setExpanded(false);
+        types->setExpanded(true);
+        QCOMPARE(types->childCount(), names); // filled once
+        QTreeWidgetItem *cn = nullptr;
+        for (int i = 0; i < types->childCount(); ++i)
+            if (types->child(i)->text(0) == QLatin1String("cn"))
+                cn = types->child(i);
+        QVERIFY(cn);
+        session->schemaTree()->setCurrentItem(cn);
+        QVERIFY(session->schemaTable()->rowCount() > 0);
+
+        QTRY_VERIFY(console.toPlainText().contains(QStringLiteral("probe")));
+        QVERIFY(console.toPlainText().contains(
+            QStringLiteral("|  Connected to 127.0.0.1:%1").arg(s.port)));
+
+        QVERIFY(ConnectionSessionTab::selectConnectionTab(&folder, QStringLiteral("fixture")));
+        QVERIFY(!ConnectionSessionTab::selectConnectionTab(&folder, QStringLiteral("nothing")));
+        session->closeConnection();
+        QVERIFY(session->isConnectionClosed());
+        session->closeConnection();
+    }
+
+    void opensWithoutSchemaWhenTheReadFails()
+    {
+        QTabWidget folder;
+        // A connection that never reached a server: the schema read fails.
+        auto *session = new ConnectionSessionTab(&folder, record(QStringLiteral("no schema")), &folder,
+                                                 std::make_unique<LdapConnection>());
+        QCOMPARE(folder.count(), 1);
+        QVERIFY(!session->schemaCache()->hasDefinitions());
+        QCOMPARE(session->identityText(), QStringLiteral("Anonymous"));
+        QTreeWidgetItem *root = session->schemaTree()->topLevelItem(0);
+        QCOMPARE(root->childCount(), 4);
+        session->attributeTypesNode()->setExpanded(true);
+        QCOMPARE(session->attributeTypesNode()->childCount(), 0);
+    }
+
+    void constraintsArePerRead()
+    {
+        QTabWidget folder;
+        ConnectionPtr r = record(QStringLiteral("limits"));
+        r->setEntryCountLimit(QStringLiteral("7"));
+        r->setTimeout(QStringLiteral("3"));
+        ConnectionSessionTab *session = open(folder, r);
+        const LdapSearchConstraints before = session->ldapConnection()->constraints();
+        QCOMPARE(session->readConstraints(QStringLiteral("50")).maxResults, 50);
+        QCOMPARE(session->readConstraints(QStringLiteral("0")).maxResults, 0);
+        QCOMPARE(session->readConstraints(QStringLiteral("50")).timeLimitMs, 3000);
+        QCOMPARE(session->getSearchConstraints().maxResults, 0);
+        QCOMPARE(session->getSearchConstraints().timeLimitMs, 0);
+        // Reading constraints never changes the connection's own.
+        QCOMPARE(session->ldapConnection()->constraints().maxResults, before.maxResults);
+        QCOMPARE(before.maxResults, 7);
+    }
+
+    void fixedAttributeLists()
+    {
+        QCOMPARE(ConnectionSessionTab::operationalAttributeNames().size(), 10);
+        QCOMPARE(ConnectionSessionTab::entryReadAttributes().size(), 11);
+        QCOMPARE(ConnectionSessionTab::entryReadAttributes().first(), QStringLiteral("*"));
+        QCOMPARE(ConnectionSessionTab::entryReadAttributes().last(), QStringLiteral("subschemaSubentry"));
+        QCOMPARE(ConnectionSessionTab::allAttributeSelectors(), QStringList({"*", "+"}));
+    }
+};
+
+QTEST_MAIN(TestConnectionSessionTab)
+#include "tst_ConnectionSessionTab.moc"
