@@ -1,0 +1,44 @@
+#include "connections/CreateConnectionTask.h"
+
+#include "connections/ConnectionAttempt.h"
+#include "connections/LdapConnectionOpener.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/UiHandoff.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QThread>
+
+CreateConnectionTask::CreateConnectionTask(const ConnectionPtr &record, QWidget *shell, QTabWidget *folder)
+    : m_record(record), m_shell(shell), m_folder(folder)
+{
+}
+
+void CreateConnectionTask::run(QProgressDialog &monitor)
+{
+    ConnectionAttempt attempt(*m_record);
+    try {
+        monitor.setLabelText(QStringLiteral("Connecting, please wait.."));
+        monitor.setRange(0, 400);
+        monitor.setValue(0);
+        for (int step = 1; step <= 3 && !monitor.wasCanceled(); ++step) {
+            QThread::msleep(100);
+            QCoreApplication::processEvents();
+            monitor.setValue(step * 100);
+        }
+        // The connect runs even after Cancel; what it opened is closed below.
+        LdapConnectionOpener().openConnection(attempt, false, false);
+        // Reaching the maximum resets the monitor, and its cancel flag with it.
+        const bool cancelled = monitor.wasCanceled();
+        if (!cancelled && !m_record->isSsl()) {
+            auto *session = new ConnectionSessionTab(m_shell, m_record, m_folder, attempt.takeConnection());
+            session->logConnected();
+        }
+        monitor.setValue(400);
+        if (cancelled)
+            throw InterruptedException(cancelledText().toStdString());
+    } catch (const std::exception &) {
+        attempt.close();
+        throw InterruptedException(UiHandoff::exceptionMessage(std::current_exception()).toStdString());
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "connections/ConnectionDO.h"
+
+#include <QPointer>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+class QProgressDialog;
+
+// The end of a run cut short: cancelled, or failed (with the failure's message).
+class InterruptedException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Opens a connection the New Connection wizard has just created, inside the
+// wizard's progress dialog: a short wait that Cancel ends early, the connect
+// and bind, and the session tab. Cancel or a failure closes what was opened
+// and ends in an InterruptedException ("Create Connection Operation is
+// cancelled" after Cancel).
+class CreateConnectionTask
+{
+public:
+    CreateConnectionTask(const ConnectionPtr &record, QWidget *shell, QTabWidget *folder);
+
+    void run(QProgressDialog &monitor);
+
+    static QString cancelledText() { return QStringLiteral("Create Connection Operation is cancelled"); }
+
+private:
+    ConnectionPtr m_record;
+    QPointer<QWidget> m_shell;
+    QPointer<QTabWidget> m_folder;
+};

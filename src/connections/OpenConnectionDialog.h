@@ -1,0 +1,104 @@
+#pragma once
+
+#include "connections/ConnectionAttempt.h"
+#include "connections/ConnectionDO.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class SettingsStore;
+
+// "Open Connection": the saved connections in a sortable table, the selected
+// one's server and security parameters in an editable panel, and New,
+// Connect, Configure, Refresh and Delete. Connecting copies the panel into
+// the record, asks for a missing password, opens the connection with
+// progress and gives it a session tab in the connection tab folder; a failure
+// is shown as "Connection Error" and the window stays open. Edits are not
+// saved here. User-interface thread only.
+class OpenConnectionDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // The windows of the New Connection wizard and the Connection Properties
+    // dialog, once they exist. The wizard answers true when it opened its new
+    // connection at once; the properties dialog true when closed with OK.
+    static inline std::function<bool(QWidget *parent)> newConnectionWizard;
+    static inline std::function<bool(QWidget *parent, const ConnectionPtr &record)> connectionProperties;
+    // The help page's address; Help is disabled while it is empty.
+    static inline QString helpPage;
+
+    // mainShell: the parent of the sessions' dialogs; sessions open in folder.
+    OpenConnectionDialog(QWidget *parent, SettingsStore &store, QTabWidget *folder, QWidget *mainShell = nullptr);
+    ~OpenConnectionDialog() override;
+
+    void showConnectionDetails(const ConnectionDO *record);
+    void clearConnectionDetails();
+    // Opens the selected connection (the connect buttons post this).
+    void connectSelected();
+    // Shows the progress row and posts connectSelected, so the status is
+    // painted before the connect blocks.
+    void startConnect();
+
+    ConnectionPtr selectedRecord() const;
+    void selectConnection(const QString &name);
+    QString selectedConnectionName() const { return m_selectedConnectionName; }
+    // A TLS open waiting for its certificate step, which binds it and opens
+    // the session; null otherwise.
+    std::unique_ptr<ConnectionAttempt> takePendingTlsAttempt() { return std::move(m_pendingTlsAttempt); }
+
+    QTableView *connectionsTable() const { return m_table; }
+    QLineEdit *hostText() const { return m_host; }
+    QLineEdit *portText() const { return m_port; }
+    QLineEdit *baseDnText() const { return m_baseDn; }
+    QLineEdit *userDnText() const { return m_userDn; }
+    QLineEdit *passwordText() const { return m_password; }
+    QCheckBox *sslCheck() const { return m_ssl; }
+    QCheckBox *savePasswordCheck() const { return m_savePassword; }
+    QLabel *statusLabel() const { return m_status; }
+    QProgressBar *progressBar() const { return m_progress; }
+    QPushButton *button(const QString &label) const;
+
+    static QString deleteQuestion(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fillTable();
+    void selectionChanged();
+    void copyPanelInto(ConnectionDO &record) const;
+    void hideProgress();
+    void newConnection();
+    void configureSelected();
+    void deleteSelected();
+    void fitColumns();
+    int rowOf(const ConnectionPtr &record) const;
+
+    SettingsStore &m_store;
+    QPointer<QTabWidget> m_folder;
+    QPointer<QWidget> m_mainShell;
+    QList<ConnectionPtr> m_connections;
+    QString m_selectedConnectionName;
+    std::unique_ptr<ConnectionAttempt> m_pendingTlsAttempt;
+
+    QStandardItemModel *m_model;
+    QSortFilterProxyModel *m_sorted;
+    QTableView *m_table;
+    QLineEdit *m_host, *m_port, *m_baseDn, *m_userDn, *m_password;
+    QCheckBox *m_ssl, *m_savePassword;
+    QLabel *m_status;
+    QProgressBar *m_progress;
+};

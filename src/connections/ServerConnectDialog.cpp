@@ -1,0 +1,110 @@
+#include "connections/ServerConnectDialog.h"
+
+#include "connections/LdapConnectionOpener.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/DialogCode.h"
+#include "shell/ErrorReporter.h"
+#include "shell/UiHandoff.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ServerConnectDialog::ServerConnectDialog(QWidget *parent, const ConnectionPtr &record, QTabWidget *folder,
+                                         QWidget *mainShell)
+    : ServerConnectDialog(parent, folder, mainShell, QStringLiteral("ServerConnectDialog"), 405)
+{
+    m_record = record;
+    setWindowTitle(QStringLiteral("Ldap Server Connection - ") + (record ? record->getConnectionName() : QString()));
+}
+
+ServerConnectDialog::ServerConnectDialog(QWidget *parent, QTabWidget *folder, QWidget *mainShell,
+                                         const QString &promptKind, int widthHint)
+    : CodeDialog(parent, promptKind), m_folder(folder), m_mainShell(mainShell ? mainShell : parent)
+{
+    buildArea(widthHint);
+}
+
+ServerConnectDialog::~ServerConnectDialog() = default;
+
+void ServerConnectDialog::buildArea(int widthHint)
+{
+    auto *layout = new QVBoxLayout(this);
+    m_status = wrappedLabel(QStringLiteral("Connecting, please wait.."), widthHint);
+    layout->addWidget(m_status);
+    m_progress = new QProgressBar(this);
+    m_progress->setFixedWidth(widthHint + 1);
+    m_progress->setTextVisible(false);
+    layout->addWidget(m_progress);
+    layout->addWidget(buttonBox());
+    addCodeButton(QStringLiteral("Cancel"), ::DialogCode::Cancel);
+}
+
+void ServerConnectDialog::showEvent(QShowEvent *event)
+{
+    CodeDialog::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    // Posted, so the dialog is painted before the connect blocks.
+    UiHandoff::async(this, [this] {
+        try {
+            runWorker();
+        } catch (const std::exception &) {
+            reportFailure(false);
+        }
+    });
+}
+
+bool ServerConnectDialog::openAttempt(const ConnectionPtr &record)
+{
+    if (!m_cancelled) {
+        m_attempt = std::make_unique<ConnectionAttempt>(*record);
+        LdapConnectionOpener(m_progress, m_status, this).openConnection(*m_attempt, false, true);
+    }
+    m_finished = true;
+    return !m_cancelled && !record->isSsl();
+}
+
+void ServerConnectDialog::openSession(const ConnectionPtr &record, bool logConnected)
+{
+    m_session = new ConnectionSessionTab(m_mainShell, record, m_folder, m_attempt->takeConnection());
+    m_attempt.reset();
+    if (logConnected)
+        m_session->logConnected();
+    done(::DialogCode::Ok);
+}
+
+void ServerConnectDialog::runWorker()
+{
+    if (openAttempt(m_record))
+        openSession(m_record, true);
+}
+
+void ServerConnectDialog::reportFailure(bool closeFirst)
+{
+    const std::exception_ptr error = std::current_exception();
+    m_attempt.reset();
+    if (closeFirst)
+        done(::DialogCode::Cancel);
+    QPointer<ServerConnectDialog> self(this);
+    UiHandoff::async(QCoreApplication::instance(), [self, error] {
+        ErrorReporter::showErrorDialog(self ? self->parentWidget() : nullptr, QStringLiteral("Connection Error"),
+                                       QStringLiteral("Connection Error"), error);
+        if (self)
+            self->done(::DialogCode::Cancel);
+    });
+}
+
+void ServerConnectDialog::reject()
+{
+    if (!m_finished) {
+        m_cancelled = true;
+        m_attempt.reset();
+    }
+    CodeDialog::reject();
+}

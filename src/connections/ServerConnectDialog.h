@@ -1,0 +1,65 @@
+#pragma once
+
+#include "connections/ConnectionAttempt.h"
+#include "connections/ConnectionDO.h"
+#include "shell/CodeDialog.h"
+
+#include <QPointer>
+#include <QTabWidget>
+
+#include <memory>
+
+class ConnectionSessionTab;
+class QLabel;
+class QProgressBar;
+
+// "Ldap Server Connection - <name>": opens a saved connection behind a
+// progress bar once the dialog is painted, then gives it a session tab and
+// writes "Connected to host:port" to its log. Cancel before the connect has
+// finished drops what the attempt opened; after it, Cancel only closes. A
+// failure is shown as "Connection Error" and closes the dialog.
+class ServerConnectDialog : public CodeDialog
+{
+    Q_OBJECT
+public:
+    ServerConnectDialog(QWidget *parent, const ConnectionPtr &record, QTabWidget *folder,
+                        QWidget *mainShell = nullptr);
+    ~ServerConnectDialog() override;
+
+    bool isFinished() const { return m_finished; }
+    bool isCancelled() const { return m_cancelled; }
+    // The session the dialog opened, once it did.
+    ConnectionSessionTab *session() const { return m_session; }
+    std::unique_ptr<ConnectionAttempt> takePendingTlsAttempt() { return std::move(m_attempt); }
+    QLabel *statusLabel() const { return m_status; }
+    QProgressBar *progressBar() const { return m_progress; }
+
+    void reject() override;
+
+protected:
+    ServerConnectDialog(QWidget *parent, QTabWidget *folder, QWidget *mainShell, const QString &promptKind,
+                        int widthHint);
+    void showEvent(QShowEvent *event) override;
+    // Runs once on the user-interface thread after the dialog is shown.
+    virtual void runWorker();
+    // Opens record in an attempt of the dialog's own; false when cancelled
+    // or when a TLS attempt waits for its certificate step.
+    bool openAttempt(const ConnectionPtr &record);
+    void openSession(const ConnectionPtr &record, bool logConnected);
+    void reportFailure(bool closeFirst);
+
+    QPointer<QTabWidget> m_folder;
+    QPointer<QWidget> m_mainShell;
+    ConnectionPtr m_record;
+
+private:
+    void buildArea(int widthHint);
+
+    QLabel *m_status = nullptr;
+    QProgressBar *m_progress = nullptr;
+    bool m_started = false;
+    bool m_finished = false;
+    bool m_cancelled = false;
+    std::unique_ptr<ConnectionAttempt> m_attempt;
+    QPointer<ConnectionSessionTab> m_session;
+};
