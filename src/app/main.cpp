@@ -1,4 +1,6 @@
+#include "connections/OpenConnectionDialog.h"
 #include "ldap/LdapConnection.h"
+#include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
 
 #include <QApplication>
@@ -8,5 +10,11 @@ int main(int argc, char **argv)
     LdapConnection::ignoreSigpipe();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Peltar"));
+    MorrickMainApp::openConnectionWindowFactory = [](QWidget *parent) -> QWidget * {
+        auto *window = new OpenConnectionDialog(parent, *MorrickMainApp::settingsStore,
+                                                MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    };
     return PeltarSplashWindow::main();
 }

@@ -6,6 +6,7 @@
 #include "shell/DialogCode.h"
 #include "shell/ErrorReporter.h"
 #include "shell/ImageCache.h"
+#include "shell/MorrickMainApp.h"
 #include "shell/PasswordPromptDialog.h"
 #include "shell/Prompts.h"
 #include "shell/UiHandoff.h"
@@ -67,6 +68,7 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
     : QDialog(parent), m_store(store), m_folder(folder), m_mainShell(mainShell ? mainShell : parent)
 {
     setWindowModality(Qt::ApplicationModal);
+    connect(this, &QDialog::finished, this, [] { MorrickMainApp::openConnectionDialogShowing = false; });
     setWindowTitle(QStringLiteral("Open Connection"));
     setWindowIcon(ImageCache::icon(QStringLiteral("images/Icon_OpenFolder_16x16.gif")));
     setSizeGripEnabled(true);

@@ -2,11 +2,19 @@
 #include "connections/LdapConnectionOpener.h"
 #include "schema/SchemaCache.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/DialogCode.h"
+#include "shell/MorrickMainApp.h"
+#include "shell/Prompts.h"
+#include "shell/RebindDialog.h"
 #include "shell/SessionLog.h"
 
 #include "TestServer.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -148,6 +156,45 @@ private Q_SLOTS:
         // Reading constraints never changes the connection's own.
         QCOMPARE(session->ldapConnection()->constraints().maxResults, before.maxResults);
         QCOMPARE(before.maxResults, 7);
+    }
+
+    // In the main window's folder a session joins the open sessions, closes
+    // the welcome tab, and the status line follows the connection's identity.
+    void joinsTheMainWindow()
+    {
+        QTabWidget folder;
+        QLabel bindDn;
+        auto *welcome = new QWidget;
+        folder.addTab(welcome, QStringLiteral("Welcome"));
+        MorrickMainApp::connectionTabFolder = &folder;
+        MorrickMainApp::welcomeTab = welcome;
+        MorrickMainApp::bindDnLabel = &bindDn;
+        ConnectionPtr r = record(QStringLiteral("main"), s.rootDn, s.rootPassword);
+        ConnectionSessionTab *session = open(folder, r);
+        QCOMPARE(folder.count(), 1);
+        QCOMPARE(folder.currentWidget(), session);
+        QVERIFY(!MorrickMainApp::welcomeTab);
+        QCOMPARE(MorrickMainApp::currentSession.data(), session);
+        QVERIFY(MorrickMainApp::openSessions.contains(session));
+        QCOMPARE(bindDn.text(), s.rootDn);
+
+        // A refused rebind leaves the connection anonymous, and the status line says so.
+        Prompts::setAnswerer([](const PromptRequest &) { return 0; });
+        RebindDialog rebind(nullptr, *r, *session->ldapConnection(), QStringLiteral("uid=alice,ou=People,dc=example,dc=com"));
+        connect(&rebind, &RebindDialog::bindAttempted, session, &ConnectionSessionTab::refreshIdentity);
+        QTimer::singleShot(0, &rebind, [&] {
+            QTest::keyClicks(rebind.passwordField(), QStringLiteral("wrong"));
+            rebind.button(DialogCode::Ok)->click();
+        });
+        QCOMPARE(rebind.exec(), int(DialogCode::Ok));
+        Prompts::setAnswerer({});
+        QCOMPARE(bindDn.text(), QStringLiteral("Anonymous"));
+        QCOMPARE(r->getBindDN(), s.rootDn);
+
+        MorrickMainApp::closeSession(session);
+        QVERIFY(session->isConnectionClosed());
+        MorrickMainApp::connectionTabFolder = nullptr;
+        MorrickMainApp::bindDnLabel = nullptr;
     }
 
     void fixedAttributeLists()
