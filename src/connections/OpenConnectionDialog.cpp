@@ -8,11 +8,11 @@
 #include "shell/ImageCache.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PasswordPromptDialog.h"
+#include "shell/ProductLinks.h"
 #include "shell/Prompts.h"
 #include "shell/UiHandoff.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,7 +27,6 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,8 +78,7 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
     menu->addAction(QStringLiteral("New Connection"), this, &OpenConnectionDialog::newConnection)
         ->setEnabled(bool(newConnectionWizard));
     menu->addAction(QStringLiteral("Close"), this, &QDialog::close);
-    menu->addAction(QStringLiteral("Help"), this, [] { QDesktopServices::openUrl(QUrl(helpPage)); })
-        ->setEnabled(!helpPage.isEmpty());
+    menu->addAction(QStringLiteral("Help"), this, [] { ProductLinks::open(ProductLinks::Link::OpenConnectionHelp); });
     outer->setMenuBar(menu);
 
     auto *main = new QHBoxLayout;

@@ -37,8 +37,6 @@ public:
     // connection at once; the properties dialog true when closed with OK.
     static inline std::function<bool(QWidget *parent)> newConnectionWizard;
     static inline std::function<bool(QWidget *parent, const ConnectionPtr &record)> connectionProperties;
-    // The help page's address; Help is disabled while it is empty.
-    static inline QString helpPage;
 
     // mainShell: the parent of the sessions' dialogs; sessions open in folder.
     OpenConnectionDialog(QWidget *parent, SettingsStore &store, QTabWidget *folder, QWidget *mainShell = nullptr);
