@@ -1,5 +1,7 @@
 #include "SchemaCache.h"
 
+#include "search/LdapFilterConditionBuilder.h"
+
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -44,23 +46,8 @@ void appendSyntaxDescription(SchemaDefinition &rows, const LdapSchema &schema, c
 } // namespace
 
 SchemaCache::SchemaCache()
-    : m_joinWords{QStringLiteral("And"), QStringLiteral("Or")}
-    , m_conditionWords{QStringLiteral("Begining With"),
-                       QStringLiteral("Not Begining With"),
-                       QStringLiteral("Containing"),
-                       QStringLiteral("Not Containing"),
-                       QStringLiteral("Equal To"),
-                       QStringLiteral("Not Equal To"),
-                       QStringLiteral("Ending in"),
-                       QStringLiteral("Not Ending in"),
-                       QStringLiteral("Greater Than or Equal to"),
-                       QStringLiteral("Not Greater Than or Equal to"),
-                       QStringLiteral("Less Than or Equal to"),
-                       QStringLiteral("Not Less Than or Equal to"),
-                       QStringLiteral("Present"),
-                       QStringLiteral("Not Present"),
-                       QStringLiteral("Similar To"),
-                       QStringLiteral("Not Similar To")}
+    : m_joinWords(LdapFilterConditionBuilder::joinWords())
+    , m_conditionWords(LdapFilterConditionBuilder::conditionWords())
 {
 }
 
