@@ -372,6 +372,16 @@ int main(int argc, char **argv)
              p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
              p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
          }}},
+        // The filter rows' add and remove buttons.
+        {QStringLiteral("Add_8x8"), {8, 8, [](QPainter &p, int, int) {
+             p.setPen(QPen(green, 2, Qt::SolidLine, Qt::FlatCap));
+             p.drawLine(QPointF(4, 0.5), QPointF(4, 7.5));
+             p.drawLine(QPointF(0.5, 4), QPointF(7.5, 4));
+         }}},
+        {QStringLiteral("Minus_8x8"), {8, 8, [](QPainter &p, int, int) {
+             p.setPen(QPen(red, 2, Qt::SolidLine, Qt::FlatCap));
+             p.drawLine(QPointF(0.5, 4), QPointF(7.5, 4));
+         }}},
         {QStringLiteral("Cut_16x16"), {16, 16, [](QPainter &p, int, int) {
              p.setPen(QPen(ink, 1.2));
              p.drawLine(QPointF(5, 1), QPointF(10.5, 10));
