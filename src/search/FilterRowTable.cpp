@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -248,7 +249,11 @@ void FilterRowTable::layoutRows()
     const auto &percentages = m_model->isWide() ? wideWidths : narrowWidths;
     int used = 0;
     for (int column = 0; column < int(percentages.size()); ++column) {
-        const int columnWidth = width * percentages[column] / 100;
+        int columnWidth = width * percentages[column] / 100;
+        // The narrow shares add up to more than the whole width; the "+"
+        // column gets no more than is left, so its button stays in view.
+        if (column == AddColumn)
+            columnWidth = std::clamp(width - used, 0, columnWidth);
         m_table->setColumnWidth(column, columnWidth);
         used += columnWidth;
     }

@@ -106,7 +106,13 @@ private Q_SLOTS:
         QVERIFY(condition && !condition->isEditable());
         QCOMPARE(condition->count(), 16);
         QCOMPARE(condition->currentText(), QStringLiteral("Begining With"));
-        QVERIFY(host.table.buttonAt(1, Col::AddColumn)->isVisible());
+        QToolButton *add = host.table.buttonAt(1, Col::AddColumn);
+        QVERIFY(add->isVisible());
+        QVERIFY(!add->icon().isNull());
+        QVERIFY(!host.table.buttonAt(1, Col::RemoveColumn)->icon().isNull());
+        // The narrow widths add up to more than the table; the "+" stays in view.
+        const QRect addArea(add->mapTo(table->viewport(), QPoint()), add->size());
+        QVERIFY(table->viewport()->rect().contains(addArea));
         QVERIFY(!host.table.buttonAt(1, Col::RemoveColumn)->isVisible());
         // Narrow: the join-word and remove columns take no width.
         QCOMPARE(table->columnWidth(Col::JoinColumn), 0);
