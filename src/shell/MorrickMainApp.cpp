@@ -69,6 +69,18 @@ void disposeBottomTabs(ConnectionSessionTab *session)
     }
 }
 
+// Shows the bottom pane below the inner tabs, a third of the height at first.
+void restoreSash(ConnectionSessionTab *session)
+{
+    QTabWidget *bottom = session->bottomFolder();
+    if (!bottom->isHidden())
+        return;
+    bottom->show();
+    const int height = session->sash()->height();
+    if (height > 0)
+        session->sash()->setSizes({height * 2 / 3, height - height * 2 / 3});
+}
+
 void centreOnPrimaryScreen(QWidget *window)
 {
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -719,7 +731,7 @@ void MorrickMainApp::toggleLogWindow()
         if (bottomTabsButton)
             bottomTabsButton->setIcon(ImageCache::icon(QStringLiteral("images/ShowBottomPane_14x14.gif")));
     } else {
-        session->bottomFolder()->show();
+        restoreSash(session);
         toggleConsoleTab();
         setToggleItem(ConnectionSessionTab::logToggleItem, QStringLiteral("Hide log window ") + name,
                       QStringLiteral("images/HideConsole_9x9.gif"));
@@ -744,7 +756,7 @@ void MorrickMainApp::toggleConnectionsList()
         if (bottomTabsButton)
             bottomTabsButton->setIcon(ImageCache::icon(QStringLiteral("images/ShowBottomPane_14x14.gif")));
     } else {
-        session->bottomFolder()->show();
+        restoreSash(session);
         toggleConnectionsTab(false);
         setToggleItem(ConnectionSessionTab::connectionsToggleItem, QStringLiteral("Hide Connections List"),
                       QStringLiteral("images/CloseConnections9x9.gif"));
@@ -764,7 +776,7 @@ void MorrickMainApp::toggleBottomTabs()
     if (!session)
         return;
     if (!session->connectionsTab && !session->consoleTab) {
-        session->bottomFolder()->show();
+        restoreSash(session);
         toggleConsoleTab();
         toggleConnectionsTab(true);
         if (session->consoleTab)

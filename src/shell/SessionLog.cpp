@@ -46,6 +46,7 @@ SessionLog::SessionLog(const QString &connectionName, QObject *parent)
             QMutexLocker locker(&m_lock);
             openFile();
             m_openerDone = true;
+            m_openerFinished.wakeAll();
             writePending();
         });
     }
@@ -159,78 +160,126 @@ void SessionLog::writePending()
 {
     if (!m_writer)
         return; // kept for the next successful open
-    for (const QString &text : std::as_const(m_pending))
-        writeLine(text);
+    for (const Line &line : std::as_const(m_pending))
+        writeLine(line.text, line.sequence);
     m_pending.clear();
 }
 
-void SessionLog::writeLine(const QString &text)
+bool SessionLog::writeLine(const QString &text, quint64 sequence)
 {
     if (!m_writer) {
         printError(QStringLiteral("The log file of %1 is not open").arg(m_connectionName));
-        return;
+        return false;
     }
     QByteArray bytes(lineSeparator);
     bytes += text.toUtf8();
-    if (m_writer->write(bytes) != bytes.size() || !m_writer->flush())
+    if (m_writer->write(bytes) != bytes.size() || !m_writer->flush()) {
         printError(QStringLiteral("Unable to write the log file %1: %2").arg(m_filePath, m_writer->errorString()));
+        return false;
+    }
+    if (sequence)
+        m_lastFileSequence = sequence;
+    return true;
 }
+
+namespace {
+
+// The file's lines, each followed by "\n" (line ends LF, CR or CR LF).
+QString linesOf(const QString &content)
+{
+    QString text;
+    text.reserve(content.size() + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const QChar c = content.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        text += QStringView(content).mid(start, i - start);
+        text += QLatin1Char('\n');
+        if (c == QLatin1Char('\r') && i + 1 < content.size() && content.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < content.size()) {
+        text += QStringView(content).mid(start);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
 
 void SessionLog::attachView(QPlainTextEdit *view)
 {
     m_views.append(view);
-    startThread([this] {
-        QString path = filePath();
-        QFile file(path);
-        if (path.isEmpty())
-            return; // no file was ever opened: nothing to show
-        if (!file.open(QIODevice::ReadOnly)) {
-            printError(QStringLiteral("Unable to read the log file %1").arg(path));
-            return;
+    // Until the day's file is shown, the view's live lines wait, so that it
+    // shows each line once and in order.
+    m_loading.insert(view, {});
+    QPointer<QPlainTextEdit> target(view);
+    startThread([this, target] {
+        QString content;
+        quint64 upTo = 0;
+        {
+            QMutexLocker locker(&m_lock);
+            // The file being opened holds the day's earlier lines.
+            while (!m_openerDone)
+                m_openerFinished.wait(&m_lock);
+            upTo = m_lastFileSequence;
+            if (!m_filePath.isEmpty()) {
+                QFile file(m_filePath);
+                if (file.open(QIODevice::ReadOnly))
+                    content = QString::fromUtf8(file.readAll());
+                else
+                    printError(QStringLiteral("Unable to read the log file %1").arg(m_filePath));
+            }
         }
-        const QString content = QString::fromUtf8(file.readAll());
-        // Lines end in LF, CR or CR LF; each comes back followed by "\n".
-        QString text;
-        text.reserve(content.size() + 1);
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < content.size(); ++i) {
-            const QChar c = content.at(i);
-            if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-                continue;
-            text += QStringView(content).mid(start, i - start);
-            text += QLatin1Char('\n');
-            if (c == QLatin1Char('\r') && i + 1 < content.size() && content.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-        if (start < content.size()) {
-            text += QStringView(content).mid(start);
-            text += QLatin1Char('\n');
-        }
-        appendToView(text);
+        const QString text = linesOf(content);
+        UiHandoff::async(this, [this, target, text, upTo] { finishLoading(target, text, upTo); });
     });
+}
+
+void SessionLog::finishLoading(QPlainTextEdit *view, const QString &fileText, quint64 upTo)
+{
+    const QList<Line> waiting = m_loading.take(view);
+    if (!view || !m_views.contains(view))
+        return;
+    QString text = fileText;
+    for (const Line &line : waiting)
+        if (!(line.inFile && line.sequence <= upTo))
+            text += line.text;
+    appendTo(view, text);
 }
 
 void SessionLog::detachView(QPlainTextEdit *view)
 {
     m_views.removeAll(view);
+    m_loading.remove(view);
 }
 
 void SessionLog::appendToView(const QString &text)
 {
-    UiHandoff::async(this, [this, text] { showInViews(text); });
+    UiHandoff::async(this, [this, text] { showInViews(Line{text, 0, false}); });
 }
 
-void SessionLog::showInViews(const QString &text)
+void SessionLog::appendTo(QPlainTextEdit *view, const QString &text)
+{
+    QTextCursor cursor(view->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    view->setTextCursor(cursor);
+    view->ensureCursorVisible();
+}
+
+void SessionLog::showInViews(const Line &line)
 {
     for (const QPointer<QPlainTextEdit> &view : std::as_const(m_views)) {
         if (!view)
             continue;
-        QTextCursor cursor(view->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(text);
-        view->setTextCursor(cursor);
-        view->ensureCursorVisible();
+        auto loading = m_loading.find(view);
+        if (loading != m_loading.end())
+            loading->append(line);
+        else
+            appendTo(view, line.text);
     }
 }
 
@@ -239,27 +288,31 @@ void SessionLog::writeToFile(const QString &text)
     QMutexLocker locker(&m_lock);
     if (m_openFailed || !m_writer)
         return;
-    writeLine(text);
+    writeLine(text, 0);
 }
 
 void SessionLog::log(const QString &text)
 {
-    if (logToFile()) {
+    Line line{text, 0, false};
+    {
         QMutexLocker locker(&m_lock);
-        if (!m_fileWanted) {
-            // Started with file logging off: this session has no file.
-        } else if (!m_openerDone) {
-            m_pending.append(text);
-        } else {
-            if (m_openFailed) {
-                openFile();
-                writePending();
+        line.sequence = ++m_sequence;
+        if (logToFile() && m_fileWanted) {
+            // (A session started with file logging off has no file.)
+            if (!m_openerDone) {
+                m_pending.append(line);
+                line.inFile = true;
+            } else {
+                if (m_openFailed) {
+                    openFile();
+                    writePending();
+                }
+                if (m_writer)
+                    line.inFile = writeLine(text, line.sequence);
             }
-            if (m_writer)
-                writeLine(text);
         }
     }
-    UiHandoff::async(this, [this, text] { showInViews(text); });
+    UiHandoff::async(this, [this, line] { showInViews(line); });
 }
 
 void SessionLog::finishLog()

@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <functional>
 #include <memory>
@@ -58,22 +60,35 @@ public:
     static bool logToFile();
 
 private:
-    void openFile(); // caller holds m_lock
-    void writeLine(const QString &text); // caller holds m_lock
-    void writePending();                 // caller holds m_lock
+    struct Line
+    {
+        QString text;
+        quint64 sequence; // order of log() calls; 0 for texts shown only
+        bool inFile;      // written (or waiting to be written) to the file
+    };
+
+    void openFile();                                   // caller holds m_lock
+    bool writeLine(const QString &text, quint64 sequence); // caller holds m_lock
+    void writePending();                               // caller holds m_lock
     void startThread(std::function<void()> body);
-    void showInViews(const QString &text);
+    void showInViews(const Line &line);
+    void finishLoading(QPlainTextEdit *view, const QString &fileText, quint64 upTo);
+    static void appendTo(QPlainTextEdit *view, const QString &text);
 
     const QString m_connectionName;
     const QString m_fileNameStem;
     QList<QPointer<QPlainTextEdit>> m_views;
+    QHash<QPlainTextEdit *, QList<Line>> m_loading; // views whose file is being read
 
     mutable QMutex m_lock;
     QString m_filePath;
     bool m_openFailed = false;
     bool m_fileWanted = false;  // the session started with file logging on
     bool m_openerDone = true;
-    QStringList m_pending;      // logged before the opener finished
+    QWaitCondition m_openerFinished;
+    QList<Line> m_pending;      // logged before the opener finished
+    quint64 m_sequence = 0;
+    quint64 m_lastFileSequence = 0; // the last log() line in the file
     std::unique_ptr<QFile> m_writer;
 
     std::mutex m_threadsLock;

@@ -184,12 +184,23 @@ void TestSessionLog::attachedViewLoadsTheDaysFile()
     SessionLog log("view");
     log.log("this session\n");
     log.waitForBackgroundWork();
-    QCoreApplication::processEvents();
     QPlainTextEdit view;
+    // Lines logged around the attach, still on their way to the view, are
+    // shown once each and after the file's.
     log.attachView(&view);
+    log.log("while loading\n");
     log.waitForBackgroundWork();
-    QTRY_COMPARE(view.toPlainText(), QStringLiteral("\nearlier session\n\nthis session\n"));
+    log.log("after loading\n");
+    QTRY_COMPARE(view.toPlainText(),
+                 QStringLiteral("\nearlier session\n\nthis session\n\nwhile loading\nafter loading\n"));
     QCOMPARE(view.textCursor().position(), view.document()->characterCount() - 1);
+
+    // A console attached while the file is still being opened shows it too.
+    SessionLog third("view");
+    QPlainTextEdit early;
+    third.attachView(&early);
+    third.waitForBackgroundWork();
+    QTRY_VERIFY(early.toPlainText().startsWith(QStringLiteral("\nearlier session\n\nthis session\n")));
 
     // With file logging off the console shows only what is logged while open.
     m_logToFile = false;
