@@ -114,7 +114,7 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
     m_table->horizontalHeader()->setSectionsMovable(true);
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
     leftGrid->addWidget(m_table, 1, 0);
 
     auto *buttonColumn = new QVBoxLayout;
@@ -402,7 +402,7 @@ void OpenConnectionDialog::deleteSelected()
 
 bool OpenConnectionDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_table && event->type() == QEvent::Resize)
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
         fitColumns();
     return QDialog::eventFilter(watched, event);
 }

@@ -83,7 +83,8 @@ CheckedMessageDialog::CheckedMessageDialog(QWidget *parent, const QString &promp
     m_grid->setVerticalSpacing(layout.verticalSpacing);
     m_grid->addWidget(systemIcon(standardPixmap), 0, 0, Qt::AlignVCenter);
     m_message = wrappedLabel(message, layout.messageWidth);
-    m_grid->addWidget(m_message, 0, 1, 1, 2);
+    m_grid->addWidget(m_message, 0, 1, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->setColumnStretch(2, 1);
     m_grid->addWidget(buttonBox(), 10, 0, 1, 3);
 }
 

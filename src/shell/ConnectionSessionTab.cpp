@@ -216,6 +216,9 @@ void ConnectionSessionTab::buildSchemaView()
     m_schemaTable->setColumnWidth(1, 200);
     m_schemaTable->horizontalHeader()->setStretchLastSection(true);
     m_schemaTable->verticalHeader()->hide();
+    // Rows are the font's height and a third.
+    m_schemaTable->verticalHeader()->setMinimumSectionSize(1);
+    m_schemaTable->verticalHeader()->setDefaultSectionSize(m_schemaTable->fontMetrics().height() * 8 / 6);
     m_schemaTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_schemaTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_schemaTable->setSelectionBehavior(QAbstractItemView::SelectRows);
