@@ -382,6 +382,27 @@ int main(int argc, char **argv)
              p.setPen(QPen(red, 2, Qt::SolidLine, Qt::FlatCap));
              p.drawLine(QPointF(0.5, 4), QPointF(7.5, 4));
          }}},
+        {QStringLiteral("Bind_16x16"), {16, 16, [](QPainter &p, int, int) {
+             // A key: the bind and rebind windows.
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(QColor(230, 170, 20));
+             p.drawEllipse(QRectF(1.5, 1.5, 7, 7));
+             p.setBrush(Qt::white);
+             p.drawEllipse(QRectF(3.5, 3.5, 2.5, 2.5));
+             p.setPen(QPen(QColor(230, 170, 20).darker(130), 2, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(7.5, 7.5), QPointF(14, 14));
+             p.drawLine(QPointF(11, 11), QPointF(12.5, 9.5));
+             p.drawLine(QPointF(13, 13), QPointF(14.5, 11.5));
+         }}},
+        {QStringLiteral("Tips_16x16"), {16, 16, [](QPainter &p, int, int) {
+             // A light bulb: the tips.
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(QColor(255, 222, 80));
+             p.drawEllipse(QRectF(3, 1, 10, 10));
+             p.setBrush(QColor(170, 170, 170));
+             p.drawRect(QRectF(5.5, 10.5, 5, 4));
+             p.drawLine(QPointF(5.5, 12.5), QPointF(10.5, 12.5));
+         }}},
         {QStringLiteral("Cut_16x16"), {16, 16, [](QPainter &p, int, int) {
              p.setPen(QPen(ink, 1.2));
              p.drawLine(QPointF(5, 1), QPointF(10.5, 10));
