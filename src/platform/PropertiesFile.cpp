@@ -59,6 +59,18 @@ QList<QByteArray> logicalLines(const QByteArray &data)
     return lines;
 }
 
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
 bool unescape(const QByteArray &raw, QString *out, QString *error)
 {
     const QString text = QString::fromLatin1(raw);
@@ -81,10 +93,8 @@ bool unescape(const QByteArray &raw, QString *out, QString *error)
             ushort code = 0;
             bool ok = i + 4 < text.size();
             for (qsizetype k = i + 1; ok && k <= i + 4; ++k) {
-                const int digit = QChar(text[k]).isDigit() || (text[k].toLower() >= QLatin1Char('a') && text[k].toLower() <= QLatin1Char('f'))
-                                      ? QString(text[k]).toInt(nullptr, 16)
-                                      : -1;
-                ok = digit >= 0 && text[k].unicode() < 0x80;
+                const int digit = hexDigit(text[k]);
+                ok = digit >= 0;
                 code = ushort(code * 16 + digit);
             }
             if (!ok) {

@@ -28,7 +28,7 @@ struct ErrorStatus
 
     bool matches(int severityMask) const
     {
-        if (severity & severityMask || (severity == Ok && severityMask & Ok))
+        if (severity & severityMask)
             return true;
         for (const ErrorStatus &child : children)
             if (child.matches(severityMask))

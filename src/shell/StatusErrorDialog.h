@@ -14,7 +14,7 @@ class StatusErrorDialog : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int AllSeverities = ErrorStatus::Ok | ErrorStatus::Info | ErrorStatus::Warning | ErrorStatus::Error;
+    static constexpr int AllSeverities = ErrorStatus::Info | ErrorStatus::Warning | ErrorStatus::Error;
 
     StatusErrorDialog(QWidget *parent, const QString &title, const QString &message, const ErrorStatus &status,
                       int severityMask = AllSeverities, bool withAbort = true);

@@ -30,8 +30,20 @@ private Q_SLOTS:
     void statusOutsideTheMaskIsNotShown();
 
 private:
+    // Shows the log in the console and answers every dialog with OK.
+    void watch(SessionLog &log, QPlainTextEdit &console);
     QList<PromptRequest> m_asked;
 };
+
+void TestErrorReporter::watch(SessionLog &log, QPlainTextEdit &console)
+{
+    log.attachView(&console);
+    log.waitForBackgroundWork();
+    Prompts::setAnswerer([this](const PromptRequest &request) {
+        m_asked << request;
+        return int(DialogCode::Ok);
+    });
+}
 
 void TestErrorReporter::initTestCase()
 {
@@ -50,12 +62,7 @@ void TestErrorReporter::workerErrorIsLoggedAndShown()
     QWidget shell;
     SessionLog log("errors");
     QPlainTextEdit console;
-    log.attachView(&console);
-    log.waitForBackgroundWork();
-    Prompts::setAnswerer([this](const PromptRequest &request) {
-        m_asked << request;
-        return int(DialogCode::Ok);
-    });
+    watch(log, console);
     std::thread worker([&] {
         try {
             throw LdapException(LdapResultCode::NoSuchObject, {}, "no such entry: ou=x");
@@ -82,12 +89,7 @@ void TestErrorReporter::stringIndexErrorIsAnSqlSyntaxError()
 {
     SessionLog log("sql");
     QPlainTextEdit console;
-    log.attachView(&console);
-    log.waitForBackgroundWork();
-    Prompts::setAnswerer([this](const PromptRequest &request) {
-        m_asked << request;
-        return int(DialogCode::Ok);
-    });
+    watch(log, console);
     ErrorReporter::reportError(nullptr, &log, std::make_exception_ptr(std::out_of_range("7")), "Error Occured",
                                "SQL Error");
     ErrorReporter::reportError(nullptr, &log, std::make_exception_ptr(std::runtime_error("no table")),
@@ -106,12 +108,7 @@ void TestErrorReporter::entryExistsGetsItsHint()
 {
     SessionLog log("exists");
     QPlainTextEdit console;
-    log.attachView(&console);
-    log.waitForBackgroundWork();
-    Prompts::setAnswerer([this](const PromptRequest &request) {
-        m_asked << request;
-        return int(DialogCode::Ok);
-    });
+    watch(log, console);
     const auto error = std::make_exception_ptr(LdapException(LdapResultCode::EntryAlreadyExists));
     ErrorReporter::reportLdapError(nullptr, &log, error);
     QTRY_COMPARE(m_asked.size(), 1);
