@@ -1,4 +1,9 @@
+#include "shell/LogViewerMenu.h"
 #include "shell/SessionLog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +33,7 @@ private Q_SLOTS:
     void attachedViewLoadsTheDaysFile();
     void viewsShowLinesAndSkipDeletedWidgets();
     void unwritableNameIsRetriedQuietly();
+    void consoleMenu();
 
 private:
     QString readLogFile(const QString &name);
@@ -246,6 +252,46 @@ void TestSessionLog::unwritableNameIsRetriedQuietly()
     bad.log("opened at last");
     QVERIFY(!bad.openFailed());
     QCOMPARE(readLogFile("bad"), QStringLiteral("\nshown anyway\nopened at last"));
+}
+
+void TestSessionLog::consoleMenu()
+{
+    QApplication::clipboard()->setText("before");
+    m_logToFile = false;
+    SessionLog quiet("quiet menu");
+    QPlainTextEdit view;
+    QMenu *menu = LogViewerMenu::install(&view, &quiet);
+    auto item = [menu](const QString &label) {
+        for (QAction *action : menu->actions())
+            if (action->text() == label)
+                return action;
+        return static_cast<QAction *>(nullptr);
+    };
+    LogViewerMenu::updateEnabled(menu, &view);
+    QVERIFY(!item("Copy")->isEnabled() && !item("Cut")->isEnabled() && !item("Select All")->isEnabled());
+    QVERIFY(item("Paste")->isEnabled());
+    // Before any file was opened the clipboard stays as it was.
+    item("Copy Log Filename")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    view.setPlainText("some text");
+    LogViewerMenu::updateEnabled(menu, &view);
+    QVERIFY(!item("Copy")->isEnabled() && item("Select All")->isEnabled());
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view.textCursor().selectedText(), QStringLiteral("some text"));
+    LogViewerMenu::updateEnabled(menu, &view);
+    QVERIFY(item("Copy")->isEnabled() && item("Cut")->isEnabled());
+
+    m_logToFile = true;
+    SessionLog logged("menu");
+    logged.waitForBackgroundWork();
+    QPlainTextEdit other;
+    QMenu *otherMenu = LogViewerMenu::install(&other, &logged);
+    for (QAction *action : otherMenu->actions())
+        if (action->text() == "Copy Log Filename")
+            action->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), SessionLog::logFolder() + "/menu-log-020327.txt");
 }
 
 QTEST_MAIN(TestSessionLog)
