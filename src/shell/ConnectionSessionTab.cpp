@@ -11,6 +11,8 @@
 #include <QDebug>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -166,8 +168,31 @@ void ConnectionSessionTab::buildLayout()
     m_tableViewTab->setObjectName(QStringLiteral("tableView"));
     m_innerFolder->addTab(m_tableViewTab, tableViewTitle());
     buildSchemaView();
+    m_innerFolder->setTabsClosable(true);
+    for (int i = 0; i < m_innerFolder->count(); ++i)
+        m_innerFolder->tabBar()->setTabButton(i, QTabBar::RightSide, nullptr);
     m_innerFolder->setCurrentIndex(0);
     setTabFont();
+    connect(m_innerFolder, &QTabWidget::currentChanged, this, [this] {
+        MorrickMainApp::clearStatusLine();
+        activateSelectedInnerTab();
+    });
+    // Search results tabs close with their close button or the folder's
+    // menu; the Table View and Schema View stay.
+    connect(m_innerFolder, &QTabWidget::tabCloseRequested, this, &ConnectionSessionTab::closeInnerTab);
+    m_innerFolder->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_innerFolder->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        QAction *closeThis = menu.addAction(QStringLiteral("Close This Tab"));
+        menu.addSeparator();
+        QAction *closeSearches = menu.addAction(QStringLiteral("Close All Search Tabs"));
+        closeThis->setEnabled(isClosableInnerTab(m_innerFolder->currentIndex()));
+        QAction *chosen = menu.exec(m_innerFolder->tabBar()->mapToGlobal(at));
+        if (chosen == closeThis)
+            closeInnerTab(m_innerFolder->currentIndex());
+        else if (chosen == closeSearches)
+            closeSearchTabs();
+    });
 
     // The bottom pane (Console and Connections tabs) starts hidden.
     m_bottomFolder = new QTabWidget(m_sash);
@@ -302,6 +327,29 @@ void ConnectionSessionTab::setTabFont()
     m_innerFolder->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
 }
 
+bool ConnectionSessionTab::isClosableInnerTab(int index) const
+{
+    const QWidget *page = m_innerFolder->widget(index);
+    return page && page != m_tableViewTab && page != m_schemaTab;
+}
+
+void ConnectionSessionTab::closeInnerTab(int index)
+{
+    MorrickMainApp::clearStatusLine();
+    if (!isClosableInnerTab(index))
+        return;
+    QWidget *page = m_innerFolder->widget(index);
+    m_innerFolder->removeTab(index);
+    page->deleteLater();
+}
+
+void ConnectionSessionTab::closeSearchTabs()
+{
+    for (int i = m_innerFolder->count() - 1; i >= 0; --i)
+        if (m_innerFolder->tabText(i).contains(QLatin1String("Search")))
+            closeInnerTab(i);
+}
+
 void ConnectionSessionTab::activateSelectedInnerTab()
 {
     // The tool bars of each kind of inner tab come with the directory views
@@ -353,6 +401,10 @@ LdapSearchConstraints ConnectionSessionTab::readConstraints(const QString &maxRe
 void ConnectionSessionTab::setServerCertificate(const QByteArray &der)
 {
     m_serverCertificate = der;
+    if (MorrickMainApp::currentSession != this || !MorrickMainApp::sslIndicator)
+        return;
+    MorrickMainApp::sslIndicator->setEnabled(!der.isEmpty());
+    MorrickMainApp::sslIndicator->setIcon(der.isEmpty() ? QIcon() : ImageCache::icon(QStringLiteral("images/Lock_14x14.gif")));
 }
 
 void ConnectionSessionTab::closeConnection()

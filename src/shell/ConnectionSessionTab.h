@@ -128,6 +128,12 @@ public:
 
     // Bold title for the shown inner tab, the folder's font for the others.
     void setTabFont();
+    // Closes a search results or SQL tab ("Close This Tab", its close
+    // button); the Table View and the Schema View are never closed.
+    void closeInnerTab(int index);
+    bool isClosableInnerTab(int index) const;
+    // "Close All Search Tabs": every tab whose title has "Search".
+    void closeSearchTabs();
 
     // The bottom pane's tabs and flags, kept by the main window's toggles.
     QPointer<QWidget> consoleTab;

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -195,6 +196,25 @@ private Q_SLOTS:
         QVERIFY(session->isConnectionClosed());
         MorrickMainApp::connectionTabFolder = nullptr;
         MorrickMainApp::bindDnLabel = nullptr;
+    }
+
+    void innerTabsClose()
+    {
+        ConnectionSessionTab session(record(QStringLiteral("tabs")));
+        QTabWidget *inner = session.innerFolder();
+        for (const char *title : {"  Search Results ", "  SQL ", "  SQL Search Results ", "  Search Results "})
+            inner->addTab(new QWidget, QString::fromLatin1(title));
+        QVERIFY(!session.isClosableInnerTab(0));
+        QVERIFY(!session.isClosableInnerTab(1));
+        QVERIFY(!inner->tabBar()->tabButton(0, QTabBar::RightSide));
+        QVERIFY(inner->tabBar()->tabButton(2, QTabBar::RightSide));
+        session.closeInnerTab(0);
+        QCOMPARE(inner->count(), 6);
+        session.closeSearchTabs();
+        QStringList left;
+        for (int i = 0; i < inner->count(); ++i)
+            left << inner->tabText(i);
+        QCOMPARE(left, QStringList({"  Table View ", "  Schema View ", "  SQL "}));
     }
 
     void fixedAttributeLists()
