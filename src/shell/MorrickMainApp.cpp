@@ -21,6 +21,8 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -80,6 +82,30 @@ void restoreSash(ConnectionSessionTab *session)
     if (height > 0)
         session->sash()->setSizes({height * 2 / 3, height - height * 2 / 3});
 }
+
+// Enter on a result table edits the focused cell.
+class EnterStartsEditing : public QObject
+{
+public:
+    explicit EnterStartsEditing(QTableView *table) : QObject(table), m_table(table) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_table && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            // While a cell is edited its editor, not the table, gets the keys.
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_table->currentIndex().isValid()) {
+                m_table->edit(m_table->currentIndex());
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QTableView *m_table;
+};
 
 void centreOnPrimaryScreen(QWidget *window)
 {
@@ -603,6 +629,22 @@ void MorrickMainApp::restrictTextInput(QLineEdit *field)
         if (currentSession && currentSession->connection())
             currentSession->connection()->setEntryCountLimit(value);
     });
+}
+
+void MorrickMainApp::fitFirstColumn(QWidget *composite, QTableView *table)
+{
+    const QRect area = composite->contentsRect();
+    table->setColumnWidth(0, area.width() - 2 * table->frameWidth());
+    table->resize(area.size());
+}
+
+void MorrickMainApp::installTableEditing(QTableView *table, QAbstractItemView::EditTriggers activation)
+{
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setTabKeyNavigation(true);
+    table->setEditTriggers(activation | QAbstractItemView::EditKeyPressed);
+    table->installEventFilter(new EnterStartsEditing(table));
 }
 
 void MorrickMainApp::showOpenConnectionDialog()

@@ -2,6 +2,7 @@
 
 #include "connections/ConnectionDO.h"
 
+#include <QAbstractItemView>
 #include <QFont>
 #include <QHash>
 #include <QList>
@@ -19,6 +20,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QTableView;
 class QToolBar;
 class QToolButton;
 class SettingsStore;
@@ -117,6 +119,11 @@ public:
     static void toggleBottomTabs();
     static void copyToClipboard(const QString &text);
     static void restrictTextInput(QLineEdit *field);
+    // Sizes a one-column table's column and the table to the composite.
+    static void fitFirstColumn(QWidget *composite, QTableView *table);
+    // Result tables: editing starts on the caller's trigger, on Enter and on
+    // Tab/Backtab from cell to cell; the focused cell's row is highlighted.
+    static void installTableEditing(QTableView *table, QAbstractItemView::EditTriggers activation);
     static void setCopiedConnection(const ConnectionPtr &connection) { copiedConnection = connection; }
     static ConnectionPtr getCopiedConnection() { return copiedConnection; }
     static void openFontDialog();

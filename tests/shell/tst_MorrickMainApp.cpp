@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +83,7 @@ private Q_SLOTS:
     void maxResults();
     void bottomPane();
     void fontChoiceIsWrittenAndRestored();
+    void resultTableEditing();
 
 private:
     MorrickMainApp *makeWindow();
@@ -419,6 +423,41 @@ void TestMorrickMainApp::fontChoiceIsWrittenAndRestored()
     QVERIFY(!MorrickMainApp::sqlEditorFont);
     makeWindow();
     QCOMPARE(MorrickMainApp::sqlEditorFont, std::optional<QFont>(second));
+}
+
+void TestMorrickMainApp::resultTableEditing()
+{
+    QStandardItemModel model(2, 2);
+    QTableView table;
+    table.setModel(&model);
+    MorrickMainApp::installTableEditing(&table, QAbstractItemView::DoubleClicked);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.setFocus();
+    table.setCurrentIndex(model.index(0, 0));
+    auto editing = [] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr; };
+    QVERIFY(!editing());
+    QTest::keyClick(&table, Qt::Key_Return);
+    QVERIFY(editing());
+    QTest::keyClicks(QApplication::focusWidget(), "uid");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("uid"));
+    // Tab moved on to the next cell and edits it.
+    QCOMPARE(table.currentIndex(), model.index(0, 1));
+    QCoreApplication::processEvents();
+    QVERIFY(editing());
+    QTest::keyClicks(QApplication::focusWidget(), "alice");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(model.index(0, 1).data().toString(), QStringLiteral("alice"));
+
+    QWidget composite;
+    composite.resize(300, 200);
+    QTableView one(&composite);
+    QStandardItemModel column(3, 1);
+    one.setModel(&column);
+    MorrickMainApp::fitFirstColumn(&composite, &one);
+    QCOMPARE(one.size(), QSize(300, 200));
+    QCOMPARE(one.columnWidth(0), 300 - 2 * one.frameWidth());
 }
 
 QTEST_MAIN(TestMorrickMainApp)
