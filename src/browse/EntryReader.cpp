@@ -1,0 +1,190 @@
+#include "browse/EntryReader.h"
+
+#include "ldap/LdapConnection.h"
+#include "schema/SchemaCache.h"
+#include "schema/StringComparator.h"
+#include "shell/IconCursorCache.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBinaryData = QStringLiteral("{Binary Data}");
+
+// The active window's wait cursor for the length of a read.
+class BusyCursor
+{
+public:
+    BusyCursor()
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !QApplication::activeWindow())
+            return;
+        const std::optional<QCursor> wait = IconCursorCache::instance()->cursor(IconCursorCache::WaitCursor);
+        QApplication::setOverrideCursor(wait ? *wait : QCursor(Qt::WaitCursor));
+        m_set = true;
+    }
+    ~BusyCursor()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    bool m_set = false;
+};
+
+bool containsIgnoreCase(const QStringList &list, const QString &name)
+{
+    return std::any_of(list.cbegin(), list.cend(),
+                       [&name](const QString &n) { return StringComparator::equalsIgnoreCase(n, name); });
+}
+
+// Result codes from 80 up are the client library's own: the request could
+// not be sent or the connection failed, not an answer about the entry.
+bool isClientFailure(const LdapException &e)
+{
+    return e.resultCode() >= 80;
+}
+
+} // namespace
+
+QString EntryReadCounts::statusText() const
+{
+    return QStringLiteral(" %1 : %2 : %3").arg(required).arg(optional).arg(rows);
+}
+
+QList<AttributeRow> EntryReader::readEntryRows(const QString &dn, const QString &filter,
+                                               const QStringList &attributes, const LdapSearchConstraints &constraints)
+{
+    BusyCursor busy;
+    LdapSearchResults results =
+        m_connection.search(dn, LdapConnection::ScopeBase, filter, attributes, false, constraints);
+    EntryReadCounts counts;
+    QList<AttributeRow> rows;
+    while (results.hasMore()) {
+        try {
+            const LdapEntry entry = results.next();
+            rows += rowsOfEntry(entry, m_lookup, counts);
+        } catch (const LdapReferralException &) {
+            // A continuation reference; what follows it is still read.
+        } catch (const LdapException &e) {
+            if (isClientFailure(e))
+                throw;
+            break;
+        }
+    }
+    sortRows(rows);
+    counts.rows = int(rows.size());
+    m_counts = counts;
+    m_rows = rows;
+    return rows;
+}
+
+QList<AttributeRow> EntryReader::rowsOfEntry(const LdapEntry &entry, const AttributeTypeLookup &lookup,
+                                             EntryReadCounts &counts)
+{
+    const SchemaCache *schema = lookup.schema();
+    auto classNames = [schema](const QString &objectClass, const char *key) {
+        return schema ? schema->getObjectClassKeyValues(objectClass, QString::fromLatin1(key)) : QStringList();
+    };
+
+    QStringList classes;
+    if (const LdapAttribute *objectClass = entry.attribute(QStringLiteral("objectClass")))
+        decodeValues(*objectClass, classes);
+    QStringList requiredNames;
+    for (const QString &c : classes)
+        requiredNames += classNames(c, "Required");
+
+    QList<AttributeRow> rows;
+    QStringList allowed;
+    QStringList present;
+    for (const LdapAttribute &attribute : entry.attributes()) {
+        const QString &name = attribute.name();
+        // "userCertificate;binary" is the class's "userCertificate".
+        const QString typeName = attribute.baseName();
+        const QString editor = lookup.valueEditorName(name);
+        const QString type = lookup.typeDescription(name);
+        const bool required = containsIgnoreCase(requiredNames, typeName);
+        const bool multiValued = attribute.size() > 1;
+        const bool isObjectClass = StringComparator::equalsIgnoreCase(name, u"objectclass");
+        for (const QByteArray &value : attribute.values()) {
+            QString text;
+            std::optional<QByteArray> object;
+            if (editor == QLatin1String("Password Editor")) {
+                text = QString::fromUtf8(value);
+                object = value;
+            } else if (editor == QLatin1String("File/Hex Dialog") || editor == QLatin1String("Image Editor")) {
+                text = kBinaryData;
+                object = value;
+            } else if (editor == QLatin1String("Boolean Editor")) {
+                text = QString::fromUtf8(value);
+                if (StringComparator::equalsIgnoreCase(text, u"TRUE"))
+                    text = QStringLiteral("True");
+                else if (StringComparator::equalsIgnoreCase(text, u"FALSE"))
+                    text = QStringLiteral("False");
+                object = value;
+            } else {
+                text = QString::fromUtf8(value);
+            }
+            rows.append(AttributeRow(name, text, required, type, object, int(value.size()), multiValued));
+            if (isObjectClass) {
+                for (const QString &n : classNames(text, "Required")) {
+                    if (!allowed.contains(n)) {
+                        allowed.append(n);
+                        ++counts.required;
+                    }
+                }
+                for (const QString &n : classNames(text, "Optional")) {
+                    if (!allowed.contains(n)) {
+                        allowed.append(n);
+                        ++counts.optional;
+                    }
+                }
+            }
+        }
+        present.append(typeName);
+    }
+    for (const QString &name : std::as_const(allowed)) {
+        if (containsIgnoreCase(present, name))
+            continue;
+        rows.append(AttributeRow(name, QString(), containsIgnoreCase(requiredNames, name),
+                                 lookup.typeDescription(name), std::nullopt, 0));
+    }
+    return rows;
+}
+
+void EntryReader::decodeValues(const LdapAttribute &attribute, QStringList &list)
+{
+    for (const QByteArray &value : attribute.values()) {
+        const QString text = QString::fromUtf8(value);
+        if (!list.contains(text))
+            list.append(text);
+    }
+}
+
+QStringList EntryReader::withObjectClassName(const QStringList &names)
+{
+    QStringList out = names;
+    if (!containsIgnoreCase(names, QStringLiteral("ObjectClass")))
+        out.append(QStringLiteral("ObjectClass"));
+    return out;
+}
+
+QList<AttributeRow> EntryReader::rowsOfAttributes(const QList<AttributeRow> &rows, const QStringList &names)
+{
+    QList<AttributeRow> out;
+    for (const AttributeRow &row : rows) {
+        if (names.contains(row.attributeName))
+            out.append(row);
+    }
+    return out;
+}
+
+void EntryReader::sortRows(QList<AttributeRow> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end());
+}
