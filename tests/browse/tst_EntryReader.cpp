@@ -4,20 +4,13 @@
 #include "schema/SchemaCache.h"
 
 #include "TestServer.h"
+#include "TestSettings.h"
 #include "TestTree.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-class NoSecrets : public SecretStore
-{
-public:
-    Status writeSecret(const QString &, const QString &) override { return Status::Unavailable; }
-    Status readSecret(const QString &, QString *) override { return Status::NotFound; }
-    Status removeSecret(const QString &) override { return Status::Ok; }
-};
 
 const QStringList kReadAttributes{QStringLiteral("*"), QStringLiteral("createTimeStamp"),
                                   QStringLiteral("modifiersName")};
@@ -69,7 +62,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(server().isValid());
-        m_settings = std::make_unique<SettingsStore>(m_settingsFolder.path(), std::make_shared<NoSecrets>());
+        m_settings = makeTestSettings(m_settingsFolder.path());
         m_admin.connect(server().host, server().port, 5000);
         m_admin.bind(3, server().rootDn, server().rootPassword.toUtf8());
         m_schema.setSchema(m_admin.schema());
