@@ -248,7 +248,8 @@ QList<AttributeRow> EntryEditHelper::mergeAttributeRows(const QStringList &rdnNa
     }
     if (keepRows) {
         for (const AttributeRow &row : rows) {
-            if (!namesContain(rdnNames, row.attributeName) && !SettingsStore::isOperationalAttribute(row.attributeName))
+            if (!namesContain(rdnNames, row.attributeName) &&
+                !SettingsStore::isOperationalAttribute(row.attributeName))
                 result.append(row);
         }
     }
