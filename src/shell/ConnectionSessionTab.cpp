@@ -352,8 +352,20 @@ void ConnectionSessionTab::closeSearchTabs()
 
 void ConnectionSessionTab::activateSelectedInnerTab()
 {
-    // The tool bars of each kind of inner tab come with the directory views
-    // and the SQL tab.
+    // Three kinds of inner tab: the SQL tab, the views without entries
+    // (Welcome, Schema View), and the entry views (Table View, search results).
+    const QString title = m_innerFolder->tabText(m_innerFolder->currentIndex());
+    MorrickMainApp::setToolBarsVisible(false);
+    if (title == QLatin1String("  SQL ")) {
+        MorrickMainApp::enableSqlActions(true);
+        MorrickMainApp::setRefreshEnabled(false);
+    } else if (title.contains(QLatin1String("Welcome")) || title.contains(schemaViewTitle())) {
+        MorrickMainApp::setRefreshEnabled(false);
+        MorrickMainApp::disableSqlActions(false);
+    } else {
+        MorrickMainApp::disableSqlActions(false);
+        MorrickMainApp::setRefreshEnabled(true);
+    }
 }
 
 void ConnectionSessionTab::logConnected()

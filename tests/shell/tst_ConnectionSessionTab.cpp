@@ -10,6 +10,7 @@
 
 #include "TestServer.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -215,6 +216,35 @@ private Q_SLOTS:
         for (int i = 0; i < inner->count(); ++i)
             left << inner->tabText(i);
         QCOMPARE(left, QStringList({"  Table View ", "  Schema View ", "  SQL "}));
+    }
+
+    // Refresh is for entry views only; the SQL actions for the SQL tab.
+    void innerTabKindsSetTheActions()
+    {
+        QAction refresh;
+        MorrickMainApp::registerAction(QStringLiteral("Refresh"), &refresh);
+        QList<QAction *> sql;
+        for (const QString &label : MorrickMainApp::sqlActionLabels()) {
+            sql << new QAction(this);
+            MorrickMainApp::registerAction(label, sql.last());
+        }
+        ConnectionSessionTab session(record(QStringLiteral("kinds")));
+        QTabWidget *inner = session.innerFolder();
+        inner->addTab(new QWidget, QStringLiteral("  SQL "));
+        const auto check = [&](int tab, bool refreshOn, bool sqlOn) {
+            inner->setCurrentIndex(tab);
+            QCOMPARE(refresh.isEnabled(), refreshOn);
+            for (QAction *a : sql)
+                QCOMPARE(a->isEnabled(), sqlOn);
+        };
+        check(2, false, true);
+        check(1, false, false);
+        check(2, false, true);
+        check(0, true, false);
+        for (const QString &label : MorrickMainApp::sqlActionLabels())
+            MorrickMainApp::registerAction(label, nullptr);
+        MorrickMainApp::registerAction(QStringLiteral("Refresh"), nullptr);
+        qDeleteAll(sql);
     }
 
     void fixedAttributeLists()
