@@ -1,10 +1,14 @@
 #include "certs/CertManager.h"
 
+#include "certs/CertUtil.h"
 #include "connections/StaticText.h"
+#include "platform/Keystore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+
+#include <cstdio>
 
 namespace {
 QMutex stateLock;
@@ -115,4 +119,52 @@ CertManager::KeystoreSettings CertManager::loadKeystoreSettings()
     for (qsizetype i = 0; i < lines.size(); ++i)
         *targets[i] = lines[i];
     return s;
+}
+
+QString CertManager::preferredKeystoreType()
+{
+    return StaticText::JKS;
+}
+
+QStringList &CertManager::listKeystoreTypes(QStringList &types)
+{
+    for (const QString &type : {QString(StaticText::JKS), QString(StaticText::GKR)}) {
+        if (!types.contains(type))
+            types.append(type);
+    }
+    return types;
+}
+
+QByteArray CertManager::testCertificate()
+{
+    static const bool resources = [] {
+        Q_INIT_RESOURCE(certs);
+        return true;
+    }();
+    Q_UNUSED(resources);
+    QFile file(QStringLiteral(":/certs/testCertificate.der"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw CertificateException("the program carries no test certificate");
+    return CertUtil::loadX509Certificate(file);
+}
+
+void CertManager::createDefaultKeystore(const QString &path, bool trusted)
+{
+    Keystore keystore(preferredKeystoreType());
+    keystore.setCertificateEntry(QStringLiteral("Test Certificate"), testCertificate());
+    keystore.store(path, trusted ? defaultTrustedKeystorePassword() : defaultClientKeystorePassword());
+}
+
+void CertManager::ensureDefaultKeystores()
+{
+    try {
+        ensureSettingsFolder();
+        if (QFile::exists(defaultTrustedKeystorePath()))
+            return;
+        createDefaultKeystore(defaultTrustedKeystorePath(), true);
+        if (!QFile::exists(defaultClientKeystorePath()))
+            createDefaultKeystore(defaultClientKeystorePath(), false);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
 }

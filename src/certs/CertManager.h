@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,6 +43,24 @@ public:
 
     static QString defaultKeystoreType();
     static void setDefaultKeystoreType(const QString &type);
+
+    // The keystore type new keystores get: "JKS", the file format the JDK's
+    // keytool reads (no GNU keyring provider exists here; "GKR" keystores
+    // are PKCS#12 files).
+    static QString preferredKeystoreType();
+    // Appends each keystore type the program offers that the list does not
+    // hold yet (case counts), in the order of preference.
+    static QStringList &listKeystoreTypes(QStringList &types);
+
+    // Creates the settings folder when missing and, when the trusted
+    // keystore is missing, the default trusted keystore and (when missing)
+    // the default client keystore. Failures go to standard error only.
+    static void ensureDefaultKeystores();
+    // A keystore of the preferred type holding "Test Certificate", stored at
+    // path under the default password of its kind. Throws KeystoreException.
+    static void createDefaultKeystore(const QString &path, bool trusted);
+    // The certificate the default keystores hold (DER), carried in the program.
+    static QByteArray testCertificate();
 
     struct KeystoreSettings
     {

@@ -3,6 +3,7 @@
 #include "connections/ConnectionDO.h"
 #include "ldap/LdapConnection.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,11 @@ public:
     void setCredentialsCheckResult(const QString &result) { m_credentialsCheckResult = result; }
     void clearCredentialsCheckResult() { m_credentialsCheckResult.reset(); }
 
+    // The certificate a TLS server showed and this attempt accepted (DER);
+    // empty for plain TCP.
+    const QByteArray &serverCertificate() const { return m_serverCertificate; }
+    void setServerCertificate(const QByteArray &der) { m_serverCertificate = der; }
+
     // Disconnects this attempt's own connection, if it still has one;
     // failures are of no interest any more.
     void close();
@@ -42,4 +48,5 @@ private:
     ConnectionDO m_record;
     std::unique_ptr<LdapConnection> m_connection;
     std::optional<QString> m_credentialsCheckResult;
+    QByteArray m_serverCertificate;
 };

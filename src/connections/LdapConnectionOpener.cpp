@@ -3,6 +3,8 @@
 #include "connections/ReferralAuthHandler.h"
 #include "connections/ReferralBindHandler.h"
 #include "schema/StringComparator.h"
+#include "shell/ErrorReporter.h"
+#include "shell/UiHandoff.h"
 
 #include <QDebug>
 #include <QDialog>
@@ -136,6 +138,29 @@ void LdapConnectionOpener::reportProgress(int step, bool first, bool visible, co
         label->setText(text);
 }
 
+void LdapConnectionOpener::reportError(std::exception_ptr error, const QString &message)
+{
+    QString text = message;
+    if (text.isEmpty()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const LdapException &e) {
+            text = e.message();
+        } catch (...) {
+            text = UiHandoff::exceptionMessage(error);
+        }
+    }
+    ErrorReporter::reportError(nullptr, nullptr, error, text, QStringLiteral("Unable to Connect"));
+}
+
+void LdapConnectionOpener::reportCertificateRejected(bool testOnly, bool showProgress) const
+{
+    if (testOnly || !showProgress)
+        return;
+    reportProgress(4, false, true, QStringLiteral("Certificate Rejected ..."), testOnly);
+    reportProgress(4, false, false, QStringLiteral("Certificate Rejected ..."), testOnly);
+}
+
 void LdapConnectionOpener::bindFor(ConnectionAttempt &attempt, const LdapSearchConstraints &, bool testOnly)
 {
     const ConnectionDO &record = attempt.record();
@@ -166,17 +191,16 @@ void LdapConnectionOpener::openConnection(ConnectionAttempt &attempt, bool testO
         if (!tlsConnector())
             throw LdapException(LdapResultCode::TlsNotSupported,
                                 QStringLiteral("TLS connections are not available in this build"));
-        attempt.setConnection(tlsConnector()(attempt, testOnly, showProgress));
-        return;
+        attempt.setConnection(tlsConnector()(*this, attempt, testOnly, showProgress));
+    } else {
+        if (showProgress)
+            reportProgress(1, true, true, QStringLiteral("Initializing Connection ..."), testOnly);
+        auto connection = std::make_unique<LdapConnection>();
+        if (showProgress)
+            reportProgress(2, false, true, QStringLiteral("Connecting, please wait.."), testOnly);
+        connection->connect(record.getHostName(), port);
+        attempt.setConnection(std::move(connection));
     }
-
-    if (showProgress)
-        reportProgress(1, true, true, QStringLiteral("Initializing Connection ..."), testOnly);
-    auto connection = std::make_unique<LdapConnection>();
-    if (showProgress)
-        reportProgress(2, false, true, QStringLiteral("Connecting, please wait.."), testOnly);
-    connection->connect(record.getHostName(), port);
-    attempt.setConnection(std::move(connection));
 
     if (testOnly && !record.getBindDN().isEmpty()) {
         bindFor(attempt, constraints, true);

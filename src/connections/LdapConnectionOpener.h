@@ -20,14 +20,28 @@ class QProgressBar;
 // search constraints every session read uses, and reads the root DSE's
 // naming contexts. Opening runs on the user-interface thread, as the connect
 // dialogs expect, and reports its steps to a progress bar and label.
+// An open that ended where the user has already been told why ("Unable to
+// Connect") or chose to end it (End Connection, Cancel on the keystore
+// password): the caller shows nothing more.
+class ConnectAbandoned : public LdapException
+{
+public:
+    using LdapException::LdapException;
+    explicit ConnectAbandoned(const LdapException &reported) : LdapException(reported) {}
+    std::shared_ptr<const LdapException> clone() const override { return std::make_shared<ConnectAbandoned>(*this); }
+};
+
 class LdapConnectionOpener
 {
 public:
     // The TLS road: connects the attempt's record over TLS (with its trust
-    // check) and returns the connection, not yet bound. Installed by the TLS
-    // transport; without it a TLS record cannot be opened.
-    using TlsConnector = std::function<std::unique_ptr<LdapConnection>(ConnectionAttempt &attempt, bool testOnly,
-                                                                       bool showProgress)>;
+    // check, leaving the accepted server certificate in the attempt) and
+    // returns the connection, not yet bound; reports its steps through the
+    // opener. Installed by TlsSocketFactory::install(); without it a TLS
+    // record cannot be opened. Its own failures are reported to the user
+    // and raised as ConnectAbandoned.
+    using TlsConnector = std::function<std::unique_ptr<LdapConnection>(
+        const LdapConnectionOpener &opener, ConnectionAttempt &attempt, bool testOnly, bool showProgress)>;
     static void setTlsConnector(TlsConnector connector);
 
     LdapConnectionOpener() = default;
@@ -40,10 +54,17 @@ public:
     // Connects and, unless only credentials are tested, binds the attempt's
     // record; the connection is left in the attempt. A test with a bind DN
     // checks the credentials, records the outcome in the attempt and closes
-    // the connection again. Connect and bind failures are raised.
+    // the connection again. Connect and bind failures are raised; those of
+    // the TLS road's connect come as ConnectAbandoned, already reported.
+    // Over TLS nothing is bound before the server's certificate is trusted.
     void openConnection(ConnectionAttempt &attempt, bool testOnly, bool showProgress);
 
     void reportProgress(int step, bool first, bool visible, const QString &text, bool testOnly) const;
+    // "Unable to Connect" with the message (empty: the failure's own), on
+    // the user-interface thread; does not wait.
+    static void reportError(std::exception_ptr error, const QString &message = {});
+    // A refused server certificate: the progress says so, then hides.
+    void reportCertificateRejected(bool testOnly, bool showProgress) const;
 
     // The naming contexts, sorted.
     static QList<SortableNameRow> readRootDse(LdapConnection &connection);

@@ -186,9 +186,11 @@ void LdapConnection::connect(const QString &host, int port, int timeoutMs)
     attach(connectSocket(host, port, timeoutMs), host, port, nullptr, nullptr);
 }
 
-void LdapConnection::connectOverTransport(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg)
+void LdapConnection::connectOverTransport(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg,
+                                          std::shared_ptr<void> transport)
 {
     attach(fd, host, port, io, ioArg);
+    m_handle->transport = std::move(transport);
 }
 
 void LdapConnection::attach(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg)

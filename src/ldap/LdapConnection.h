@@ -54,8 +54,10 @@ public:
     // LDAP over a socket connected elsewhere (the TLS transport): libldap
     // takes the socket over (it closes it), and io, when given, is pushed as
     // the transport layer of its Sockbuf with ioArg as its argument.
+    // transport is kept alive as long as libldap may call io with ioArg
+    // (until the last search of this connection has gone, too).
     void connectOverTransport(int fd, const QString &host, int port, sockbuf_io *io = nullptr,
-                              void *ioArg = nullptr);
+                              void *ioArg = nullptr, std::shared_ptr<void> transport = {});
     // Unbinds and closes; searches still open then fail with code 91.
     void disconnect();
     bool isConnected() const;

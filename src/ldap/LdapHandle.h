@@ -9,6 +9,7 @@
 #include <ldap.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 // Every libldap call on ld is made with mutex held; waiting for results
@@ -19,6 +20,9 @@ struct LdapHandle
     std::mutex mutex;
     LDAP *ld = nullptr;
     std::atomic<bool> dead{false}; // the server went away: throw the handle away
+    // What ld's Sockbuf layer runs over (the TLS transport): released only
+    // with the handle, after ld is gone.
+    std::shared_ptr<void> transport;
 
     ~LdapHandle();
     // Unbinds and drops the handle. Takes the mutex.

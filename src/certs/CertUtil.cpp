@@ -1,0 +1,117 @@
+#include "certs/CertUtil.h"
+
+#include "platform/OpenSslDer.h"
+
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/pem.h>
+
+#include <QIODevice>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using Certificate = std::unique_ptr<X509, decltype(&X509_free)>;
+
+Certificate parse(const QByteArray &der)
+{
+    Certificate cert(OpenSslDer::certificate(der), X509_free);
+    if (!cert)
+        throw CertificateException("not an X.509 certificate");
+    return cert;
+}
+
+QString drain(BIO *bio)
+{
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    QString text = QString::fromUtf8(data, int(size));
+    BIO_free(bio);
+    return text;
+}
+
+QString nameText(const X509_NAME *name)
+{
+    BIO *bio = BIO_new(BIO_s_mem());
+    // Most significant part last, ", " between parts, UTF-8 kept as it is.
+    X509_NAME_print_ex(bio, name, 0,
+                       (ASN1_STRFLGS_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) | XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_DN_REV
+                           | XN_FLAG_FN_SN | XN_FLAG_DUMP_UNKNOWN_FIELDS);
+    return drain(bio);
+}
+
+QDateTime timeOf(const ASN1_TIME *time)
+{
+    struct tm t {};
+    if (!time || ASN1_TIME_to_tm(time, &t) != 1)
+        return {};
+    return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec),
+                     Qt::UTC);
+}
+
+} // namespace
+
+QByteArray CertUtil::loadX509Certificate(QIODevice &stream)
+{
+    const QByteArray data = stream.readAll();
+    stream.close();
+    if (OpenSslDer::isCertificate(data))
+        return data;
+    BIO *bio = BIO_new_mem_buf(data.constData(), int(data.size()));
+    X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    if (!cert) {
+        std::fprintf(stderr, "CertificateException: Could not parse certificate: no DER or PEM certificate found\n");
+        throw CertificateException("Could not parse certificate: no DER or PEM certificate found");
+    }
+    const QByteArray der = OpenSslDer::encode<X509>(cert, i2d_X509);
+    X509_free(cert);
+    return der;
+}
+
+QString CertUtil::subjectDn(const QByteArray &der)
+{
+    return nameText(X509_get_subject_name(parse(der).get()));
+}
+
+QString CertUtil::issuerDn(const QByteArray &der)
+{
+    return nameText(X509_get_issuer_name(parse(der).get()));
+}
+
+QString CertUtil::serialNumber(const QByteArray &der)
+{
+    const Certificate cert = parse(der);
+    BIGNUM *bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert.get()), nullptr);
+    char *dec = bn ? BN_bn2dec(bn) : nullptr;
+    const QString text = dec ? QString::fromLatin1(dec) : QString();
+    OPENSSL_free(dec);
+    BN_free(bn);
+    return text;
+}
+
+QDateTime CertUtil::notBefore(const QByteArray &der)
+{
+    return timeOf(X509_get0_notBefore(parse(der).get()));
+}
+
+QDateTime CertUtil::notAfter(const QByteArray &der)
+{
+    return timeOf(X509_get0_notAfter(parse(der).get()));
+}
+
+QString CertUtil::aliasFor(const QByteArray &der)
+{
+    return subjectDn(der) + QStringLiteral(" (") + serialNumber(der) + QLatin1Char(')');
+}
+
+QString CertUtil::describe(const QByteArray &der)
+{
+    const Certificate cert = parse(der);
+    BIO *bio = BIO_new(BIO_s_mem());
+    X509_print_ex(bio, cert.get(), XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB, 0);
+    return drain(bio);
+}

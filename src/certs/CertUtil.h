@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <stdexcept>
+
+class QIODevice;
+
+// A certificate that could not be read.
+class CertificateException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reading X.509 certificates and the few facts the program shows of them.
+// Certificates are held as their DER bytes.
+class CertUtil
+{
+public:
+    CertUtil() = delete;
+
+    // Reads one certificate, DER or PEM, from the stream and closes it. A
+    // stream holding no certificate throws CertificateException (the failure
+    // also goes to standard error).
+    static QByteArray loadX509Certificate(QIODevice &stream);
+
+    // The names as the JDK prints a principal: "O=Peltar, CN=Test Certificate".
+    static QString subjectDn(const QByteArray &der);
+    static QString issuerDn(const QByteArray &der);
+    static QString serialNumber(const QByteArray &der); // decimal
+    static QDateTime notBefore(const QByteArray &der);  // UTC
+    static QDateTime notAfter(const QByteArray &der);
+    // Subject DN + " (" + serial + ")": a certificate's keystore alias and
+    // the viewer's title.
+    static QString aliasFor(const QByteArray &der);
+    // Every field in words, for the certificate viewer.
+    static QString describe(const QByteArray &der);
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Keystore.h"
+#include "platform/TlsTransport.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class LdapConnectionOpener;
+class QWidget;
+
+// The trust decision of one connection attempt. A chain the trusted keystore
+// vouches for, for the host the user named, is trusted as it is; otherwise
+// the user is asked in the "Certificate Warning": "Always" adds the server's
+// own certificate to the trusted keystore (under its subject DN and serial
+// number) and writes the keystore back, "This Session Only" trusts it for
+// this attempt alone, and anything else ends the connection before any LDAP
+// byte is sent. What it accepted stays with its own attempt.
+class InteractiveTrustManager
+{
+public:
+    // trusted: the trusted keystore as the set-up loaded it, or none.
+    InteractiveTrustManager(std::optional<Keystore> trusted, const QString &path, const QString &type,
+                            const QString &password, QWidget *parent, bool testOnly, bool showProgress,
+                            const LdapConnectionOpener *opener);
+
+    // True when the chain is trusted; a refusal or a certificate that could
+    // not be stored throws TlsException with the reason.
+    bool checkServerTrusted(const TlsPeerCheck &check);
+
+    // The server's own certificate, once accepted; empty before.
+    const QByteArray &acceptedCertificate() const { return m_accepted; }
+
+    // Reopens the trusted keystore from its file, asking for the password
+    // while the given one does not open it. Cancel leaves no keystore.
+    void checkKeystorePassword(const QString &password);
+
+    const std::optional<Keystore> &trustedKeystore() const { return m_trusted; }
+
+private:
+    void storeAlways(const QByteArray &certificate);
+
+    std::optional<Keystore> m_trusted;
+    QString m_path;
+    QString m_type;
+    QString m_password; // the one that opened the keystore last
+    QPointer<QWidget> m_parent;
+    bool m_testOnly;
+    bool m_showProgress;
+    const LdapConnectionOpener *m_opener;
+    QByteArray m_accepted;
+};

@@ -1,0 +1,251 @@
+#include "connections/TlsSocketFactory.h"
+
+#include "certs/CertManager.h"
+#include "certs/KeystorePasswordDialog.h"
+#include "connections/InteractiveTrustManager.h"
+#include "connections/LdapConnectionOpener.h"
+#include "connections/SettingsStore.h"
+#include "connections/StaticText.h"
+#include "ldap/LdapConnection.h"
+#include "platform/SystemProperties.h"
+#include "shell/DialogCode.h"
+#include "shell/Prompts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 30000;
+constexpr int IoTimeoutMs = 30000;
+
+// What the last set-up made: the context and what its trust managers start from.
+struct Setup
+{
+    std::shared_ptr<TlsContext> context;
+    std::optional<Keystore> trusted;
+    QString trustedPath;
+    QString trustedType;
+    QString trustedPassword;
+    QPointer<QWidget> parent;
+};
+
+Setup &setup()
+{
+    static Setup s;
+    return s;
+}
+
+QString &knownPassword()
+{
+    static QString password = CertManager::defaultTrustedKeystorePassword();
+    return password;
+}
+
+bool setupPromptShown = false;
+
+TlsException initialisationError(const QString &what)
+{
+    return TlsException(QStringLiteral("SSL Initialisation error: ") + what);
+}
+
+QString doesNotExist(const QString &path)
+{
+    return QStringLiteral("file '%1' does not exist").arg(path);
+}
+
+std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, ConnectionAttempt &attempt,
+                                           bool testOnly, bool showProgress)
+{
+    const ConnectionDO &record = attempt.record();
+    if (showProgress)
+        opener.reportProgress(1, true, true, QStringLiteral("Reading KeyStore.."), testOnly);
+    CertManager::KeystoreSettings keystores;
+    if (QFileInfo(CertManager::certificateSettingsFile()).isReadable()) {
+        keystores = CertManager::loadKeystoreSettings();
+    } else {
+        const QString type = CertManager::preferredKeystoreType();
+        keystores = {CertManager::defaultTrustedKeystorePath(), CertManager::defaultClientKeystorePath(), type, type};
+    }
+    if (showProgress)
+        opener.reportProgress(2, true, true, QStringLiteral("Initializing SSL/TLS Connection ..."), testOnly);
+    try {
+        const SettingsStore *store = SettingsStore::getInstance();
+        TlsSocketFactory::initSslContext(keystores.trustedKeystorePath, keystores.clientKeystorePath,
+                                         store->getServerKeyStorePassword(), store->getClientKeyStorePassword(),
+                                         keystores.trustedKeystoreType, keystores.clientKeystoreType,
+                                         QApplication::activeWindow());
+    } catch (const ConnectAbandoned &) {
+        throw;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        const LdapException error(LdapResultCode::ConnectError,
+                                  QStringLiteral("error pre-initialising SSL for JNDI connection: ")
+                                      + QString::fromUtf8(e.what()));
+        LdapConnectionOpener::reportError(std::make_exception_ptr(error));
+        throw ConnectAbandoned(error);
+    }
+    QByteArray accepted;
+    auto connection = TlsSocketFactory(testOnly, showProgress, &opener)
+                          .createSocket(record.getHostName(), record.getPort().trimmed().toInt(), &accepted);
+    attempt.setServerCertificate(accepted);
+    return connection;
+}
+
+} // namespace
+
+void TlsSocketFactory::install()
+{
+    LdapConnectionOpener::setTlsConnector(connectTls);
+}
+
+TlsSocketFactory::TlsSocketFactory(bool testOnly, bool showProgress, const LdapConnectionOpener *opener)
+    : m_testOnly(testOnly), m_showProgress(showProgress), m_opener(opener)
+{
+}
+
+QString TlsSocketFactory::knownTrustedPassword()
+{
+    return knownPassword();
+}
+
+void TlsSocketFactory::showKeystoreMissing(QWidget *parent)
+{
+    const PromptRequest request{QStringLiteral("MessageBox"), QStringLiteral("Invalid Keystore"),
+                                QStringLiteral("Keystore does not exist"), {}};
+    Prompts::ask(request, [&] {
+        QMessageBox::critical(parent ? parent : QApplication::activeWindow(), request.title, request.message);
+        return int(DialogCode::Ok);
+    });
+}
+
+TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore, const QString &path,
+                                                              QString &password, bool &promptShown, QWidget *parent)
+{
+    for (;;) {
+        if (!QFile::exists(path)) {
+            showKeystoreMissing(parent);
+            return KeystoreLoad::Missing;
+        }
+        try {
+            keystore.load(path, password);
+            return KeystoreLoad::Loaded;
+        } catch (const KeystoreException &e) {
+            if (e.kind() != KeystoreException::WrongPassword) {
+                std::fprintf(stderr, "%s\n", e.what());
+                return KeystoreLoad::Unreadable;
+            }
+        }
+        KeystorePasswordDialog prompt(parent ? parent : QApplication::activeWindow(), promptShown);
+        promptShown = true;
+        if (prompt.openDialog() != DialogCode::Ok)
+            return KeystoreLoad::Cancelled;
+        password = prompt.password();
+    }
+}
+
+void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
+                                      const std::optional<QString> &trustedPassword,
+                                      const std::optional<QString> &clientPassword,
+                                      std::optional<QString> trustedType, std::optional<QString> clientType,
+                                      QWidget *parent)
+{
+    if (!trustedPath && !clientPath)
+        throw initialisationError(QStringLiteral("No valid keystore files available"));
+    if (trustedPath && !QFile::exists(*trustedPath))
+        throw initialisationError(doesNotExist(*trustedPath));
+    if (clientPath && clientPassword && !QFile::exists(*clientPath))
+        throw initialisationError(doesNotExist(*clientPath));
+    const bool clientKeys = clientPath && clientPassword && !clientPassword->isEmpty();
+    if (!trustedPath)
+        trustedPath = clientPath;
+    if (!trustedType)
+        trustedType = QString(StaticText::GKR);
+
+    QString warning;
+    const TlsVersionRange versions = TlsVersionRange::fromSslVersion(SystemProperties::value(QStringLiteral("sslversion")),
+                                                                     &warning);
+    if (!warning.isEmpty()) {
+        std::fprintf(stdout, "%s\n", qPrintable(warning));
+        std::fflush(stdout);
+    }
+
+    QList<TlsClientIdentity> identities;
+    if (clientKeys) {
+        Keystore client(clientType.value_or(QString(StaticText::GKR)));
+        client.load(*clientPath, *clientPassword);
+        identities = TlsClientIdentity::fromKeystore(client, *clientPassword);
+    }
+
+    // The trusted keystore opens with the password the settings keep; a
+    // wrong one brings up the prompt, and Cancel there ends the connection.
+    Keystore trusted(*trustedType);
+    QString password = SettingsStore::getInstance()->getServerKeyStorePassword();
+    std::optional<Keystore> loaded;
+    switch (loadKeystore(trusted, *trustedPath, password, setupPromptShown, parent)) {
+    case KeystoreLoad::Loaded:
+        knownPassword() = password;
+        loaded = trusted;
+        break;
+    case KeystoreLoad::Cancelled:
+        throw ConnectAbandoned(LdapResultCode::ConnectError, QStringLiteral("No keystore password given"));
+    case KeystoreLoad::Missing:
+    case KeystoreLoad::Unreadable:
+        break;
+    }
+
+    Setup &s = setup();
+    s.context = std::make_shared<TlsContext>(loaded ? loaded->trustedCertificates() : QList<QByteArray>{}, identities,
+                                             versions);
+    s.trusted = std::move(loaded);
+    s.trustedPath = *trustedPath;
+    s.trustedType = *trustedType;
+    s.trustedPassword = trustedPassword.value_or(QString());
+    s.parent = parent;
+}
+
+std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &host, int port, QByteArray *accepted) const
+{
+    const Setup &s = setup();
+    const LdapException handshakeFailed(LdapResultCode::ConnectError, handshakeErrorText(), handshakeHintText());
+    auto fail = [&](const QString &reason) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        if (!m_opener)
+            throw handshakeFailed;
+        LdapConnectionOpener::reportError(std::make_exception_ptr(handshakeFailed),
+                                          handshakeErrorText() + QLatin1Char('\n') + reason);
+        throw ConnectAbandoned(handshakeFailed);
+    };
+    if (!s.context)
+        fail(QStringLiteral("no TLS context has been set up"));
+
+    auto transport = std::make_shared<TlsTransport>(s.context);
+    if (m_showProgress && m_opener)
+        m_opener->reportProgress(2, false, true, QStringLiteral("Performing Handshake ..."), m_testOnly);
+    InteractiveTrustManager trust(s.trusted, s.trustedPath, s.trustedType, s.trustedPassword, s.parent, m_testOnly,
+                                  m_showProgress, m_opener);
+    try {
+        transport->connect(host, port, ConnectTimeoutMs, IoTimeoutMs,
+                           [&trust](const TlsPeerCheck &check) { return trust.checkServerTrusted(check); });
+    } catch (const TlsException &e) {
+        fail(e.message());
+    }
+    if (m_showProgress && m_opener)
+        m_opener->reportProgress(5, false, true, QStringLiteral("Handshake completed, finalizing connection..."),
+                                 m_testOnly);
+    auto connection = std::make_unique<LdapConnection>();
+    try {
+        connection->connectOverTransport(transport->handOverSocket(), host, port, TlsTransport::sockbufIo(),
+                                         transport->sockbufContext(), transport);
+    } catch (const LdapException &e) {
+        fail(e.description());
+    }
+    if (accepted)
+        *accepted = trust.acceptedCertificate();
+    return connection;
+}

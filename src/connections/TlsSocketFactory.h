@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/Keystore.h"
+#include "platform/TlsTransport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class LdapConnection;
+class LdapConnectionOpener;
+class QWidget;
+
+// Connections over TLS from the first byte. A set-up (initSslContext) builds
+// the one TLS context every TLS connection of the program uses, from the
+// trusted keystore (server and CA certificates), the client keystore (the
+// user's keys) and the "sslversion" property; each factory then connects,
+// handshakes and lets an InteractiveTrustManager decide about the server's
+// certificate before libldap sends its first request.
+//
+// User-interface thread only: the handshake's dialogs open inside it.
+class TlsSocketFactory
+{
+public:
+    // Installs the TLS road into LdapConnectionOpener; the program calls it
+    // once at start-up.
+    static void install();
+
+    // Throws TlsException "SSL Initialisation error: ..." for missing
+    // keystore files, KeystoreException when the client keystore does not
+    // open with its password, and ConnectAbandoned when the user cancels
+    // the trusted keystore's password prompt. A trusted type left absent is
+    // "GKR"; a trusted path left absent is the client path.
+    static void initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
+                               const std::optional<QString> &trustedPassword,
+                               const std::optional<QString> &clientPassword, std::optional<QString> trustedType,
+                               std::optional<QString> clientType, QWidget *parent);
+
+    TlsSocketFactory() = default;
+    TlsSocketFactory(bool testOnly, bool showProgress, const LdapConnectionOpener *opener);
+
+    // A connection to host:port over TLS with the last set-up's context, its
+    // server certificate trusted (then in *accepted), not yet bound. A
+    // failure is raised as LdapException 91 "Error Occured during SSL
+    // Handshake"; with an opener it is first reported ("Unable to Connect")
+    // and raised as ConnectAbandoned.
+    std::unique_ptr<LdapConnection> createSocket(const QString &host, int port, QByteArray *accepted = nullptr) const;
+
+    enum class KeystoreLoad { Loaded, Cancelled, Missing, Unreadable };
+    // Loads the keystore from path, asking for its password ("Keystore
+    // Password") as long as the one tried does not open it; password comes
+    // back as the one that did. promptShown is the caller's own flag: from
+    // its first prompt on, every prompt says the password was wrong. A
+    // missing file shows "Invalid Keystore".
+    static KeystoreLoad loadKeystore(Keystore &keystore, const QString &path, QString &password, bool &promptShown,
+                                     QWidget *parent);
+    static void showKeystoreMissing(QWidget *parent);
+
+    // The password that last opened the trusted keystore at a prompt (at
+    // first the default trusted keystore password).
+    static QString knownTrustedPassword();
+
+    static QString handshakeErrorText() { return QStringLiteral("Error Occured during SSL Handshake"); }
+    static QString handshakeHintText()
+    {
+        return QStringLiteral(" Please check the host and port (Port should be a SSL port, in most cases it is 636)");
+    }
+
+private:
+    bool m_testOnly = false;
+    bool m_showProgress = true;
+    const LdapConnectionOpener *m_opener = nullptr;
+};

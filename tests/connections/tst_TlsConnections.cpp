@@ -1,0 +1,401 @@
+#include "certs/CertManager.h"
+#include "certs/CertUtil.h"
+#include "certs/KeystorePasswordDialog.h"
+#include "connections/LdapConnectionOpener.h"
+#include "connections/SettingsStore.h"
+#include "connections/TlsSocketFactory.h"
+#include "connections/UnknownCertificateDialog.h"
+#include "platform/Keystore.h"
+#include "shell/DialogCode.h"
+#include "shell/Prompts.h"
+
+#include "TestCertificates.h"
+#include "TestServer.h"
+#include "TestTlsServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// Opening TLS connections the way the program does, against the fixture's
+// LDAPS listener: the keystores in the (redirected) settings folder, the
+// keystore password prompt, the certificate warning with its three answers,
+// and the single report of a connect that fails.
+class TestTlsConnections : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QList<PromptRequest> m_asked;
+    std::function<int(const PromptRequest &)> m_answer;
+
+    const TestServer &s = TestServer::shared();
+
+    static QByteArray fixtureCertificate(const TestServer &server)
+    {
+        QFile f(server.certificateFile);
+        return f.open(QIODevice::ReadOnly) ? TestIdentity::fromPem(f.readAll()) : QByteArray();
+    }
+
+    ConnectionDO record(int port, const QString &host = {}) const
+    {
+        ConnectionDO r;
+        r.setConnectionName(QStringLiteral("fixture over TLS"));
+        r.setHostName(host.isEmpty() ? s.host : host);
+        r.setPort(QString::number(port));
+        r.setProtocol(QStringLiteral("LDAP v3"));
+        r.setSsl(true);
+        r.setBindDN(s.rootDn);
+        r.setPassword(s.rootPassword);
+        r.setTimeout(QStringLiteral("0"));
+        r.setEntryCountLimit(QStringLiteral("0"));
+        return r;
+    }
+
+    // Opens the record as the connect dialogs do; the exception, if any, in *error.
+    std::unique_ptr<ConnectionAttempt> open(const ConnectionDO &r, std::exception_ptr *error = nullptr)
+    {
+        auto attempt = std::make_unique<ConnectionAttempt>(r);
+        try {
+            LdapConnectionOpener().openConnection(*attempt, false, true);
+        } catch (...) {
+            if (error)
+                *error = std::current_exception();
+        }
+        QCoreApplication::processEvents(); // the reports are queued
+        return attempt;
+    }
+
+    QList<PromptRequest> asked(const QString &kind) const
+    {
+        QList<PromptRequest> out;
+        for (const PromptRequest &r : m_asked) {
+            if (r.kind == kind)
+                out.append(r);
+        }
+        return out;
+    }
+    QList<PromptRequest> warnings() const { return asked(QStringLiteral("UnknownCertificateDialog")); }
+    QList<PromptRequest> errors() const { return asked(QStringLiteral("ErrorDialog")); }
+
+    static Keystore trustedKeystore()
+    {
+        Keystore k(CertManager::preferredKeystoreType());
+        k.load(CertManager::defaultTrustedKeystorePath(), CertManager::defaultTrustedKeystorePassword());
+        return k;
+    }
+
+    // Answers each "Keystore Password" prompt in turn (an empty text
+    // cancels), and keeps the notice each one showed.
+    struct PasswordPrompts
+    {
+        QStringList answers;
+        QStringList notices;
+        QTimer timer;
+
+        explicit PasswordPrompts(const QStringList &typed) : answers(typed)
+        {
+            QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+                auto *dialog = qobject_cast<KeystorePasswordDialog *>(QApplication::activeModalWidget());
+                if (!dialog || dialog->property("answered").toBool())
+                    return;
+                dialog->setProperty("answered", true);
+                notices.append(dialog->findChild<QLabel *>(QStringLiteral("notice"))->text());
+                const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+                if (answer.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                QTest::keyClicks(dialog->passwordField(), answer);
+                dialog->okButton()->click();
+            });
+            timer.start(10);
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(s.isValid(), "the slapd fixture did not run");
+        QVERIFY(m_home.isValid());
+        CertManager::setHomeFolder(m_home.path());
+        LdapConnection::ignoreSigpipe();
+        TlsSocketFactory::install();
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_asked.append(request);
+            return m_answer ? m_answer(request) : int(DialogCode::Ok);
+        });
+    }
+
+    void init()
+    {
+        // Every test starts from the default keystores of a first run.
+        QFile::remove(CertManager::defaultTrustedKeystorePath());
+        QFile::remove(CertManager::defaultClientKeystorePath());
+        CertManager::ensureDefaultKeystores();
+        m_asked.clear();
+        m_answer = nullptr;
+    }
+
+    void cleanupTestCase() { Prompts::setAnswerer(nullptr); }
+
+    void defaultKeystoresHoldTheTestCertificate()
+    {
+        for (const auto &[path, password] : {std::pair{CertManager::defaultTrustedKeystorePath(), QStringLiteral("tulpwerd")},
+                                             std::pair{CertManager::defaultClientKeystorePath(), QStringLiteral("brindolque")}}) {
+            Keystore k(QStringLiteral("JKS"));
+            k.load(path, password);
+            QCOMPARE(k.size(), 1);
+            QVERIFY(k.isCertificateEntry(QStringLiteral("Test Certificate")));
+            QCOMPARE(k.certificate(QStringLiteral("Test Certificate")), CertManager::testCertificate());
+            QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+        }
+        QCOMPARE(CertUtil::subjectDn(CertManager::testCertificate()), QStringLiteral("O=Peltar, CN=Test Certificate"));
+        QCOMPARE(CertManager::preferredKeystoreType(), QStringLiteral("JKS"));
+        QStringList types{QStringLiteral("GKR"), QStringLiteral("jks")};
+        QCOMPARE(CertManager::listKeystoreTypes(types), (QStringList{"GKR", "jks", "JKS"}));
+
+        // Only a missing trusted keystore makes a run create them.
+        QVERIFY(QFile::remove(CertManager::defaultClientKeystorePath()));
+        CertManager::ensureDefaultKeystores();
+        QVERIFY(!QFile::exists(CertManager::defaultClientKeystorePath()));
+    }
+
+    // First of the prompting tests: the "incorrect" notice belongs to every
+    // prompt after the first one of the process.
+    void wrongKeystorePasswordPrompts()
+    {
+        Keystore k = trustedKeystore();
+        k.store(CertManager::defaultTrustedKeystorePath(), QStringLiteral("another one"));
+        m_answer = [](const PromptRequest &) { return int(DialogCode::EndConnection); };
+        {
+            PasswordPrompts prompts({QStringLiteral("wrong"), QStringLiteral("another one")});
+            std::exception_ptr error;
+            open(record(s.ldapsPort), &error);
+            QCOMPARE(prompts.notices, (QStringList{"Please enter keystore password", "Incorrect Password, please try again"}));
+            QVERIFY(error);
+        }
+        // The typed password opened the keystore: the handshake went on to the warning.
+        QCOMPARE(warnings().size(), 1);
+
+        // Cancel ends the connection before the handshake: no warning, no error dialog.
+        m_asked.clear();
+        PasswordPrompts prompts({QString()});
+        std::exception_ptr error;
+        auto attempt = open(record(s.ldapsPort), &error);
+        QCOMPARE(prompts.notices, QStringList{"Incorrect Password, please try again"});
+        QVERIFY_THROWS_EXCEPTION(ConnectAbandoned, std::rethrow_exception(error));
+        QVERIFY(!attempt->connection());
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    void unknownCertificate_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("This Session Only") << int(DialogCode::ThisSessionOnly);
+        QTest::newRow("Always") << int(DialogCode::Always);
+        QTest::newRow("End Connection") << int(DialogCode::EndConnection);
+        QTest::newRow("closed") << int(DialogCode::Cancel);
+    }
+    void unknownCertificate()
+    {
+        QFETCH(int, answer);
+        const QByteArray server = fixtureCertificate(s);
+        m_answer = [answer](const PromptRequest &r) {
+            return r.kind == QLatin1String("UnknownCertificateDialog") ? answer : int(DialogCode::Ok);
+        };
+        std::exception_ptr error;
+        auto attempt = open(record(s.ldapsPort), &error);
+        QCOMPARE(warnings().size(), 1);
+        const PromptRequest warning = warnings().first();
+        QCOMPARE(warning.title, QStringLiteral("Certificate Warning"));
+        QCOMPARE(warning.message, UnknownCertificateDialog::messageText());
+        QVERIFY2(warning.details.startsWith(QStringLiteral("Subject: O=Peltar Test Fixture, CN=localhost\nValid From: ")),
+                 qPrintable(warning.details));
+        QVERIFY(warning.details.contains(QStringLiteral("\nValid To: ")));
+        QVERIFY(!warning.details.contains(QStringLiteral("does not match")));
+
+        const QString alias = CertUtil::subjectDn(server) + QStringLiteral(" (") + CertUtil::serialNumber(server)
+                              + QLatin1Char(')');
+        if (answer == DialogCode::EndConnection || answer == DialogCode::Cancel) {
+            QVERIFY_THROWS_EXCEPTION(ConnectAbandoned, std::rethrow_exception(error));
+            QVERIFY(!attempt->connection());
+            QCOMPARE(errors().size(), 1);
+            QCOMPARE(errors().first().title, QStringLiteral("Unable to Connect"));
+            QCOMPARE(errors().first().message,
+                     QStringLiteral("Error Occured during SSL Handshake\nuser chose not to trust unknown certificate"));
+            QCOMPARE(errors().first().details, TlsSocketFactory::handshakeHintText());
+            QVERIFY(!trustedKeystore().containsAlias(alias));
+            return;
+        }
+        QVERIFY(!error);
+        QVERIFY(errors().isEmpty());
+        QVERIFY(attempt->connection()->isBound());
+        QCOMPARE(attempt->serverCertificate(), server);
+        QVERIFY(!LdapConnectionOpener::readRootDse(*attempt->connection()).isEmpty());
+        attempt->close();
+
+        const Keystore stored = trustedKeystore();
+        QCOMPARE(stored.containsAlias(alias), answer == DialogCode::Always);
+        if (answer == DialogCode::Always) {
+            QCOMPARE(stored.certificate(alias), server);
+            QVERIFY(stored.containsAlias(QStringLiteral("Test Certificate")));
+        }
+
+        // The next connection asks again only when the answer was for this session.
+        m_asked.clear();
+        auto next = open(record(s.ldapsPort), &error);
+        QVERIFY(next->connection() && next->connection()->isBound());
+        QCOMPARE(warnings().size(), answer == DialogCode::Always ? 0 : 1);
+        QCOMPARE(trustedKeystore().size(), stored.size());
+    }
+
+    void trustedCertificateForAnotherHost()
+    {
+        // The trusted keystore vouches for this very certificate, but it
+        // names another host than the one connected to.
+        const TestIdentity identity = TestIdentity::make(QStringLiteral("other.example"), QStringLiteral("DNS:other.example"));
+        Keystore k = trustedKeystore();
+        k.setCertificateEntry(QStringLiteral("other"), identity.certificate);
+        k.store(CertManager::defaultTrustedKeystorePath(), CertManager::defaultTrustedKeystorePassword());
+        TestTlsServer server(identity, [](SSL *) {});
+        m_answer = [](const PromptRequest &) { return int(DialogCode::EndConnection); };
+        std::exception_ptr error;
+        open(record(server.port(), QStringLiteral("127.0.0.1")), &error);
+        server.wait();
+        QCOMPARE(warnings().size(), 1);
+        QVERIFY2(warnings().first().details.endsWith(UnknownCertificateDialog::nameMismatchText(QStringLiteral("127.0.0.1"))),
+                 qPrintable(warnings().first().details));
+        QVERIFY(error);
+    }
+
+    void plainPortGivenAsLdaps()
+    {
+        std::exception_ptr error;
+        auto attempt = open(record(s.port), &error);
+        QVERIFY_THROWS_EXCEPTION(ConnectAbandoned, std::rethrow_exception(error));
+        try {
+            std::rethrow_exception(error);
+        } catch (const LdapException &e) {
+            QCOMPARE(e.resultCode(), 91);
+            QCOMPARE(e.message(), QStringLiteral("Error Occured during SSL Handshake"));
+        }
+        QVERIFY(!attempt->connection());
+        QTest::qWait(50);
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(errors().size(), 1);
+        QCOMPARE(errors().first().title, QStringLiteral("Unable to Connect"));
+
+        // Nothing of it lingers: the next connection goes as any other.
+        m_asked.clear();
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        auto next = open(record(s.ldapsPort));
+        QVERIFY(next->connection() && next->connection()->isBound());
+        QCOMPARE(m_asked.size(), 1);
+    }
+
+    void clientCertificateAuthentication()
+    {
+        const TestIdentity ca = TestIdentity::make(QStringLiteral("Peltar Test Client CA"));
+        const TestIdentity user = TestIdentity::make(QStringLiteral("alice"), {}, false, &ca, 42);
+        QTemporaryDir dir;
+        QFile caFile(dir.filePath(QStringLiteral("client-ca.pem")));
+        QVERIFY(caFile.open(QIODevice::WriteOnly));
+        caFile.write(ca.certificatePem());
+        caFile.close();
+        const QString serverDir = dir.filePath(QStringLiteral("slapd"));
+        const auto fixture = QStringLiteral(PELTAR_SLAPD_FIXTURE);
+        QCOMPARE(QProcess::execute(fixture, {QStringLiteral("start"), serverDir, QStringLiteral("--client-ca"), caFile.fileName()}), 0);
+        struct Stop { QString fixture, dir; ~Stop() { QProcess::execute(fixture, {QStringLiteral("stop"), dir}); } } stop{fixture, serverDir};
+        const TestServer demanding = TestServer::fromDirectory(serverDir);
+        QVERIFY(demanding.isValid());
+
+        // The user's key in the default client keystore, under its password.
+        const QString clientPassword = SettingsStore::getInstance()->getClientKeyStorePassword();
+        Keystore client(CertManager::preferredKeystoreType());
+        client.setKeyEntry(QStringLiteral("alice"), user.privateKey, clientPassword, {user.certificate, ca.certificate});
+        client.store(CertManager::defaultClientKeystorePath(), clientPassword);
+
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        ConnectionDO r = record(demanding.ldapsPort);
+        r.setBindDN(demanding.rootDn);
+        r.setPassword(demanding.rootPassword);
+        std::exception_ptr error;
+        auto attempt = open(r, &error);
+        QVERIFY(!error);
+        QVERIFY(attempt->connection()->isBound());
+        QCOMPARE(attempt->serverCertificate(), fixtureCertificate(demanding));
+        QVERIFY(!attempt->connection()->rootDse().dn().isNull());
+    }
+
+    void certificateWarningDialog()
+    {
+        const TestIdentity identity = TestIdentity::make(QStringLiteral("<b>bold</b>"), QStringLiteral("DNS:other.example"));
+        TlsPeerCheck check;
+        check.host = QStringLiteral("ldap.example.com");
+        check.chain = {identity.certificate};
+        UnknownCertificateDialog dialog(nullptr, check);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Certificate Warning"));
+        QStringList buttons;
+        QPushButton *defaultButton = nullptr;
+        for (QPushButton *b : dialog.findChild<QDialogButtonBox *>()->findChildren<QPushButton *>()) {
+            buttons.append(b->text().trimmed() + QLatin1Char('=') + b->property("code").toString());
+            if (b->isDefault())
+                defaultButton = b;
+        }
+        QCOMPARE(buttons, (QStringList{"Always=1038", "This Session Only=1037", "End Connection=1039"}));
+        QVERIFY(defaultButton && defaultButton->text().trimmed() == QLatin1String("This Session Only"));
+        QStringList texts;
+        for (QLabel *l : dialog.findChildren<QLabel *>())
+            texts.append(l->text());
+        QVERIFY(texts.contains(QStringLiteral("Unknown Certificate")));
+        QVERIFY(texts.contains(UnknownCertificateDialog::nameMismatchText(QStringLiteral("ldap.example.com"))));
+        // A subject holding markup is shown as it is.
+        const QString subject = CertUtil::subjectDn(identity.certificate);
+        QCOMPARE(subject, QStringLiteral("CN=\\<b\\>bold\\</b\\>"));
+        QLabel *subjectLabel = nullptr;
+        for (QLabel *l : dialog.findChildren<QLabel *>()) {
+            if (l->text() == subject)
+                subjectLabel = l;
+        }
+        QVERIFY(subjectLabel);
+        QCOMPARE(subjectLabel->textFormat(), Qt::PlainText);
+        QTimer::singleShot(0, &dialog, [&] {
+            for (QPushButton *b : dialog.findChildren<QPushButton *>()) {
+                if (b->text().trimmed() == QLatin1String("Always"))
+                    b->click();
+            }
+        });
+        QCOMPARE(dialog.openDialog(), int(DialogCode::Always));
+        QTimer::singleShot(0, &dialog, [&] { dialog.reject(); });
+        QCOMPARE(dialog.openDialog(), int(DialogCode::Cancel));
+    }
+
+    void keystorePasswordDialog()
+    {
+        KeystorePasswordDialog dialog(nullptr, false);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Keystore Password"));
+        QVERIFY(!dialog.okButton()->isEnabled());
+        QCOMPARE(dialog.passwordField()->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(dialog.passwordField(), QStringLiteral("s3cret"));
+        QVERIFY(dialog.okButton()->isEnabled());
+        dialog.savePasswordBox()->setChecked(true);
+        QTimer::singleShot(0, &dialog, [&] { dialog.okButton()->click(); });
+        QCOMPARE(dialog.openDialog(), int(DialogCode::Ok));
+        QCOMPARE(dialog.password(), QStringLiteral("s3cret"));
+        // Whatever keystore it asked for, a saved password is the trusted keystore's.
+        QCOMPARE(SettingsStore::getInstance()->getServerKeyStorePassword(), QStringLiteral("s3cret"));
+        SettingsStore::getInstance()->setServerKeyStorePassword(CertManager::defaultTrustedKeystorePassword());
+    }
+};
+
+QTEST_MAIN(TestTlsConnections)
+#include "tst_TlsConnections.moc"
