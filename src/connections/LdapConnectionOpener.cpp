@@ -250,3 +250,8 @@ void LdapConnectionOpener::closeConnection(LdapConnection *connection)
         qWarning().noquote() << e.description();
     }
 }
+
+QDialog *LdapConnectionOpener::dialog() const
+{
+    return m_dialog.data();
+}

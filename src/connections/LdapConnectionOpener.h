@@ -60,6 +60,8 @@ public:
     void openConnection(ConnectionAttempt &attempt, bool testOnly, bool showProgress);
 
     void reportProgress(int step, bool first, bool visible, const QString &text, bool testOnly) const;
+    // The connect dialog that opens through this opener, if any.
+    QDialog *dialog() const;
     // "Unable to Connect" with the message (empty: the failure's own), on
     // the user-interface thread; does not wait.
     static void reportError(std::exception_ptr error, const QString &message = {});

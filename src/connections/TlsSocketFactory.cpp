@@ -6,6 +6,7 @@
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
 #include "connections/StaticText.h"
+#include "connections/TlsSessionOpener.h"
 #include "ldap/LdapConnection.h"
 #include "platform/SystemProperties.h"
 #include "shell/DialogCode.h"
@@ -94,6 +95,8 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
     auto connection = TlsSocketFactory(testOnly, showProgress, &opener)
                           .createSocket(record.getHostName(), record.getPort().trimmed().toInt(), &accepted);
     attempt.setServerCertificate(accepted);
+    if (!testOnly)
+        TlsSessionOpener::queue(opener.dialog());
     return connection;
 }
 

@@ -2,11 +2,14 @@
 #include "certs/CertUtil.h"
 #include "certs/KeystorePasswordDialog.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/OpenConnectionDialog.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsSocketFactory.h"
 #include "connections/UnknownCertificateDialog.h"
 #include "platform/Keystore.h"
+#include "shell/ConnectionSessionTab.h"
 #include "shell/DialogCode.h"
+#include "shell/MorrickMainApp.h"
 #include "shell/Prompts.h"
 
 #include "TestCertificates.h"
@@ -24,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 // Opening TLS connections the way the program does, against the fixture's
 // LDAPS listener: the keystores in the (redirected) settings folder, the
@@ -334,6 +338,40 @@ private Q_SLOTS:
         QVERIFY(attempt->connection()->isBound());
         QCOMPARE(attempt->serverCertificate(), fixtureCertificate(demanding));
         QVERIFY(!attempt->connection()->rootDse().dn().isNull());
+    }
+
+    void sessionOverLdapsBrowsesAndShowsTheLock()
+    {
+        QTabWidget folder;
+        QToolButton lock;
+        MorrickMainApp::connectionTabFolder = &folder;
+        MorrickMainApp::sslIndicator = &lock;
+        SettingsStore &store = *SettingsStore::getInstance();
+        auto r = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
+        r->setConnectionName(QStringLiteral("ldaps session"));
+        r->setBaseDn(s.baseDn);
+        store.preferences().connectionsVector.append(r);
+        store.setCurrentConnectionName(r->getConnectionName());
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+
+        OpenConnectionDialog dialog(nullptr, store, &folder);
+        dialog.show();
+        dialog.connectSelected();
+        QTRY_COMPARE(folder.count(), 1);
+        QVERIFY(!dialog.isVisible());
+        auto *session = ConnectionSessionTab::fromTab(folder.widget(0));
+        QVERIFY(session);
+        QCOMPARE(session->serverCertificate(), fixtureCertificate(s));
+        QVERIFY(lock.isEnabled());
+        QVERIFY(!lock.icon().isNull());
+        QCOMPARE(session->ldapConnection()->read(QStringLiteral("uid=alice,ou=People,") + s.baseDn).dn(),
+                 QStringLiteral("uid=alice,ou=People,") + s.baseDn);
+        QCOMPARE(warnings().size(), 1);
+
+        MorrickMainApp::closeSession(session);
+        store.preferences().connectionsVector.removeAll(r);
+        MorrickMainApp::connectionTabFolder = nullptr;
+        MorrickMainApp::sslIndicator = nullptr;
     }
 
     void certificateWarningDialog()

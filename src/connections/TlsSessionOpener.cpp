@@ -1,0 +1,45 @@
+#include "connections/TlsSessionOpener.h"
+
+#include "connections/OpenConnectionDialog.h"
+#include "connections/ServerConnectDialog.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/DialogCode.h"
+#include "shell/MorrickMainApp.h"
+#include "shell/UiHandoff.h"
+
+#include <QPointer>
+
+void TlsSessionOpener::queue(QDialog *dialog)
+{
+    if (!dialog)
+        return;
+    QPointer<QDialog> target(dialog);
+    UiHandoff::async(dialog, [target] { openPendingSession(target); });
+}
+
+void TlsSessionOpener::openPendingSession(QDialog *dialog)
+{
+    std::unique_ptr<ConnectionAttempt> attempt;
+    ConnectionPtr record;
+    if (auto *open = qobject_cast<OpenConnectionDialog *>(dialog)) {
+        attempt = open->takePendingTlsAttempt();
+        record = open->selectedRecord();
+    } else if (auto *connect = qobject_cast<ServerConnectDialog *>(dialog)) {
+        attempt = connect->takePendingTlsAttempt();
+    }
+    if (!attempt || !attempt->connection())
+        return;
+    // The session keeps the saved record when it is still the one opened.
+    if (!record || record->getConnectionName() != attempt->record().getConnectionName())
+        record = std::make_shared<ConnectionDO>(attempt->record().clone());
+    auto *session = new ConnectionSessionTab(MorrickMainApp::mainShell, record, MorrickMainApp::connectionTabFolder,
+                                             attempt->takeConnection());
+    session->setServerCertificate(attempt->serverCertificate());
+    if (MorrickMainApp::currentSession == session && MorrickMainApp::connectionTabFolder)
+        MorrickMainApp::showTabStatus(MorrickMainApp::connectionTabFolder->indexOf(session));
+    session->logConnected();
+    if (qobject_cast<ServerConnectDialog *>(dialog))
+        dialog->done(::DialogCode::Ok);
+    else
+        dialog->close();
+}
