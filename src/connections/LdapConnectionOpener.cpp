@@ -22,6 +22,12 @@ LdapConnectionOpener::TlsConnector &tlsConnector()
     return connector;
 }
 
+ReferralTransport &tlsReferralTransport()
+{
+    static ReferralTransport transport;
+    return transport;
+}
+
 QPointer<QProgressBar> &defaultBar()
 {
     static QPointer<QProgressBar> bar;
@@ -88,7 +94,8 @@ LdapSearchConstraints LdapConnectionOpener::searchConstraintsFor(const Connectio
     c.maxResults = decimal(record.getEntryCountLimit());
     c.followReferrals = record.isEnableReferals();
     c.batchSize = record.getBatchSize() == 0 ? 10 : record.getBatchSize();
-    c.referralHandler = makeReferralHandler(record.getReferral(), record.getBindDN(), record.getPassword());
+    c.referralHandler = makeReferralHandler(record.getReferral(), record.getBindDN(), record.getPassword(),
+                                            referralTransportFor(record));
     return c;
 }
 
@@ -107,15 +114,28 @@ LdapSearchConstraints LdapConnectionOpener::searchConstraintsOf(const LdapConnec
     return c;
 }
 
+void LdapConnectionOpener::setTlsReferralTransport(ReferralTransport transport)
+{
+    tlsReferralTransport() = std::move(transport);
+}
+
+ReferralTransport LdapConnectionOpener::referralTransportFor(const ConnectionDO &record)
+{
+    if (record.isSsl() && tlsReferralTransport().open)
+        return tlsReferralTransport();
+    return ReferralTransport::plain();
+}
+
 std::shared_ptr<LdapReferralHandler> LdapConnectionOpener::makeReferralHandler(const QString &choice,
                                                                                const QString &bindDn,
-                                                                               const std::optional<QString> &password)
+                                                                               const std::optional<QString> &password,
+                                                                               ReferralTransport transport)
 {
     auto is = [&choice](const char *word) { return StringComparator::equalsIgnoreCase(choice, QString::fromLatin1(word)); };
     if (is("NO") || is("ON") || is("OFF"))
         return nullptr;
     if (is("BIND"))
-        return std::make_shared<ReferralBindHandler>(bindDn, password);
+        return std::make_shared<ReferralBindHandler>(bindDn, password, std::move(transport));
     if (is("AUTH") || is("REBIND"))
         return std::make_shared<ReferralAuthHandler>(bindDn, password);
     throw std::invalid_argument(QStringLiteral("Invalid Referral Following Argument: \"%1\"").arg(choice).toStdString());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connections/ConnectionAttempt.h"
+#include "connections/ReferralTransport.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "schema/SortableNameRow.h"
 
@@ -80,8 +81,15 @@ public:
     // "BIND" gives the bind handler, "AUTH" and "REBIND" the authentication
     // handler, "NO", "ON", "OFF" none (ignoring case); anything else throws
     // std::invalid_argument 'Invalid Referral Following Argument: "x"'.
+    // The bind handler opens its referral connections through transport.
     static std::shared_ptr<LdapReferralHandler> makeReferralHandler(const QString &choice, const QString &bindDn,
-                                                                     const std::optional<QString> &password);
+                                                                     const std::optional<QString> &password,
+                                                                     ReferralTransport transport = ReferralTransport::plain());
+    // How the record's referrals are reached: over TLS, with its own trust
+    // check, for a TLS record (once the TLS road is installed); plain TCP
+    // otherwise.
+    static ReferralTransport referralTransportFor(const ConnectionDO &record);
+    static void setTlsReferralTransport(ReferralTransport transport);
 
     static QString validCredentialsText() { return QStringLiteral("Valid Credentials - Retry?"); }
 

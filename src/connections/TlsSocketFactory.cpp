@@ -11,6 +11,7 @@
 #include "platform/SystemProperties.h"
 #include "shell/DialogCode.h"
 #include "shell/Prompts.h"
+#include "shell/UiHandoff.h"
 
 #include <QApplication>
 #include <QFile>
@@ -105,6 +106,12 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
 void TlsSocketFactory::install()
 {
     LdapConnectionOpener::setTlsConnector(connectTls);
+    // A TLS session's referrals go over TLS too, with the same trust check
+    // on the context of the last set-up.
+    ReferralTransport referrals;
+    referrals.tls = true;
+    referrals.open = [](const QString &host, int port) { return TlsSocketFactory().createSocket(host, port); };
+    LdapConnectionOpener::setTlsReferralTransport(std::move(referrals));
 }
 
 TlsSocketFactory::TlsSocketFactory(bool testOnly, bool showProgress, const LdapConnectionOpener *opener)
@@ -121,9 +128,12 @@ void TlsSocketFactory::showKeystoreMissing(QWidget *parent)
 {
     const PromptRequest request{QStringLiteral("MessageBox"), QStringLiteral("Invalid Keystore"),
                                 QStringLiteral("Keystore does not exist"), {}};
-    Prompts::ask(request, [&] {
-        QMessageBox::critical(parent ? parent : QApplication::activeWindow(), request.title, request.message);
-        return int(DialogCode::Ok);
+    QPointer<QWidget> owner(parent);
+    UiHandoff::sync(QCoreApplication::instance(), [&] {
+        Prompts::ask(request, [&] {
+            QMessageBox::critical(owner ? owner.data() : QApplication::activeWindow(), request.title, request.message);
+            return int(DialogCode::Ok);
+        });
     });
 }
 
@@ -144,11 +154,17 @@ TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore
                 return KeystoreLoad::Unreadable;
             }
         }
-        KeystorePasswordDialog prompt(parent ? parent : QApplication::activeWindow(), promptShown);
+        QPointer<QWidget> owner(parent);
+        std::optional<QString> typed;
+        UiHandoff::sync(QCoreApplication::instance(), [&] {
+            KeystorePasswordDialog prompt(owner ? owner.data() : QApplication::activeWindow(), promptShown);
+            if (prompt.openDialog() == DialogCode::Ok)
+                typed = prompt.password();
+        });
         promptShown = true;
-        if (prompt.openDialog() != DialogCode::Ok)
+        if (!typed)
             return KeystoreLoad::Cancelled;
-        password = prompt.password();
+        password = *typed;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "shell/DialogCode.h"
 #include "shell/ImageCache.h"
 #include "shell/Prompts.h"
+#include "shell/UiHandoff.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -188,5 +190,12 @@ int UnknownCertificateDialog::ask(QWidget *parent, const TlsPeerCheck &check)
 {
     const PromptRequest request{QStringLiteral("UnknownCertificateDialog"), QStringLiteral("Certificate Warning"),
                                 messageText(), detailsText(check)};
-    return Prompts::ask(request, [&] { return UnknownCertificateDialog(parent, check).openDialog(); });
+    // A referral's handshake may run on a worker: the dialog opens on the
+    // user-interface thread all the same.
+    QPointer<QWidget> owner(parent);
+    int code = ::DialogCode::Cancel;
+    UiHandoff::sync(QCoreApplication::instance(), [&] {
+        code = Prompts::ask(request, [&] { return UnknownCertificateDialog(owner, check).openDialog(); });
+    });
+    return code;
 }

@@ -3,6 +3,7 @@
 #include "certs/KeystorePasswordDialog.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/OpenConnectionDialog.h"
+#include "connections/ReferralBindHandler.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsSocketFactory.h"
 #include "connections/UnknownCertificateDialog.h"
@@ -28,6 +29,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
+#include <thread>
 
 // Opening TLS connections the way the program does, against the fixture's
 // LDAPS listener: the keystores in the (redirected) settings folder, the
@@ -338,6 +342,38 @@ private Q_SLOTS:
         QVERIFY(attempt->connection()->isBound());
         QCOMPARE(attempt->serverCertificate(), fixtureCertificate(demanding));
         QVERIFY(!attempt->connection()->rootDse().dn().isNull());
+    }
+
+    void referralsOfATlsSessionGoOverTls()
+    {
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        auto session = open(record(s.ldapsPort));
+        QVERIFY(session->connection() && session->connection()->isBound());
+        ConnectionDO r = record(s.ldapsPort);
+        r.setBindReferrals(true);
+        const LdapSearchConstraints constraints = LdapConnectionOpener::searchConstraintsFor(r);
+        auto *handler = dynamic_cast<ReferralBindHandler *>(constraints.referralHandler.get());
+        QVERIFY(handler);
+        QVERIFY(LdapConnectionOpener::referralTransportFor(r).tls);
+
+        // Followed on a worker, as searches are: the certificate warning
+        // still opens on the user-interface thread.
+        m_asked.clear();
+        std::atomic<bool> done{false};
+        bool bound = false;
+        const QString url = QStringLiteral("ldap://%1:%2/%3").arg(s.host).arg(s.ldapsPort).arg(s.baseDn);
+        std::thread worker([&] {
+            try {
+                bound = handler->bind({url}, *session->connection()).isBound();
+            } catch (const std::exception &e) {
+                qWarning() << e.what();
+            }
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        worker.join();
+        QVERIFY(bound);
+        QCOMPARE(warnings().size(), 1);
     }
 
     void sessionOverLdapsBrowsesAndShowsTheLock()
