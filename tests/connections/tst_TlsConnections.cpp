@@ -205,6 +205,23 @@ private Q_SLOTS:
         QVERIFY(m_asked.isEmpty());
     }
 
+    void alwaysKeepsTheKeystoresOwnPassword()
+    {
+        // The keystore's password is not the one the settings keep: the
+        // typed one opens it, and "Always" writes it back under that same
+        // password, not under the settings' one.
+        Keystore k = trustedKeystore();
+        k.store(CertManager::defaultTrustedKeystorePath(), QStringLiteral("own password"));
+        m_answer = [](const PromptRequest &) { return int(DialogCode::Always); };
+        PasswordPrompts prompts({QStringLiteral("own password")});
+        auto attempt = open(record(s.ldapsPort));
+        QCOMPARE(prompts.notices.size(), 1);
+        QVERIFY(attempt->connection() && attempt->connection()->isBound());
+        Keystore stored(CertManager::preferredKeystoreType());
+        stored.load(CertManager::defaultTrustedKeystorePath(), QStringLiteral("own password"));
+        QVERIFY(stored.containsAlias(CertUtil::aliasFor(fixtureCertificate(s))));
+    }
+
     void unknownCertificate_data()
     {
         QTest::addColumn<int>("answer");
@@ -361,7 +378,9 @@ private Q_SLOTS:
         m_asked.clear();
         std::atomic<bool> done{false};
         bool bound = false;
-        const QString url = QStringLiteral("ldap://%1:%2/%3").arg(s.host).arg(s.ldapsPort).arg(s.baseDn);
+        // Another name of the same server, so the handler opens a connection
+        // of its own rather than reusing the referring one.
+        const QString url = QStringLiteral("ldaps://localhost:%1/%2").arg(s.ldapsPort).arg(s.baseDn);
         std::thread worker([&] {
             try {
                 bound = handler->bind({url}, *session->connection()).isBound();
