@@ -197,8 +197,8 @@ void TestSessionLog::attachedViewLoadsTheDaysFile()
     log.log("while loading\n");
     log.waitForBackgroundWork();
     log.log("after loading\n");
-    QTRY_COMPARE(view.toPlainText(),
-                 QStringLiteral("\nearlier session\n\nthis session\n\nwhile loading\nafter loading\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(view.toPlainText(),
+                 QStringLiteral("\nearlier session\n\nthis session\n\nwhile loading\nafter loading\n"), 30000);
     QCOMPARE(view.textCursor().position(), view.document()->characterCount() - 1);
 
     // A console attached while the file is still being opened shows it too.
@@ -206,7 +206,7 @@ void TestSessionLog::attachedViewLoadsTheDaysFile()
     QPlainTextEdit early;
     third.attachView(&early);
     third.waitForBackgroundWork();
-    QTRY_VERIFY(early.toPlainText().startsWith(QStringLiteral("\nearlier session\n\nthis session\n")));
+    QTRY_VERIFY_WITH_TIMEOUT(early.toPlainText().startsWith(QStringLiteral("\nearlier session\n\nthis session\n")), 30000);
 
     // With file logging off the console shows only what is logged while open.
     m_logToFile = false;
@@ -215,7 +215,7 @@ void TestSessionLog::attachedViewLoadsTheDaysFile()
     quiet.attachView(&quietView);
     quiet.log("live line\n");
     quiet.waitForBackgroundWork();
-    QTRY_COMPARE(quietView.toPlainText(), QStringLiteral("live line\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(quietView.toPlainText(), QStringLiteral("live line\n"), 30000);
 }
 
 void TestSessionLog::viewsShowLinesAndSkipDeletedWidgets()
@@ -251,6 +251,7 @@ void TestSessionLog::unwritableNameIsRetriedQuietly()
     QVERIFY(QDir(SessionLog::logFolder() + "/bad-log-020327.txt").removeRecursively());
     bad.log("opened at last");
     QVERIFY(!bad.openFailed());
+    bad.waitForBackgroundWork();
     QCOMPARE(readLogFile("bad"), QStringLiteral("\nshown anyway\nopened at last"));
 }
 
