@@ -355,6 +355,8 @@ void OpenConnectionDialog::connectSelected()
         auto *session = new ConnectionSessionTab(m_mainShell, record, m_folder, attempt->takeConnection());
         session->logConnected();
         close();
+    } catch (const ConnectAbandoned &) {
+        hideProgress(); // already reported, or ended by the user
     } catch (const std::exception &) {
         const std::exception_ptr error = std::current_exception();
         UiHandoff::async(this, [this, error] {

@@ -89,6 +89,13 @@ void ServerConnectDialog::reportFailure(bool closeFirst)
 {
     const std::exception_ptr error = std::current_exception();
     m_attempt.reset();
+    try {
+        std::rethrow_exception(error);
+    } catch (const ConnectAbandoned &) {
+        done(::DialogCode::Cancel); // already reported, or ended by the user
+        return;
+    } catch (...) {
+    }
     if (closeFirst)
         done(::DialogCode::Cancel);
     QPointer<ServerConnectDialog> self(this);

@@ -327,6 +327,27 @@ private Q_SLOTS:
         QCOMPARE(m_asked.size(), 1);
     }
 
+    void failedTlsOpenFromTheDialogIsReportedOnce()
+    {
+        QTabWidget folder;
+        MorrickMainApp::connectionTabFolder = &folder;
+        SettingsStore &store = *SettingsStore::getInstance();
+        auto r = std::make_shared<ConnectionDO>(record(s.port).clone());
+        r->setConnectionName(QStringLiteral("plain port as ldaps"));
+        store.preferences().connectionsVector.append(r);
+        store.setCurrentConnectionName(r->getConnectionName());
+        OpenConnectionDialog dialog(nullptr, store, &folder);
+        dialog.show();
+        dialog.connectSelected();
+        QTest::qWait(100);
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().title, QStringLiteral("Unable to Connect"));
+        QCOMPARE(folder.count(), 0);
+        QVERIFY(!dialog.takePendingTlsAttempt());
+        store.preferences().connectionsVector.removeAll(r);
+        MorrickMainApp::connectionTabFolder = nullptr;
+    }
+
     void clientCertificateAuthentication()
     {
         const TestIdentity ca = TestIdentity::make(QStringLiteral("Peltar Test Client CA"));
