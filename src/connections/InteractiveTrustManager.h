@@ -38,8 +38,6 @@ public:
     // while the given one does not open it. Cancel leaves no keystore.
     void checkKeystorePassword(const QString &password);
 
-    const std::optional<Keystore> &trustedKeystore() const { return m_trusted; }
-
 private:
     void storeAlways(const QByteArray &certificate);
 
