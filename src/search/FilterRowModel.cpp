@@ -306,7 +306,6 @@ std::optional<QString> FilterRowModel::loadLines(const QStringList &lines, const
     // and the preview says what they would search for.
     setWide(true);
     Q_EMIT rowsReset();
-    Q_EMIT joinWordsChanged();
     updatePreview();
     return error;
 }

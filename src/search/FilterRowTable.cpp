@@ -5,6 +5,7 @@
 #include "shell/ImageCache.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -88,6 +89,7 @@ FilterRowTable::FilterRowTable(FilterRowModel *model, QWidget *parent)
         m_table->verticalHeader()->setDefaultSectionSize(probe.sizeHint().height() + 2);
     }
 
+    m_table->verticalScrollBar()->installEventFilter(this);
     connect(m_model, &FilterRowModel::rowsReset, this, &FilterRowTable::rebuild);
     connect(m_model, &FilterRowModel::joinWordsChanged, this, &FilterRowTable::refreshJoinCombos);
     connect(m_model, &FilterRowModel::layoutStateChanged, this, &FilterRowTable::layoutRows);
@@ -114,7 +116,21 @@ QToolButton *FilterRowTable::buttonAt(int row, int column) const
 
 void FilterRowTable::later(std::function<void()> change)
 {
-    QTimer::singleShot(0, this, std::move(change));
+    // A second press queued before the rows were rebuilt would name a row
+    // that has moved since: it is dropped.
+    QTimer::singleShot(0, this, [this, generation = m_generation, change = std::move(change)] {
+        if (generation == m_generation)
+            change();
+    });
+}
+
+bool FilterRowTable::eventFilter(QObject *watched, QEvent *event)
+{
+    // The scroll bar comes and goes with the rows; the last column takes
+    // what it leaves.
+    if (watched == m_table->verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        layoutRows();
+    return QWidget::eventFilter(watched, event);
 }
 
 QComboBox *FilterRowTable::joinWordCombo(const QString &word)
@@ -203,6 +219,7 @@ void FilterRowTable::fillJoinHeader(int row)
 
 void FilterRowTable::rebuild()
 {
+    ++m_generation;
     m_table->setRowCount(0);
     m_table->setRowCount(m_model->rowCount());
     for (int row = 0; row < m_model->rowCount(); ++row) {

@@ -53,6 +53,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -67,4 +68,5 @@ private:
 
     FilterRowModel *m_model;
     QTableWidget *m_table;
+    int m_generation = 0; // counts the rebuilds of the rows
 };

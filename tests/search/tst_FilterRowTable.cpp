@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -154,13 +155,33 @@ private Q_SLOTS:
         QCOMPARE(host.table.comboAt(2, Col::JoinColumn)->currentText(), QStringLiteral("Or"));
         QCOMPARE(host.preview.text(), QStringLiteral("(|(objectClass=*)(objectClass=*)(objectClass=*))"));
 
-        QTest::mouseClick(host.table.buttonAt(3, Col::RemoveColumn), Qt::LeftButton);
+        // Two presses before the rows are rebuilt remove one row, not two.
+        QToolButton *remove = host.table.buttonAt(2, Col::RemoveColumn);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTest::mouseClick(remove, Qt::LeftButton);
         QTRY_COMPARE(table->rowCount(), 3);
+        QTest::qWait(20);
+        QCOMPARE(table->rowCount(), 3);
         QVERIFY(table->columnWidth(Col::JoinColumn) > 0);
         QTest::mouseClick(host.table.buttonAt(2, Col::RemoveColumn), Qt::LeftButton);
         QTRY_COMPARE(table->rowCount(), 2);
         QCOMPARE(table->columnWidth(Col::JoinColumn), 0);
         QCOMPARE(host.preview.text(), QStringLiteral("(objectClass=*)"));
+    }
+
+    // With more rows than fit, the columns share what the scroll bar leaves.
+    void scrolledRows()
+    {
+        Host host(&m_schema);
+        QTableWidget *table = host.table.table();
+        for (int i = 0; i < 12; ++i)
+            host.model.addRowBelow(1);
+        QTRY_VERIFY(table->verticalScrollBar()->isVisible());
+        int total = 0;
+        for (int column = 0; column < FilterRowModel::ColumnCount; ++column)
+            total += table->columnWidth(column);
+        QVERIFY2(total <= table->viewport()->width(), qPrintable(QString::number(total)));
+        QVERIFY(table->columnWidth(Col::RemoveColumn) > 0);
     }
 
     void joins()
