@@ -206,6 +206,9 @@ private Q_SLOTS:
                                 + "AndJoin\n" + rowLine("", "ou", "Equal To", "a");
         QTest::newRow("example") << example << "(&(|(cn=jo)(sn=li))(&(ou=a)))" << 7;
         QTest::newRow("no leading blank row") << rowLine("", "cn", "Present", "x") << "(&(cn=*))" << 1;
+        // Two rows and no blank row: both conditions count, not the second alone.
+        QTest::newRow("two rows, no blank row")
+            << rowLine("", "cn", "Equal To", "a") + rowLine("And", "sn", "Equal To", "b") << "(&(cn=a)(sn=b))" << 2;
         QTest::newRow("joins without rows") << "Empty\n" + rowLine("", "cn", "Equal To", "a") + "OrJoin\nOrJoin\n"
                                             << "(|(&(cn=a))(&)(&))" << 8;
         QTest::newRow("value holding #42") << "Empty\n" + rowLine("", "cn", "Equal To", "a#42b") << "(cn=a)" << 2;
