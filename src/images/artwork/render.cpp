@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QTextStream>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -288,6 +289,65 @@ QImage splash()
     return out;
 }
 
+
+void gear(QPainter &p, double cx, double cy, double r)
+{
+    // A cog: eight teeth around a ring with a hole.
+    QPainterPath cog;
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const double a0 = (i - 0.5) * M_PI / teeth, a1 = (i + 0.5) * M_PI / teeth;
+        const double rr = i % 2 == 0 ? r : r * 0.72;
+        const QPointF p0(cx + rr * std::cos(a0), cy + rr * std::sin(a0));
+        const QPointF p1(cx + rr * std::cos(a1), cy + rr * std::sin(a1));
+        if (i == 0)
+            cog.moveTo(p0);
+        else
+            cog.lineTo(p0);
+        cog.lineTo(p1);
+    }
+    cog.closeSubpath();
+    cog.addEllipse(QPointF(cx, cy), r * 0.3, r * 0.3);
+    cog.setFillRule(Qt::OddEvenFill);
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(QColor(150, 160, 175));
+    p.drawPath(cog);
+}
+
+// The New Connection wizard's banner: a server, a plug and a spark.
+QImage wizardBanner()
+{
+    const int w = 64, h = 64;
+    QImage image = render(w, h, [](QPainter &p, int, int) {
+        QLinearGradient g(0, 0, 0, 64);
+        g.setColorAt(0, QColor(232, 240, 250));
+        g.setColorAt(1, QColor(196, 214, 238));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(1, 1, 62, 62), 8, 8);
+        // server cabinet
+        p.setPen(QPen(ink, 1.2));
+        p.setBrush(QColor(70, 84, 104));
+        p.drawRoundedRect(QRectF(10, 8, 24, 46), 3, 3);
+        p.setBrush(QColor(110, 126, 150));
+        for (int i = 0; i < 3; ++i)
+            p.drawRect(QRectF(13, 13 + i * 13, 18, 8));
+        p.setPen(Qt::NoPen);
+        p.setBrush(green);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QRectF(26, 15.5 + i * 13, 3, 3));
+        // link to a new node
+        p.setPen(QPen(blue, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(34, 31), QPointF(47, 31));
+        p.setPen(QPen(ink, 1));
+        p.setBrush(QColor(255, 210, 90));
+        p.drawEllipse(QRectF(44, 24, 14, 14));
+        p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(51, 27.5), QPointF(51, 34.5));
+        p.drawLine(QPointF(47.5, 31), QPointF(54.5, 31));
+    });
+    return image.convertToFormat(QImage::Format_RGB888);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -403,6 +463,24 @@ int main(int argc, char **argv)
              p.drawRect(QRectF(5.5, 10.5, 5, 4));
              p.drawLine(QPointF(5.5, 12.5), QPointF(10.5, 12.5));
          }}},
+        {QStringLiteral("TickMark_14x14"), {14, 14, [](QPainter &p, int, int) {
+             p.setPen(QPen(green, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             QPainterPath tick;
+             tick.moveTo(2, 7.5);
+             tick.lineTo(5.5, 11);
+             tick.lineTo(12, 3);
+             p.setBrush(Qt::NoBrush);
+             p.drawPath(tick);
+         }}},
+        {QStringLiteral("Error_14x14"), {14, 14, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.6));
+             p.setBrush(red);
+             p.drawEllipse(QRectF(0.5, 0.5, 13, 13));
+             p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(4.5, 4.5), QPointF(9.5, 9.5));
+             p.drawLine(QPointF(9.5, 4.5), QPointF(4.5, 9.5));
+         }}},
+        {QStringLiteral("Configuration_16x16"), {16, 16, [](QPainter &p, int, int) { gear(p, 8, 8, 7); }}},
         {QStringLiteral("Cut_16x16"), {16, 16, [](QPainter &p, int, int) {
              p.setPen(QPen(ink, 1.2));
              p.drawLine(QPointF(5, 1), QPointF(10.5, 10));
@@ -424,6 +502,8 @@ int main(int argc, char **argv)
         return 1;
     if (!splash().save(out + QStringLiteral("/VantrelBrowser_435x260.bmp"), "BMP"))
         return 1;
+    if (!wizardBanner().save(out + QStringLiteral("/NewConnectionWizard_64x64.bmp"), "BMP"))
+        return 1;
 
     // The resource file: every image under the name the program asks for.
     QFile qrc(argc > 2 ? QString::fromLocal8Bit(argv[2]) : out + QStringLiteral("/images.qrc"));
@@ -437,6 +517,7 @@ int main(int argc, char **argv)
     // The job windows' icon is the program icon.
     s << "    <file alias=\"images/VantrelAdminIcon_16x16.ico\">artwork/out/VantrelIcon_16x16.ico</file>\n";
     s << "    <file alias=\"images/VantrelBrowser_435x260.bmp\">artwork/out/VantrelBrowser_435x260.bmp</file>\n";
+    s << "    <file alias=\"images/NewConnectionWizard_64x64.bmp\">artwork/out/NewConnectionWizard_64x64.bmp</file>\n";
     s << "</qresource>\n</RCC>\n";
     return 0;
 }

@@ -1,0 +1,140 @@
+#include "connections/NewConnectionWizard.h"
+
+#include "connections/ConnectionCredentialsPage.h"
+#include "connections/ConnectionHostPage.h"
+#include "connections/ConnectionOptionsPage.h"
+#include "connections/SettingsStore.h"
+#include "shell/ImageCache.h"
+#include "shell/ProductLinks.h"
+#include "shell/Prompts.h"
+#include "shell/StatusErrorDialog.h"
+#include "shell/UiHandoff.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+NewConnectionWizard::ConnectNowHandler &connectNowHandler()
+{
+    static NewConnectionWizard::ConnectNowHandler handler;
+    return handler;
+}
+
+} // namespace
+
+NewConnectionWizard::NewConnectionWizard(QWidget *parent)
+    : QWizard(parent)
+{
+    setWizardStyle(QWizard::ModernStyle);
+    setOption(QWizard::HaveHelpButton, true);
+    setOption(QWizard::HaveFinishButtonOnEarlyPages, true);
+    setOption(QWizard::NoBackButtonOnStartPage, false);
+    m_hostPage = new ConnectionHostPage(this);
+    m_credentialsPage = new ConnectionCredentialsPage(m_hostPage, this);
+    m_optionsPage = new ConnectionOptionsPage(m_hostPage, this);
+    const QPixmap banner = ImageCache::pixmap(QStringLiteral("images/NewConnectionWizard_64x64.bmp"));
+    for (QWizardPage *page : std::initializer_list<QWizardPage *>{m_hostPage, m_credentialsPage, m_optionsPage}) {
+        page->setPixmap(QWizard::LogoPixmap, banner);
+        // Finish is offered on every page once the host page is complete.
+        page->setFinalPage(true);
+        addPage(page);
+    }
+    // Room for the longest page, so the window does not jump between pages.
+    setMinimumSize(560, 470);
+    connect(this, &QWizard::helpRequested, this,
+            [] { ProductLinks::open(ProductLinks::Link::ConnectionPropertiesHelp); });
+}
+
+bool NewConnectionWizard::openWizard(QWidget *parent)
+{
+    NewConnectionWizard wizard(parent);
+    wizard.setWindowTitle(titleText());
+    wizard.exec();
+    return wizard.connectedNow();
+}
+
+void NewConnectionWizard::setConnectNowHandler(ConnectNowHandler handler)
+{
+    connectNowHandler() = std::move(handler);
+}
+
+void NewConnectionWizard::setConnectionAddedReceiver(std::function<void(const ConnectionPtr &)> receiver)
+{
+    m_connectionAdded = std::move(receiver);
+}
+
+ConnectionPtr NewConnectionWizard::buildRecord() const
+{
+    auto r = std::make_shared<ConnectionDO>();
+    const ConnectionHostPage &h = *m_hostPage;
+    const ConnectionCredentialsPage &c = *m_credentialsPage;
+    const ConnectionOptionsPage &o = *m_optionsPage;
+    r->setBaseDn(h.baseDnCombo()->currentText());
+    r->setProtocol(h.protocolCombo()->currentText());
+    r->setPort(h.portCombo()->currentText());
+    r->setHostName(h.hostNameCombo()->currentText());
+    r->setConnectionName(h.connectionNameText()->text());
+    r->setSsl(h.sslCheck()->isChecked());
+    r->setBindDN(c.bindDnText()->text());
+    r->setEntryCountLimit(o.entryCountLimitText()->text());
+    r->setTimeout(o.timeoutText()->text());
+    r->setFilter(o.filterText()->text());
+    r->setSavePassword(c.savePasswordCheck()->isChecked());
+    r->setNever(o.neverRadio()->isChecked());
+    r->setSearching(o.searchingRadio()->isChecked());
+    r->setFinding(o.findingRadio()->isChecked());
+    r->setAlways(o.alwaysRadio()->isChecked());
+    r->setEnableReferals(o.enableReferralsCheck()->isChecked());
+    r->setConnectNow(o.connectNowCheck()->isChecked());
+    r->setAnonymousAuthentication(c.anonymousAuthenticationRadio()->isChecked());
+    r->setSimpleAuthentication(c.simpleAuthenticationRadio()->isChecked());
+    r->setAnonymousReferrals(o.anonymousReferralsRadio()->isChecked());
+    r->setAuthReferrals(o.authReferralsRadio()->isChecked());
+    r->setBindReferrals(o.bindReferralsRadio()->isChecked());
+    r->setRebingReferrals(o.rebindReferralsRadio()->isChecked());
+    r->setPassword(c.passwordText()->text());
+    return r;
+}
+
+bool NewConnectionWizard::performFinish()
+{
+    // The host page may have changed since its last check (another window
+    // saved a connection of the same name): a taken name never gets saved.
+    m_hostPage->checkPage();
+    if (!m_hostPage->isComplete())
+        return false;
+    ConnectionPtr record;
+    try {
+        record = buildRecord();
+        SettingsStore *store = SettingsStore::getInstance();
+        store->saveConnectionAsync(record);
+        store->addRecentHostName(record->getHostName());
+        m_created = record;
+        if (m_connectionAdded)
+            m_connectionAdded(record);
+        if (record->isConnectNow()) {
+            store->setCurrentConnectionName(record->getConnectionName());
+            if (connectNowHandler())
+                connectNowHandler()(record, this);
+        }
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        qWarning().noquote() << "New connection:" << UiHandoff::exceptionText(error);
+        const ErrorStatus status = ErrorStatus::error(UiHandoff::exceptionMessage(error), UiHandoff::exceptionText(error));
+        const QString title = QStringLiteral("Connection Error");
+        Prompts::ask(PromptRequest{QStringLiteral("StatusErrorDialog"), title, title, status.message},
+                     [&] { return StatusErrorDialog::openError(this, title, title, status); });
+    }
+    m_connectedNow = record && record->isConnectNow();
+    return true;
+}
+
+void NewConnectionWizard::accept()
+{
+    if (performFinish())
+        QWizard::accept();
+}

@@ -1,0 +1,634 @@
+#include "certs/CertManager.h"
+#include "connections/ConnectionCredentialsPage.h"
+#include "connections/ConnectionEditorActions.h"
+#include "connections/ConnectionHostPage.h"
+#include "connections/ConnectionOptionsPage.h"
+#include "connections/ConnectionPropertiesDialog.h"
+#include "connections/LdapConnectionOpener.h"
+#include "connections/NewConnectionWizard.h"
+#include "connections/ResultMark.h"
+#include "connections/SettingsStore.h"
+#include "platform/KeychainSecretStore.h"
+#include "shell/DialogCode.h"
+#include "shell/ImageCache.h"
+#include "shell/Prompts.h"
+
+#include "TestServer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+// The connection editors against the fixture: the three test buttons in
+// both forms, the Connection Properties dialog and the New Connection
+// wizard, on a settings folder of the test's own.
+class TestConnectionEditors : public QObject
+{
+    Q_OBJECT
+
+    const TestServer &s = TestServer::shared();
+    QTemporaryDir m_home;
+    QList<PromptRequest> m_prompts;
+    int m_refusedPort = 0;
+
+    static SettingsStore *store() { return SettingsStore::getInstance(); }
+
+    // The sockets this process holds: what a test that leaves a connection open would raise.
+    static int openSockets()
+    {
+        int sockets = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System)) {
+            char target[64] = {};
+            if (::readlink(fds.filePath(fd).toLocal8Bit().constData(), target, sizeof target - 1) > 0)
+                sockets += qstrncmp(target, "socket:", 7) == 0;
+        }
+        return sockets;
+    }
+
+    static bool hasImage(QAbstractButton *button, const char *image)
+    {
+        return button->icon().pixmap(14, 14).toImage() == ImageCache::pixmap(QString::fromLatin1(image)).toImage();
+    }
+
+    static ConnectionPtr saved(const QString &name)
+    {
+        auto c = std::make_shared<ConnectionDO>();
+        c->setConnectionName(name);
+        c->setHostName(QStringLiteral("127.0.0.1"));
+        c->setPort(QStringLiteral("389"));
+        c->setProtocol(QStringLiteral("LDAP v3"));
+        store()->preferences().connectionsVector.append(c);
+        return c;
+    }
+
+    static void removeSaved(const QString &name)
+    {
+        auto &list = store()->preferences().connectionsVector;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const ConnectionPtr &c) { return c->getConnectionName() == name; }),
+                   list.end());
+    }
+
+    // A dialog on a record pointed at the fixture (or a refused port).
+    std::unique_ptr<ConnectionPropertiesDialog> dialogFor(bool refused = false)
+    {
+        auto record = std::make_shared<ConnectionDO>();
+        record->setConnectionName(QStringLiteral("fixture"));
+        record->setHostName(s.host);
+        record->setPort(QString::number(refused ? m_refusedPort : s.port));
+        record->setProtocol(QStringLiteral("LDAP v3"));
+        record->setSimpleAuthentication(true);
+        auto dialog = std::make_unique<ConnectionPropertiesDialog>(nullptr, record);
+        dialog->show();
+        return dialog;
+    }
+
+    std::unique_ptr<NewConnectionWizard> wizardFor(bool refused = false)
+    {
+        auto wizard = std::make_unique<NewConnectionWizard>();
+        wizard->show();
+        ConnectionHostPage *page = wizard->hostPage();
+        page->hostNameCombo()->setEditText(s.host);
+        page->portCombo()->setEditText(QString::number(s.port));
+        if (refused)
+            page->portCombo()->setEditText(QString::number(m_refusedPort));
+        return wizard;
+    }
+
+    // Either editor with its test controls, on the fixture or a refused port.
+    struct Editor
+    {
+        std::unique_ptr<ConnectionPropertiesDialog> dialog;
+        std::unique_ptr<NewConnectionWizard> wizard;
+        QPushButton *test = nullptr;
+        QPushButton *fetch = nullptr;
+        QPushButton *checkCredentials = nullptr;
+        QComboBox *baseDn = nullptr;
+        QLineEdit *bindDn = nullptr;
+        QLineEdit *password = nullptr;
+    };
+    Editor editor(bool wizard, bool refused)
+    {
+        Editor e;
+        if (wizard) {
+            e.wizard = wizardFor(refused);
+            ConnectionHostPage *host = e.wizard->hostPage();
+            ConnectionCredentialsPage *credentials = e.wizard->credentialsPage();
+            credentials->simpleAuthenticationRadio()->setChecked(true);
+            e.test = host->testConnectionButton();
+            e.fetch = host->fetchBaseDnsButton();
+            e.baseDn = host->baseDnCombo();
+            e.checkCredentials = credentials->checkCredentialsButton();
+            e.bindDn = credentials->bindDnText();
+            e.password = credentials->passwordText();
+        } else {
+            e.dialog = dialogFor(refused);
+            e.test = e.dialog->testConnectionButton();
+            e.fetch = e.dialog->fetchBaseDnsButton();
+            e.baseDn = e.dialog->baseDnCombo();
+            e.checkCredentials = e.dialog->checkCredentialsButton();
+            e.bindDn = e.dialog->bindDnText();
+            e.password = e.dialog->passwordText();
+        }
+        return e;
+    }
+    static void editorRows()
+    {
+        QTest::addColumn<bool>("wizard");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("dialog, good server") << false << false;
+        QTest::newRow("dialog, refused port") << false << true;
+        QTest::newRow("wizard, good server") << true << false;
+        QTest::newRow("wizard, refused port") << true << true;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        LdapConnection::ignoreSigpipe();
+        QVERIFY2(s.isValid(), "the slapd fixture did not run");
+        CertManager::setHomeFolder(m_home.path());
+        QVERIFY(CertManager::ensureSettingsFolder());
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        m_refusedPort = probe.serverPort();
+        probe.close();
+        store()->getConnections(); // the samples are added once, now
+    }
+
+    void init()
+    {
+        m_prompts.clear();
+        Prompts::setAnswerer([this](const PromptRequest &r) {
+            m_prompts.append(r);
+            return int(DialogCode::Ok);
+        });
+    }
+    void cleanup() { Prompts::setAnswerer({}); }
+
+    // ---------------------------------------------------------- test buttons
+
+    void testConnectionMarksTheButton_data() { editorRows(); }
+    void testConnectionMarksTheButton()
+    {
+        QFETCH(bool, wizard);
+        QFETCH(bool, refused);
+        // A live session's connection, which no test may touch.
+        LdapConnection live;
+        live.connect(s.host, s.port);
+        live.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        const int before = openSockets();
+
+        Editor e = editor(wizard, refused);
+        QPushButton *button = e.test;
+        button->click();
+        QCOMPARE(button->text(), refused ? ResultMark::failureText() : ResultMark::successText());
+        QVERIFY(hasImage(button, refused ? ResultMark::errorImage() : ResultMark::tickImage()));
+        QCOMPARE(openSockets(), before);
+        if (wizard)
+            QCOMPARE(e.wizard->hostPage()->progressLabel()->text(),
+                     refused ? QStringLiteral("Unable to Connect due to: %1:%2: Connection refused").arg(s.host).arg(m_refusedPort)
+                             : QStringLiteral("Connection Successfull"));
+        else
+            QVERIFY(!e.dialog->progressBar()->isVisible());
+        QCOMPARE(live.search(s.baseDn, LdapConnection::ScopeBase, QStringLiteral("(objectclass=*)"), {}, false).hasMore(), true);
+
+        if (wizard) { // editing the host takes the mark away
+            e.wizard->hostPage()->hostNameCombo()->setEditText(QStringLiteral("localhost"));
+            QCOMPARE(button->text(), QStringLiteral("Test Connection"));
+            QVERIFY(button->icon().isNull());
+        }
+    }
+
+    void emptyHostOpensNothing()
+    {
+        auto dialog = dialogFor();
+        dialog->hostNameCombo()->setEditText(QString());
+        const int before = openSockets();
+        const QStringList recent = store()->getRecentHostNames();
+        dialog->testConnectionButton()->click();
+        QCOMPARE(dialog->testConnectionButton()->text(), ResultMark::waitText());
+        QVERIFY(dialog->testConnectionButton()->icon().isNull());
+        QCOMPARE(dialog->hostNameCombo()->count(), 0);
+        QCOMPARE(store()->getRecentHostNames(), recent);
+        QCOMPARE(openSockets(), before);
+    }
+
+    void testedHostJoinsComboAndRecentHostsOnce()
+    {
+        auto dialog = dialogFor();
+        dialog->testConnectionButton()->click();
+        QCOMPARE(dialog->hostNameCombo()->count(), 1);
+        QCOMPARE(dialog->hostNameCombo()->itemText(0), s.host);
+        QCOMPARE(store()->getRecentHostNames().value(0), s.host);
+        // A host the combo already has leaves the combo and the list alone.
+        store()->addRecentHostName(QStringLiteral("other.example"));
+        const QStringList recent = store()->getRecentHostNames();
+        dialog->testConnectionButton()->click();
+        QCOMPARE(dialog->hostNameCombo()->count(), 1);
+        QCOMPARE(store()->getRecentHostNames(), recent);
+        // The wizard offers the recent hosts.
+        NewConnectionWizard wizard;
+        QCOMPARE(wizard.hostPage()->hostNameCombo()->itemText(0), QStringLiteral("other.example"));
+        QCOMPARE(wizard.hostPage()->hostNameCombo()->currentText(), QString());
+    }
+
+    void fetchBaseDnsFillsTheCombo_data() { editorRows(); }
+    void fetchBaseDnsFillsTheCombo()
+    {
+        QFETCH(bool, wizard);
+        QFETCH(bool, refused);
+        Editor e = editor(wizard, refused);
+        QPushButton *button = e.fetch;
+        QComboBox *baseDn = e.baseDn;
+        baseDn->addItem(QStringLiteral("o=stale"));
+        const int before = openSockets();
+        button->click();
+        QCOMPARE(openSockets(), before);
+        if (refused) {
+            QCOMPARE(button->text(), ResultMark::failureText());
+            QVERIFY(hasImage(button, ResultMark::errorImage()));
+            QCOMPARE(baseDn->count(), 0);
+            QCOMPARE(baseDn->currentText(), QString());
+        } else {
+            QCOMPARE(button->text(), QStringLiteral("Successfull (1) - Retry?"));
+            QVERIFY(hasImage(button, ResultMark::tickImage()));
+            QCOMPARE(baseDn->count(), 1);
+            QCOMPARE(baseDn->currentText(), s.baseDn);
+        }
+    }
+
+    void checkCredentials_data()
+    {
+        QTest::addColumn<bool>("wizard");
+        QTest::addColumn<QString>("bindDn");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("tick");
+        const QString valid = LdapConnectionOpener::validCredentialsText();
+        const QString invalid = ConnectionEditorActions::invalidCredentialsText();
+        const QString alice = QStringLiteral("uid=alice,ou=People,") + s.baseDn;
+        QTest::newRow("dialog, root") << false << s.rootDn << s.rootPassword << false << valid << true;
+        QTest::newRow("dialog, user") << false << alice << TestServer::samplePassword() << false << valid << true;
+        QTest::newRow("dialog, wrong password (49)") << false << alice << "wrong" << false << invalid << false;
+        QTest::newRow("wizard, root") << true << s.rootDn << s.rootPassword << false << valid << true;
+        QTest::newRow("wizard, wrong password (49)") << true << s.rootDn << "wrong" << false << invalid << false;
+        QTest::newRow("dialog, refused port") << false << s.rootDn << s.rootPassword << true << "Connect Error" << false;
+    }
+    void checkCredentials()
+    {
+        QFETCH(bool, wizard);
+        QFETCH(QString, bindDn);
+        QFETCH(QString, password);
+        QFETCH(bool, refused);
+        QFETCH(QString, expected);
+        QFETCH(bool, tick);
+        LdapConnection live;
+        live.connect(s.host, s.port);
+        const int before = openSockets();
+        Editor e = editor(wizard, refused);
+        e.bindDn->setText(bindDn);
+        e.password->setText(password);
+        QPushButton *button = e.checkCredentials;
+        QVERIFY(button->isEnabled());
+        button->click();
+        if (!refused) // the outcome comes by a queued call: nothing waited
+            QCOMPARE(button->text(), ConnectionEditorActions::bindingText());
+        QTRY_COMPARE(button->text(), expected);
+        QVERIFY(hasImage(button, tick ? ResultMark::tickImage() : ResultMark::errorImage()));
+        QCOMPARE(openSockets(), before);
+        QVERIFY(std::none_of(m_prompts.cbegin(), m_prompts.cend(),
+                             [](const PromptRequest &r) { return r.kind == QLatin1String("MessageBox"); }));
+        QVERIFY(live.isConnected());
+    }
+
+    void checkCredentialsNeedsDnAndPassword_data()
+    {
+        QTest::addColumn<QString>("bindDn");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no DN") << "" << "x" << "Please enter BindDN" << "BindDN (userDN) must be specified";
+        QTest::newRow("no password") << "cn=x" << "" << "Please enter Password" << "Password must be specified";
+    }
+    void checkCredentialsNeedsDnAndPassword()
+    {
+        QFETCH(QString, bindDn);
+        QFETCH(QString, password);
+        auto dialog = dialogFor();
+        dialog->bindDnText()->setText(bindDn);
+        dialog->passwordText()->setText(password);
+        dialog->checkCredentialsButton()->click();
+        QCOMPARE(m_prompts.size(), 1);
+        QTEST(m_prompts[0].title, "title");
+        QTEST(m_prompts[0].message, "message");
+        QCOMPARE(dialog->checkCredentialsButton()->text(), QStringLiteral("Check Credentials"));
+    }
+
+    // ---------------------------------------------------------- properties dialog
+
+    void propertiesValidation_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("own name kept") << "fixture" << "h" << "389" << "LDAP v3" << "";
+        QTest::newRow("empty name") << "" << "" << "" << "" << "Connection Name must be specified";
+        QTest::newRow("saved name") << "taken" << "" << "" << "" << "Connection Name \"taken\" already exists";
+        QTest::newRow("empty host") << "renamed" << "" << "" << "" << "Hostname must be specified";
+        QTest::newRow("empty port") << "renamed" << "h" << "" << "" << "Port must be specified";
+        QTest::newRow("empty protocol") << "renamed" << "h" << "389" << "" << "Protocol must be specified.";
+    }
+    void propertiesValidation()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, protocol);
+        QFETCH(QString, problem);
+        saved(QStringLiteral("taken"));
+        auto dialog = dialogFor();
+        dialog->connectionNameText()->setText(name);
+        dialog->hostNameCombo()->setEditText(host);
+        dialog->portCombo()->setEditText(port);
+        dialog->protocolCombo()->setEditText(protocol);
+        removeSaved(QStringLiteral("taken"));
+        if (problem.isEmpty()) {
+            QCOMPARE(dialog->header()->text(), QStringLiteral("Connection Properties for fixture"));
+            QVERIFY(dialog->okButton()->isEnabled());
+        } else {
+            QCOMPARE(dialog->header()->text(), problem);
+            QCOMPARE(dialog->header()->palette().color(QPalette::WindowText), QColor(Qt::red));
+            QVERIFY(!dialog->okButton()->isEnabled());
+            // Mending it brings the header and OK back.
+            dialog->connectionNameText()->setText(QStringLiteral("fixture"));
+            dialog->hostNameCombo()->setEditText(QStringLiteral("h"));
+            dialog->portCombo()->setEditText(QStringLiteral("389"));
+            dialog->protocolCombo()->setEditText(QStringLiteral("LDAP v3"));
+            QCOMPARE(dialog->header()->text(), QStringLiteral("Connection Properties for fixture"));
+            QVERIFY(dialog->header()->palette().color(QPalette::WindowText) != QColor(Qt::red));
+            QVERIFY(dialog->okButton()->isEnabled());
+        }
+    }
+
+    void numericFieldsRefuseLettersAndFallBackToZero()
+    {
+        auto dialog = dialogFor();
+        QLineEdit *timeout = dialog->timeoutText();
+        dialog->tabs()->setCurrentIndex(2);
+        timeout->setText(QStringLiteral("15"));
+        timeout->setFocus();
+        timeout->end(false);
+        QTest::keyClicks(timeout, QStringLiteral("a7b"));
+        QCOMPARE(timeout->text(), QStringLiteral("157"));
+        timeout->selectAll();
+        QTest::keyClick(timeout, Qt::Key_Backspace);
+        QCOMPARE(timeout->text(), QStringLiteral("0"));
+        dialog->entryCountLimitText()->setText(QStringLiteral("5"));
+        dialog->entryCountLimitText()->setText(QString());
+        QCOMPARE(dialog->entryCountLimitText()->text(), QStringLiteral("0"));
+        // Ticking TLS leaves the port to the user.
+        dialog->sslCheck()->setChecked(true);
+        QCOMPARE(dialog->portCombo()->currentText(), QString::number(s.port));
+    }
+
+    void propertiesShowAndWriteTheRecord()
+    {
+        auto record = std::make_shared<ConnectionDO>();
+        record->setConnectionName(QStringLiteral("edit me"));
+        record->setHostName(QStringLiteral("ldap.example"));
+        record->setPort(QStringLiteral("389"));
+        record->setProtocol(QStringLiteral("LDAP v2"));
+        record->setBindDN(QStringLiteral("cn=admin"));
+        record->setAnonymousAuthentication(true);
+        record->setFinding(true);
+        record->setAuthReferrals(true);
+        record->setEntryCountLimit(QStringLiteral("50"));
+        ConnectionDO edited;
+        ConnectionPropertiesDialog::setRecordEditedReceiver([&](const ConnectionDO &r) { edited = r; });
+        ConnectionPropertiesDialog dialog(nullptr, record);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("edit me"));
+        QCOMPARE(dialog.protocolCombo()->currentText(), QStringLiteral("LDAP v2"));
+        QVERIFY(dialog.anonymousAuthenticationRadio()->isChecked());
+        QVERIFY(!dialog.bindDnText()->isEnabled());
+        QVERIFY(!dialog.checkCredentialsButton()->isEnabled());
+        dialog.simpleAuthenticationRadio()->setChecked(true);
+        QVERIFY(dialog.bindDnText()->isEnabled() && dialog.savePasswordCheck()->isEnabled());
+
+        dialog.connectionNameText()->setText(QStringLiteral("edited"));
+        dialog.hostNameCombo()->setEditText(QStringLiteral("127.0.0.1"));
+        dialog.portCombo()->setEditText(QStringLiteral("636"));
+        dialog.sslCheck()->setChecked(true);
+        dialog.baseDnCombo()->setEditText(s.baseDn);
+        dialog.passwordText()->setText(QStringLiteral("pw"));
+        dialog.connectNowCheck()->setChecked(true);
+        dialog.okButton()->click();
+        QCOMPARE(dialog.result(), int(DialogCode::Ok));
+        ConnectionPropertiesDialog::setRecordEditedReceiver({});
+
+        QCOMPARE(record->getConnectionName(), QStringLiteral("edited"));
+        QCOMPARE(record->getHostName(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(record->getPort(), QStringLiteral("636"));
+        QVERIFY(record->isSsl() && record->isSimpleAuthentication() && !record->isAnonymousAuthentication());
+        QCOMPARE(record->getBaseDn(), s.baseDn);
+        QCOMPARE(record->getPassword(), QStringLiteral("pw"));
+        QVERIFY(record->isFinding() && record->isAuthReferrals() && record->isConnectNow());
+        QCOMPARE(record->getEntryCountLimit(), QStringLiteral("50"));
+        QCOMPARE(edited.getConnectionName(), QStringLiteral("edited"));
+
+        ConnectionPropertiesDialog again(nullptr, record);
+        again.connectionNameText()->setText(QStringLiteral("not kept"));
+        again.reject();
+        QCOMPARE(again.result(), int(DialogCode::Cancel));
+        QCOMPARE(record->getConnectionName(), QStringLiteral("edited"));
+    }
+
+    void untickingSavePasswordForgetsIt()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("no session bus: run the tests through scripts/test");
+        const QString name = QStringLiteral("remembered");
+        auto record = saved(name);
+        record->setBindDN(s.rootDn);
+        record->setSimpleAuthentication(true);
+        record->setSavePassword(true);
+        record->setPassword(QStringLiteral("Kept-1"));
+        store()->saveAsync();
+        store()->waitForSaves();
+        KeychainSecretStore keychain;
+        QString secret;
+        QCOMPARE(keychain.readSecret(QStringLiteral("connection:") + name, &secret), SecretStore::Status::Ok);
+        QCOMPARE(secret, QStringLiteral("Kept-1"));
+
+        {
+            ConnectionPropertiesDialog dialog(nullptr, record);
+            QVERIFY(dialog.savePasswordCheck()->isChecked());
+            QCOMPARE(dialog.passwordText()->text(), QStringLiteral("Kept-1"));
+            dialog.savePasswordCheck()->setChecked(false);
+            dialog.okButton()->click();
+        }
+        QVERIFY(!record->isSavePassword());
+        QCOMPARE(record->getPassword(), QStringLiteral("Kept-1")); // this session still has it
+        store()->saveAsync();
+        store()->waitForSaves();
+        QCOMPARE(keychain.readSecret(QStringLiteral("connection:") + name, &secret), SecretStore::Status::NotFound);
+        {
+            SettingsStore reloaded(CertManager::settingsFolder(), std::make_shared<KeychainSecretStore>());
+            const ConnectionPtr back = reloaded.findConnection(name);
+            QVERIFY(back);
+            QVERIFY(!back->isSavePassword());
+            QVERIFY(back->getPassword().isEmpty());
+        }
+        removeSaved(name);
+    }
+
+    // ---------------------------------------------------------- wizard
+
+    void wizardProposesTheFirstFreeName()
+    {
+        saved(QStringLiteral("New Connection 1"));
+        saved(QStringLiteral("New Connection 2"));
+        NewConnectionWizard wizard;
+        QCOMPARE(wizard.hostPage()->connectionNameText()->text(), QStringLiteral("New Connection 3"));
+        QCOMPARE(wizard.hostPage()->portCombo()->currentText(), QStringLiteral("389"));
+        QCOMPARE(wizard.hostPage()->protocolCombo()->currentText(), QStringLiteral("LDAP v3"));
+        removeSaved(QStringLiteral("New Connection 1"));
+        removeSaved(QStringLiteral("New Connection 2"));
+    }
+
+    void wizardHostPageCompleteOnlyWhenChecksPass()
+    {
+        saved(QStringLiteral("taken"));
+        NewConnectionWizard wizard;
+        wizard.show();
+        ConnectionHostPage *page = wizard.hostPage();
+        QAbstractButton *finish = wizard.button(QWizard::FinishButton);
+        QVERIFY(!page->isComplete());
+        QCOMPARE(page->subTitle(), QStringLiteral("Hostname must be specified"));
+        QVERIFY(!finish->isEnabled());
+        page->hostNameCombo()->setEditText(s.host);
+        QVERIFY(page->isComplete());
+        QCOMPARE(page->subTitle(), ConnectionHostPage::descriptionText());
+        QVERIFY(finish->isEnabled());
+        page->connectionNameText()->setText(QStringLiteral("taken"));
+        QVERIFY(!page->isComplete());
+        QCOMPARE(page->errorMessage(), QStringLiteral("Connection Name \"taken\" already exists"));
+        QCOMPARE(page->subTitle(), page->errorMessage());
+        QVERIFY(!finish->isEnabled());
+        QVERIFY(!wizard.credentialsPage()->isComplete());
+        page->connectionNameText()->setText(QString());
+        QCOMPARE(page->subTitle(), QStringLiteral("Connection Name must be specified"));
+        page->connectionNameText()->setText(QStringLiteral("free"));
+        page->portCombo()->setEditText(QString());
+        QCOMPARE(page->subTitle(), QStringLiteral("Port must be specified"));
+        page->portCombo()->setEditText(QStringLiteral("389"));
+        page->protocolCombo()->setEditText(QString());
+        QCOMPARE(page->subTitle(), QStringLiteral("Protocol must be specified."));
+        QVERIFY(!finish->isEnabled());
+
+        // A name taken after the last check still blocks Finish.
+        page->protocolCombo()->setEditText(QStringLiteral("LDAP v3"));
+        QVERIFY(finish->isEnabled());
+        saved(QStringLiteral("free"));
+        QVERIFY(!wizard.performFinish());
+        QVERIFY(!wizard.createdRecord());
+        removeSaved(QStringLiteral("free"));
+        removeSaved(QStringLiteral("taken"));
+    }
+
+    void sslTipShownOncePerPage()
+    {
+        store()->preferences().showSSLTip = true;
+        NewConnectionWizard wizard;
+        ConnectionHostPage *page = wizard.hostPage();
+        page->portCombo()->setEditText(QStringLiteral("636"));
+        page->portCombo()->setEditText(QStringLiteral("637"));
+        QCOMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts[0].kind, QStringLiteral("SslPortTipDialog"));
+        QVERIFY(page->sslTipShown());
+
+        m_prompts.clear();
+        NewConnectionWizard withTls;
+        withTls.hostPage()->sslCheck()->setChecked(true);
+        withTls.hostPage()->portCombo()->setEditText(QStringLiteral("636"));
+        QVERIFY(m_prompts.isEmpty());
+        store()->preferences().showSSLTip = false;
+        NewConnectionWizard tipOff;
+        tipOff.hostPage()->portCombo()->setEditText(QStringLiteral("636"));
+        QVERIFY(m_prompts.isEmpty());
+    }
+
+    void wizardSavesTheConnectionAndConnectsNow()
+    {
+        ConnectionPtr handed;
+        std::unique_ptr<ConnectionAttempt> session;
+        NewConnectionWizard::setConnectNowHandler([&](const ConnectionPtr &record, QWidget *) {
+            handed = record;
+            session = std::make_unique<ConnectionAttempt>(*record);
+            LdapConnectionOpener().openConnection(*session, false, false);
+        });
+        ConnectionPtr listed;
+        auto wizard = wizardFor();
+        wizard->setConnectionAddedReceiver([&](const ConnectionPtr &r) { listed = r; });
+        const QString name = wizard->hostPage()->connectionNameText()->text();
+        ConnectionCredentialsPage *credentials = wizard->credentialsPage();
+        credentials->simpleAuthenticationRadio()->setChecked(true);
+        credentials->bindDnText()->setText(s.rootDn);
+        credentials->passwordText()->setText(s.rootPassword);
+        wizard->button(QWizard::FinishButton)->click();
+        NewConnectionWizard::setConnectNowHandler({});
+
+        QVERIFY(!wizard->isVisible());
+        QVERIFY(wizard->connectedNow());
+        QVERIFY(handed && handed == listed && handed == wizard->createdRecord());
+        QVERIFY(session && session->connection() && session->connection()->isConnected());
+        QCOMPARE(store()->getCurrentConnectionName(), name);
+        QCOMPARE(store()->getRecentHostNames().value(0), s.host);
+        QVERIFY(store()->connectionExists(name));
+
+        // The settings file has it, with the wizard's defaults, after a restart.
+        store()->waitForSaves();
+        SettingsStore reloaded(CertManager::settingsFolder(), std::make_shared<KeychainSecretStore>());
+        const ConnectionPtr back = reloaded.findConnection(name);
+        QVERIFY(back);
+        QCOMPARE(back->getHostName(), s.host);
+        QCOMPARE(back->getPort(), QString::number(s.port));
+        QCOMPARE(back->getProtocol(), QStringLiteral("LDAP v3"));
+        QCOMPARE(back->getBindDN(), s.rootDn);
+        QCOMPARE(back->getFilter(), QStringLiteral("(objectclass=*)"));
+        QCOMPARE(back->getEntryCountLimit(), QStringLiteral("1000"));
+        QCOMPARE(back->getTimeout(), QStringLiteral("0"));
+        QVERIFY(back->isNever() && back->isAnonymousReferrals() && back->isEnableReferals() && back->isConnectNow());
+        QVERIFY(back->isSimpleAuthentication() && !back->isSavePassword() && !back->isSsl());
+        QVERIFY(back->getPassword().isEmpty()); // not asked to keep it
+    }
+
+    void wizardWithoutConnectNowOnlySaves()
+    {
+        bool called = false;
+        NewConnectionWizard::setConnectNowHandler([&](const ConnectionPtr &, QWidget *) { called = true; });
+        auto wizard = wizardFor();
+        wizard->optionsPage()->connectNowCheck()->setChecked(false);
+        wizard->button(QWizard::FinishButton)->click();
+        NewConnectionWizard::setConnectNowHandler({});
+        QVERIFY(!called);
+        QVERIFY(!wizard->connectedNow());
+        QVERIFY(store()->connectionExists(wizard->createdRecord()->getConnectionName()));
+    }
+};
+
+QTEST_MAIN(TestConnectionEditors)
+#include "tst_ConnectionEditors.moc"
