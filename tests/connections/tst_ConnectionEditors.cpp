@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <unistd.h>
@@ -311,6 +312,42 @@ private Q_SLOTS:
         QVERIFY(std::none_of(m_prompts.cbegin(), m_prompts.cend(),
                              [](const PromptRequest &r) { return r.kind == QLatin1String("MessageBox"); }));
         QVERIFY(live.isConnected());
+    }
+
+    // A TLS bind finishes after the handshake's own hand-over; the result is
+    // collected when it comes, and a result that never comes gives up.
+    void checkCredentialsWaitsForALateResult_data()
+    {
+        QTest::addColumn<int>("resultAfterMs");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("result after 300 ms") << 300 << LdapConnectionOpener::validCredentialsText();
+        QTest::newRow("no result") << -1 << ConnectionEditorActions::noResultText();
+    }
+    void checkCredentialsWaitsForALateResult()
+    {
+        QFETCH(int, resultAfterMs);
+        QFETCH(QString, expected);
+        LdapConnectionOpener::setTlsConnector([&](ConnectionAttempt &attempt, bool, bool) {
+            auto connection = std::make_unique<LdapConnection>();
+            connection->connect(s.host, s.port);
+            if (resultAfterMs >= 0)
+                QTimer::singleShot(resultAfterMs, this, [a = &attempt] {
+                    a->setCredentialsCheckResult(LdapConnectionOpener::validCredentialsText());
+                });
+            return connection;
+        });
+        const int before = openSockets();
+        Editor e = editor(false, false);
+        e.dialog->sslCheck()->setChecked(true);
+        e.bindDn->setText(s.rootDn);
+        e.password->setText(s.rootPassword);
+        e.checkCredentials->click();
+        LdapConnectionOpener::setTlsConnector({});
+        QCOMPARE(e.checkCredentials->text(), ConnectionEditorActions::bindingText());
+        QCOMPARE(openSockets(), before + 1); // kept until the result is in
+        QTRY_COMPARE_WITH_TIMEOUT(e.checkCredentials->text(), expected, 12000);
+        QVERIFY(hasImage(e.checkCredentials, resultAfterMs >= 0 ? ResultMark::tickImage() : ResultMark::errorImage()));
+        QCOMPARE(openSockets(), before);
     }
 
     void checkCredentialsNeedsDnAndPassword_data()
