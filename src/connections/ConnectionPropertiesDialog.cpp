@@ -107,6 +107,12 @@ ConnectionPropertiesDialog::ConnectionPropertiesDialog(QWidget *parent, Connecti
     m_name->setFocus();
 }
 
+bool ConnectionPropertiesDialog::openDialog(QWidget *parent, const ConnectionPtr &record)
+{
+    ConnectionPropertiesDialog dialog(parent, record);
+    return dialog.exec() == ::DialogCode::Ok;
+}
+
 QWidget *ConnectionPropertiesDialog::buildHostTab()
 {
     auto *tab = new QWidget;

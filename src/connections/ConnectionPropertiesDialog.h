@@ -26,6 +26,11 @@ class ConnectionPropertiesDialog : public QDialog
 public:
     ConnectionPropertiesDialog(QWidget *parent, ConnectionPtr record);
 
+    // The entry point for the connections lists and the Open Connection
+    // window: edits record over parent; true when OK wrote the fields into
+    // it, so the caller refreshes its list.
+    static bool openDialog(QWidget *parent, const ConnectionPtr &record);
+
     // Letters are refused; a field emptied becomes the default. Shared with
     // the wizard's options page.
     static void addNumericLimiter(QLineEdit *text, int defaultValue);

@@ -15,6 +15,7 @@
 
 #include "TestServer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -491,6 +492,25 @@ private Q_SLOTS:
         again.reject();
         QCOMPARE(again.result(), int(DialogCode::Cancel));
         QCOMPARE(record->getConnectionName(), QStringLiteral("edited"));
+    }
+
+    void openDialogAnswersWhetherTheRecordChanged()
+    {
+        auto record = saved(QStringLiteral("listed"));
+        for (const bool ok : {true, false}) {
+            QTimer::singleShot(0, this, [ok] {
+                auto *dialog = qobject_cast<ConnectionPropertiesDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->hostNameCombo()->setEditText(ok ? QStringLiteral("kept.example") : QStringLiteral("dropped.example"));
+                if (ok)
+                    dialog->okButton()->click();
+                else
+                    dialog->reject();
+            });
+            QCOMPARE(ConnectionPropertiesDialog::openDialog(nullptr, record), ok);
+            QCOMPARE(record->getHostName(), QStringLiteral("kept.example"));
+        }
+        removeSaved(QStringLiteral("listed"));
     }
 
     void untickingSavePasswordForgetsIt()
