@@ -61,6 +61,7 @@ ConnectionHostPage::ConnectionHostPage(QWidget *parent)
     connect(m_name, &QLineEdit::textChanged, this, &ConnectionHostPage::checkPage);
     connect(m_host, &QComboBox::currentTextChanged, this, [this] {
         ResultMark::plain(m_testConnection, QStringLiteral("Test Connection"));
+        m_progressLabel->clear(); // the last outcome was about another host
         checkPage();
     });
     for (QComboBox *combo : {m_port, m_protocol, m_baseDn})

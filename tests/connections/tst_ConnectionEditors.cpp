@@ -209,6 +209,7 @@ private Q_SLOTS:
             e.wizard->hostPage()->hostNameCombo()->setEditText(QStringLiteral("localhost"));
             QCOMPARE(button->text(), QStringLiteral("Test Connection"));
             QVERIFY(button->icon().isNull());
+            QCOMPARE(e.wizard->hostPage()->progressLabel()->text(), QString());
         }
     }
 
