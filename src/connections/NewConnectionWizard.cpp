@@ -3,8 +3,10 @@
 #include "connections/ConnectionCredentialsPage.h"
 #include "connections/ConnectionHostPage.h"
 #include "connections/ConnectionOptionsPage.h"
+#include "connections/CreateConnectionTask.h"
 #include "connections/SettingsStore.h"
 #include "shell/ImageCache.h"
+#include "shell/MorrickMainApp.h"
 #include "shell/ProductLinks.h"
 #include "shell/Prompts.h"
 #include "shell/StatusErrorDialog.h"
@@ -14,20 +16,13 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QRadioButton>
 
-namespace {
-
-NewConnectionWizard::ConnectNowHandler &connectNowHandler()
-{
-    static NewConnectionWizard::ConnectNowHandler handler;
-    return handler;
-}
-
-} // namespace
-
-NewConnectionWizard::NewConnectionWizard(QWidget *parent)
+NewConnectionWizard::NewConnectionWizard(QWidget *parent, QTabWidget *folder, QWidget *mainShell)
     : QWizard(parent)
+    , m_folder(folder)
+    , m_mainShell(mainShell)
 {
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::HaveHelpButton, true);
@@ -51,15 +46,10 @@ NewConnectionWizard::NewConnectionWizard(QWidget *parent)
 
 bool NewConnectionWizard::openWizard(QWidget *parent)
 {
-    NewConnectionWizard wizard(parent);
+    NewConnectionWizard wizard(parent, MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);
     wizard.setWindowTitle(titleText());
     wizard.exec();
     return wizard.connectedNow();
-}
-
-void NewConnectionWizard::setConnectNowHandler(ConnectNowHandler handler)
-{
-    connectNowHandler() = std::move(handler);
 }
 
 void NewConnectionWizard::setConnectionAddedReceiver(std::function<void(const ConnectionPtr &)> receiver)
@@ -118,8 +108,13 @@ bool NewConnectionWizard::performFinish()
             m_connectionAdded(record);
         if (record->isConnectNow()) {
             store->setCurrentConnectionName(record->getConnectionName());
-            if (connectNowHandler())
-                connectNowHandler()(record, this);
+            if (m_folder) {
+                QProgressDialog monitor(this);
+                monitor.setWindowTitle(titleText());
+                monitor.setCancelButton(nullptr);
+                monitor.setWindowModality(Qt::WindowModal);
+                CreateConnectionTask(record, m_mainShell ? m_mainShell.data() : this, m_folder).run(monitor);
+            }
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

@@ -2,6 +2,8 @@
 
 #include "connections/ConnectionDO.h"
 
+#include <QPointer>
+#include <QTabWidget>
 #include <QWizard>
 
 #include <functional>
@@ -13,24 +15,20 @@ class ConnectionOptionsPage;
 // Creates a saved connection in three pages (host, credentials, options).
 // Finish saves the record (the settings file is written in the background),
 // remembers the host, tells the caller's list, and with "Connect now"
-// opens the connection at once.
+// opens the connection at once into a session tab of the folder.
 class NewConnectionWizard : public QWizard
 {
     Q_OBJECT
 public:
-    using ConnectNowHandler = std::function<void(const ConnectionPtr &record, QWidget *wizardWindow)>;
+    // folder: where "Connect now" opens the session (none: the record is
+    // only saved); mainShell: the parent of the session's dialogs.
+    explicit NewConnectionWizard(QWidget *parent = nullptr, QTabWidget *folder = nullptr, QWidget *mainShell = nullptr);
 
-    explicit NewConnectionWizard(QWidget *parent = nullptr);
-
-    // The entry point for the main window, the welcome tab and the start-up
-    // choice: opens the wizard titled "New Ldap Connection" over parent and
-    // returns whether the new connection was opened at once.
+    // The entry point for the main window, the welcome tab, the start-up
+    // choice and the Open Connection window: opens the wizard titled "New
+    // Ldap Connection" over parent, sessions going to the main window's tab
+    // folder, and returns whether the new connection was to be opened at once.
     static bool openWizard(QWidget *parent);
-
-    // How "Connect now" opens the new connection (the connect progress
-    // dialog's create-connection task, installed by the main window);
-    // without one the record is only saved.
-    static void setConnectNowHandler(ConnectNowHandler handler);
 
     // A caller's list of connections (Open Connection dialog, connections
     // pane) adds and selects the new record.
@@ -54,6 +52,8 @@ private:
     ConnectionHostPage *m_hostPage;
     ConnectionCredentialsPage *m_credentialsPage;
     ConnectionOptionsPage *m_optionsPage;
+    QPointer<QTabWidget> m_folder;
+    QPointer<QWidget> m_mainShell;
     std::function<void(const ConnectionPtr &)> m_connectionAdded;
     ConnectionPtr m_created;
     bool m_connectedNow = false;

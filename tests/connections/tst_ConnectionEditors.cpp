@@ -9,6 +9,7 @@
 #include "connections/ResultMark.h"
 #include "connections/SettingsStore.h"
 #include "platform/KeychainSecretStore.h"
+#include "shell/ConnectionSessionTab.h"
 #include "shell/DialogCode.h"
 #include "shell/ImageCache.h"
 #include "shell/Prompts.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -95,9 +97,9 @@ class TestConnectionEditors : public QObject
         return dialog;
     }
 
-    std::unique_ptr<NewConnectionWizard> wizardFor(bool refused = false)
+    std::unique_ptr<NewConnectionWizard> wizardFor(bool refused = false, QTabWidget *folder = nullptr)
     {
-        auto wizard = std::make_unique<NewConnectionWizard>();
+        auto wizard = std::make_unique<NewConnectionWizard>(nullptr, folder);
         wizard->show();
         ConnectionHostPage *page = wizard->hostPage();
         page->hostNameCombo()->setEditText(s.host);
@@ -631,15 +633,9 @@ private Q_SLOTS:
 
     void wizardSavesTheConnectionAndConnectsNow()
     {
-        ConnectionPtr handed;
-        std::unique_ptr<ConnectionAttempt> session;
-        NewConnectionWizard::setConnectNowHandler([&](const ConnectionPtr &record, QWidget *) {
-            handed = record;
-            session = std::make_unique<ConnectionAttempt>(*record);
-            LdapConnectionOpener().openConnection(*session, false, false);
-        });
+        QTabWidget folder;
         ConnectionPtr listed;
-        auto wizard = wizardFor();
+        auto wizard = wizardFor(false, &folder);
         wizard->setConnectionAddedReceiver([&](const ConnectionPtr &r) { listed = r; });
         const QString name = wizard->hostPage()->connectionNameText()->text();
         ConnectionCredentialsPage *credentials = wizard->credentialsPage();
@@ -647,12 +643,15 @@ private Q_SLOTS:
         credentials->bindDnText()->setText(s.rootDn);
         credentials->passwordText()->setText(s.rootPassword);
         wizard->button(QWizard::FinishButton)->click();
-        NewConnectionWizard::setConnectNowHandler({});
 
         QVERIFY(!wizard->isVisible());
         QVERIFY(wizard->connectedNow());
-        QVERIFY(handed && handed == listed && handed == wizard->createdRecord());
-        QVERIFY(session && session->connection() && session->connection()->isConnected());
+        QVERIFY(listed && listed == wizard->createdRecord());
+        ConnectionSessionTab *session = ConnectionSessionTab::findInFolder(&folder, name);
+        QVERIFY(session);
+        QVERIFY(session->connection() == listed);
+        QVERIFY(session->ldapConnection() && session->ldapConnection()->isConnected());
+        QCOMPARE(session->identityText(), s.rootDn);
         QCOMPARE(store()->getCurrentConnectionName(), name);
         QCOMPARE(store()->getRecentHostNames().value(0), s.host);
         QVERIFY(store()->connectionExists(name));
@@ -674,15 +673,28 @@ private Q_SLOTS:
         QVERIFY(back->getPassword().isEmpty()); // not asked to keep it
     }
 
+    void wizardConnectNowFailureIsReportedAndTheRecordKept()
+    {
+        QTabWidget folder;
+        auto wizard = wizardFor(true, &folder);
+        const QString name = wizard->hostPage()->connectionNameText()->text();
+        wizard->button(QWizard::FinishButton)->click();
+        QVERIFY(!wizard->isVisible()); // the wizard closes in every case
+        QCOMPARE(folder.count(), 0);
+        QVERIFY(store()->connectionExists(name));
+        const auto errors = std::count_if(m_prompts.cbegin(), m_prompts.cend(), [](const PromptRequest &r) {
+            return r.kind == QLatin1String("StatusErrorDialog") && r.title == QLatin1String("Connection Error");
+        });
+        QCOMPARE(errors, 1);
+    }
+
     void wizardWithoutConnectNowOnlySaves()
     {
-        bool called = false;
-        NewConnectionWizard::setConnectNowHandler([&](const ConnectionPtr &, QWidget *) { called = true; });
-        auto wizard = wizardFor();
+        QTabWidget folder;
+        auto wizard = wizardFor(false, &folder);
         wizard->optionsPage()->connectNowCheck()->setChecked(false);
         wizard->button(QWizard::FinishButton)->click();
-        NewConnectionWizard::setConnectNowHandler({});
-        QVERIFY(!called);
+        QCOMPARE(folder.count(), 0);
         QVERIFY(!wizard->connectedNow());
         QVERIFY(store()->connectionExists(wizard->createdRecord()->getConnectionName()));
     }
