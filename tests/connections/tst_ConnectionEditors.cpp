@@ -8,6 +8,7 @@
 #include "connections/NewConnectionWizard.h"
 #include "connections/ResultMark.h"
 #include "connections/SettingsStore.h"
+#include "connections/TlsSocketFactory.h"
 #include "platform/KeychainSecretStore.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/DialogCode.h"
@@ -168,6 +169,8 @@ private Q_SLOTS:
         m_refusedPort = probe.serverPort();
         probe.close();
         store()->getConnections(); // the samples are added once, now
+        TlsSocketFactory::install();
+        CertManager::ensureDefaultKeystores();
     }
 
     void init()
@@ -175,7 +178,8 @@ private Q_SLOTS:
         m_prompts.clear();
         Prompts::setAnswerer([this](const PromptRequest &r) {
             m_prompts.append(r);
-            return int(DialogCode::Ok);
+            // The fixture's certificate is accepted for this run only.
+            return int(r.kind == QLatin1String("UnknownCertificateDialog") ? DialogCode::ThisSessionOnly : DialogCode::Ok);
         });
     }
     void cleanup() { Prompts::setAnswerer({}); }
@@ -318,39 +322,44 @@ private Q_SLOTS:
         QVERIFY(live.isConnected());
     }
 
-    // A TLS bind finishes after the handshake's own hand-over; the result is
-    // collected when it comes, and a result that never comes gives up.
-    void checkCredentialsWaitsForALateResult_data()
+    // An LDAPS record goes through the certificate check; each button still
+    // closes the connection it opened.
+    void ldapsThroughTheTrustCheck_data()
     {
-        QTest::addColumn<int>("resultAfterMs");
+        QTest::addColumn<bool>("wizard");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("result after 300 ms") << 300 << LdapConnectionOpener::validCredentialsText();
-        QTest::newRow("no result") << -1 << ConnectionEditorActions::noResultText();
+        for (const bool wizard : {false, true}) {
+            const char *form = wizard ? "wizard" : "dialog";
+            QTest::addRow("%s, test", form) << wizard << "test" << ResultMark::successText();
+            QTest::addRow("%s, fetch", form) << wizard << "fetch" << ResultMark::countText(1);
+            QTest::addRow("%s, credentials", form) << wizard << "credentials" << LdapConnectionOpener::validCredentialsText();
+        }
     }
-    void checkCredentialsWaitsForALateResult()
+    void ldapsThroughTheTrustCheck()
     {
-        QFETCH(int, resultAfterMs);
+        QFETCH(bool, wizard);
+        QFETCH(QString, button);
         QFETCH(QString, expected);
-        LdapConnectionOpener::setTlsConnector([&](ConnectionAttempt &attempt, bool, bool) {
-            auto connection = std::make_unique<LdapConnection>();
-            connection->connect(s.host, s.port);
-            if (resultAfterMs >= 0)
-                QTimer::singleShot(resultAfterMs, this, [a = &attempt] {
-                    a->setCredentialsCheckResult(LdapConnectionOpener::validCredentialsText());
-                });
-            return connection;
-        });
         const int before = openSockets();
-        Editor e = editor(false, false);
-        e.dialog->sslCheck()->setChecked(true);
+        Editor e = editor(wizard, false);
+        QComboBox *port = wizard ? e.wizard->hostPage()->portCombo() : e.dialog->portCombo();
+        QCheckBox *ssl = wizard ? e.wizard->hostPage()->sslCheck() : e.dialog->sslCheck();
+        ssl->setChecked(true);
+        port->setEditText(QString::number(s.ldapsPort));
         e.bindDn->setText(s.rootDn);
         e.password->setText(s.rootPassword);
-        e.checkCredentials->click();
-        LdapConnectionOpener::setTlsConnector({});
-        QCOMPARE(e.checkCredentials->text(), ConnectionEditorActions::bindingText());
-        QCOMPARE(openSockets(), before + 1); // kept until the result is in
-        QTRY_COMPARE_WITH_TIMEOUT(e.checkCredentials->text(), expected, 12000);
-        QVERIFY(hasImage(e.checkCredentials, resultAfterMs >= 0 ? ResultMark::tickImage() : ResultMark::errorImage()));
+        m_prompts.clear();
+        QPushButton *pressed = button == QLatin1String("test") ? e.test : button == QLatin1String("fetch") ? e.fetch : e.checkCredentials;
+        pressed->click();
+        QTRY_COMPARE(pressed->text(), expected);
+        QVERIFY(hasImage(pressed, ResultMark::tickImage()));
+        // Asked the first time; accepted for the session after that.
+        QVERIFY(std::count_if(m_prompts.cbegin(), m_prompts.cend(), [](const PromptRequest &r) {
+                    return r.kind == QLatin1String("UnknownCertificateDialog");
+                }) <= 1);
+        if (button == QLatin1String("fetch"))
+            QCOMPARE(e.baseDn->currentText(), s.baseDn);
         QCOMPARE(openSockets(), before);
     }
 
