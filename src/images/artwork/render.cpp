@@ -490,6 +490,69 @@ int main(int argc, char **argv)
              p.drawEllipse(QRectF(1.5, 9.5, 5, 5));
              p.drawEllipse(QRectF(9.5, 9.5, 5, 5));
          }}},
+        // The value editor dialogs.
+        {QStringLiteral("FileEditor_16x16"), {16, 16, [](QPainter &p, int, int) {
+             page(p, QRectF(2.5, 1.5, 11, 13));
+             p.setPen(QPen(blue, 1));
+             p.setFont(QFont(QStringLiteral("monospace"), 4));
+             p.drawText(QRectF(3, 3, 10, 10), Qt::AlignCenter, QStringLiteral("01"));
+         }}},
+        {QStringLiteral("ImageEditor_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(lightBlue);
+             p.drawRect(QRectF(1.5, 2.5, 13, 11));
+             p.setBrush(green);
+             QPainterPath hill;
+             hill.moveTo(1.5, 13.5);
+             hill.lineTo(6, 7);
+             hill.lineTo(9, 11);
+             hill.lineTo(11, 9);
+             hill.lineTo(14.5, 13.5);
+             hill.closeSubpath();
+             p.drawPath(hill);
+             p.setBrush(QColor(255, 222, 80));
+             p.drawEllipse(QRectF(10, 4, 3, 3));
+         }}},
+        {QStringLiteral("DnEditor_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(blue);
+             p.drawRect(QRectF(6, 1.5, 4, 3));
+             p.drawRect(QRectF(1.5, 11.5, 4, 3));
+             p.drawRect(QRectF(10.5, 11.5, 4, 3));
+             p.drawLine(QPointF(8, 4.5), QPointF(8, 8));
+             p.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
+             p.drawLine(QPointF(3.5, 8), QPointF(3.5, 11.5));
+             p.drawLine(QPointF(12.5, 8), QPointF(12.5, 11.5));
+         }}},
+        {QStringLiteral("GeneralizedTimeEditor_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(Qt::white);
+             p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+             p.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(8, 8), QPointF(8, 4));
+             p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+         }}},
+        {QStringLiteral("NumberEditor_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(paper);
+             p.drawRect(QRectF(1.5, 3.5, 13, 9));
+             p.setPen(QPen(blue, 1));
+             p.setFont(QFont(QStringLiteral("sans"), 5, QFont::Bold));
+             p.drawText(QRectF(1.5, 3.5, 13, 9), Qt::AlignCenter, QStringLiteral("123"));
+         }}},
+        {QStringLiteral("PasswordEditor_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(QColor(150, 150, 150), 1.6));
+             p.drawArc(QRectF(4.5, 1.5, 7, 8), 0, 180 * 16);
+             p.drawLine(QPointF(4.5, 5.5), QPointF(4.5, 7.5));
+             p.drawLine(QPointF(11.5, 5.5), QPointF(11.5, 7.5));
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(QColor(230, 170, 20));
+             p.drawRect(QRectF(2.5, 7.5, 11, 7));
+             p.setBrush(ink);
+             p.drawEllipse(QRectF(7, 9.5, 2, 2));
+         }}},
     };
 
     for (const auto &[name, icon] : icons) {
