@@ -1,5 +1,7 @@
+#include "browse/DnEditorDialog.h"
 #include "browse/FileHexEditorDialog.h"
 #include "browse/GeneralizedTimeEditorDialog.h"
+#include "browse/ImageEditorDialog.h"
 #include "browse/IntegerEditorDialog.h"
 #include "browse/PasswordEditorDialog.h"
 #include "shell/DialogCode.h"
@@ -8,7 +10,11 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,6 +43,20 @@ int runDialog(CodeDialog &dialog, int code, const std::function<void()> &act = {
             dialog.reject();
     });
     return dialog.exec();
+}
+
+// A small picture in the given format, written to dir.
+QString writeImage(const QTemporaryDir &dir, const char *format, QByteArray *bytes = nullptr)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = dir.filePath(QStringLiteral("picture.") + QString::fromLatin1(format).toLower());
+    if (!image.save(path, format))
+        return {};
+    QFile f(path);
+    if (bytes && f.open(QIODevice::ReadOnly))
+        *bytes = f.readAll();
+    return path;
 }
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -302,6 +322,122 @@ private Q_SLOTS:
         runDialog(dialog, DialogCode::Ok);
         QVERIFY(dialog.getValue());
         QVERIFY(dialog.getValue()->isEmpty());
+    }
+
+    void dnResults()
+    {
+        const QString dn = QStringLiteral("cn=Jürgen Müller,ou=People,dc=example,dc=com");
+        DnEditorDialog ok(nullptr, dn);
+        QCOMPARE(ok.windowTitle(), QStringLiteral("DN Editor"));
+        QCOMPARE(ok.combo()->currentText(), dn);
+        runDialog(ok, ::DialogCode::Ok, [&] { ok.combo()->setEditText(QStringLiteral("ou=Groups,dc=example,dc=com")); });
+        QCOMPARE(ok.getValue(), QStringLiteral("ou=Groups,dc=example,dc=com"));
+
+        DnEditorDialog cancelled(nullptr, dn);
+        runDialog(cancelled, ::DialogCode::Cancel, [&] { cancelled.combo()->setEditText(QStringLiteral("x=y")); });
+        QCOMPARE(cancelled.getValue(), dn);
+
+        DnEditorDialog cleared(nullptr, dn);
+        runDialog(cleared, ::DialogCode::Ok, [&] { cleared.button(DnEditorDialog::ClearId)->click(); });
+        QCOMPARE(cleared.getValue(), QString());
+    }
+
+    void imageSizeTexts_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("999") << qint64(999) << QStringLiteral("999 bytes");
+        QTest::newRow("1000") << qint64(1000) << QStringLiteral("1000 bytes");
+        QTest::newRow("1500") << qint64(1500) << QStringLiteral("1 KB (1500 bytes)");
+        QTest::newRow("1500000") << qint64(1500000) << QStringLiteral("1 MB (1500000 bytes)");
+    }
+    void imageSizeTexts()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, text);
+        QCOMPARE(ImageEditorDialog::sizeText(size), text);
+    }
+
+    void imageNewPictures_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("JPEG kept byte for byte") << QByteArray("JPEG") << QStringLiteral("JPEG");
+        QTest::newRow("PNG converted") << QByteArray("PNG") << QStringLiteral("PNG (will be converted to JPEG)");
+    }
+    void imageNewPictures()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QString, type);
+        if (!QImageWriter::supportedImageFormats().contains("jpeg"))
+            QSKIP("no JPEG writer on this machine");
+        QTemporaryDir dir;
+        QByteArray fileBytes;
+        const QString path = writeImage(dir, format.constData(), &fileBytes);
+        QVERIFY(!path.isEmpty());
+        ImageEditorDialog dialog(nullptr, std::nullopt);
+        QCOMPARE(dialog.tabs()->count(), 1);
+        QCOMPARE(dialog.tabs()->tabText(0), QStringLiteral("New Image"));
+        QVERIFY(!dialog.okButton()->isEnabled());
+        QCOMPARE(dialog.newFields().preview->text(), QStringLiteral(" No image selected "));
+        dialog.pathField()->setText(dir.filePath(QStringLiteral("missing.png")));
+        QCOMPARE(dialog.newFields().preview->text(), QStringLiteral(" Error: File not found "));
+        QVERIFY(!dialog.okButton()->isEnabled());
+        dialog.pathField()->setText(path);
+        QVERIFY(dialog.okButton()->isEnabled());
+        QCOMPARE(dialog.newFields().type->text(), type);
+        QCOMPARE(dialog.newFields().width->text(), QStringLiteral("40 Pixel"));
+        QCOMPARE(dialog.newFields().height->text(), QStringLiteral("30 Pixel"));
+        QCOMPARE(runDialog(dialog, ::DialogCode::Ok), int(::DialogCode::Ok));
+        QVERIFY(dialog.getValue());
+        QVERIFY(dialog.getValue()->startsWith("\xff\xd8"));
+        if (format == "JPEG")
+            QCOMPARE(*dialog.getValue(), fileBytes);
+    }
+
+    void imageCurrentPictureClearedAndCancelled()
+    {
+        QTemporaryDir dir;
+        QByteArray current;
+        QVERIFY(!writeImage(dir, "PNG", &current).isEmpty());
+        {
+            ImageEditorDialog dialog(nullptr, current);
+            QCOMPARE(dialog.tabs()->count(), 2);
+            QCOMPARE(dialog.currentFields().type->text(), QStringLiteral("PNG"));
+            QCOMPARE(dialog.currentFields().size->text(), ImageEditorDialog::sizeText(current.size()));
+            QVERIFY(!dialog.okButton()->isEnabled());
+            runDialog(dialog, ::DialogCode::Ok, [&] { dialog.button(ImageEditorDialog::ClearId)->click(); });
+            // OK after Clear gives no bytes: the value goes.
+            QVERIFY(!dialog.getValue());
+            QCOMPARE(dialog.currentFields().type->text(), QStringLiteral("No Image"));
+        }
+        {
+            ImageEditorDialog dialog(nullptr, QByteArray("not a picture"));
+            QCOMPARE(dialog.currentFields().preview->text(), QStringLiteral(" Unsupported format "));
+            QCOMPARE(dialog.currentFields().size->text(), QStringLiteral("-"));
+            runDialog(dialog, ::DialogCode::Cancel);
+            QVERIFY(!dialog.getValue());
+        }
+    }
+
+    void imageThatCannotBeConvertedKeepsTheDialogOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = writeImage(dir, "PNG");
+        // A stored format no writer speaks: the conversion must fail.
+        ImageEditorDialog dialog(nullptr, QByteArray("old value"), QStringLiteral("NOSUCHFORMAT"));
+        dialog.tabs()->setCurrentIndex(1);
+        dialog.pathField()->setText(path);
+        bool stillOpen = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.okButton()->click();
+            stillOpen = dialog.isVisible();
+            dialog.reject();
+        });
+        dialog.exec();
+        QVERIFY(stillOpen);
+        QVERIFY(!dialog.messageLabel()->isHidden());
+        QVERIFY(!dialog.getValue());
     }
 };
 
