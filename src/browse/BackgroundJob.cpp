@@ -61,14 +61,18 @@ void BackgroundJob::workerBody()
         reportFailure(std::current_exception());
     }
     stop();
-    postClose();
+    if (!m_keepWindowAtEnd)
+        postClose();
     // The last step: by the time it runs this thread has nothing left to do.
     post([this] {
         if (m_worker.joinable())
             m_worker.join();
         released();
         Q_EMIT finished();
-        deleteLater();
+        if (m_window)
+            connect(m_window.data(), &QObject::destroyed, this, &QObject::deleteLater);
+        else
+            deleteLater();
     });
 }
 

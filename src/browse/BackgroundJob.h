@@ -50,6 +50,10 @@ public:
     // job shows the wait cursor until then.
     void setShowDelay(int milliseconds) { m_showDelayMs = milliseconds; }
     void setWaitCursor(bool on) { m_waitCursor = on; }
+    // Before start(): the window stays open once the worker has ended, for a
+    // job that shows its outcome there; the job then lives until the window
+    // has closed.
+    void setKeepWindowAtEnd(bool keep) { m_keepWindowAtEnd = keep; }
 
     // Builds the hidden window, runs prepare(), starts the worker and the
     // show delay. Returns at once.
@@ -124,6 +128,7 @@ private:
     Texts m_texts;
     int m_showDelayMs = 800;
     bool m_waitCursor = false;
+    bool m_keepWindowAtEnd = false;
     bool m_cursorSet = false;
     bool m_windowShown = false;
 

@@ -26,18 +26,18 @@ JobProgressWindow::JobProgressWindow(QWidget *parent, const QString &title, cons
     auto *panel = new QWidget(this);
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(8, 8, 8, 8);
-    auto *message = new QLabel(progressText.isEmpty() ? QStringLiteral("Operation in progress, please wait.....")
+    m_message = new QLabel(progressText.isEmpty() ? QStringLiteral("Operation in progress, please wait.....")
                                                       : progressText,
                                panel);
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
     m_bar = new QProgressBar(panel);
     m_bar->setRange(0, kSteps);
     m_bar->setValue(0);
     m_caption = new QLabel(panel);
     // Captions carry DNs from the server.
     m_caption->setTextFormat(Qt::PlainText);
-    panelLayout->addWidget(message);
+    panelLayout->addWidget(m_message);
     panelLayout->addWidget(m_bar);
     panelLayout->addWidget(m_caption);
     outer->addWidget(panel);
@@ -47,13 +47,13 @@ JobProgressWindow::JobProgressWindow(QWidget *parent, const QString &title, cons
     separator->setFrameShadow(QFrame::Sunken);
     outer->addWidget(separator);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 8, 8, 8);
-    buttons->addStretch();
+    m_buttons = new QHBoxLayout;
+    m_buttons->setContentsMargins(8, 8, 8, 8);
+    m_buttons->addStretch();
     m_cancel = new QPushButton(QStringLiteral("   Cancel   "), this);
     m_cancel->setAutoDefault(false);
-    buttons->addWidget(m_cancel);
-    outer->addLayout(buttons);
+    m_buttons->addWidget(m_cancel);
+    outer->addLayout(m_buttons);
     connect(m_cancel, &QPushButton::clicked, this, &JobProgressWindow::cancelClicked);
 
     resize(480, 173);
@@ -61,6 +61,14 @@ JobProgressWindow::JobProgressWindow(QWidget *parent, const QString &title, cons
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
+}
+
+QPushButton *JobProgressWindow::addButton(const QString &text)
+{
+    auto *button = new QPushButton(text, this);
+    button->setAutoDefault(false);
+    m_buttons->insertWidget(m_buttons->count() - 1, button);
+    return button;
 }
 
 void JobProgressWindow::closeByJob()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -18,9 +19,12 @@ public:
 
     JobProgressWindow(QWidget *parent, const QString &title, const QString &progressText);
 
+    QLabel *message() const { return m_message; }
     QProgressBar *progressBar() const { return m_bar; }
     QLabel *caption() const { return m_caption; }
     QPushButton *cancelButton() const { return m_cancel; }
+    // A further button, left of Cancel.
+    QPushButton *addButton(const QString &text);
 
     // Closes without counting as the user's close.
     void closeByJob();
@@ -34,6 +38,8 @@ protected:
     void reject() override;
 
 private:
+    QLabel *m_message;
+    QHBoxLayout *m_buttons;
     QProgressBar *m_bar;
     QLabel *m_caption;
     QPushButton *m_cancel;

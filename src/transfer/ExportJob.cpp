@@ -1,0 +1,259 @@
+#include "transfer/ExportJob.h"
+
+#include "browse/JobProgressWindow.h"
+#include "connections/LdapConnectionOpener.h"
+#include "connections/SettingsStore.h"
+#include "ldap/LdapAttribute.h"
+#include "shell/ErrorReporter.h"
+#include "shell/UiHandoff.h"
+
+#include <QDesktopServices>
+#include <QHash>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+#include <climits>
+#include <stdexcept>
+
+namespace {
+
+std::function<bool(const QString &)> &fileLauncher()
+{
+    static std::function<bool(const QString &)> launcher = [](const QString &file) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    };
+    return launcher;
+}
+
+// The bar's maximum is the limit plus ten, so the limit must leave room.
+int countLimitOf(const ConnectionDO &record)
+{
+    bool ok = false;
+    const qlonglong limit = record.getEntryCountLimit().trimmed().toLongLong(&ok);
+    if (!ok || limit < 0 || limit > INT_MAX - 10)
+        throw std::invalid_argument(QStringLiteral("The entry count limit \"%1\" is not a whole number from 0 to %2.")
+                                        .arg(record.getEntryCountLimit())
+                                        .arg(INT_MAX - 10)
+                                        .toStdString());
+    return int(limit);
+}
+
+const QString closeText = QStringLiteral("Close");
+
+} // namespace
+
+ExportJob::BinaryTest ExportJob::binaryTestFor(const SettingsStore *store)
+{
+    return [store](const LdapAttribute &attribute) {
+        if (attribute.isBinary())
+            return true;
+        if (!store)
+            return false;
+        const QString editor = store->getValueEditorName(QString(), attribute.name().toLower());
+        return editor == QLatin1String("Password Editor") || editor == QLatin1String("File/Hex Dialog")
+               || editor == QLatin1String("Image Editor");
+    };
+}
+
+void ExportJob::setFileLauncher(std::function<bool(const QString &)> launcher)
+{
+    fileLauncher() = std::move(launcher);
+}
+
+ExportJob::ExportJob(const Format &format, const ConnectionDO &record, QWidget *parent, SessionLog *log)
+    : BackgroundJob(parent, log, {format.windowTitle, runningTitle(), QString()}), m_format(format),
+      m_record(record), m_isBinary(binaryTestFor(nullptr))
+{
+    setShowDelay(0);
+    setKeepWindowAtEnd(true);
+}
+
+ExportJob *ExportJob::launch(ExportJob *job, std::shared_ptr<LdapConnection> connection)
+{
+    job->m_connection = std::move(connection);
+    try {
+        const int limit = countLimitOf(job->m_record);
+        if (job->m_format.barFromLimit)
+            job->m_barMaximum = limit + 10;
+        job->m_exportDn = job->m_record.isExportDN();
+        if (!job->m_sqlResults && !job->m_record.isAllUserAttributes()) {
+            for (const QString &name : job->m_record.getSearchAttributes())
+                if (name.trimmed().compare(QLatin1String("dn"), Qt::CaseInsensitive) == 0)
+                    job->m_exportDn = true;
+        }
+    } catch (...) {
+        ErrorReporter::reportError(job->parentWindow(), job->sessionLog(), std::current_exception(),
+                                   UiHandoff::exceptionMessage(std::current_exception()),
+                                   QStringLiteral("Error Occured"));
+        if (job->m_sqlResults)
+            job->m_results.abandon();
+        delete job;
+        return nullptr;
+    }
+    job->start();
+    return job;
+}
+
+ExportJob *ExportJob::launch(ExportJob *job, const LdapSearchQueue &results)
+{
+    job->m_results = results;
+    job->m_sqlResults = true;
+    return launch(job, std::shared_ptr<LdapConnection>());
+}
+
+void ExportJob::prepare()
+{
+    JobProgressWindow *w = window();
+    w->progressBar()->setRange(0, m_barMaximum);
+    w->progressBar()->setValue(0);
+    QPushButton *open = w->addButton(QStringLiteral("   Open File   "));
+    open->setEnabled(false);
+    connect(open, &QPushButton::clicked, this, &ExportJob::openFile);
+    connect(w, &JobProgressWindow::cancelClicked, this, [this] {
+        if (window() && window()->cancelButton()->text() == closeText)
+            closeByUser();
+    });
+}
+
+void ExportJob::run()
+{
+    LdapSearchQueue queue = m_results;
+    try {
+        if (!queue.isValid()) {
+            if (!m_connection)
+                throw std::runtime_error("There is no connection to export from.");
+            const LdapSearchConstraints constraints = m_format.streaming
+                                                          ? LdapConnectionOpener::searchConstraintsStreaming(m_record)
+                                                          : LdapConnectionOpener::searchConstraintsFor(m_record);
+            queue = m_connection->searchAsync(m_record.getBaseDn(), LdapConnection::Scope(m_record.getSearchScope()),
+                                              m_record.getFilter(), m_record.getSearchAttributes(), false,
+                                              constraints);
+        }
+        setOutstandingSearch(queue);
+        openOutput();
+        post([this] {
+            if (window())
+                window()->progressBar()->setValue(2);
+        });
+        readAll(queue);
+        clearOutstandingSearch();
+        if (!shouldContinue()) {
+            stoppedOutput();
+            return;
+        }
+        finishOutput();
+    } catch (...) {
+        clearOutstandingSearch();
+        if (queue.isValid() && !queue.isComplete())
+            queue.abandon();
+        discardOutput();
+        throw;
+    }
+    postDone();
+}
+
+void ExportJob::readAll(LdapSearchQueue &queue)
+{
+    while (shouldContinue()) {
+        std::optional<LdapResponse> response = queue.getResponse();
+        if (!response)
+            break;
+        // References and the final result, whatever its code, end nothing:
+        // a size or time limit keeps the entries received so far.
+        if (response->type != LdapResponse::Entry)
+            continue;
+        writeEntry(response->entry);
+        const int n = ++m_count;
+        if (n % m_format.statusEvery == 1) {
+            const QString status = m_format.dnInStatus
+                                       ? QStringLiteral("Processing Entry #%1 : %2").arg(n).arg(response->entry.dn())
+                                       : QStringLiteral("Processing Entry #%1").arg(n);
+            post([this, status] {
+                if (window())
+                    window()->caption()->setText(status);
+            });
+        }
+    }
+}
+
+void ExportJob::postFinishing(const QString &title, int fromEnd)
+{
+    post([this, title, fromEnd] {
+        if (!window())
+            return;
+        window()->message()->setText(title);
+        window()->progressBar()->setValue(m_barMaximum - fromEnd);
+    });
+}
+
+void ExportJob::postDone()
+{
+    const int count = m_count.load();
+    postResults([this, count] {
+        JobProgressWindow *w = window();
+        if (!w)
+            return;
+        w->message()->setText(QStringLiteral("File Created"));
+        w->caption()->setText(doneText(count));
+        for (QPushButton *button : w->findChildren<QPushButton *>())
+            if (button != w->cancelButton())
+                button->setEnabled(true);
+        w->cancelButton()->setText(closeText);
+        w->progressBar()->setValue(m_barMaximum);
+    });
+}
+
+void ExportJob::cancelled()
+{
+    if (!window())
+        return;
+    window()->message()->setText(QStringLiteral("Canceling Operation, please wait ....."));
+    window()->caption()->setText(QString());
+}
+
+void ExportJob::closeByUser()
+{
+    if (JobProgressWindow *w = window()) {
+        w->closeByJob();
+        w->deleteLater();
+    }
+}
+
+void ExportJob::openFile()
+{
+    const QString file = fileName();
+    closeByUser();
+    if (!fileLauncher()(file)) {
+        const auto error = std::make_exception_ptr(
+            std::runtime_error(QStringLiteral("No program opened \"%1\".").arg(file).toStdString()));
+        ErrorReporter::reportError(parentWindow(), sessionLog(), error, UiHandoff::exceptionMessage(error),
+                                   m_format.openFailureTitle);
+    }
+}
+
+bool ExportJob::isBinary(const LdapAttribute &attribute) const
+{
+    return m_isBinary(attribute);
+}
+
+QStringList ExportJob::cellsOf(const LdapEntry &entry, const QString &binaryText)
+{
+    QHash<QString, QString> row;
+    auto put = [&](const QString &column, const QString &text) {
+        row.insert(column, text);
+        if (!m_columns.contains(column))
+            m_columns.append(column);
+    };
+    if (m_exportDn)
+        put(QStringLiteral("dn"), entry.dn());
+    for (const LdapAttribute &attribute : entry.attributes())
+        put(attribute.name().toLower(),
+            isBinary(attribute) ? binaryText : attribute.stringValues().join(QLatin1Char('|')));
+    QStringList cells;
+    cells.reserve(m_columns.size());
+    for (const QString &column : std::as_const(m_columns))
+        cells.append(row.value(column));
+    return cells;
+}
