@@ -27,6 +27,14 @@ std::function<bool(const QString &)> &fileLauncher()
     return launcher;
 }
 
+std::function<void(int)> &entryObserver()
+{
+    static std::function<void(int)> observer;
+    return observer;
+}
+
+std::atomic<const SettingsStore *> editorSettings{nullptr};
+
 // The bar's maximum is the limit plus ten, so the limit must leave room.
 int countLimitOf(const ConnectionDO &record)
 {
@@ -62,9 +70,19 @@ void ExportJob::setFileLauncher(std::function<bool(const QString &)> launcher)
     fileLauncher() = std::move(launcher);
 }
 
+void ExportJob::setEditorSettings(const SettingsStore *store)
+{
+    editorSettings.store(store);
+}
+
+void ExportJob::setEntryObserver(std::function<void(int)> observer)
+{
+    entryObserver() = std::move(observer);
+}
+
 ExportJob::ExportJob(const Format &format, const ConnectionDO &record, QWidget *parent, SessionLog *log)
     : BackgroundJob(parent, log, {format.windowTitle, runningTitle(), QString()}), m_format(format),
-      m_record(record), m_isBinary(binaryTestFor(nullptr))
+      m_record(record), m_isBinary(binaryTestFor(editorSettings.load()))
 {
     setShowDelay(0);
     setKeepWindowAtEnd(true);
@@ -166,6 +184,8 @@ void ExportJob::readAll(LdapSearchQueue &queue)
             continue;
         writeEntry(response->entry);
         const int n = ++m_count;
+        if (entryObserver())
+            entryObserver()(n);
         if (n % m_format.statusEvery == 1) {
             const QString status = m_format.dnInStatus
                                        ? QStringLiteral("Processing Entry #%1 : %2").arg(n).arg(response->entry.dn())

@@ -50,6 +50,14 @@ public:
 
     // The launcher of Open File; tests replace it. Returns false on failure.
     static void setFileLauncher(std::function<bool(const QString &)> launcher);
+    // Runs on every export's worker after each entry was written, with the
+    // count so far; tests hold an export at a known entry with it.
+    static void setEntryObserver(std::function<void(int)> observer);
+
+    // The settings whose value editors make an attribute "{Binary Data}" in
+    // the CSV and Excel exports started from now on (none: only values that
+    // are not text). The program sets its settings store once.
+    static void setEditorSettings(const SettingsStore *store);
 
     // What differs between the formats in the frame.
     struct Format
@@ -89,7 +97,6 @@ protected:
     // attribute list names "dn".
     bool exportsDn() const { return m_exportDn; }
     bool isBinary(const LdapAttribute &attribute) const;
-    void setBinaryTest(BinaryTest test) { m_isBinary = std::move(test); }
     int barMaximum() const { return m_barMaximum; }
 
     // CSV and Excel: the entry's cells in column order ("dn" first when the

@@ -1,0 +1,462 @@
+#include "transfer/CsvExportJob.h"
+#include "transfer/ExcelExportJob.h"
+#include "transfer/LdifExportJob.h"
+#include "transfer/LdifReader.h"
+
+#include "browse/JobProgressWindow.h"
+#include "ldap/LdapConnection.h"
+#include "shell/Prompts.h"
+#include "shell/SessionLog.h"
+
+#include "TestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <map>
+
+namespace {
+
+enum class Kind { Ldif, Csv, Excel };
+
+QString suffix(Kind kind)
+{
+    return kind == Kind::Ldif ? QStringLiteral(".ldif") : kind == Kind::Csv ? QStringLiteral(".csv")
+                                                                            : QStringLiteral(".xlsx");
+}
+
+ExportJob *startExport(Kind kind, std::shared_ptr<LdapConnection> c, const ConnectionDO &record)
+{
+    switch (kind) {
+    case Kind::Ldif: return LdifExportJob::start(std::move(c), record, nullptr, nullptr);
+    case Kind::Csv: return CsvExportJob::start(std::move(c), record, nullptr, nullptr);
+    case Kind::Excel: return ExcelExportJob::start(std::move(c), record, nullptr, nullptr);
+    }
+    return nullptr;
+}
+
+QByteArray unzip(const QString &file, const QString &member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput();
+}
+
+// The texts of the shared strings, in their order.
+QStringList sharedStrings(const QString &file)
+{
+    QStringList texts;
+    const QByteArray xml = unzip(file, QStringLiteral("xl/sharedStrings.xml"));
+    static const QRegularExpression si(QStringLiteral("<si><t[^>]*>(.*?)</t></si>"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = si.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
+        QString t = it.next().captured(1);
+        t.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&lt;"), QLatin1String("<"));
+        t.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        texts << t;
+    }
+    return texts;
+}
+
+// Row number (1-based, as the sheet counts) to the cells' texts by column letter.
+std::map<int, std::map<QString, QString>> sheetRows(const QString &file)
+{
+    const QStringList strings = sharedStrings(file);
+    std::map<int, std::map<QString, QString>> rows;
+    const QString xml = QString::fromUtf8(unzip(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    static const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+)([0-9]+)\"([^>]*)>(.*?)</c>"));
+    static const QRegularExpression value(QStringLiteral("<v>([0-9]+)</v>"));
+    for (auto it = cell.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString text = m.captured(3).contains(QLatin1String("t=\"s\""))
+                                 ? strings.value(value.match(m.captured(4)).captured(1).toInt())
+                                 : QStringLiteral("<not a string: %1>").arg(m.captured(4));
+        rows[m.captured(2).toInt()][m.captured(1)] = text;
+    }
+    return rows;
+}
+
+} // namespace
+
+// The three exports against the fixture: the People subtree read back, a
+// small subtree of awkward values byte for byte, Cancel in the middle of the
+// 300 devices, and failures reported once with no file left looking done.
+class TestExportJobs : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QList<PromptRequest> m_asked;
+
+    const TestServer &server() { return TestServer::shared(); }
+    QString testBase() { return QStringLiteral("ou=test-export,") + server().baseDn; }
+
+    std::shared_ptr<LdapConnection> connection()
+    {
+        auto c = std::make_shared<LdapConnection>();
+        c->connect(server().host, server().port, 5000);
+        c->bind(3, server().rootDn, server().rootPassword.toUtf8());
+        return c;
+    }
+
+    ConnectionDO record(const QString &base, const QString &file, int scope = 2)
+    {
+        ConnectionDO r;
+        r.setBaseDn(base);
+        r.setOnelevelSearch(scope == 1);
+        r.setSubTreeSearch(scope == 2);
+        r.setFilter(QStringLiteral("(objectClass=*)"));
+        r.setEntryCountLimit(QStringLiteral("0"));
+        r.setTimeout(QStringLiteral("0"));
+        r.setExportFileName(m_dir.filePath(file));
+        r.setAllUserAttributes(true);
+        return r;
+    }
+
+    // Runs the export to its done notice and closes it with "Close".
+    bool runToDone(ExportJob *job, int expected)
+    {
+        QPointer<ExportJob> guard(job);
+        if (!job)
+            return false;
+        QPointer<JobProgressWindow> w = job->window();
+        if (!QTest::qWaitFor([&] { return !w || w->cancelButton()->text() == QLatin1String("Close"); }, 20000) || !w)
+            return false;
+        bool ok = w->message()->text() == QLatin1String("File Created")
+                  && w->caption()->text() == ExportJob::doneText(expected)
+                  && w->progressBar()->value() == w->progressBar()->maximum();
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+        ok = ok && QTest::qWaitFor([&] { return guard.isNull(); }, 5000) && w.isNull();
+        return ok;
+    }
+
+    void addEntry(LdapConnection &c, const QString &rdn, const QList<LdapAttribute> &attributes)
+    {
+        LdapAttributeSet set;
+        for (const LdapAttribute &a : attributes)
+            set.insert(a);
+        c.add(LdapEntry(rdn + QLatin1Char(',') + testBase(), set));
+    }
+
+    QList<LdapEntry> serverEntries(LdapConnection &c, const QString &base)
+    {
+        QList<LdapEntry> entries;
+        LdapSearchQueue q = c.searchAsync(base, LdapConnection::ScopeSubtree, {}, {}, false, c.constraints());
+        while (std::optional<LdapResponse> r = q.getResponse())
+            if (r->type == LdapResponse::Entry)
+                entries << r->entry;
+        return entries;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        LdapConnection::ignoreSigpipe();
+        SessionLog::setLogToFileSource([] { return false; });
+        QVERIFY2(server().isValid(), "the slapd fixture did not run");
+        ExportJob::setFileLauncher([](const QString &) { return true; });
+
+        auto c = connection();
+        for (const char *rdn : {"cn=Ann", "cn=Bob", "cn=Chris", "cn=Dora"}) {
+            try {
+                c->remove(QLatin1String(rdn) + QLatin1Char(',') + testBase());
+            } catch (const LdapException &) {
+            }
+        }
+        try {
+            c->remove(testBase());
+        } catch (const LdapException &) {
+        }
+        c->add(LdapEntry(testBase(), [] {
+            LdapAttributeSet set;
+            set.insert(LdapAttribute(QStringLiteral("objectClass"), QStringList{"top", "organizationalUnit"}));
+            set.insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("test-export")));
+            return set;
+        }()));
+        const QStringList role{"top", "organizationalRole"};
+        addEntry(*c, QStringLiteral("cn=Ann"),
+                 {LdapAttribute("objectClass", QStringList{"top", "person"}), LdapAttribute("cn", QStringLiteral("Ann")),
+                  LdapAttribute("sn", QStringLiteral("Lee"))});
+        addEntry(*c, QStringLiteral("cn=Bob"),
+                 {LdapAttribute("objectClass", role), LdapAttribute("cn", QStringLiteral("Bob")),
+                  LdapAttribute("description", QStringLiteral("Sales, North")),
+                  LdapAttribute("telephoneNumber", QStringLiteral("555"))});
+        addEntry(*c, QStringLiteral("cn=Chris"),
+                 {LdapAttribute("objectClass", role), LdapAttribute("cn", QStringLiteral("Chris")),
+                  LdapAttribute("description", QStringLiteral("He said \"hi\"")),
+                  LdapAttribute("physicalDeliveryOfficeName", QStringLiteral(",")),
+                  LdapAttribute("l", QStringLiteral("=1+2"))});
+        addEntry(*c, QStringLiteral("cn=Dora"),
+                 {LdapAttribute("objectClass", role), LdapAttribute("cn", QStringLiteral("Dora")),
+                  LdapAttribute("description", QStringList{QStringLiteral("line one\nline two"),
+                                                            QString::fromUtf8("Zoë Ελλάδα")})});
+    }
+
+    void cleanupTestCase()
+    {
+        auto c = connection();
+        for (const char *rdn : {"cn=Ann", "cn=Bob", "cn=Chris", "cn=Dora"})
+            c->remove(QLatin1String(rdn) + QLatin1Char(',') + testBase());
+        c->remove(testBase());
+    }
+
+    void peopleSubtree_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("LDIF") << int(Kind::Ldif);
+        QTest::newRow("CSV") << int(Kind::Csv);
+        QTest::newRow("Excel") << int(Kind::Excel);
+    }
+    void peopleSubtree()
+    {
+        QFETCH(int, kind);
+        auto c = connection();
+        const QString people = QStringLiteral("ou=People,") + server().baseDn;
+        const QList<LdapEntry> held = serverEntries(*c, people);
+        QVERIFY(held.size() > 12);
+        ConnectionDO r = record(people, QStringLiteral("people") + suffix(Kind(kind)));
+        r.setExportDN(true);
+        QVERIFY(runToDone(startExport(Kind(kind), c, r), int(held.size())));
+        QVERIFY(m_asked.isEmpty());
+
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QString juergen = QString::fromUtf8("cn=Jürgen Müller,") + people;
+        const QString alice = QStringLiteral("uid=alice,") + people;
+        if (Kind(kind) == Kind::Ldif) {
+            file.seek(0);
+            LdifReader reader(&file);
+            QList<LdapEntry> read;
+            while (std::optional<LdapMessage> m = reader.readMessage())
+                read << m->entry();
+            QCOMPARE(read, held);
+            QVERIFY(!bytes.startsWith("version"));
+            for (const QByteArray &line : bytes.split('\n'))
+                QVERIFY2(line.size() <= 76, line.constData());
+            QByteArray unfolded = bytes;
+            unfolded.replace("\n ", "");
+            QVERIFY(unfolded.contains("\ndn:: " + juergen.toUtf8().toBase64() + "\n"));
+            const LdapAttribute *photo = held.at(held.indexOf(*std::find_if(held.begin(), held.end(), [&](const LdapEntry &e) {
+                                                   return e.dn() == alice;
+                                               }))).attribute(QStringLiteral("jpegPhoto"));
+            QVERIFY(photo);
+            QVERIFY(unfolded.contains("\njpegPhoto:: " + photo->values().first().toBase64() + "\n"));
+            QVERIFY(bytes.contains("\njpegPhoto:: "));
+        } else if (Kind(kind) == Kind::Csv) {
+            QVERIFY(bytes.startsWith("dn,objectclass,"));
+            QVERIFY(bytes.contains("\n\"" + juergen.toUtf8() + "\","));
+            const qsizetype at = bytes.indexOf("\n\"" + alice.toUtf8() + "\",");
+            QVERIFY(at > 0);
+            QVERIFY(bytes.mid(at, bytes.indexOf('\n', at + 1) - at).contains(",{Binary Data}"));
+            QVERIFY(!QFile::exists(CsvExportJob::firstPassFileName(r.getExportFileName())));
+        } else {
+            QVERIFY(bytes.startsWith("PK"));
+            QVERIFY(unzip(r.getExportFileName(), QStringLiteral("xl/workbook.xml")).contains("<sheet name=\"Export\""));
+            const auto rows = sheetRows(r.getExportFileName());
+            QCOMPARE(int(rows.size()), int(held.size()) + 1);
+            QCOMPARE(rows.at(1).at("A"), QStringLiteral("dn"));
+            QStringList dns;
+            for (int row = 2; row <= int(held.size()) + 1; ++row)
+                dns << rows.at(row).at("A");
+            QVERIFY(dns.contains(juergen));
+            const auto &aliceRow = rows.at(2 + int(dns.indexOf(alice)));
+            QVERIFY(std::any_of(aliceRow.begin(), aliceRow.end(),
+                                [](const auto &cell) { return cell.second == QLatin1String("\"{Binary Data}\""); }));
+        }
+    }
+
+    // Commas, quotes, a line break, a lone comma, a formula-like value and
+    // letters outside Latin-1, with rows written before later columns
+    // appeared. The server sends one level's children shorter names first.
+    void awkwardValuesAsCsv()
+    {
+        ConnectionDO r = record(testBase(), QStringLiteral("awkward.csv"), 1);
+        r.setExportDN(true);
+        QVERIFY(runToDone(CsvExportJob::start(connection(), r, nullptr, nullptr), 4));
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray base = testBase().toUtf8();
+        const QByteArray expected =
+            "dn,objectclass,cn,sn,description,telephonenumber,physicaldeliveryofficename,l\n"
+            "\"cn=Ann," + base + "\",top|person,Ann,Lee,,,,\n"
+            "\"cn=Bob," + base + "\",top|organizationalRole,Bob,,\"Sales, North\",555,,\n"
+            "\"cn=Dora," + base + "\",top|organizationalRole,Dora,,\"line one\nline two|" + QString::fromUtf8("Zoë Ελλάδα").toUtf8() + "\",,,\n"
+            "\"cn=Chris," + base + "\",top|organizationalRole,Chris,,\"He said \"\"hi\"\"\",,\",\",=1+2\n";
+        QCOMPARE(file.readAll(), expected);
+    }
+
+    void awkwardValuesAsExcel()
+    {
+        ConnectionDO r = record(testBase(), QStringLiteral("awkward.xlsx"), 1);
+        r.setExportDN(true);
+        QVERIFY(runToDone(ExcelExportJob::start(connection(), r, nullptr, nullptr), 4));
+        const QByteArray sheet = unzip(r.getExportFileName(), QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY(sheet.contains("<sheetData>"));
+        QVERIFY(!sheet.contains("<f>"));
+        const auto rows = sheetRows(r.getExportFileName());
+        QCOMPARE(int(rows.size()), 5);
+        const QStringList header{"dn", "objectclass", "cn", "sn", "description", "telephonenumber",
+                                 "physicaldeliveryofficename", "l"};
+        QCOMPARE(int(rows.at(1).size()), 8);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(rows.at(1).at(QString(QChar('A' + i))), header.at(i));
+        // Ann's row was written when four columns were known.
+        QCOMPARE(int(rows.at(2).size()), 4);
+        QCOMPARE(rows.at(2).at("A"), QStringLiteral("cn=Ann,") + testBase());
+        QCOMPARE(rows.at(3).at("E"), QStringLiteral("Sales, North"));
+        QCOMPARE(rows.at(4).at("E"), QString::fromUtf8("line one\nline two|Zoë Ελλάδα"));
+        QCOMPARE(rows.at(5).at("E"), QStringLiteral("He said \"hi\""));
+        QCOMPARE(rows.at(5).at("G"), QStringLiteral(","));
+        QCOMPARE(rows.at(5).at("H"), QStringLiteral("=1+2"));
+    }
+
+    // The DN column also comes from an attribute list naming "dn"; the bar
+    // runs to the count limit plus ten; the status names the entry.
+    void dnFromAttributeListAndBarFromLimit()
+    {
+        ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, QStringLiteral("devices.csv"), 1);
+        r.setAllUserAttributes(false);
+        r.setSearchAttributes({QStringLiteral("cn"), QStringLiteral("Dn")});
+        r.setEntryCountLimit(QStringLiteral("1000"));
+        ExportJob *job = CsvExportJob::start(connection(), r, nullptr, nullptr);
+        QVERIFY(job);
+        QCOMPARE(job->window()->progressBar()->maximum(), 1010);
+        QCOMPARE(job->window()->windowTitle(), QStringLiteral("CSV Export"));
+        QCOMPARE(job->window()->message()->text(), ExportJob::runningTitle());
+        QVERIFY(runToDone(job, 300));
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 302);
+        QCOMPARE(lines.at(0), QByteArray("dn,cn"));
+        QCOMPARE(lines.at(1), "\"cn=device000,ou=Devices," + server().baseDn.toUtf8() + "\",device000");
+    }
+
+    // The SQL results form: the search was started by the caller.
+    void runningResultsAsLdif()
+    {
+        auto c = connection();
+        LdapSearchQueue q = c->searchAsync(QStringLiteral("ou=Devices,") + server().baseDn, LdapConnection::ScopeOneLevel,
+                                           {}, {}, false, c->constraints());
+        ConnectionDO r;
+        r.setEntryCountLimit(QStringLiteral("0"));
+        r.setExportFileName(m_dir.filePath(QStringLiteral("results.ldif")));
+        QVERIFY(runToDone(LdifExportJob::start(q, r, nullptr, nullptr), 300));
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        LdifReader reader(&file);
+        int n = 0;
+        while (reader.readMessage())
+            ++n;
+        QCOMPARE(n, 300);
+    }
+
+    void cancelInTheMiddle_data() { peopleSubtree_data(); }
+    void cancelInTheMiddle()
+    {
+        QFETCH(int, kind);
+        std::promise<void> cancelled;
+        std::shared_future<void> go = cancelled.get_future().share();
+        std::atomic<bool> held{false};
+        ExportJob::setEntryObserver([&](int n) {
+            if (n == 5) {
+                held = true;
+                go.wait();
+            }
+        });
+        const QString name = QStringLiteral("cancelled") + suffix(Kind(kind));
+        ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
+        QPointer<ExportJob> job = startExport(Kind(kind), connection(), r);
+        QVERIFY(job);
+        QPointer<JobProgressWindow> w = job->window();
+        QTRY_VERIFY(held.load());
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+        QCOMPARE(w->message()->text(), QStringLiteral("Canceling Operation, please wait ....."));
+        cancelled.set_value();
+        QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+        QVERIFY(w.isNull());
+        QVERIFY(m_asked.isEmpty());
+        const QStringList left = QDir(m_dir.path()).entryList({name + QLatin1Char('*'), QLatin1Char('.') + name + QLatin1Char('*')},
+                                                              QDir::Files | QDir::Hidden);
+        if (Kind(kind) == Kind::Ldif) {
+            // The records written before the stop stay, each of them whole.
+            QCOMPARE(left, QStringList{name});
+            QFile file(r.getExportFileName());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            LdifReader reader(&file);
+            int n = 0;
+            while (reader.readMessage())
+                ++n;
+            QCOMPARE(n, 5);
+        } else {
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+        }
+    }
+
+    void unwritableFileIsReportedOnce_data() { peopleSubtree_data(); }
+    void unwritableFileIsReportedOnce()
+    {
+        QFETCH(int, kind);
+        ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn,
+                                QStringLiteral("no-such-folder/out") + suffix(Kind(kind)), 1);
+        QPointer<ExportJob> job = startExport(Kind(kind), connection(), r);
+        QVERIFY(job);
+        QPointer<JobProgressWindow> w = job->window();
+        QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+        QVERIFY(w.isNull());
+        QTRY_COMPARE(m_asked.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().title, QStringLiteral("Error Occured"));
+        QVERIFY2(m_asked.first().message.contains(QLatin1String("no-such-folder")), qPrintable(m_asked.first().message));
+        QVERIFY(!QDir(m_dir.filePath(QStringLiteral("no-such-folder"))).exists());
+    }
+
+    void countLimitOutOfRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("not a number") << QStringLiteral("ten");
+        QTest::newRow("beyond 32 bits") << QStringLiteral("4294967296");
+        QTest::newRow("negative") << QStringLiteral("-1");
+    }
+    void countLimitOutOfRangeIsRefused()
+    {
+        QFETCH(QString, limit);
+        ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, QStringLiteral("limit.csv"), 1);
+        r.setEntryCountLimit(limit);
+        QVERIFY(!CsvExportJob::start(connection(), r, nullptr, nullptr));
+        QTRY_COMPARE(m_asked.size(), 1);
+        QVERIFY(m_asked.first().message.contains(limit));
+        QVERIFY(!QFile::exists(r.getExportFileName()));
+    }
+
+    void init()
+    {
+        m_asked.clear();
+        Prompts::setAnswerer([this](const PromptRequest &r) {
+            m_asked << r;
+            return 0;
+        });
+    }
+    void cleanup()
+    {
+        Prompts::setAnswerer({});
+        ExportJob::setEntryObserver({});
+    }
+};
+
+QTEST_MAIN(TestExportJobs)
+#include "tst_ExportJobs.moc"
