@@ -1,7 +1,10 @@
 #include "certs/CertManager.h"
+#include "connections/ConnectionPropertiesDialog.h"
+#include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
+#include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
 
@@ -21,5 +24,15 @@ int main(int argc, char **argv)
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     };
+    // The connection editors, from the main window and the Open Connection window.
+    MorrickMainApp::newConnectionWizardOpener = [](QWidget *parent) { NewConnectionWizard::openWizard(parent); };
+    OpenConnectionDialog::newConnectionWizard = &NewConnectionWizard::openWizard;
+    OpenConnectionDialog::connectionProperties = &ConnectionPropertiesDialog::openDialog;
+    ConnectionPropertiesDialog::setRecordEditedReceiver([](const ConnectionDO &record) {
+        // A new count limit for the connection on show takes effect at once.
+        if (MorrickMainApp::currentSession
+            && MorrickMainApp::currentSession->connectionName() == record.getConnectionName())
+            MorrickMainApp::setMaxResults(record.getEntryCountLimit());
+    });
     return PeltarSplashWindow::main();
 }

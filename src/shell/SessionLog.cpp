@@ -243,10 +243,16 @@ void SessionLog::finishLoading(QPlainTextEdit *view, const QString &fileText, qu
     const QList<Line> waiting = m_loading.take(view);
     if (!view || !m_views.contains(view))
         return;
+    m_shownFromFile.insert(view, upTo);
     QString text = fileText;
-    for (const Line &line : waiting)
-        if (!(line.inFile && line.sequence <= upTo))
+    for (const Line &line : waiting) {
+        if (!line.inFile)
             text += line.text;
+        else if (line.sequence > upTo)
+            // Written after the file was read: shown as the file holds it, so
+            // the view reads the same whichever came first.
+            text += linesOf(QString::fromUtf8(lineSeparator) + line.text);
+    }
     appendTo(view, text);
 }
 
@@ -254,6 +260,7 @@ void SessionLog::detachView(QPlainTextEdit *view)
 {
     m_views.removeAll(view);
     m_loading.remove(view);
+    m_shownFromFile.remove(view);
 }
 
 void SessionLog::appendToView(const QString &text)
@@ -278,8 +285,8 @@ void SessionLog::showInViews(const Line &line)
         auto loading = m_loading.find(view);
         if (loading != m_loading.end())
             loading->append(line);
-        else
-            appendTo(view, line.text);
+        else if (!(line.inFile && line.sequence <= m_shownFromFile.value(view.data())))
+            appendTo(view, line.text); // (a line the file already showed is not shown twice)
     }
 }
 

@@ -79,6 +79,7 @@ private:
     const QString m_fileNameStem;
     QList<QPointer<QPlainTextEdit>> m_views;
     QHash<QPlainTextEdit *, QList<Line>> m_loading; // views whose file is being read
+    QHash<QPlainTextEdit *, quint64> m_shownFromFile; // last file line each view got from the file
 
     mutable QMutex m_lock;
     QString m_filePath;
