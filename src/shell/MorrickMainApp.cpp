@@ -8,6 +8,7 @@
 #include "shell/FontPreferenceDialog.h"
 #include "shell/IconCursorCache.h"
 #include "shell/ImageCache.h"
+#include "transfer/ExportJob.h"
 #include "shell/LogViewerMenu.h"
 #include "shell/PreferenceStore.h"
 #include "shell/Prompts.h"
@@ -124,6 +125,7 @@ MorrickMainApp::MorrickMainApp(QWidget *startupShell) : QMainWindow(nullptr), m_
     if (!settingsStore)
         settingsStore = SettingsStore::getInstance();
     SessionLog::setLogToFileSource([] { return settingsStore && settingsStore->preferences().logToFile; });
+    ExportJob::setEditorSettings(settingsStore);
     iconCache = IconCursorCache::instance();
     iconCache->loadImages();
     CertManager::ensureSettingsFolder();
