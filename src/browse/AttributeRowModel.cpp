@@ -37,7 +37,12 @@ int AttributeRowModel::columnCount(const QModelIndex &parent) const
 
 QVariant AttributeRowModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    if ((role == Qt::FontRole || role == Qt::ForegroundRole) && m_nameStyle
+        && m_columns.at(index.column()) == NameColumn)
+        return m_nameStyle(m_rows.at(index.row()), role);
+    if (role != Qt::DisplayRole)
         return {};
     const AttributeRow &r = m_rows.at(index.row());
     switch (m_columns.at(index.column())) {

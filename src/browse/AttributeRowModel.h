@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <functional>
+
 // An attribute table's rows as a Qt table model: one row per AttributeRow,
 // the columns chosen by the table that shows it. Values are plain text, and
 // a password's value is masked (AttributeRow::shownValueText).
@@ -24,6 +26,9 @@ public:
     const AttributeRow &row(int index) const { return m_rows.at(index); }
     void setRows(const QList<AttributeRow> &rows);
     void setRow(int index, const AttributeRow &row);
+    // The font (Qt::FontRole) and colour (Qt::ForegroundRole) of a row's name.
+    using NameStyle = std::function<QVariant(const AttributeRow &row, int role)>;
+    void setNameStyle(NameStyle style) { m_nameStyle = std::move(style); }
     Column columnKind(int column) const { return m_columns.at(column); }
     int columnOf(Column kind) const { return int(m_columns.indexOf(kind)); }
 
@@ -35,6 +40,7 @@ public:
 private:
     QList<Column> m_columns;
     QList<AttributeRow> m_rows;
+    NameStyle m_nameStyle;
 };
 
 // The column sorter of an attribute table column: names, values and types

@@ -1,10 +1,14 @@
 #include "browse/DirectoryTreeModel.h"
 
 #include "browse/ChildDnComparator.h"
+#include "connections/SettingsStore.h"
 #include "schema/SortableNameRow.h"
 #include "shell/DnStrings.h"
 #include "shell/IconCursorCache.h"
+#include "shell/MorrickMainApp.h"
 
+#include <QApplication>
+#include <QBrush>
 #include <QIcon>
 
 DirectoryTreeModel::DirectoryTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
@@ -30,16 +34,22 @@ DirectoryTreeItem *DirectoryTreeModel::itemById(quint64 id) const
     return m_byId.value(id, nullptr);
 }
 
-DirectoryTreeItem *DirectoryTreeModel::adopt(DirectoryTreeItem *parent, std::unique_ptr<DirectoryTreeItem> child)
+DirectoryTreeItem *DirectoryTreeModel::attach(DirectoryTreeItem *parent, std::unique_ptr<DirectoryTreeItem> child)
 {
-    const int row = int(parent->m_children.size());
-    beginInsertRows(indexOf(parent), row, row);
     child->m_parent = parent;
-    child->m_row = row;
+    child->m_row = int(parent->m_children.size());
     child->m_id = m_nextId++;
     DirectoryTreeItem *raw = child.get();
     m_byId.insert(raw->m_id, raw);
     parent->m_children.push_back(std::move(child));
+    return raw;
+}
+
+DirectoryTreeItem *DirectoryTreeModel::adopt(DirectoryTreeItem *parent, std::unique_ptr<DirectoryTreeItem> child)
+{
+    const int row = int(parent->m_children.size());
+    beginInsertRows(indexOf(parent), row, row);
+    DirectoryTreeItem *raw = attach(parent, std::move(child));
     endInsertRows();
     return raw;
 }
@@ -64,20 +74,44 @@ DirectoryTreeItem *DirectoryTreeModel::addRootItem(const QString &dn)
     return adopt(&m_root, std::move(root));
 }
 
-DirectoryTreeItem *DirectoryTreeModel::appendEntryItem(DirectoryTreeItem *parent, const SortableNameRow &row,
-                                                       bool noDummy)
+std::unique_ptr<DirectoryTreeItem> DirectoryTreeModel::newEntryItem(const SortableNameRow &row)
 {
     auto child = std::make_unique<DirectoryTreeItem>();
     child->text = DnStrings::firstRdn(row.dn);
     child->childDn = row.dn;
     child->parentDn = row.parentDn;
     child->whatItem = QStringLiteral("Attribute");
-    DirectoryTreeItem *raw = adopt(parent, std::move(child));
+    return child;
+}
+
+DirectoryTreeItem *DirectoryTreeModel::appendEntryItem(DirectoryTreeItem *parent, const SortableNameRow &row,
+                                                       bool noDummy)
+{
+    DirectoryTreeItem *raw = adopt(parent, newEntryItem(row));
     applyRowKind(raw, row, noDummy);
     return raw;
 }
 
-void DirectoryTreeModel::applyRowKind(DirectoryTreeItem *item, const SortableNameRow &row, bool noDummy)
+void DirectoryTreeModel::appendEntryItems(DirectoryTreeItem *parent, const std::vector<SortableNameRow> &rows)
+{
+    if (rows.empty())
+        return;
+    const int first = int(parent->m_children.size());
+    beginInsertRows(indexOf(parent), first, first + int(rows.size()) - 1);
+    parent->m_children.reserve(parent->m_children.size() + rows.size());
+    for (const SortableNameRow &row : rows) {
+        DirectoryTreeItem *child = attach(parent, newEntryItem(row));
+        // The views learn of the new items' own children with the items.
+        if (setKind(child, row)) {
+            auto dummy = std::make_unique<DirectoryTreeItem>();
+            dummy->isDummy = true;
+            attach(child, std::move(dummy));
+        }
+    }
+    endInsertRows();
+}
+
+bool DirectoryTreeModel::setKind(DirectoryTreeItem *item, const SortableNameRow &row)
 {
     if (row.isPerson) {
         item->imageCollapsed = item->imageExpanded = IconCursorCache::User;
@@ -94,11 +128,16 @@ void DirectoryTreeModel::applyRowKind(DirectoryTreeItem *item, const SortableNam
     }
     // Only the server's "no children" takes the expander away; no answer
     // keeps it, so the entry can still be read.
-    if (!(row.childHint && row.childHint->compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)) {
-        item->hasEmptyChilds = true;
-        if (!noDummy)
-            addDummyChild(item);
-    }
+    if (row.childHint && row.childHint->compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        return false;
+    item->hasEmptyChilds = true;
+    return true;
+}
+
+void DirectoryTreeModel::applyRowKind(DirectoryTreeItem *item, const SortableNameRow &row, bool noDummy)
+{
+    if (setKind(item, row) && !noDummy)
+        addDummyChild(item);
     itemChanged(item);
 }
 
@@ -239,6 +278,14 @@ QVariant DirectoryTreeModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return it->text;
+    const SettingsStore *settings = MorrickMainApp::settingsStore;
+    if (settings && it->sizeLimitExceeded && (role == Qt::FontRole || role == Qt::ForegroundRole)) {
+        if (role == Qt::ForegroundRole)
+            return QBrush(settings->getSizeLimitColor());
+        if (auto font = settings->getSizeLimitFont(QApplication::font().pointSize()))
+            return *font;
+        return {};
+    }
     if (role == Qt::DecorationRole && it->image() >= 0) {
         const QPixmap pixmap = IconCursorCache::instance()->image(it->image());
         if (!pixmap.isNull())

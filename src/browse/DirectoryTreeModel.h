@@ -5,6 +5,8 @@
 #include <QAbstractItemModel>
 #include <QHash>
 
+#include <vector>
+
 struct SortableNameRow;
 
 // A directory tree as a Qt item model, for a QTreeView on the user-interface
@@ -31,6 +33,9 @@ public:
     // its DN, "Attribute", not read yet; then kind, icons and lazy-loading
     // marker from the row (applyRowKind).
     DirectoryTreeItem *appendEntryItem(DirectoryTreeItem *parent, const SortableNameRow &row, bool noDummy);
+    // A whole level read under parent, in the rows' order, told to the views
+    // as one insertion (a level may hold many thousands of entries).
+    void appendEntryItems(DirectoryTreeItem *parent, const std::vector<SortableNameRow> &rows);
     // Kind and icons: person before group before container. Unless the server
     // said the entry has no children ("false" in any case), the item is
     // marked as holding only the dummy and, without noDummy, gets one.
@@ -69,6 +74,11 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    static std::unique_ptr<DirectoryTreeItem> newEntryItem(const SortableNameRow &row);
+    // Kind and icons from the row; true when the item keeps an expander.
+    static bool setKind(DirectoryTreeItem *item, const SortableNameRow &row);
+    // Links child under parent without telling the views.
+    DirectoryTreeItem *attach(DirectoryTreeItem *parent, std::unique_ptr<DirectoryTreeItem> child);
     DirectoryTreeItem *adopt(DirectoryTreeItem *parent, std::unique_ptr<DirectoryTreeItem> child);
     void forget(DirectoryTreeItem *item);
 

@@ -1,6 +1,10 @@
 #include "shell/ConnectionSessionTab.h"
 
+#include "browse/DirectoryBrowser.h"
 #include "connections/LdapConnectionOpener.h"
+#include "ldap/LdapException.h"
+#include "shell/ErrorReporter.h"
+#include "shell/UiHandoff.h"
 #include "ldap/LdapConnection.h"
 #include "schema/SchemaCache.h"
 #include "shell/IconCursorCache.h"
@@ -84,6 +88,7 @@ ConnectionSessionTab::ConnectionSessionTab(QWidget *shell, const ConnectionPtr &
     buildLayout();
     loadSchema();
     buildSessionTab();
+    m_browser->loadBaseDnLevel();
 }
 
 ConnectionSessionTab::ConnectionSessionTab(const ConnectionPtr &record, QWidget *parent)
@@ -167,6 +172,10 @@ void ConnectionSessionTab::buildLayout()
     m_tableViewTab = new QWidget(m_innerFolder);
     m_tableViewTab->setObjectName(QStringLiteral("tableView"));
     m_innerFolder->addTab(m_tableViewTab, tableViewTitle());
+    auto *tableViewLayout = new QVBoxLayout(m_tableViewTab);
+    tableViewLayout->setContentsMargins(0, 0, 0, 0);
+    m_browser = new DirectoryBrowser(this, m_tableViewTab);
+    tableViewLayout->addWidget(m_browser);
     buildSchemaView();
     m_innerFolder->setTabsClosable(true);
     for (int i = 0; i < m_innerFolder->count(); ++i)
@@ -408,6 +417,43 @@ LdapSearchConstraints ConnectionSessionTab::readConstraints(const QString &maxRe
     const int maxResults = maxResultsText.trimmed().toInt(&ok);
     constraints.maxResults = ok && maxResults > 0 ? maxResults : 0;
     return constraints;
+}
+
+LdapSearchConstraints ConnectionSessionTab::currentConstraints() const
+{
+    return readConstraints(MorrickMainApp::maxResultsText);
+}
+
+std::optional<LdapSearchQueue> ConnectionSessionTab::search(const QString &base, LdapConnection::Scope scope,
+                                                            const QString &filter, const QStringList &attributes,
+                                                            bool typesOnly, const LdapSearchConstraints &constraints)
+{
+    // A session that is closing reads nothing and reports nothing.
+    if (m_closed || !m_connection)
+        return std::nullopt;
+    try {
+        return m_connection->searchAsync(base, scope, filter, attributes, typesOnly, constraints);
+    } catch (const LdapException &e) {
+        // Reported from the user-interface thread, and only while the session lives.
+        const QString message = e.description();
+        std::exception_ptr error = std::current_exception();
+        UiHandoff::async(this, [this, message, error] {
+            ErrorReporter::reportError(m_shell, m_sessionLog, error, message, QStringLiteral("Error Occured"));
+        });
+    }
+    return std::nullopt;
+}
+
+std::optional<LdapSearchQueue> ConnectionSessionTab::readRootDse(const LdapSearchConstraints &constraints)
+{
+    return search(QString(), LdapConnection::ScopeBase, QStringLiteral("(objectclass=*)"), allAttributeSelectors(),
+                  false, constraints);
+}
+
+void ConnectionSessionTab::abandonSearch(LdapSearchQueue &search)
+{
+    if (search.isValid())
+        search.abandon();
 }
 
 void ConnectionSessionTab::setServerCertificate(const QByteArray &der)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "connections/ConnectionDO.h"
+#include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchConstraints.h"
+#include "ldap/LdapSearchQueue.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -15,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-class LdapConnection;
+class DirectoryBrowser;
 class QSplitter;
 class QTableWidget;
 class QTreeWidget;
@@ -91,6 +93,25 @@ public:
     // Fresh constraints of the record for one read, bounded by the tool
     // bar's "Max Results:" value instead of the record's count limit.
     LdapSearchConstraints readConstraints(const QString &maxResultsText) const;
+
+    // The constraints of a read started now: the record's, bounded by the
+    // main window's "Max Results:". User-interface thread; a worker is
+    // handed the value.
+    LdapSearchConstraints currentConstraints() const;
+    // Starts a search under constraints. A request the server or the library
+    // refuses is shown to the user (the caller does not wait for the dialog)
+    // and gives nothing. Any thread, while no other thread uses the
+    // connection.
+    std::optional<LdapSearchQueue> search(const QString &base, LdapConnection::Scope scope, const QString &filter,
+                                          const QStringList &attributes, bool typesOnly,
+                                          const LdapSearchConstraints &constraints);
+    // The root DSE with all user and operational attributes.
+    std::optional<LdapSearchQueue> readRootDse(const LdapSearchConstraints &constraints);
+    // Stops an outstanding search (Cancel of the readers). Any thread.
+    void abandonSearch(LdapSearchQueue &search);
+
+    // The Table View's tree and entry table.
+    DirectoryBrowser *browser() const { return m_browser; }
 
     // The server certificate of a TLS connection (DER); empty for plain TCP.
     const QByteArray &serverCertificate() const { return m_serverCertificate; }
@@ -182,4 +203,5 @@ private:
     QTreeWidget *m_schemaTree = nullptr;
     QTableWidget *m_schemaTable = nullptr;
     QTreeWidgetItem *m_attributeTypesNode = nullptr;
+    DirectoryBrowser *m_browser = nullptr;
 };

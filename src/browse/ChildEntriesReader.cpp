@@ -1,0 +1,187 @@
+#include "browse/ChildEntriesReader.h"
+
+#include "browse/DirectoryTreeModel.h"
+#include "edit/EntryChildTests.h"
+#include "ldap/LdapException.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/DnStrings.h"
+#include "shell/MorrickMainApp.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstdio>
+
+ChildEntriesReader::ChildEntriesReader(QWidget *parentWindow, ConnectionSessionTab *session,
+                                       DirectoryTreeModel *model, DirectoryTreeItem *item)
+    : BackgroundJob(parentWindow, session ? session->sessionLog() : nullptr,
+                    Texts{QStringLiteral("Reading Child Records"), QString(), QString()})
+    , m_session(session)
+    , m_model(model)
+    , m_itemId(item->id())
+    , m_baseDn(item->childDn)
+    , m_filter(session ? session->defaultFilter() : QString())
+    , m_rootDse(item->text == QLatin1String("RootDSE"))
+    , m_constraints(session ? session->currentConstraints() : LdapSearchConstraints{})
+{
+    setShowDelay(800);
+    setWaitCursor(true);
+}
+
+const QStringList &ChildEntriesReader::childAttributes()
+{
+    static const QStringList names{QStringLiteral("hasSubordinates"), QStringLiteral("objectclass"),
+                                   QStringLiteral("entryFlags")};
+    return names;
+}
+
+SortableNameRow ChildEntriesReader::rowOf(const QString &parentDn, const LdapEntry &entry)
+{
+    SortableNameRow row(parentDn, entry.dn());
+    if (EntryChildTests::hasChildInfo(entry))
+        row.childHint = EntryChildTests::hasChildren(entry) ? QStringLiteral("true") : QStringLiteral("false");
+    if (const LdapAttribute *classes = entry.attribute(QStringLiteral("objectclass")))
+        SortableNameRow::classify(classes->stringValues(), &row.isGroup, &row.isPerson);
+    return row;
+}
+
+TreeLevel ChildEntriesReader::readLevel(BackgroundJob &job, LdapSearchQueue &search, const QString &parentDn,
+                                        bool namingContexts)
+{
+    TreeLevel level;
+    job.setOutstandingSearch(search);
+    int index = 0;
+    try {
+        while (job.shouldContinue()) {
+            std::optional<LdapResponse> response = search.getResponse();
+            if (!response)
+                break;
+            if (response->type == LdapResponse::Reference)
+                continue;
+            if (response->type == LdapResponse::Result) {
+                if (response->resultCode == 4)
+                    level.sizeLimitCount = index;
+                break;
+            }
+            const LdapEntry &entry = response->entry;
+            if (BackgroundJob::isProgressEntry(index))
+                job.postProgress(3, entry.dn(), index + 1);
+            if (namingContexts) {
+                for (const QString &name : entry.attributes().names()) {
+                    if (name.compare(QLatin1String("namingcontexts"), Qt::CaseInsensitive) != 0)
+                        continue;
+                    for (const QString &context : entry.attribute(name)->stringValues())
+                        level.rows.emplace_back(QString(), context);
+                }
+            } else {
+                level.rows.push_back(rowOf(parentDn, entry));
+            }
+            ++index;
+        }
+    } catch (const LdapException &e) {
+        // The level shows what was read; only the size limit is marked.
+        if (e.resultCode() == 4)
+            level.sizeLimitCount = index;
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+    }
+    job.clearOutstandingSearch();
+    std::sort(level.rows.begin(), level.rows.end());
+    return level;
+}
+
+void ChildEntriesReader::markSizeLimit(DirectoryTreeModel *model, DirectoryTreeItem *item, int count)
+{
+    const QString suffix = QStringLiteral(" (%1+)").arg(count);
+    if (item->text.startsWith(QLatin1String("RootDSE")))
+        item->text = QStringLiteral("RootDSE") + suffix;
+    else if (item->text.startsWith(QLatin1String("Search Results")))
+        item->text = QStringLiteral("Search Results") + suffix;
+    else
+        item->text = DnStrings::firstRdn(item->childDn) + suffix;
+    item->sizeLimitExceeded = count;
+    model->itemChanged(item);
+    if (QLineEdit *status = MorrickMainApp::statusText) {
+        QPalette palette = status->palette();
+        palette.setColor(QPalette::Text, Qt::red);
+        status->setPalette(palette);
+        status->setText(QStringLiteral("Displaying first %1 Items - Size Limit Exceeded").arg(count));
+    }
+}
+
+void ChildEntriesReader::showItemCount(int count)
+{
+    if (QLabel *label = MorrickMainApp::itemCountLabel)
+        label->setText(QString::number(count) + QStringLiteral(" Items"));
+}
+
+DirectoryTreeItem *ChildEntriesReader::liveItem() const
+{
+    return m_model ? m_model->itemById(m_itemId) : nullptr;
+}
+
+void ChildEntriesReader::prepare()
+{
+    DirectoryTreeItem *item = liveItem();
+    if (!item)
+        return;
+    if (item->hasEmptyChilds)
+        m_model->removeChildren(item);
+    item->hasEmptyChilds = false;
+    item->expanded = false;
+    m_model->itemChanged(item);
+}
+
+void ChildEntriesReader::run()
+{
+    if (!m_session)
+        return;
+    std::optional<LdapSearchQueue> search =
+        m_rootDse ? m_session->readRootDse(m_constraints)
+                  : m_session->search(m_baseDn, LdapConnection::ScopeOneLevel, m_filter, childAttributes(), false,
+                                      m_constraints);
+    TreeLevel level;
+    if (search)
+        level = readLevel(*this, *search, m_rootDse ? QString() : m_baseDn, m_rootDse);
+    if (!shouldContinue())
+        return;
+    postProgress(4);
+    postResults([this, level = std::move(level)] {
+        DirectoryTreeItem *item = liveItem();
+        if (!item)
+            return;
+        m_model->appendEntryItems(item, level.rows);
+        item->alreadyExpanded = true;
+        item->expanded = !level.rows.empty();
+        m_model->itemChanged(item);
+        if (level.sizeLimitCount)
+            markSizeLimit(m_model, item, *level.sizeLimitCount);
+        if (!level.rows.empty())
+            showItemCount(int(level.rows.size()));
+        if (m_updated)
+            m_updated(item);
+    });
+}
+
+void ChildEntriesReader::restoreUnread()
+{
+    DirectoryTreeItem *item = liveItem();
+    if (!item)
+        return;
+    m_model->markUnread(item);
+    if (m_updated)
+        m_updated(item);
+}
+
+void ChildEntriesReader::cancelled()
+{
+    restoreUnread();
+}
+
+void ChildEntriesReader::released()
+{
+    // The close box ends the read as Cancel does: nothing shown, readable again.
+    if (isWindowClosedByUser() && !isHandedOver())
+        restoreUnread();
+}

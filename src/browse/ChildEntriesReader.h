@@ -1,0 +1,83 @@
+#pragma once
+
+#include "browse/BackgroundJob.h"
+#include "browse/JobProgressWindow.h"
+#include "shell/SessionLog.h"
+#include "ldap/LdapSearchConstraints.h"
+#include "schema/SortableNameRow.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ConnectionSessionTab;
+class DirectoryTreeModel;
+struct DirectoryTreeItem;
+class LdapEntry;
+
+// What one read of a tree level gave: its rows, sorted, and the number of
+// entries read before the size limit cut the level (unset when it did not).
+struct TreeLevel
+{
+    std::vector<SortableNameRow> rows;
+    std::optional<int> sizeLimitCount;
+};
+
+// Reads the children of one tree item, one level below its DN (or, for
+// "RootDSE", the server's naming contexts), as a background job: the window
+// appears only when the read still runs after 800 ms. The whole level is
+// handed to the user-interface thread at once and becomes the item's
+// children; a size limit marks the item. Cancel and the window's close box
+// put the item back into its unread state, so the next expand reads again.
+//
+// The job keeps the item's id and looks the item up again: the user may
+// refresh or close the tree while it runs.
+class ChildEntriesReader : public BackgroundJob
+{
+public:
+    ChildEntriesReader(QWidget *parentWindow, ConnectionSessionTab *session, DirectoryTreeModel *model,
+                       DirectoryTreeItem *item);
+
+    // After the children were shown or the item went back to unread, with the
+    // item: the view expands or collapses it.
+    void setItemUpdated(std::function<void(DirectoryTreeItem *)> updated) { m_updated = std::move(updated); }
+
+    // The three attributes a child read asks for.
+    static const QStringList &childAttributes();
+    // A tree row for an entry read under parentDn: its child mark when the
+    // server told, and whether its classes make it a group or a person.
+    static SortableNameRow rowOf(const QString &parentDn, const LdapEntry &entry);
+    // Reads a search to its end on the job's worker, one row per entry
+    // (continuation references are skipped: the tree shows this server's
+    // entries), stopping between entries when the job is told to. An error
+    // ends the level with the rows read; code 4 marks the size limit.
+    // namingContexts: rows from the entries' "namingcontexts" values.
+    static TreeLevel readLevel(BackgroundJob &job, LdapSearchQueue &search, const QString &parentDn,
+                               bool namingContexts);
+    // The size-limit mark on an item: its font and colour, "(n+)" after its
+    // name, and the red status line.
+    static void markSizeLimit(DirectoryTreeModel *model, DirectoryTreeItem *item, int count);
+    // "n Items" in the main window's item-count label.
+    static void showItemCount(int count);
+
+protected:
+    void prepare() override;
+    void run() override;
+    void cancelled() override;
+    void released() override;
+
+private:
+    DirectoryTreeItem *liveItem() const;
+    void restoreUnread();
+
+    QPointer<ConnectionSessionTab> m_session;
+    QPointer<DirectoryTreeModel> m_model;
+    quint64 m_itemId;
+    QString m_baseDn;
+    QString m_filter;
+    bool m_rootDse;
+    LdapSearchConstraints m_constraints;
+    std::function<void(DirectoryTreeItem *)> m_updated;
+};

@@ -1,0 +1,153 @@
+#include "browse/DirectoryBrowser.h"
+
+#include "browse/ChildEntriesReader.h"
+#include "browse/DirectoryTreeModel.h"
+#include "browse/EntryReader.h"
+#include "browse/EntryTableView.h"
+#include "connections/SettingsStore.h"
+#include "ldap/LdapException.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/MorrickMainApp.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTreeView>
+
+#include <cstdio>
+
+DirectoryBrowser::DirectoryBrowser(ConnectionSessionTab *session, QWidget *parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_model(new DirectoryTreeModel(this))
+    , m_splitter(new QSplitter(Qt::Horizontal, this))
+    , m_tree(new QTreeView(m_splitter))
+    , m_table(new EntryTableView(m_splitter))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+
+    m_tree->setObjectName(QStringLiteral("directoryTree"));
+    m_tree->setModel(m_model);
+    m_tree->setHeaderHidden(true);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setObjectName(QStringLiteral("entryTable"));
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 7);
+    m_table->applySettings(MorrickMainApp::settingsStore);
+
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        m_model->setExpanded(index, true);
+        loadChildren(m_model->item(index));
+    });
+    connect(m_tree, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { m_model->setExpanded(index, false); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DirectoryBrowser::onSelectionChanged);
+}
+
+DirectoryBrowser::~DirectoryBrowser() = default;
+
+EntryReader *DirectoryBrowser::entryReader()
+{
+    if (!m_entryReader && m_session && m_session->ldapConnection())
+        m_entryReader = std::make_unique<EntryReader>(
+            *m_session->ldapConnection(), AttributeTypeLookup(m_session->schemaCache(), MorrickMainApp::settingsStore));
+    return m_entryReader.get();
+}
+
+void DirectoryBrowser::expandItem(DirectoryTreeItem *item)
+{
+    const QModelIndex index = m_model->indexOf(item);
+    if (!index.isValid())
+        return;
+    if (item->alreadyExpanded && !item->children().empty())
+        m_tree->expand(index);
+    else
+        m_tree->collapse(index);
+}
+
+void DirectoryBrowser::loadBaseDnLevel()
+{
+    if (!m_session || !m_session->connection())
+        return;
+    SearchResultsLoader::Request request;
+    request.base = m_session->connection()->getBaseDn();
+    request.filter = m_session->defaultFilter();
+    runSearch(request);
+}
+
+SearchResultsLoader *DirectoryBrowser::runSearch(const SearchResultsLoader::Request &request)
+{
+    auto *loader = new SearchResultsLoader(window(), m_session, m_model, request);
+    loader->setShownCallback([this](DirectoryTreeItem *root) { expandItem(root); });
+    loader->start();
+    return loader;
+}
+
+void DirectoryBrowser::loadChildren(DirectoryTreeItem *item)
+{
+    if (!item || item->isDummy || item->alreadyExpanded)
+        return;
+    // A read already running for it took the dummy away.
+    if (!item->hasEmptyChilds)
+        return;
+    try {
+        auto *reader = new ChildEntriesReader(window(), m_session, m_model, item);
+        reader->setItemUpdated([this](DirectoryTreeItem *read) { expandItem(read); });
+        reader->start();
+        Q_EMIT childReadStarted(reader);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        m_model->markUnread(item);
+        m_tree->collapse(m_model->indexOf(item));
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void DirectoryBrowser::onSelectionChanged()
+{
+    const QModelIndexList selected = m_tree->selectionModel()->selectedRows();
+    const QModelIndex current = m_tree->selectionModel()->currentIndex();
+    DirectoryTreeItem *item = m_model->item(current.isValid() && m_tree->selectionModel()->isSelected(current)
+                                                ? current
+                                                : (selected.isEmpty() ? QModelIndex() : selected.first()));
+    showTreeItemInTable(item, int(selected.size()));
+}
+
+void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selectedCount)
+{
+    if (!item || item->isDummy || item->whatItem != QLatin1String("Attribute"))
+        return;
+    // A results root stands for no entry.
+    if (item->rootElement && item->text.startsWith(QLatin1String("Search Results")))
+        return;
+    EntryReader *reader = entryReader();
+    if (!reader)
+        return;
+    try {
+        const QList<AttributeRow> rows =
+            reader->readEntryRows(item->childDn, m_session->defaultFilter(),
+                                  ConnectionSessionTab::entryReadAttributes(), m_session->currentConstraints());
+        m_table->setRows(rows);
+    } catch (const LdapException &e) {
+        // The table keeps what it showed.
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return;
+    }
+    m_currentDn = item->childDn;
+    m_currentParentDn = item->parentDn;
+    MorrickMainApp::selectedEntryDn = item->childDn;
+    if (QLabel *info = MorrickMainApp::entryInfoLabel)
+        info->setText(reader->counts().statusText());
+    if (QLineEdit *status = MorrickMainApp::statusText) {
+        status->setPalette(QPalette());
+        status->setText(QString::number(selectedCount) + QStringLiteral(" items selected"));
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "browse/SearchResultsLoader.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class ConnectionSessionTab;
+class DirectoryTreeModel;
+struct DirectoryTreeItem;
+class EntryReader;
+class EntryTableView;
+class QSplitter;
+class QTreeView;
+
+// A directory tree beside the entry table: the session's Table View, and
+// each search results tab. Expanding an item reads its children in the
+// background (ChildEntriesReader); selecting an entry reads it into the
+// table (on the user-interface thread, as the entry reader does).
+class DirectoryBrowser : public QWidget
+{
+    Q_OBJECT
+public:
+    DirectoryBrowser(ConnectionSessionTab *session, QWidget *parent);
+    ~DirectoryBrowser() override;
+
+    ConnectionSessionTab *session() const { return m_session; }
+    DirectoryTreeModel *treeModel() const { return m_model; }
+    QTreeView *tree() const { return m_tree; }
+    EntryTableView *table() const { return m_table; }
+    QSplitter *splitter() const { return m_splitter; }
+    // The session's entry reader; null without a directory connection.
+    EntryReader *entryReader();
+
+    // The session's first level: "RootDSE" and the naming contexts for an
+    // empty base DN, else the base and the entries below it.
+    void loadBaseDnLevel();
+    // A search into this browser's tree as its "Search Results" root.
+    SearchResultsLoader *runSearch(const SearchResultsLoader::Request &request);
+    // Starts the child read of an item not read yet; nothing otherwise.
+    void loadChildren(DirectoryTreeItem *item);
+    // Fills the table for a tree item: an entry is read and shown, a results
+    // root and other items leave the table as it is.
+    void showTreeItemInTable(DirectoryTreeItem *item, int selectedCount);
+    // The entry shown last and the DN it was read under.
+    const QString &currentDn() const { return m_currentDn; }
+    const QString &currentParentDn() const { return m_currentParentDn; }
+
+Q_SIGNALS:
+    // A child read has started for an item.
+    void childReadStarted(BackgroundJob *job);
+
+private:
+    void onSelectionChanged();
+    void expandItem(DirectoryTreeItem *item);
+
+    QPointer<ConnectionSessionTab> m_session;
+    DirectoryTreeModel *m_model;
+    QSplitter *m_splitter;
+    QTreeView *m_tree;
+    EntryTableView *m_table;
+    std::unique_ptr<EntryReader> m_entryReader;
+    QString m_currentDn;
+    QString m_currentParentDn;
+};

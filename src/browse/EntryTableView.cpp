@@ -1,0 +1,131 @@
+#include "browse/EntryTableView.h"
+
+#include "connections/SettingsStore.h"
+#include "shell/MorrickMainApp.h"
+
+#include <QBrush>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+EntryTableView::EntryTableView(QWidget *parent) : QTableView(parent)
+{
+    m_proxy.setSourceModel(&m_model);
+    for (int c = 0; c < m_model.columnCount(); ++c)
+        m_proxy.addSorter(std::make_unique<AttributeRowSorter>(&m_model, c));
+    setModel(&m_proxy);
+    m_proxy.attachHeader(horizontalHeader());
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setWordWrap(false);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->hide();
+    // Rows a third taller than the font, as in the other attribute tables.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() * 8 / 6);
+    const int fontHeight = font().pointSize();
+    m_model.setNameStyle([fontHeight](const AttributeRow &row, int role) -> QVariant {
+        const SettingsStore *settings = MorrickMainApp::settingsStore;
+        if (!settings)
+            return {};
+        if (role == Qt::ForegroundRole)
+            return QBrush(settings->getAttributeColor(row.attributeName, row.required, row.newValue));
+        if (auto f = settings->getAttributeFont(row.attributeName, fontHeight, row.required, row.newValue))
+            return *f;
+        return {};
+    });
+}
+
+void EntryTableView::setRows(const QList<AttributeRow> &rows)
+{
+    m_model.setRows(rows);
+}
+
+void EntryTableView::setRowFilter(RowFilter filter)
+{
+    m_filter = filter;
+    switch (filter) {
+    case RowFilter::All:
+        m_proxy.setRowFilter({});
+        break;
+    case RowFilter::Required:
+        m_proxy.setRowFilter([this](int row) { return m_model.row(row).required; });
+        break;
+    case RowFilter::WithValues:
+        m_proxy.setRowFilter([this](int row) { return !m_model.row(row).valueText.isEmpty(); });
+        break;
+    }
+}
+
+void EntryTableView::applySettings(SettingsStore *settings)
+{
+    if (!settings)
+        return;
+    const Preferences &p = settings->preferences();
+    setColumnHidden(m_model.columnOf(AttributeRowModel::SizeColumn), !p.showSizeColumn);
+    setColumnHidden(m_model.columnOf(AttributeRowModel::TypeColumn), !p.showTypeColumn);
+    setColumnHidden(m_model.columnOf(AttributeRowModel::RequiredColumn), !p.showRequiredColumn);
+    setShowGrid(p.showAttributeTableGridLines);
+    if (p.showRequiredAttributes)
+        setRowFilter(RowFilter::Required);
+    else if (p.showAttributesWithValues)
+        setRowFilter(RowFilter::WithValues);
+    else if (p.showAllAttributes)
+        setRowFilter(RowFilter::All);
+    fitColumns();
+}
+
+QList<AttributeRow> EntryTableView::selectedRows() const
+{
+    QList<AttributeRow> rows;
+    if (!selectionModel())
+        return rows;
+    QModelIndexList selected = selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    for (const QModelIndex &index : selected)
+        rows.append(m_model.row(m_proxy.mapToSource(index).row()));
+    return rows;
+}
+
+QString EntryTableView::copyText() const
+{
+    const QList<AttributeRow> rows = selectedRows();
+    if (rows.isEmpty())
+        return {};
+    return rows.first().attributeName + QLatin1Char('\t') + rows.first().shownValueText();
+}
+
+void EntryTableView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_C) {
+        const QString text = copyText();
+        if (!text.isEmpty())
+            MorrickMainApp::copyToClipboard(text);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void EntryTableView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+void EntryTableView::fitColumns()
+{
+    // Name a quarter, the optional columns their shares, Value the rest.
+    const int width = viewport()->width();
+    auto share = [&](AttributeRowModel::Column kind, int percent) {
+        const int column = m_model.columnOf(kind);
+        const int w = isColumnHidden(column) ? 0 : width * percent / 100;
+        if (w > 0)
+            setColumnWidth(column, w);
+        return w;
+    };
+    const int used = share(AttributeRowModel::NameColumn, 25) + share(AttributeRowModel::SizeColumn, 8)
+                     + share(AttributeRowModel::TypeColumn, 12) + share(AttributeRowModel::RequiredColumn, 8);
+    setColumnWidth(m_model.columnOf(AttributeRowModel::ValueColumn), std::max(width - used, 40));
+}

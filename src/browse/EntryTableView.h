@@ -1,0 +1,48 @@
+#pragma once
+
+#include "browse/AttributeRowModel.h"
+#include "browse/SortableTableProxy.h"
+
+#include <QTableView>
+
+class SettingsStore;
+
+// The Table View's table: an entry's attribute rows in five columns
+// ("Attribute Name", "Value", "Size", "Type", "Required"), sorted by a click
+// on any header (ascending, descending, as read), filtered to all rows, the
+// required ones or those with values, with the optional columns and the grid
+// lines as the settings say. Names take the font and colour of their
+// category. Ctrl+C copies the first selected row as name, tab, value (a
+// password masked as it is shown).
+class EntryTableView : public QTableView
+{
+    Q_OBJECT
+public:
+    enum class RowFilter { All, Required, WithValues };
+
+    explicit EntryTableView(QWidget *parent = nullptr);
+
+    AttributeRowModel *rowModel() { return &m_model; }
+    SortableTableProxy *proxy() { return &m_proxy; }
+    void setRows(const QList<AttributeRow> &rows);
+
+    void setRowFilter(RowFilter filter);
+    RowFilter rowFilter() const { return m_filter; }
+    // Column visibility, grid lines and the row filter from the settings.
+    void applySettings(SettingsStore *settings);
+    // The attribute rows of the selection, in the table's order.
+    QList<AttributeRow> selectedRows() const;
+    // name + "\t" + shown value of the first selected row; empty without one.
+    QString copyText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitColumns();
+
+    AttributeRowModel m_model;
+    SortableTableProxy m_proxy;
+    RowFilter m_filter = RowFilter::All;
+};

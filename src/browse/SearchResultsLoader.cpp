@@ -1,0 +1,81 @@
+#include "browse/SearchResultsLoader.h"
+
+#include "browse/ChildEntriesReader.h"
+#include "browse/DirectoryTreeModel.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/IconCursorCache.h"
+
+#include <QTabWidget>
+
+SearchResultsLoader::SearchResultsLoader(QWidget *parentWindow, ConnectionSessionTab *session,
+                                         DirectoryTreeModel *model, const Request &request)
+    : BackgroundJob(parentWindow, session ? session->sessionLog() : nullptr,
+                    Texts{QStringLiteral("Reading Child Records"), QString(), QString()})
+    , m_session(session)
+    , m_model(model)
+    , m_request(request)
+    , m_constraints(session ? session->currentConstraints() : LdapSearchConstraints{})
+{
+    setShowDelay(100);
+    DirectoryTreeItem *root = nullptr;
+    if (request.resultsTab) {
+        root = model->addRootItem(QString());
+        root->text = QStringLiteral("Search Results");
+        root->imageCollapsed = IconCursorCache::ClosedFolder;
+        root->imageExpanded = IconCursorCache::OpenFolder;
+        model->itemChanged(root);
+    } else {
+        root = model->addRootItem(request.base);
+    }
+    m_rootId = root->id();
+}
+
+DirectoryTreeItem *SearchResultsLoader::rootItem() const
+{
+    return m_model ? m_model->itemById(m_rootId) : nullptr;
+}
+
+void SearchResultsLoader::run()
+{
+    if (!m_session)
+        return;
+    const bool rootDse = !m_request.resultsTab && m_request.base.isEmpty();
+    std::optional<LdapSearchQueue> search =
+        rootDse ? m_session->readRootDse(m_constraints)
+                : m_session->search(m_request.base, m_request.scope, m_request.filter,
+                                    ConnectionSessionTab::allAttributeSelectors(), false, m_constraints);
+    TreeLevel level;
+    if (search)
+        level = ChildEntriesReader::readLevel(*this, *search, rootDse ? QString() : m_request.base, rootDse);
+    if (!shouldContinue())
+        return;
+    postProgress(4);
+    postResults([this, level = std::move(level)] {
+        DirectoryTreeItem *root = rootItem();
+        if (!root)
+            return;
+        const std::vector<SortableNameRow> &rows = level.rows;
+        m_model->appendEntryItems(root, rows);
+        const QString flag = m_request.resultsTab ? QStringLiteral("true") : QStringLiteral("false");
+        for (const auto &child : root->children())
+            child->searchFlag = flag;
+        root->expanded = true;
+        if (m_request.resultsTab) {
+            const int n = int(rows.size());
+            root->text = QStringLiteral("Search Results (%1)").arg(n);
+            if (m_request.resultsFolder && m_request.resultsTabPage) {
+                const int tab = m_request.resultsFolder->indexOf(m_request.resultsTabPage);
+                if (tab >= 0)
+                    m_request.resultsFolder->setTabText(
+                        tab, m_request.resultsFolder->tabText(tab) + QStringLiteral("(%1)").arg(n));
+            }
+        }
+        m_model->itemChanged(root);
+        if (level.sizeLimitCount)
+            ChildEntriesReader::markSizeLimit(m_model, root, *level.sizeLimitCount);
+        if (!rows.empty())
+            ChildEntriesReader::showItemCount(int(rows.size()));
+        if (m_shown)
+            m_shown(root);
+    });
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "browse/BackgroundJob.h"
+#include "browse/JobProgressWindow.h"
+#include "shell/SessionLog.h"
+#include "ldap/LdapConnection.h"
+#include "ldap/LdapSearchConstraints.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class ConnectionSessionTab;
+class DirectoryTreeModel;
+struct DirectoryTreeItem;
+class QTabWidget;
+class QWidget;
+
+// Fills a tree from one read as a background job: a session's first level
+// (the root DSE's naming contexts for an empty base, else the entries below
+// the base) or a "Search Results" tree. Always asks for all user and
+// operational attributes. A results tree's root becomes "Search Results (n)"
+// and its tab's title gets "(n)". Cancel abandons the read and shows nothing.
+class SearchResultsLoader : public BackgroundJob
+{
+public:
+    struct Request
+    {
+        QString base;
+        LdapConnection::Scope scope = LdapConnection::ScopeOneLevel;
+        QString filter;
+        // A search results tree (its tab in resultsFolder, at resultsTab).
+        bool resultsTab = false;
+        QPointer<QTabWidget> resultsFolder;
+        QPointer<QWidget> resultsTabPage;
+    };
+
+    SearchResultsLoader(QWidget *parentWindow, ConnectionSessionTab *session, DirectoryTreeModel *model,
+                        const Request &request);
+
+    // The root item made for the read.
+    DirectoryTreeItem *rootItem() const;
+    // After the rows were shown, with the root item.
+    void setShownCallback(std::function<void(DirectoryTreeItem *)> shown) { m_shown = std::move(shown); }
+
+protected:
+    void run() override;
+
+private:
+    QPointer<ConnectionSessionTab> m_session;
+    QPointer<DirectoryTreeModel> m_model;
+    Request m_request;
+    quint64 m_rootId = 0;
+    LdapSearchConstraints m_constraints;
+    std::function<void(DirectoryTreeItem *)> m_shown;
+};

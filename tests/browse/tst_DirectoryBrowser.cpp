@@ -1,0 +1,347 @@
+#include "browse/BackgroundJob.h"
+#include "browse/DirectoryBrowser.h"
+#include "browse/DirectoryTreeModel.h"
+#include "browse/EntryTableView.h"
+#include "browse/JobProgressWindow.h"
+#include "connections/ConnectionAttempt.h"
+#include "connections/LdapConnectionOpener.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/DialogCode.h"
+#include "shell/MorrickMainApp.h"
+#include "shell/Prompts.h"
+#include "shell/SessionLog.h"
+
+#include "TestServer.h"
+#include "TestSettings.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+// The session's Table View against the fixture: the first level, child
+// reads with their size limit, Cancel and the close box, the entry table and
+// a search results tree.
+class TestDirectoryBrowser : public QObject
+{
+    Q_OBJECT
+
+    const TestServer &s = TestServer::shared();
+    QTemporaryDir m_home;
+    std::unique_ptr<SettingsStore> m_settings;
+    QLineEdit m_status;
+    QLabel m_itemCount;
+    QLabel m_entryInfo;
+    QList<PromptRequest> m_asked;
+
+    ConnectionPtr record(const QString &baseDn) const
+    {
+        auto r = std::make_shared<ConnectionDO>();
+        r->setConnectionName(QStringLiteral("browse"));
+        r->setHostName(s.host);
+        r->setPort(QString::number(s.port));
+        r->setProtocol(QStringLiteral("LDAP v3"));
+        r->setBaseDn(baseDn);
+        r->setBindDN(s.rootDn);
+        r->setPassword(s.rootPassword);
+        r->setTimeout(QStringLiteral("0"));
+        r->setFilter(QStringLiteral("(objectclass=*)"));
+        return r;
+    }
+
+    // A session whose first level has been read.
+    ConnectionSessionTab *open(QTabWidget &folder, const QString &baseDn)
+    {
+        const ConnectionPtr r = record(baseDn);
+        ConnectionAttempt attempt(*r);
+        LdapConnectionOpener().openConnection(attempt, false, false);
+        auto *session = new ConnectionSessionTab(&folder, r, &folder, attempt.takeConnection());
+        DirectoryTreeModel *model = session->browser()->treeModel();
+        [&] { QTRY_VERIFY(model->topLevelCount() == 1 && !model->topLevelItem(0)->children().empty()); }();
+        return session;
+    }
+
+    static QStringList childTexts(const DirectoryTreeItem *item)
+    {
+        QStringList texts;
+        for (const auto &child : item->children())
+            texts << (child->isDummy ? QStringLiteral("<dummy>") : child->text);
+        return texts;
+    }
+
+    static DirectoryTreeItem *child(const DirectoryTreeItem *item, const QString &text)
+    {
+        for (const auto &c : item->children())
+            if (c->text == text)
+                return c.get();
+        return nullptr;
+    }
+
+    // Expands item in the view as a user does and waits for its children.
+    static void expandAndWait(DirectoryBrowser *browser, DirectoryTreeItem *item)
+    {
+        browser->tree()->expand(browser->treeModel()->indexOf(item));
+        QTRY_VERIFY(item->alreadyExpanded);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        LdapConnection::ignoreSigpipe();
+        SessionLog::setLogToFileSource([] { return false; });
+        QVERIFY2(s.isValid(), "the slapd fixture did not run");
+        m_settings = makeTestSettings(m_home.path());
+        MorrickMainApp::settingsStore = m_settings.get();
+        MorrickMainApp::statusText = &m_status;
+        MorrickMainApp::itemCountLabel = &m_itemCount;
+        MorrickMainApp::entryInfoLabel = &m_entryInfo;
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_asked << request;
+            return int(DialogCode::Ok);
+        });
+    }
+
+    void init()
+    {
+        MorrickMainApp::maxResultsText = QStringLiteral("1000");
+        m_asked.clear();
+        m_status.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        Prompts::setAnswerer({});
+        MorrickMainApp::settingsStore = nullptr;
+    }
+
+    void firstLevelOfRootDseAndOfBase()
+    {
+        QTabWidget folder;
+        ConnectionSessionTab *session = open(folder, QString());
+        DirectoryTreeItem *root = session->browser()->treeModel()->topLevelItem(0);
+        QCOMPARE(root->text, QStringLiteral("RootDSE"));
+        QCOMPARE(childTexts(root), QStringList{QStringLiteral("dc=example")});
+        QCOMPARE(root->children().front()->childDn, s.baseDn);
+
+        // Under a base: its children sorted ignoring case, the referral left
+        // out, kinds and expanders from the server's answers.
+        ConnectionSessionTab *based = open(folder, s.baseDn);
+        root = based->browser()->treeModel()->topLevelItem(0);
+        QCOMPARE(root->text, s.baseDn);
+        // (Other tests add their own subtrees under the base meanwhile.)
+        const QStringList texts = childTexts(root);
+        for (const char *name : {"cn=Boss", "ou=Devices", "ou=Groups", "ou=People"})
+            QVERIFY2(texts.contains(QLatin1String(name)), name);
+        QVERIFY(!texts.contains(QStringLiteral("ou=Remote")));
+        QStringList sorted = texts;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        QCOMPARE(texts, sorted);
+        QCOMPARE(m_itemCount.text(), QString::number(texts.size()) + QStringLiteral(" Items"));
+        for (const auto &c : root->children()) {
+            QCOMPARE(c->searchFlag, std::optional<QString>(QStringLiteral("false")));
+            QCOMPARE(c->parentDn, s.baseDn);
+        }
+        QCOMPARE(childTexts(child(root, "ou=People")), QStringList{"<dummy>"});
+    }
+
+    void expandingReadsChildrenSorted()
+    {
+        QTabWidget folder;
+        ConnectionSessionTab *session = open(folder, s.baseDn);
+        DirectoryBrowser *browser = session->browser();
+        DirectoryTreeItem *people = child(browser->treeModel()->topLevelItem(0), "ou=People");
+        int started = 0;
+        connect(browser, &DirectoryBrowser::childReadStarted, this, [&] { ++started; });
+        expandAndWait(browser, people);
+        QCOMPARE(started, 1);
+        const QStringList texts = childTexts(people);
+        QCOMPARE(texts.size(), 13);
+        QStringList sorted = texts;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        QCOMPARE(texts, sorted);
+        DirectoryTreeItem *alice = child(people, "uid=alice");
+        QVERIFY(alice);
+        QCOMPARE(alice->itemType, DirectoryTreeItem::Kind::User);
+        QVERIFY(alice->children().empty()); // a leaf: no expander
+        QVERIFY(browser->tree()->isExpanded(browser->treeModel()->indexOf(people)));
+        QCOMPARE(m_itemCount.text(), QStringLiteral("13 Items"));
+
+        DirectoryTreeItem *groups = child(browser->treeModel()->topLevelItem(0), "ou=Groups");
+        expandAndWait(browser, groups);
+        QCOMPARE(child(groups, "cn=Staff")->itemType, DirectoryTreeItem::Kind::Group);
+
+        // Collapsing and expanding again reads nothing.
+        browser->tree()->collapse(browser->treeModel()->indexOf(people));
+        browser->tree()->expand(browser->treeModel()->indexOf(people));
+        QCOMPARE(started, 2);
+    }
+
+    void sizeLimitMarksTheLevel()
+    {
+        QTabWidget folder;
+        ConnectionSessionTab *session = open(folder, s.baseDn);
+        DirectoryBrowser *browser = session->browser();
+        MorrickMainApp::maxResultsText = QStringLiteral("100");
+        DirectoryTreeItem *devices = child(browser->treeModel()->topLevelItem(0), "ou=Devices");
+        expandAndWait(browser, devices);
+        QCOMPARE(int(devices->children().size()), 100);
+        QCOMPARE(devices->text, QStringLiteral("ou=Devices (100+)"));
+        QCOMPARE(devices->sizeLimitExceeded, std::optional<int>(100));
+        QCOMPARE(m_status.text(), QStringLiteral("Displaying first 100 Items - Size Limit Exceeded"));
+        QCOMPARE(m_status.palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(childTexts(devices).first(), QStringLiteral("cn=device000"));
+        QCOMPARE(browser->treeModel()->data(browser->treeModel()->indexOf(devices), Qt::ForegroundRole)
+                     .value<QBrush>()
+                     .color(),
+                 m_settings->getSizeLimitColor());
+    }
+
+    void cancelOrCloseLeavesTheItemUnread_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("close box") << true;
+    }
+    void cancelOrCloseLeavesTheItemUnread()
+    {
+        QFETCH(bool, closeBox);
+        QTabWidget folder;
+        ConnectionSessionTab *session = open(folder, s.baseDn);
+        DirectoryBrowser *browser = session->browser();
+        DirectoryTreeItem *devices = child(browser->treeModel()->topLevelItem(0), "ou=Devices");
+        QPointer<BackgroundJob> job;
+        bool handedOver = false;
+        QMetaObject::Connection c = connect(browser, &DirectoryBrowser::childReadStarted, this,
+                                            [&](BackgroundJob *started) {
+            job = started;
+            handedOver = started->isHandedOver();
+            if (closeBox)
+                started->window()->close();
+            else
+                started->window()->cancelButton()->click();
+        });
+        browser->tree()->expand(browser->treeModel()->indexOf(devices));
+        disconnect(c);
+        QVERIFY(!handedOver);
+        QTRY_VERIFY(job.isNull());
+        QVERIFY(!devices->alreadyExpanded);
+        QVERIFY(devices->hasEmptyChilds);
+        QCOMPARE(childTexts(devices), QStringList{"<dummy>"});
+        QVERIFY(!browser->tree()->isExpanded(browser->treeModel()->indexOf(devices)));
+
+        // Readable again.
+        expandAndWait(browser, devices);
+        QCOMPARE(int(devices->children().size()), 300);
+    }
+
+    void selectingAnEntryFillsTheTable()
+    {
+        QTabWidget folder;
+        ConnectionSessionTab *session = open(folder, s.baseDn);
+        DirectoryBrowser *browser = session->browser();
+        DirectoryTreeItem *people = child(browser->treeModel()->topLevelItem(0), "ou=People");
+        expandAndWait(browser, people);
+        const QModelIndex alice = browser->treeModel()->indexOf(child(people, "uid=alice"));
+        browser->tree()->selectionModel()->select(alice, QItemSelectionModel::ClearAndSelect);
+
+        EntryTableView *table = browser->table();
+        const QList<AttributeRow> &rows = table->rowModel()->rows();
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first().attributeName.toLower(), QStringLiteral("objectclass"));
+        QCOMPARE(browser->currentDn(), QStringLiteral("uid=alice,ou=People,") + s.baseDn);
+        QCOMPARE(MorrickMainApp::selectedEntryDn, browser->currentDn());
+        QCOMPARE(m_status.text(), QStringLiteral("1 items selected"));
+        QVERIFY(m_entryInfo.text().count(QLatin1Char(':')) == 2);
+
+        auto shown = [&](const QString &name) {
+            for (int r = 0; r < table->model()->rowCount(); ++r)
+                if (table->model()->index(r, 0).data().toString() == name)
+                    return table->model()->index(r, 1).data().toString();
+            return QStringLiteral("<none>");
+        };
+        QCOMPARE(shown("jpegPhoto"), QStringLiteral("{Binary Data}"));
+        const QString password = shown("userPassword");
+        QVERIFY2(password.startsWith(QLatin1String("{SSHA}")), qPrintable(password));
+        for (const AttributeRow &row : rows)
+            if (row.attributeName == QLatin1String("userPassword"))
+                QVERIFY(!password.contains(row.valueText.mid(6)));
+
+        // Ctrl+C: name, tab, the value as shown.
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (table->model()->index(r, 0).data().toString() == QLatin1String("userPassword"))
+                table->selectRow(r);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("userPassword\t") + password);
+
+        // Filters: only required rows, then only rows with values.
+        table->setRowFilter(EntryTableView::RowFilter::Required);
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            QCOMPARE(table->model()->index(r, 4).data().toString(), QStringLiteral("Y"));
+        table->setRowFilter(EntryTableView::RowFilter::WithValues);
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            QVERIFY(!table->model()->index(r, 1).data().toString().isEmpty());
+        table->setRowFilter(EntryTableView::RowFilter::All);
+        QCOMPARE(table->model()->rowCount(), rows.size());
+    }
+
+    void searchResultsTree()
+    {
+        QTabWidget folder;
+        ConnectionSessionTab *session = open(folder, s.baseDn);
+        DirectoryBrowser *browser = session->browser();
+        QTabWidget results;
+        auto *page = new QWidget;
+        results.addTab(page, QStringLiteral("  Search Results "));
+        SearchResultsLoader::Request request;
+        request.base = QStringLiteral("ou=People,") + s.baseDn;
+        request.scope = LdapConnection::ScopeSubtree;
+        request.filter = QStringLiteral("(|(uid=bob)(uid=alice)(cn=Staff))");
+        request.resultsTab = true;
+        request.resultsFolder = &results;
+        request.resultsTabPage = page;
+        QPointer<SearchResultsLoader> loader = browser->runSearch(request);
+        const quint64 rootId = loader->rootItem()->id();
+        QTRY_VERIFY(loader.isNull());
+        DirectoryTreeItem *root = browser->treeModel()->itemById(rootId);
+        QCOMPARE(root->text, QStringLiteral("Search Results (2)"));
+        QCOMPARE(results.tabText(0), QStringLiteral("  Search Results (2)"));
+        QCOMPARE(childTexts(root), QStringList({"uid=alice", "uid=bob"}));
+        QCOMPARE(root->children().front()->searchFlag, std::optional<QString>(QStringLiteral("true")));
+
+        // The results root is no entry: the table keeps what it showed.
+        browser->showTreeItemInTable(root->children().front().get(), 1);
+        const int shownRows = browser->table()->rowModel()->rows().size();
+        QVERIFY(shownRows > 0);
+        browser->showTreeItemInTable(root, 1);
+        QCOMPARE(browser->table()->rowModel()->rows().size(), shownRows);
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    void refusedSearchIsReportedOnce()
+    {
+        QTabWidget folder;
+        ConnectionSessionTab *session = open(folder, s.baseDn);
+        SearchResultsLoader::Request request;
+        request.base = s.baseDn;
+        request.scope = LdapConnection::ScopeSubtree;
+        request.filter = QStringLiteral("(((bad");
+        request.resultsTab = true;
+        QPointer<SearchResultsLoader> loader = session->browser()->runSearch(request);
+        const quint64 rootId = loader->rootItem()->id();
+        QTRY_VERIFY(loader.isNull());
+        QTRY_COMPARE(m_asked.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(session->browser()->treeModel()->itemById(rootId)->text, QStringLiteral("Search Results (0)"));
+    }
+};
+
+QTEST_MAIN(TestDirectoryBrowser)
+#include "tst_DirectoryBrowser.moc"
