@@ -8,8 +8,10 @@
 #include "shell/FontPreferenceDialog.h"
 #include "shell/IconCursorCache.h"
 #include "shell/ImageCache.h"
+#include "shell/ConnectionsListPane.h"
 #include "transfer/ExportJob.h"
 #include "shell/LogViewerMenu.h"
+#include "shell/MainWindowActions.h"
 #include "shell/PreferenceStore.h"
 #include "shell/Prompts.h"
 #include "shell/SessionLog.h"
@@ -132,6 +134,8 @@ MorrickMainApp::MorrickMainApp(QWidget *startupShell) : QMainWindow(nullptr), m_
 
     setWindowTitle(QStringLiteral("Vantrel - Peltar"));
     mainShell = this;
+    history.clear();
+    MainWindowActions::create(this);
     setCentralWidget(createContents());
 }
 
@@ -166,7 +170,7 @@ QWidget *MorrickMainApp::createContents()
     folder->setMovable(false);
     connectionTabFolder = folder;
     holderLayout->addWidget(folder);
-    connect(folder, &QTabWidget::tabCloseRequested, this, &MorrickMainApp::closeTab);
+    connect(folder, &QTabWidget::tabCloseRequested, this, &MorrickMainApp::closeConnectionTab);
     connect(folder, &QTabWidget::currentChanged, this, [](int index) {
         if (index >= 0)
             showTabStatus(index);
@@ -180,13 +184,10 @@ QWidget *MorrickMainApp::createContents()
         QAction *closeAll = menu.addAction(QStringLiteral("Close All Connections"));
         closeThis->setEnabled(index >= 0);
         QAction *chosen = menu.exec(folder->tabBar()->mapToGlobal(at));
-        if (chosen == closeThis) {
-            closeTab(index);
-        } else if (chosen == closeAll) {
-            for (int i = folder->count() - 1; i >= 0; --i)
-                if (sessionAt(i))
-                    closeTab(i);
-        }
+        if (chosen == closeThis)
+            closeConnectionTab(index);
+        else if (chosen == closeAll)
+            closeAllConnectionTabs();
     });
     layout->addWidget(holder, 1);
     layout->addWidget(createStatusLine(top));
@@ -213,6 +214,7 @@ QWidget *MorrickMainApp::createContents()
         m_startupShell = nullptr;
     }
     setConnectionActionsEnabled(false);
+    setToolBarsVisible(true);
     return top;
 }
 
@@ -320,14 +322,14 @@ void MorrickMainApp::hideTabFolder()
 
 // --- actions and tool bars
 
-void MorrickMainApp::registerAction(const QString &label, QAction *action)
+void MorrickMainApp::registerAction(const QString &id, QAction *action)
 {
-    s_actions.insert(label, action);
+    s_actions.insert(id, action);
 }
 
-QAction *MorrickMainApp::action(const QString &label)
+QAction *MorrickMainApp::action(const QString &id)
 {
-    return s_actions.value(label);
+    return s_actions.value(id);
 }
 
 void MorrickMainApp::registerToolBar(const QString &id, QToolBar *toolBar)
@@ -340,84 +342,141 @@ QToolBar *MorrickMainApp::toolBar(const QString &id)
     return s_toolBars.value(id);
 }
 
-const QStringList &MorrickMainApp::connectionActionLabels()
+QStringList MorrickMainApp::shownToolBarIds() const
 {
-    static const QStringList labels{
-        QStringLiteral("Print"),          QStringLiteral("Export LDIF"),   QStringLiteral("Export CSV"),
-        QStringLiteral("Export Excel"),   QStringLiteral("SQL"),           QStringLiteral("Delete"),
-        QStringLiteral("Forward"),        QStringLiteral("Back"),          QStringLiteral("Import LDIF"),
-        QStringLiteral("New User"),       QStringLiteral("New Group"),     QStringLiteral("New Entry from scratch"),
-        QStringLiteral("New Entry Wizard"), QStringLiteral("Page Setup"),  QStringLiteral("Print Preview"),
-        QStringLiteral("Search"),         QStringLiteral("Advanced Search")};
-    return labels;
+    QList<QToolBar *> shown;
+    for (const QString &id : MainWindowActions::coolBarOrder())
+        if (QToolBar *bar = toolBar(id); bar && bar->parentWidget() == this && !bar->isHidden())
+            shown << bar;
+    std::stable_sort(shown.begin(), shown.end(), [](QToolBar *a, QToolBar *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QStringList ids;
+    for (QToolBar *bar : shown)
+        ids << bar->objectName();
+    return ids;
 }
 
-const QStringList &MorrickMainApp::sqlActionLabels()
+const QStringList &MorrickMainApp::connectionActionIds()
 {
-    static const QStringList labels{QStringLiteral("Run"),         QStringLiteral("Font"),
-                                    QStringLiteral("Open SQL"),    QStringLiteral("Save SQL"),
-                                    QStringLiteral("SQL History"), QStringLiteral("Undo Typing"),
-                                    QStringLiteral("Redo Typing"), QStringLiteral("Find/Replace"),
-                                    QStringLiteral("Save As...")};
-    return labels;
+    // Rebind needs an open connection as much as the others do.
+    static const QStringList ids{
+        QStringLiteral("PrintAction"),         QStringLiteral("LdifExportAction"),
+        QStringLiteral("CsvExportAction"),     QStringLiteral("ExcelExportAction"),
+        QStringLiteral("SqlWindowAction"),     QStringLiteral("ForwardNavigationAction"),
+        QStringLiteral("BackwardNavigationAction"), QStringLiteral("LdifImportAction"),
+        QStringLiteral("NewUserAction"),       QStringLiteral("NewGroupAction"),
+        QStringLiteral("NewEntryFromScratchAction"), QStringLiteral("NewEntryWizardAction"),
+        QStringLiteral("PageSetupAction"),     QStringLiteral("PrintPreviewAction"),
+        QStringLiteral("BackAction"),          QStringLiteral("ForwardAction"),
+        QStringLiteral("MenuSearchAction"),    QStringLiteral("AdvancedSearchAction"),
+        QStringLiteral("RebindAction")};
+    return ids;
+}
+
+const QStringList &MorrickMainApp::sqlActionIds()
+{
+    static const QStringList ids{QStringLiteral("RunSqlAction"),      QStringLiteral("SqlFontMenuAction"),
+                                 QStringLiteral("OpenSqlFileAction"), QStringLiteral("SaveSqlAction"),
+                                 QStringLiteral("SqlHistoryAction"),  QStringLiteral("UndoTypingAction"),
+                                 QStringLiteral("RedoTypingAction"),  QStringLiteral("FindReplaceAction"),
+                                 QStringLiteral("SaveSqlAsAction")};
+    return ids;
+}
+
+void MorrickMainApp::setCommand(const QString &id, std::function<void()> run, std::function<bool()> available)
+{
+    s_commands.insert(id, Command{std::move(run), std::move(available)});
+    updateActionEnabling();
+}
+
+bool MorrickMainApp::isCommandAvailable(const QString &id)
+{
+    const auto found = s_commands.constFind(id);
+    return found != s_commands.constEnd() && found->run && (!found->available || found->available());
+}
+
+void MorrickMainApp::runCommand(const QString &id)
+{
+    if (isCommandAvailable(id))
+        s_commands.value(id).run();
+}
+
+void MorrickMainApp::updateActionEnabling()
+{
+    const QStringList &connectionIds = connectionActionIds();
+    const QStringList &sqlIds = sqlActionIds();
+    for (auto it = s_actions.cbegin(); it != s_actions.cend(); ++it) {
+        QAction *item = it.value();
+        const QString &id = it.key();
+        if (!item || item->isCheckable())
+            continue;
+        bool enabled;
+        if (id == QLatin1String("BackwardNavigationAction") || id == QLatin1String("BackAction"))
+            enabled = s_connectionActionsOn && !history.backPlaces().isEmpty();
+        else if (id == QLatin1String("ForwardNavigationAction") || id == QLatin1String("ForwardAction"))
+            enabled = s_connectionActionsOn && !history.forwardPlaces().isEmpty();
+        else if (sqlIds.contains(id))
+            enabled = s_sqlActionsOn && isCommandAvailable(id);
+        else if (connectionIds.contains(id))
+            enabled = s_connectionActionsOn && isCommandAvailable(id);
+        else if (id == QLatin1String("RefreshAction"))
+            enabled = s_refreshOn && isCommandAvailable(id);
+        else
+            enabled = isCommandAvailable(id);
+        item->setEnabled(enabled);
+    }
 }
 
 void MorrickMainApp::setConnectionActionsEnabled(bool enabled)
 {
-    for (const QString &label : connectionActionLabels())
-        if (QAction *item = action(label))
-            item->setEnabled(enabled);
+    s_connectionActionsOn = enabled;
     if (bottomTabsButton)
         bottomTabsButton->setEnabled(enabled);
     disableSqlActions(enabled);
+    if (!enabled)
+        s_refreshOn = false;
+    updateActionEnabling();
+    // The quick search and its limit are there only while a session is open.
     const Preferences *preferences = settingsStore ? &settingsStore->preferences() : nullptr;
-    QToolBar *search = toolBar(QStringLiteral("7"));
-    QToolBar *maxResults = toolBar(QStringLiteral("10"));
-    if (enabled) {
-        if (search)
-            search->setVisible(preferences && preferences->showSearchToolBar);
-        if (maxResults)
-            maxResults->setVisible(preferences && preferences->showMaxResultsToolBar);
-    } else {
-        setRefreshEnabled(false);
-        if (search)
-            search->hide();
-        if (maxResults)
-            maxResults->hide();
-    }
+    if (QToolBar *search = toolBar(QStringLiteral("7")))
+        search->setVisible(enabled && preferences && preferences->showSearchToolBar);
+    if (QToolBar *maxResults = toolBar(QStringLiteral("10")))
+        maxResults->setVisible(enabled && preferences && preferences->showMaxResultsToolBar);
 }
 
 void MorrickMainApp::disableSqlActions(bool enabled)
 {
     if (enabled)
         return;
-    for (const QString &label : sqlActionLabels())
-        if (QAction *item = action(label))
-            item->setEnabled(false);
+    s_sqlActionsOn = false;
+    updateActionEnabling();
 }
 
 void MorrickMainApp::enableSqlActions(bool)
 {
-    for (const QString &label : sqlActionLabels())
-        if (QAction *item = action(label))
-            item->setEnabled(true);
+    s_sqlActionsOn = true;
+    updateActionEnabling();
 }
 
 void MorrickMainApp::setRefreshEnabled(bool enabled)
 {
-    if (QAction *refresh = action(QStringLiteral("Refresh")))
-        refresh->setEnabled(enabled);
+    s_refreshOn = enabled;
+    updateActionEnabling();
 }
 
 void MorrickMainApp::setToolBarsVisible(bool)
 {
     if (!settingsStore)
         return;
+    // Each tool bar keeps its place in the cool bar whether shown or not, so
+    // showing one never moves the others.
     const Preferences &p = settingsStore->preferences();
+    const bool session = !openSessions.isEmpty();
     const std::pair<const char *, bool> bars[] = {
         {"0", p.showConnectionToolBar}, {"2", p.showNavigationToolBar}, {"5", p.showSQLToolBar},
-        {"3", p.showBindToolBar},       {"4", p.showExportToolBar},     {"7", p.showSearchToolBar},
-        {"10", p.showMaxResultsToolBar}, {"6", true}};
+        {"3", p.showBindToolBar},       {"4", p.showExportToolBar},     {"7", session && p.showSearchToolBar},
+        {"10", session && p.showMaxResultsToolBar}, {"6", true}};
     for (const auto &[id, shown] : bars)
         if (QToolBar *bar = toolBar(QString::fromLatin1(id)))
             bar->setVisible(shown);
@@ -438,6 +497,28 @@ void MorrickMainApp::addSession(ConnectionSessionTab *session)
     connectionTabFolder->setCurrentIndex(index);
     showTabStatus(index);
     setConnectionActionsEnabled(true);
+    watchSession(session);
+    recordTabVisit(session, session);
+}
+
+void MorrickMainApp::watchSession(ConnectionSessionTab *session)
+{
+    QTabWidget *inner = session->innerFolder();
+    QObject::connect(inner, &QTabWidget::currentChanged, session, [session](int index) {
+        clearStatusLine();
+        if (QWidget *tab = session->innerFolder()->widget(index))
+            recordTabVisit(session, tab);
+    });
+    // A closable inner tab (a results tab) takes its places with it.
+    QObject::connect(inner, &QTabWidget::tabCloseRequested, session, [session](int index) {
+        clearStatusLine();
+        QWidget *tab = session->innerFolder()->widget(index);
+        if (!tab)
+            return;
+        dropPlacesOfTab(tab);
+        session->innerFolder()->removeTab(index);
+        tab->deleteLater();
+    });
 }
 
 ConnectionSessionTab *MorrickMainApp::sessionAt(int tabIndex)
@@ -549,6 +630,8 @@ ConnectionSessionTab *MorrickMainApp::closeSession(ConnectionSessionTab *session
     } catch (...) {
         std::fprintf(stderr, "Error while closing %s\n", qPrintable(session->connectionName()));
     }
+    history.dropPlacesOfConnection(session->connectionName());
+    updateActionEnabling();
     if (mainShell)
         Q_EMIT mainShell->sessionClosing(session);
     openSessions.removeAll(session);
@@ -566,22 +649,165 @@ ConnectionSessionTab *MorrickMainApp::closeSession(ConnectionSessionTab *session
 
 ConnectionSessionTab *MorrickMainApp::closeSession(const QString &connectionName)
 {
-    return closeSession(findSession(connectionName));
+    ConnectionSessionTab *session = closeSession(findSession(connectionName));
+    if (!session) {
+        // No session of that name (the welcome tab): its places still go.
+        history.dropPlacesOfConnection(connectionName);
+        updateActionEnabling();
+    }
+    return session;
 }
 
-void MorrickMainApp::closeTab(int index)
+void MorrickMainApp::closeConnectionTab(int index)
 {
     if (!connectionTabFolder || index < 0 || index >= connectionTabFolder->count())
         return;
     QWidget *page = connectionTabFolder->widget(index);
+    trace(connectionTabFolder->tabText(index));
     ConnectionSessionTab *session = sessionAt(index);
-    closeSession(session);
+    if (session)
+        closeSession(session);
+    else
+        closeSession(connectionTabFolder->tabText(index));
+    dropPlacesOfTab(page);
+    history.forgetCurrentPlace();
+    if (userIconLabel)
+        userIconLabel->clear();
+    if (bindDnLabel)
+        bindDnLabel->clear();
+    clearStatusLine();
     connectionTabFolder->removeTab(index);
     if (page == welcomeTab)
         welcomeTab = nullptr;
     page->deleteLater();
     if (openSessions.isEmpty() && connectionTabFolder->count() == 0)
         hideTabFolder();
+}
+
+void MorrickMainApp::closeAllConnectionTabs()
+{
+    if (!connectionTabFolder)
+        return;
+    for (int i = connectionTabFolder->count() - 1; i >= 0; --i) {
+        trace(QStringLiteral("The i is : ") + QString::number(i));
+        closeConnectionTab(i);
+    }
+}
+
+void MorrickMainApp::showWelcomeTab()
+{
+    if (!connectionTabFolder)
+        return;
+    if (!welcomeTab && welcomeTabBuilder)
+        welcomeTab = welcomeTabBuilder(connectionTabFolder);
+    if (!welcomeTab)
+        return;
+    if (tabFolderHolder)
+        tabFolderHolder->setStyleSheet(QString());
+    connectionTabFolder->show();
+    connectionTabFolder->setCurrentWidget(welcomeTab);
+}
+
+// --- Back and Forward
+
+void MorrickMainApp::recordTabVisit(ConnectionSessionTab *session, QWidget *tab)
+{
+    if (!session || !tab || s_navigating)
+        return;
+    NavigationPlace place;
+    const bool connectionTab = tab == session;
+    QTabWidget *folder = connectionTab ? session->outerFolder() : session->innerFolder();
+    place.key = QStringLiteral("Tab: ") + (folder ? folder->tabText(folder->indexOf(tab)) : QString());
+    place.tab = tab;
+    place.tabIdentity = tab;
+    place.session = session;
+    place.connectionName = session->connectionName();
+    place.outerIndex = connectionTabFolder ? connectionTabFolder->currentIndex() : 100;
+    history.record(place);
+    updateActionEnabling();
+}
+
+void MorrickMainApp::recordEntryVisit(ConnectionSessionTab *session, QAbstractItemView *tree,
+                                      const QModelIndex &item, QAbstractItemView *tableViewer)
+{
+    if (!session || !tree || !item.isValid() || s_navigating)
+        return;
+    NavigationPlace place;
+    place.key = QStringLiteral("Entry: ") + item.data(Qt::DisplayRole).toString();
+    place.isEntry = true;
+    place.tab = session->innerFolder()->currentWidget();
+    place.tabIdentity = place.tab;
+    place.treeItem = item;
+    place.tree = tree;
+    place.tableViewer = tableViewer;
+    place.session = session;
+    place.connectionName = session->connectionName();
+    place.outerIndex = connectionTabFolder ? connectionTabFolder->currentIndex() : 100;
+    history.record(place);
+    updateActionEnabling();
+}
+
+bool MorrickMainApp::goToHistoryPlace(const NavigationPlace &place)
+{
+    clearStatusLine();
+    ConnectionSessionTab *session = place.session;
+    if (!connectionTabFolder || !session || !place.tab || !openSessions.contains(session))
+        return false;
+    if (place.isEntry && (!place.treeItem.isValid() || !place.tree))
+        return false;
+    // The session's own tab, wherever it is now: tabs closed since the visit
+    // have moved the others.
+    const int outer = connectionTabFolder->indexOf(session);
+    if (outer < 0)
+        return false;
+    connectionTabFolder->setCurrentIndex(outer);
+    showTabStatus(outer);
+    if (place.tab != session) {
+        QTabWidget *inner = session->innerFolder();
+        if (inner->indexOf(place.tab) < 0)
+            return false;
+        inner->setCurrentWidget(place.tab);
+        session->setTabFont();
+        session->activateSelectedInnerTab();
+    }
+    if (place.isEntry) {
+        place.tree->setCurrentIndex(place.treeItem);
+        place.tree->scrollTo(place.treeItem);
+    }
+    return true;
+}
+
+void MorrickMainApp::navigate(const std::function<void(const NavigationHistory::Shower &)> &step)
+{
+    // Showing a place selects tabs and rows as a user would, but that is no
+    // new visit: nothing is recorded while the history moves.
+    const bool wasNavigating = std::exchange(s_navigating, true);
+    step(goToHistoryPlace);
+    s_navigating = wasNavigating;
+    updateActionEnabling();
+}
+
+void MorrickMainApp::goBack()
+{
+    navigate([](const NavigationHistory::Shower &show) { history.goBack(show); });
+}
+
+void MorrickMainApp::goForward()
+{
+    navigate([](const NavigationHistory::Shower &show) { history.goForward(show); });
+}
+
+void MorrickMainApp::chooseHistoryPlace(const QString &key, bool back)
+{
+    navigate([&](const NavigationHistory::Shower &show) {
+        back ? history.chooseBack(key, show) : history.chooseForward(key, show);
+    });
+}
+
+void MorrickMainApp::dropPlacesOfTab(QWidget *tab)
+{
+    history.dropPlacesOfTab(tab);
+    updateActionEnabling();
 }
 
 void MorrickMainApp::clearStatusLine()
@@ -728,32 +954,7 @@ void MorrickMainApp::toggleConnectionsTab(bool keepOtherTabs)
     }
     if (!keepOtherTabs)
         disposeBottomTabs(session);
-    auto *list = new QTreeView(session->bottomFolder());
-    list->setRootIsDecorated(false);
-    list->setHeaderHidden(true);
-    list->setSortingEnabled(true);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *model = new QStandardItemModel(list);
-    model->setHorizontalHeaderLabels({QStringLiteral("Connection Name")});
-    if (settingsStore) {
-        for (const ConnectionPtr &connection : settingsStore->getConnections())
-            model->appendRow(new QStandardItem(connection->getConnectionName()));
-    }
-    list->setModel(model);
-    list->header()->setStretchLastSection(true);
-    list->sortByColumn(0, Qt::AscendingOrder);
-    const QString current = settingsStore ? settingsStore->getCurrentConnectionName() : QString();
-    if (!current.isEmpty()) {
-        const QList<QStandardItem *> found = model->findItems(current);
-        if (!found.isEmpty()) {
-            list->setCurrentIndex(found.first()->index());
-            list->scrollTo(found.first()->index());
-        }
-    }
-    QObject::connect(list, &QTreeView::doubleClicked, list, [](const QModelIndex &index) {
-        if (mainShell)
-            Q_EMIT mainShell->connectionChosen(index.data().toString());
-    });
+    auto *list = new ConnectionsListPane(*settingsStore, session->bottomFolder());
     session->connectionsTab = list;
     const int index = session->bottomFolder()->addTab(
         list, ImageCache::icon(QStringLiteral("images/Connections_14x14.gif")), QStringLiteral(" Connections  "));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "connections/ConnectionDO.h"
+#include "shell/NavigationHistory.h"
+#include "shell/SearchTabRequest.h"
 
 #include <QAbstractItemView>
 #include <QFont>
@@ -18,6 +20,7 @@ class IconCursorCache;
 class PreferenceStore;
 class QAction;
 class QLabel;
+class QAbstractItemView;
 class QLineEdit;
 class QTabWidget;
 class QTableView;
@@ -79,15 +82,59 @@ public:
     static inline std::function<QWidget *(QWidget *parent)> openConnectionWindowFactory;
     static inline std::function<void(QWidget *parent)> newConnectionWizardOpener;
     static inline std::function<void(QWidget *parent, ConnectionSessionTab *session)> advancedSearchDialogOpener;
+    // Edits a saved record; true when it was changed with OK.
+    static inline std::function<bool(QWidget *parent, const ConnectionPtr &record)> connectionPropertiesEditor;
+    // Adds a results tab to the session for the search and starts it there;
+    // answers the tab (null when none was made).
+    static inline std::function<QWidget *(ConnectionSessionTab *session, const SearchTabRequest &request)>
+        searchTabOpener;
 
-    // The menu and tool-bar actions by their labels, and the cool bar's
-    // tool bars by their identifiers ("0", "2", "5", "3", "4", "7", "10", "6").
-    static void registerAction(const QString &label, QAction *action);
-    static QAction *action(const QString &label);
+    // The Back and Forward history and its two tool-bar actions.
+    static inline NavigationHistory history;
+    static inline QPointer<QAction> backAction;
+    static inline QPointer<QAction> forwardAction;
+
+    // The menu and tool-bar actions by the names of their commands
+    // ("OpenConnectionAction", ...), and the cool bar's tool bars by their
+    // identifiers ("0", "2", "5", "3", "4", "7", "10", "6", and "8").
+    static void registerAction(const QString &id, QAction *action);
+    static QAction *action(const QString &id);
     static void registerToolBar(const QString &id, QToolBar *toolBar);
     static QToolBar *toolBar(const QString &id);
-    static const QStringList &connectionActionLabels();
-    static const QStringList &sqlActionLabels();
+    static const QStringList &connectionActionIds();
+    static const QStringList &sqlActionIds();
+    // The shown tool bars of the cool bar, left to right.
+    QStringList shownToolBarIds() const;
+
+    // What an action runs. A piece of the program that does a command gives
+    // it here; until then the command's action stays disabled. available:
+    // asked each time the enabling is worked out (none: always).
+    static void setCommand(const QString &id, std::function<void()> run, std::function<bool()> available = {});
+    static void setBuiltInCommand(const QString &id, std::function<void()> run,
+                                  std::function<bool()> available = {})
+    {
+        setCommand(id, std::move(run), std::move(available));
+    }
+    static bool isCommandAvailable(const QString &id);
+    static void runCommand(const QString &id);
+    // Sets every action's enabled state from the open sessions, the SQL tab
+    // and what each command needs.
+    static void updateActionEnabling();
+
+    // --- Back and Forward
+    static void recordTabVisit(ConnectionSessionTab *session, QWidget *tab);
+    static void recordEntryVisit(ConnectionSessionTab *session, QAbstractItemView *tree, const QModelIndex &item,
+                                 QAbstractItemView *tableViewer);
+    static bool goToHistoryPlace(const NavigationPlace &place);
+    static void goBack();
+    static void goForward();
+    // A place chosen from the Back (back) or Forward drop-down by its key.
+    static void chooseHistoryPlace(const QString &key, bool back);
+    static void dropPlacesOfTab(QWidget *tab);
+    static void showWelcomeTab();
+    // "Close This Connection" for the tab at index, and "Close All Connections".
+    static void closeConnectionTab(int index);
+    static void closeAllConnectionTabs();
 
     // --- services
     // A session opened by the connection code joins the window: its tab is
@@ -139,8 +186,6 @@ public:
 Q_SIGNALS:
     // A session is being closed: the history drops its places.
     void sessionClosing(ConnectionSessionTab *session);
-    // A saved connection was chosen in a session's connections list.
-    void connectionChosen(const QString &connectionName);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -150,11 +195,23 @@ private:
     QWidget *createStatusLine(QWidget *parent);
     void makeStartupChoice();
     static void hideTabFolder();
-    static void closeTab(int index);
     static void setToggleItem(QAction *item, const QString &toolTip, const QString &image);
 
     QPointer<QWidget> m_startupShell;
     bool m_closing = false;
+    static void watchSession(ConnectionSessionTab *session);
+    static void navigate(const std::function<void(const NavigationHistory::Shower &)> &step);
+
+    struct Command
+    {
+        std::function<void()> run;
+        std::function<bool()> available;
+    };
     static inline QHash<QString, QPointer<QAction>> s_actions;
     static inline QHash<QString, QPointer<QToolBar>> s_toolBars;
+    static inline QHash<QString, Command> s_commands;
+    static inline bool s_connectionActionsOn = false;
+    static inline bool s_sqlActionsOn = false;
+    static inline bool s_refreshOn = false;
+    static inline bool s_navigating = false;
 };

@@ -23,6 +23,7 @@ QString ProductLinks::key(Link link)
     case Link::OpenConnectionHelp: return QStringLiteral("openConnectionHelp");
     case Link::ConnectionPropertiesHelp: return QStringLiteral("connectionPropertiesHelp");
     case Link::PreferencesHelp: return QStringLiteral("preferencesHelp");
+    case Link::About: return QStringLiteral("about");
     }
     return QString();
 }
@@ -36,6 +37,7 @@ QString ProductLinks::defaultAddress(Link link)
     case Link::OpenConnectionHelp: return site + QStringLiteral("help/open-connection.html");
     case Link::ConnectionPropertiesHelp: return site + QStringLiteral("help/connection-properties.html");
     case Link::PreferencesHelp: return site + QStringLiteral("help/preferences.html");
+    case Link::About: return site + QStringLiteral("about.html");
     }
     return site;
 }

@@ -13,7 +13,7 @@
 class ProductLinks
 {
 public:
-    enum class Link { OnlineHelp, ProductHome, OpenConnectionHelp, ConnectionPropertiesHelp, PreferencesHelp };
+    enum class Link { OnlineHelp, ProductHome, OpenConnectionHelp, ConnectionPropertiesHelp, PreferencesHelp, About };
 
     static QString key(Link link);
     static QString defaultAddress(Link link);

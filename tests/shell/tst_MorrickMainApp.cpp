@@ -173,18 +173,14 @@ void TestMorrickMainApp::startupChoice()
         return &dialog;
     };
     MorrickMainApp::newConnectionWizardOpener = [&](QWidget *) { opened << "wizard"; };
-    QAction search("Search");
-    MorrickMainApp::registerAction("Search", &search);
-
     MorrickMainApp *window = makeWindow();
     QCOMPARE(window->windowTitle(), QStringLiteral("Vantrel - Peltar"));
-    QVERIFY(!search.isEnabled());
+    QVERIFY(!MorrickMainApp::action("RebindAction")->isEnabled());
     QTRY_COMPARE(opened, shown.isEmpty() ? QStringList() : QStringList{shown});
     const bool folderShown = shown == "welcome" || shown == "wizard";
     QCOMPARE(MorrickMainApp::connectionTabFolder->isVisible(), folderShown);
     QCOMPARE(MorrickMainApp::tabFolderHolder->styleSheet().contains("rgb(128, 128, 128)"), !folderShown);
     QCOMPARE(MorrickMainApp::openConnectionDialogShowing, shown == "dialog");
-    MorrickMainApp::registerAction("Search", nullptr);
 }
 
 void TestMorrickMainApp::closingWithoutSessionsNeverAsks()
@@ -258,8 +254,7 @@ void TestMorrickMainApp::sessionsAreClosedByTheirTab()
 {
     MorrickMainApp *window = makeWindow();
     Q_UNUSED(window);
-    QAction search("Search");
-    MorrickMainApp::registerAction("Search", &search);
+    QAction &search = *MorrickMainApp::action("RebindAction");
     auto *first = new ConnectionSessionTab(record("Same"));
     auto *second = new ConnectionSessionTab(record("Same"));
     int firstClosed = 0, secondClosed = 0;
@@ -290,7 +285,6 @@ void TestMorrickMainApp::sessionsAreClosedByTheirTab()
     QVERIFY(!search.isEnabled());
     QVERIFY(MorrickMainApp::statusText->text().isEmpty());
     QVERIFY(MorrickMainApp::bindDnLabel->text().isEmpty());
-    MorrickMainApp::registerAction("Search", nullptr);
 }
 
 void TestMorrickMainApp::tabStatus()

@@ -218,6 +218,79 @@ void appIcon(QPainter &p, int w)
     p.drawEllipse(QRectF(9.5, 10, 4, 4));
 }
 
+// A short word on a coloured card (file kinds, SQL, the font).
+void badge(QPainter &p, const QString &text, const QColor &colour, double pixelSize)
+{
+    p.setPen(QPen(colour.darker(140), 0.8));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(0.5, 2.5, 15, 11), 2, 2);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(int(pixelSize));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 2, 16, 12), Qt::AlignCenter, text);
+}
+
+// A round arrow head pointing left (dir -1) or right (dir 1), with its shaft.
+void arrow(QPainter &p, int dir, const QColor &colour)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    QPainterPath path;
+    const double c = 8;
+    path.moveTo(c + dir * 7, 8);
+    path.lineTo(c + dir * 1, 2);
+    path.lineTo(c + dir * 1, 5.5);
+    path.lineTo(c - dir * 6, 5.5);
+    path.lineTo(c - dir * 6, 10.5);
+    path.lineTo(c + dir * 1, 10.5);
+    path.lineTo(c + dir * 1, 14);
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
+// A curved arrow for undo (dir -1) and redo (dir 1).
+void turn(QPainter &p, int dir)
+{
+    p.setPen(QPen(blue, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(8 - dir * 5, 6);
+    path.cubicTo(8 - dir * 1, 2, 8 + dir * 6, 4, 8 + dir * 5, 11);
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(blue);
+    QPolygonF head;
+    head << QPointF(8 - dir * 7.5, 3.5) << QPointF(8 - dir * 6.5, 9) << QPointF(8 - dir * 2, 6.5);
+    p.drawPolygon(head);
+}
+
+// The quick search operators, drawn 9 by 9.
+void operatorSign(QPainter &p, const QString &sign)
+{
+    p.setPen(QPen(ink, 1.1));
+    const bool lower = sign == QLatin1String("<=") || sign == QLatin1String(">=");
+    const double y1 = lower ? 6 : 3.2, y2 = lower ? 8 : 5.8;
+    if (sign == QLatin1String("~=")) {
+        QPainterPath wave;
+        wave.moveTo(1, 3);
+        wave.cubicTo(3, 1, 5, 5, 8, 2.5);
+        p.drawPath(wave);
+        p.drawLine(QPointF(1, 6), QPointF(8, 6));
+        return;
+    }
+    if (lower) {
+        const int d = sign == QLatin1String(">=") ? 1 : -1;
+        p.drawLine(QPointF(4.5 - d * 3, 0.8), QPointF(4.5 + d * 3, 2.8));
+        p.drawLine(QPointF(4.5 + d * 3, 2.8), QPointF(4.5 - d * 3, 4.8));
+    }
+    p.drawLine(QPointF(1, y1), QPointF(8, y1));
+    p.drawLine(QPointF(1, y2), QPointF(8, y2));
+    if (sign == QLatin1String("!="))
+        p.drawLine(QPointF(6, 0.5), QPointF(3, 8.5));
+}
+
 QImage splash()
 {
     const int w = 435, h = 300;
@@ -553,6 +626,96 @@ int main(int argc, char **argv)
              p.setBrush(ink);
              p.drawEllipse(QRectF(7, 9.5, 2, 2));
          }}},
+        // The main window's commands.
+        {QStringLiteral("Run16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(green.darker(130), 0.8));
+             p.setBrush(green);
+             p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13.5, 8), QPointF(4, 14)}));
+         }}},
+        {QStringLiteral("Font_16x16"), {16, 16, [](QPainter &p, int, int) {
+             QFont font(QStringLiteral("DejaVu Serif"));
+             font.setPixelSize(15);
+             font.setBold(true);
+             p.setFont(font);
+             p.setPen(ink);
+             p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("A"));
+         }}},
+        {QStringLiteral("SaveAs_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(blue);
+             p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.5, 1.5);
+             p.setBrush(paper);
+             p.drawRect(QRectF(4, 1.5, 8, 5));
+             p.setBrush(lightBlue);
+             p.drawRect(QRectF(4, 9, 8, 5.5));
+         }}},
+        {QStringLiteral("SQL_16x16"), {16, 16, [](QPainter &p, int, int) { badge(p, QStringLiteral("SQL"), QColor(120, 80, 170), 6); }}},
+        {QStringLiteral("Ldif_16x16"), {16, 16, [](QPainter &p, int, int) { badge(p, QStringLiteral("LDIF"), blue, 5); }}},
+        {QStringLiteral("LdifImport_16x16"), {16, 16, [](QPainter &p, int, int) {
+             badge(p, QStringLiteral("LDIF"), green, 5);
+         }}},
+        {QStringLiteral("Csv_16x16"), {16, 16, [](QPainter &p, int, int) { badge(p, QStringLiteral("CSV"), QColor(200, 120, 30), 6); }}},
+        {QStringLiteral("Xls_16x16"), {16, 16, [](QPainter &p, int, int) { badge(p, QStringLiteral("XLS"), QColor(40, 130, 70), 6); }}},
+        {QStringLiteral("Print_16x16"), {16, 16, [](QPainter &p, int, int) {
+             page(p, QRectF(4.5, 0.5, 7, 6));
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(QColor(150, 155, 165));
+             p.drawRoundedRect(QRectF(0.5, 5.5, 15, 7), 1.5, 1.5);
+             page(p, QRectF(3.5, 10.5, 9, 5));
+         }}},
+        {QStringLiteral("Help_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(blue.darker(130), 0.8));
+             p.setBrush(blue);
+             p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+             QFont font(QStringLiteral("DejaVu Sans"));
+             font.setPixelSize(12);
+             font.setBold(true);
+             p.setFont(font);
+             p.setPen(Qt::white);
+             p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+         }}},
+        {QStringLiteral("Welcome_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(QColor(230, 170, 40));
+             p.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(15, 7.5), QPointF(1, 7.5)}));
+             p.setBrush(paper);
+             p.drawRect(QRectF(3, 7.5, 10, 7));
+             p.setBrush(blue);
+             p.drawRect(QRectF(6.5, 10, 3, 4.5));
+         }}},
+        {QStringLiteral("New_Entry_Wizard_16x16"), {16, 16, [](QPainter &p, int, int) {
+             page(p, QRectF(1.5, 1.5, 10, 13));
+             p.setPen(QPen(QColor(150, 90, 30), 1.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(7, 14), QPointF(14, 5));
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(240, 190, 40));
+             p.drawEllipse(QPointF(14, 4), 2, 2);
+         }}},
+        {QStringLiteral("Search_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 1.6));
+             p.setBrush(lightBlue);
+             p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+             p.setPen(QPen(ink, 2.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+         }}},
+        {QStringLiteral("Referesh_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(green, 1.8, Qt::SolidLine, Qt::RoundCap));
+             p.setBrush(Qt::NoBrush);
+             p.drawArc(QRectF(2.5, 2.5, 11, 11), 60 * 16, 280 * 16);
+             p.setPen(Qt::NoPen);
+             p.setBrush(green);
+             p.drawPolygon(QPolygonF({QPointF(9, 0.5), QPointF(14, 3.5), QPointF(9, 6.5)}));
+         }}},
+        {QStringLiteral("Back_16x16"), {16, 16, [](QPainter &p, int, int) { arrow(p, -1, green); }}},
+        {QStringLiteral("Forward_16x16"), {16, 16, [](QPainter &p, int, int) { arrow(p, 1, green); }}},
+        {QStringLiteral("Undo_16x16"), {16, 16, [](QPainter &p, int, int) { turn(p, -1); }}},
+        {QStringLiteral("Redo_16x16"), {16, 16, [](QPainter &p, int, int) { turn(p, 1); }}},
+        {QStringLiteral("LdapConnections_16x16"), {16, 16, [](QPainter &p, int, int) { server(p, true); }}},
+        {QStringLiteral("Equal_9x9"), {9, 9, [](QPainter &p, int, int) { operatorSign(p, QStringLiteral("=")); }}},
+        {QStringLiteral("Not_Equal_9x9"), {9, 9, [](QPainter &p, int, int) { operatorSign(p, QStringLiteral("!=")); }}},
+        {QStringLiteral("Greater_Equal_9x9"), {9, 9, [](QPainter &p, int, int) { operatorSign(p, QStringLiteral(">=")); }}},
+        {QStringLiteral("Less_Equal_9x9"), {9, 9, [](QPainter &p, int, int) { operatorSign(p, QStringLiteral("<=")); }}},
+        {QStringLiteral("Sum_Equal_9x9"), {9, 9, [](QPainter &p, int, int) { operatorSign(p, QStringLiteral("~=")); }}},
     };
 
     for (const auto &[name, icon] : icons) {
