@@ -72,11 +72,15 @@ void NavigationHistory::choose(QList<NavigationPlace> &from, QList<NavigationPla
         from.removeOne(target);
 }
 
-void NavigationHistory::dropPlacesOfTab(const QWidget *tab)
+void NavigationHistory::dropPlacesOfTab(const void *tab)
 {
     const auto ofTab = [tab](const NavigationPlace &place) { return place.tabIdentity == tab; };
     m_back.removeIf(ofTab);
     m_forward.removeIf(ofTab);
+    // A current place of a closed tab would otherwise be the next one pushed
+    // onto the Back list.
+    if (m_current && ofTab(*m_current))
+        m_current.reset();
 }
 
 void NavigationHistory::dropPlacesOfConnection(const QString &connectionName)

@@ -43,8 +43,9 @@ public:
     // key: the places before it move to the other list, nearest first.
     void chooseBack(const QString &key, const Shower &show) { choose(m_back, m_forward, key, show); }
     void chooseForward(const QString &key, const Shower &show) { choose(m_forward, m_back, key, show); }
-    // Removes every place of that tab (by identity) from both lists.
-    void dropPlacesOfTab(const QWidget *tab);
+    // Removes every place of that tab (by identity) from both lists, and
+    // forgets the current place when it is one of them.
+    void dropPlacesOfTab(const void *tab);
     // Removes every place of that connection from both lists.
     void dropPlacesOfConnection(const QString &connectionName);
     void forgetCurrentPlace() { m_current.reset(); }

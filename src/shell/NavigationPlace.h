@@ -23,7 +23,7 @@ struct NavigationPlace
     QPointer<QWidget> tab;
     // The tab as it was when recorded, compared by identity when its places
     // are purged (the guarded pointer is already empty once it is gone).
-    const QWidget *tabIdentity = nullptr;
+    const void *tabIdentity = nullptr;
     QPersistentModelIndex treeItem;
     QPointer<QAbstractItemView> tree;
     QPointer<QAbstractItemView> tableViewer;

@@ -116,8 +116,10 @@ void QuickSearchBar::findNow()
     const QString filter =
         filterText(m_attributes->currentText(), MorrickMainApp::quickSearchOperator, m_value->text());
     MorrickMainApp::defaultSearchFilter = filter;
+    // The last session closed stays "current" until another opens.
     ConnectionSessionTab *session = MorrickMainApp::currentSession;
-    if (!session || !MorrickMainApp::searchTabOpener)
+    if (!session || !MorrickMainApp::openSessions.contains(session) || session->isConnectionClosed()
+        || !MorrickMainApp::searchTabOpener)
         return;
     QWidget *tab = MorrickMainApp::searchTabOpener(session, requestFor(filter));
     if (tab && session->innerFolder()->indexOf(tab) >= 0)
