@@ -348,6 +348,8 @@ void ConnectionSessionTab::closeInnerTab(int index)
     if (!isClosableInnerTab(index))
         return;
     QWidget *page = m_innerFolder->widget(index);
+    // Its Back and Forward places go with it.
+    MorrickMainApp::dropPlacesOfTab(page);
     m_innerFolder->removeTab(index);
     page->deleteLater();
 }

@@ -509,16 +509,6 @@ void MorrickMainApp::watchSession(ConnectionSessionTab *session)
         if (QWidget *tab = session->innerFolder()->widget(index))
             recordTabVisit(session, tab);
     });
-    // A closable inner tab (a results tab) takes its places with it.
-    QObject::connect(inner, &QTabWidget::tabCloseRequested, session, [session](int index) {
-        clearStatusLine();
-        QWidget *tab = session->innerFolder()->widget(index);
-        if (!tab)
-            return;
-        dropPlacesOfTab(tab);
-        session->innerFolder()->removeTab(index);
-        tab->deleteLater();
-    });
 }
 
 ConnectionSessionTab *MorrickMainApp::sessionAt(int tabIndex)

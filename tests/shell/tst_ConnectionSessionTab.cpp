@@ -221,12 +221,15 @@ private Q_SLOTS:
     // Refresh is for entry views only; the SQL actions for the SQL tab.
     void innerTabKindsSetTheActions()
     {
+        // Actions whose commands exist, as the window's pieces give them.
         QAction refresh;
-        MorrickMainApp::registerAction(QStringLiteral("Refresh"), &refresh);
+        MorrickMainApp::registerAction(QStringLiteral("RefreshAction"), &refresh);
+        MorrickMainApp::setCommand(QStringLiteral("RefreshAction"), [] {});
         QList<QAction *> sql;
-        for (const QString &label : MorrickMainApp::sqlActionLabels()) {
+        for (const QString &id : MorrickMainApp::sqlActionIds()) {
             sql << new QAction(this);
-            MorrickMainApp::registerAction(label, sql.last());
+            MorrickMainApp::registerAction(id, sql.last());
+            MorrickMainApp::setCommand(id, [] {});
         }
         ConnectionSessionTab session(record(QStringLiteral("kinds")));
         QTabWidget *inner = session.innerFolder();
@@ -241,9 +244,10 @@ private Q_SLOTS:
         check(1, false, false);
         check(2, false, true);
         check(0, true, false);
-        for (const QString &label : MorrickMainApp::sqlActionLabels())
-            MorrickMainApp::registerAction(label, nullptr);
-        MorrickMainApp::registerAction(QStringLiteral("Refresh"), nullptr);
+        for (const QString &id : MorrickMainApp::sqlActionIds() + QStringList{QStringLiteral("RefreshAction")}) {
+            MorrickMainApp::registerAction(id, nullptr);
+            MorrickMainApp::setCommand(id, {});
+        }
         qDeleteAll(sql);
     }
 
