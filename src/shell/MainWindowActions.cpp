@@ -131,6 +131,8 @@ void MainWindowActions::createActions(MorrickMainApp *window)
 {
     for (const Spec &spec : specs()) {
         auto *action = new QAction(latin(spec.label), window);
+        // A tool button shows the label without its key text.
+        action->setIconText(action->text().section(QLatin1Char('\t'), 0, 0));
         const QString id = latin(spec.id);
         action->setObjectName(id);
         if (*spec.key)

@@ -279,6 +279,7 @@ void TestMainWindowCommands::shortcuts()
     QCOMPARE(MorrickMainApp::action("BackAction")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
     QCOMPARE(MorrickMainApp::action("RefreshAction")->shortcut(), QKeySequence(Qt::Key_F5));
     QCOMPARE(MorrickMainApp::action("NewConnectionAction")->toolTip(), QStringLiteral("Create New Connection"));
+    QCOMPARE(MorrickMainApp::action("NewConnectionAction")->iconText(), QStringLiteral("New Connection"));
 
     // The keys reach their one action each.
     openSession("Fixture");
