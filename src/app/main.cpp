@@ -28,6 +28,7 @@ int main(int argc, char **argv)
     MorrickMainApp::newConnectionWizardOpener = [](QWidget *parent) { NewConnectionWizard::openWizard(parent); };
     OpenConnectionDialog::newConnectionWizard = &NewConnectionWizard::openWizard;
     OpenConnectionDialog::connectionProperties = &ConnectionPropertiesDialog::openDialog;
+    MorrickMainApp::connectionPropertiesEditor = &ConnectionPropertiesDialog::openDialog;
     ConnectionPropertiesDialog::setRecordEditedReceiver([](const ConnectionDO &record) {
         // A new count limit for the connection on show takes effect at once.
         if (MorrickMainApp::currentSession
