@@ -6,6 +6,7 @@
 #include "shell/SessionLog.h"
 #include "shell/StatusErrorDialog.h"
 #include "shell/UiHandoff.h"
+#include "sql/bridge/SqlSyntaxError.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -33,6 +34,8 @@ bool isStringIndexError(std::exception_ptr error)
         if (error)
             std::rethrow_exception(error);
     } catch (const std::out_of_range &) {
+        return true;
+    } catch (const SqlSyntaxError &) {
         return true;
     } catch (...) {
     }

@@ -1,0 +1,118 @@
+#include "sql/workspace/SqlResultsTab.h"
+
+#include "browse/EntryReader.h"
+#include "connections/SettingsStore.h"
+#include "ldap/LdapException.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/IconCursorCache.h"
+#include "shell/MorrickMainApp.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+SqlResultsTab::SqlResultsTab(ConnectionSessionTab *session, const std::optional<QStringList> &columns,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_columns(columns)
+    , m_rowModel(AttributeRowModel::entryTableColumns())
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *sash = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(sash);
+    m_tree = new QTreeView(sash);
+    m_tree->setHeaderHidden(true);
+    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_tree->setModel(&m_treeModel);
+    m_table = new QTableView(sash);
+    m_table->setModel(&m_rowModel);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    SettingsStore *settings = MorrickMainApp::settingsStore;
+    m_table->setShowGrid(!settings || settings->preferences().showAttributeTableGridLines);
+    sash->addWidget(m_tree);
+    sash->addWidget(m_table);
+    sash->setStretchFactor(0, 1);
+    sash->setStretchFactor(1, 3);
+
+    m_root = m_treeModel.addRootItem(QStringLiteral("Search Results"));
+    m_root->text = QStringLiteral("Search Results");
+    m_root->childDn.clear();
+    m_root->rootElement = true;
+    m_root->alreadyExpanded = true;
+    m_root->whatItem = QStringLiteral("Attribute");
+    m_root->imageCollapsed = IconCursorCache::ClosedFolderEmpty;
+    m_root->imageExpanded = IconCursorCache::OpenFolderEmpty;
+    m_treeModel.itemChanged(m_root);
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) { m_treeModel.setExpanded(index, true); });
+    connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex &index) { m_treeModel.setExpanded(index, false); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SqlResultsTab::selectionChanged);
+}
+
+void SqlResultsTab::showRows(const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount)
+{
+    for (const SortableNameRow &row : rows) {
+        DirectoryTreeItem *item = m_treeModel.appendEntryItem(m_root, row, true);
+        item->searchFlag = QStringLiteral("true");
+        item->sqlAttributes = m_columns.value_or(QStringList());
+    }
+    const QString count = QString::number(rows.size()) + (sizeLimitCount ? QStringLiteral("+") : QString());
+    m_root->text = QStringLiteral("Search Results (") + count + QLatin1Char(')');
+    m_root->sizeLimitExceeded = sizeLimitCount;
+    m_treeModel.itemChanged(m_root);
+    m_tree->expand(m_treeModel.indexOf(m_root));
+    if (auto *folder = qobject_cast<QTabWidget *>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
+        const int index = folder->indexOf(this);
+        if (index >= 0)
+            folder->setTabText(index, folder->tabText(index) + QLatin1Char('(') + count + QLatin1Char(')'));
+    }
+}
+
+void SqlResultsTab::selectionChanged()
+{
+    const QModelIndexList selected = m_tree->selectionModel()->selectedRows();
+    int total = 0;
+    for (const QModelIndex &index : selected) {
+        const DirectoryTreeItem *item = m_treeModel.item(index);
+        if (item && item->alreadyExpanded)
+            total += int(item->children().size());
+    }
+    if (MorrickMainApp::itemCountLabel)
+        MorrickMainApp::itemCountLabel->setText(
+            total == 0 ? QString() : QString::number(total) + (total == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items")));
+    const QModelIndex current = m_tree->selectionModel()->currentIndex();
+    showEntry(current.isValid() ? m_treeModel.item(current) : nullptr);
+}
+
+void SqlResultsTab::showEntry(const DirectoryTreeItem *item)
+{
+    if (!item || item->childDn.isEmpty() || !m_session || !m_session->ldapConnection()) {
+        m_rowModel.setRows({});
+        return;
+    }
+    try {
+        EntryReader reader(*m_session->ldapConnection(),
+                           AttributeTypeLookup(m_session->schemaCache(), MorrickMainApp::settingsStore));
+        QList<AttributeRow> rows = reader.readEntryRows(item->childDn, m_session->defaultFilter(),
+                                                        ConnectionSessionTab::entryReadAttributes(),
+                                                        m_session->readConstraints(MorrickMainApp::maxResultsText));
+        if (m_columns)
+            rows = EntryReader::rowsOfAttributes(rows, *m_columns);
+        m_rowModel.setRows(rows);
+    } catch (const LdapException &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        m_rowModel.setRows({});
+    }
+}

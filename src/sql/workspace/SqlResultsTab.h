@@ -1,0 +1,50 @@
+#pragma once
+
+#include "browse/AttributeRowModel.h"
+#include "browse/DirectoryTreeModel.h"
+#include "schema/SortableNameRow.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class ConnectionSessionTab;
+class QTableView;
+class QTreeView;
+
+// An "  SQL Search Results " tab: the entries a SELECT found in a tree
+// beside the entry table, which shows the selected entry with the columns of
+// this tab's own statement (all attributes when it listed none).
+class SqlResultsTab : public QWidget
+{
+    Q_OBJECT
+public:
+    SqlResultsTab(ConnectionSessionTab *session, const std::optional<QStringList> &columns, QWidget *parent);
+
+    QTreeView *tree() const { return m_tree; }
+    QTableView *table() const { return m_table; }
+    DirectoryTreeModel *treeModel() { return &m_treeModel; }
+    AttributeRowModel *rowModel() { return &m_rowModel; }
+    const std::optional<QStringList> &columns() const { return m_columns; }
+    DirectoryTreeItem *rootItem() const { return m_root; }
+
+    // The reader's rows: one item per entry under the "Search Results (n)"
+    // root, with the count in the tab's title too.
+    void showRows(const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount);
+    // The entry of a tree item in the table; the root item empties it.
+    void showEntry(const DirectoryTreeItem *item);
+
+private:
+    void selectionChanged();
+
+    QPointer<ConnectionSessionTab> m_session;
+    std::optional<QStringList> m_columns;
+    DirectoryTreeModel m_treeModel;
+    AttributeRowModel m_rowModel;
+    DirectoryTreeItem *m_root = nullptr;
+    QTreeView *m_tree = nullptr;
+    QTableView *m_table = nullptr;
+};

@@ -1,0 +1,291 @@
+#include "sql/workspace/SqlTab.h"
+
+#include "connections/SettingsStore.h"
+#include "ldap/LdapConnection.h"
+#include "ldap/LdapException.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/MorrickMainApp.h"
+#include "shell/TextFileDocument.h"
+#include "sql/workspace/CSourceHighlighter.h"
+#include "sql/workspace/SqlEntryRowsReader.h"
+#include "sql/workspace/SqlKeywordTable.h"
+#include "sql/workspace/SqlWorkspace.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+QLabel *darkBlueLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    label->setPalette(palette);
+    return label;
+}
+
+QListWidget *wordList(const QStringList &items, QAbstractItemView::SelectionMode mode, QWidget *parent)
+{
+    auto *list = new QListWidget(parent);
+    list->setSelectionMode(mode);
+    list->addItems(items);
+    return list;
+}
+
+} // namespace
+
+SqlTab::SqlTab(ConnectionSessionTab *session, SqlWorkspace *workspace, QWidget *parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_workspace(workspace)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    layout->addWidget(split);
+
+    m_editor = new QPlainTextEdit(split);
+    m_editor->setObjectName(QStringLiteral("sqlText"));
+    auto *document = new TextFileDocument(m_editor);
+    m_editor->setDocument(document);
+    m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    if (MorrickMainApp::sqlEditorFont)
+        m_editor->setFont(*MorrickMainApp::sqlEditorFont);
+    new CSourceHighlighter(CTextTools::Kind::Sql, document);
+
+    split->addWidget(m_editor);
+    split->addWidget(buildLowerPane());
+    split->setStretchFactor(0, 12);
+    split->setStretchFactor(1, 9);
+    m_editor->setFocus();
+
+    if (m_session && m_session->connection())
+        loadChildren(m_treeModel.addRootItem(m_session->connection()->getBaseDn()));
+}
+
+QWidget *SqlTab::buildLowerPane()
+{
+    auto *pane = new QWidget(this);
+    auto *grid = new QVBoxLayout(pane);
+    grid->setContentsMargins(4, 4, 4, 4);
+
+    auto *top = new QHBoxLayout;
+    QLabel *hint = darkBlueLabel(QStringLiteral("Double Click, Right Click or Drag to add to the SQL Pane"), pane);
+    QFont small = hint->font();
+    small.setPointSize(8);
+    hint->setFont(small);
+    top->addWidget(hint);
+
+    auto *levelBox = new QGroupBox(pane);
+    auto *levelLayout = new QHBoxLayout(levelBox);
+    levelLayout->addWidget(darkBlueLabel(QStringLiteral("SQL Search Level: "), levelBox));
+    m_baseOnly = new QRadioButton(QStringLiteral("Base Only"), levelBox);
+    m_oneLevel = new QRadioButton(QStringLiteral("One Level"), levelBox);
+    m_subTree = new QRadioButton(QStringLiteral("Sub Tree (All)"), levelBox);
+    m_subTree->setChecked(true);
+    levelLayout->addWidget(m_baseOnly);
+    levelLayout->addWidget(m_oneLevel);
+    levelLayout->addWidget(m_subTree);
+    top->addWidget(levelBox);
+
+    auto *maxBox = new QGroupBox(pane);
+    auto *maxLayout = new QHBoxLayout(maxBox);
+    maxLayout->addWidget(new QLabel(QStringLiteral("Max Results:"), maxBox));
+    m_maxResults = new QLineEdit(QStringLiteral("1000"), maxBox);
+    m_maxResults->setFixedWidth(66);
+    MorrickMainApp::restrictTextInput(m_maxResults);
+    maxLayout->addWidget(m_maxResults);
+    maxLayout->addWidget(darkBlueLabel(QStringLiteral(" <---- Important SQL Parameters"), maxBox));
+    top->addWidget(maxBox);
+    top->addStretch(1);
+    grid->addLayout(top);
+
+    auto *row = new QHBoxLayout;
+    m_statements = wordList(SqlKeywordTable::statementWords(), QAbstractItemView::SingleSelection, pane);
+    m_operators = wordList(SqlKeywordTable::operatorWords(), QAbstractItemView::SingleSelection, pane);
+    m_tree = new QTreeView(pane);
+    m_tree->setHeaderHidden(true);
+    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_tree->setModel(&m_treeModel);
+    m_tree->setMinimumWidth(300);
+    m_names = wordList({}, QAbstractItemView::ExtendedSelection, pane);
+    m_values = wordList({}, QAbstractItemView::ExtendedSelection, pane);
+    m_run = new QPushButton(QStringLiteral("Run"), pane);
+    m_run->setMinimumHeight(42);
+    m_run->setFixedWidth(160);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_statements, m_operators, m_tree, m_names, m_values})
+        row->addWidget(w, 1);
+    row->addWidget(m_run, 0, Qt::AlignTop);
+    grid->addLayout(row, 1);
+
+    connect(m_run, &QPushButton::clicked, this, [this] { m_workspace->runSql(); });
+    for (QListWidget *list : {m_statements, m_operators, m_names, m_values}) {
+        const bool quoted = list == m_values;
+        connect(list, &QListWidget::itemDoubleClicked, this, [this, list, quoted] {
+            const QList<QListWidgetItem *> selected = list->selectedItems();
+            if (selected.isEmpty())
+                return;
+            const QString text = selected.first()->text();
+            insertIntoSql(quoted ? QLatin1Char('\'') + text + QLatin1Char('\'') : text);
+        });
+        addListMenu(list, quoted);
+    }
+    connect(m_names, &QListWidget::itemSelectionChanged, this, &SqlTab::attributeNameSelected);
+    connect(m_tree, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        const DirectoryTreeItem *item = m_treeModel.item(index);
+        if (item && !item->childDn.isEmpty())
+            insertIntoSql(item->childDn);
+    });
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        m_treeModel.setExpanded(index, true);
+        if (DirectoryTreeItem *item = m_treeModel.item(index); item && !item->alreadyExpanded)
+            loadChildren(item);
+    });
+    connect(m_tree, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { m_treeModel.setExpanded(index, false); });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &SqlTab::treeSelectionChanged);
+    addTreeMenu();
+    return pane;
+}
+
+void SqlTab::addListMenu(QListWidget *list, bool quoted)
+{
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list, quoted](const QPoint &at) {
+        QMenu menu(list);
+        QAction *add = menu.addAction(QStringLiteral("Add to the SQL"));
+        if (menu.exec(list->viewport()->mapToGlobal(at)) != add)
+            return;
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->isSelected())
+                texts << (quoted ? QLatin1Char('\'') + list->item(i)->text() + QLatin1Char('\'') : list->item(i)->text());
+        if (!texts.isEmpty())
+            insertIntoSql(texts.join(QStringLiteral(", ")) + QLatin1Char(' '));
+    });
+}
+
+void SqlTab::addTreeMenu()
+{
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(m_tree);
+        QAction *add = menu.addAction(QStringLiteral("Add to the SQL"));
+        if (menu.exec(m_tree->viewport()->mapToGlobal(at)) != add)
+            return;
+        QStringList dns;
+        for (const QModelIndex &index : m_tree->selectionModel()->selectedRows())
+            if (const DirectoryTreeItem *item = m_treeModel.item(index); item && !item->childDn.isEmpty())
+                dns << item->childDn;
+        if (!dns.isEmpty())
+            insertIntoSql(dns.join(QStringLiteral(", ")) + QLatin1Char(' '));
+    });
+}
+
+void SqlTab::insertIntoSql(const QString &text)
+{
+    const QString inserted = m_editor->document()->isEmpty() ? text : QLatin1Char(' ') + text;
+    // insertText replaces the selection and leaves the caret after the text.
+    m_editor->textCursor().insertText(inserted);
+    QTextCursor cursor = m_editor->textCursor();
+    m_editor->setTextCursor(cursor);
+}
+
+int SqlTab::selectedLevel() const
+{
+    if (m_oneLevel->isChecked())
+        return 1;
+    if (m_baseOnly->isChecked())
+        return 0;
+    return 2;
+}
+
+void SqlTab::loadChildren(DirectoryTreeItem *item)
+{
+    if (!item || !m_session || !m_session->ldapConnection())
+        return;
+    item->alreadyExpanded = true;
+    const quint64 id = item->id();
+    const QString dn = item->childDn;
+    try {
+        LdapSearchResults results = m_session->ldapConnection()->search(
+            dn, LdapConnection::ScopeOneLevel, m_session->defaultFilter(), ConnectionSessionTab::childProbeAttributes(),
+            false, m_session->readConstraints(MorrickMainApp::maxResultsText));
+        QPointer<SqlTab> tab(this);
+        auto *reader = new SqlEntryRowsReader(
+            window(), m_session, results, dn,
+            [tab, id](const std::vector<SortableNameRow> &rows, std::optional<int>) {
+                if (!tab)
+                    return;
+                DirectoryTreeItem *parent = tab->m_treeModel.itemById(id);
+                if (!parent)
+                    return;
+                tab->m_treeModel.removeChildren(parent);
+                for (const SortableNameRow &row : rows)
+                    tab->m_treeModel.appendEntryItem(parent, row, false);
+                tab->m_tree->expand(tab->m_treeModel.indexOf(parent));
+            });
+        reader->start();
+    } catch (const LdapException &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+    }
+}
+
+void SqlTab::treeSelectionChanged()
+{
+    m_names->clear();
+    m_values->clear();
+    m_entryValues.clear();
+    const DirectoryTreeItem *item = m_treeModel.item(m_tree->selectionModel()->currentIndex());
+    if (!item || item->childDn.isEmpty() || !m_session || !m_session->ldapConnection())
+        return;
+    try {
+        // A synchronous read, as the entry view's: one entry, base scope.
+        LdapSearchResults results = m_session->ldapConnection()->search(
+            item->childDn, LdapConnection::ScopeBase, m_session->defaultFilter(),
+            ConnectionSessionTab::entryReadAttributes(), false,
+            m_session->readConstraints(MorrickMainApp::maxResultsText));
+        if (!results.hasMore())
+            return;
+        const LdapEntry entry = results.next();
+        for (const LdapAttribute &attribute : entry.attributes()) {
+            m_names->addItem(attribute.name());
+            for (const QString &value : attribute.stringValues())
+                m_entryValues.append({attribute.name(), value});
+        }
+    } catch (const LdapException &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        m_names->clear();
+        m_entryValues.clear();
+    }
+}
+
+void SqlTab::attributeNameSelected()
+{
+    m_values->clear();
+    const QList<QListWidgetItem *> selected = m_names->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString name = selected.first()->text();
+    for (const auto &[attribute, value] : std::as_const(m_entryValues))
+        if (attribute == name)
+            m_values->addItem(value);
+}

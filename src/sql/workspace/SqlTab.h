@@ -1,0 +1,78 @@
+#pragma once
+
+#include "browse/DirectoryTreeModel.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
+
+class ConnectionSessionTab;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeView;
+class SqlWorkspace;
+
+// The "  SQL " tab of a session: the coloured SQL editor above, and below
+// it the search level, "Max Results:", the statement and operator word
+// lists, a directory tree of the connection with the attribute names and
+// values of the entry selected there, and the Run button. Double-clicks and
+// "Add to the SQL" put words, DNs, names and quoted values into the editor
+// at the caret.
+class SqlTab : public QWidget
+{
+    Q_OBJECT
+public:
+    SqlTab(ConnectionSessionTab *session, SqlWorkspace *workspace, QWidget *parent);
+
+    static QString title() { return QStringLiteral("  SQL "); }
+
+    QPlainTextEdit *editor() const { return m_editor; }
+    QRadioButton *baseOnlyButton() const { return m_baseOnly; }
+    QRadioButton *oneLevelButton() const { return m_oneLevel; }
+    QRadioButton *subTreeButton() const { return m_subTree; }
+    QLineEdit *maxResultsField() const { return m_maxResults; }
+    QListWidget *statementList() const { return m_statements; }
+    QListWidget *operatorList() const { return m_operators; }
+    QTreeView *tree() const { return m_tree; }
+    DirectoryTreeModel *treeModel() { return &m_treeModel; }
+    QListWidget *attributeNameList() const { return m_names; }
+    QListWidget *attributeValueList() const { return m_values; }
+    QPushButton *runButton() const { return m_run; }
+
+    // Puts text at the caret, replacing the selection, after one blank when
+    // the editor is not empty.
+    void insertIntoSql(const QString &text);
+    // The search level the buttons choose: 0 base, 1 one level, 2 subtree.
+    int selectedLevel() const;
+    // Reads the children of a tree item (the first level: the base DN's).
+    void loadChildren(DirectoryTreeItem *item);
+
+private:
+    QWidget *buildLowerPane();
+    void addListMenu(QListWidget *list, bool quoted);
+    void addTreeMenu();
+    void treeSelectionChanged();
+    void attributeNameSelected();
+
+    QPointer<ConnectionSessionTab> m_session;
+    SqlWorkspace *m_workspace;
+    QPlainTextEdit *m_editor = nullptr;
+    QRadioButton *m_baseOnly = nullptr;
+    QRadioButton *m_oneLevel = nullptr;
+    QRadioButton *m_subTree = nullptr;
+    QLineEdit *m_maxResults = nullptr;
+    QListWidget *m_statements = nullptr;
+    QListWidget *m_operators = nullptr;
+    QTreeView *m_tree = nullptr;
+    DirectoryTreeModel m_treeModel;
+    QListWidget *m_names = nullptr;
+    QListWidget *m_values = nullptr;
+    QPushButton *m_run = nullptr;
+    // The entry selected in the tree: name and value text of each value.
+    QList<std::pair<QString, QString>> m_entryValues;
+};

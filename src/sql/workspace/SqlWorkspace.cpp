@@ -1,0 +1,358 @@
+#include "sql/workspace/SqlWorkspace.h"
+
+#include "connections/SettingsStore.h"
+#include "connections/SqlHistoryDO.h"
+#include "ldap/LdapException.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/ErrorReporter.h"
+#include "shell/MorrickMainApp.h"
+#include "shell/Prompts.h"
+#include "shell/SessionLog.h"
+#include "sql/bridge/JdbcLdapConnection.h"
+#include "sql/bridge/SqlDeleteConfirmDialog.h"
+#include "sql/bridge/SqlDeleteParser.h"
+#include "sql/bridge/SqlInsertExecutor.h"
+#include "sql/bridge/SqlInsertParser.h"
+#include "sql/bridge/SqlSearchExecutor.h"
+#include "sql/bridge/SqlSelectParser.h"
+#include "sql/bridge/SqlText.h"
+#include "sql/bridge/SqlUpdateConfirmDialog.h"
+#include "sql/bridge/SqlUpdateParser.h"
+#include "sql/workspace/SqlEntryRowsReader.h"
+#include "sql/workspace/SqlResultsTab.h"
+#include "sql/workspace/SqlTab.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTime>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// Shows the wait cursor on the active window until the scope ends.
+class WaitCursor
+{
+public:
+    WaitCursor() : m_window(QApplication::activeWindow())
+    {
+        if (m_window)
+            m_window->setCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (m_window)
+            m_window->unsetCursor();
+        m_window = nullptr;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+struct ScopeWord
+{
+    const char *word;
+    int level;
+};
+
+const ScopeWord scopeWords[] = {{"onelevelscope", 1}, {"subtreescope", 2}, {"basescope", 0}};
+
+QString scopeWordOf(int level)
+{
+    switch (level) {
+    case 0: return QStringLiteral("objectScope");
+    case 1: return QStringLiteral("oneLevelScope");
+    default: return QStringLiteral("subTreeScope");
+    }
+}
+
+} // namespace
+
+SqlWorkspace *SqlWorkspace::of(ConnectionSessionTab *session)
+{
+    if (!session)
+        return nullptr;
+    if (auto *existing = session->findChild<SqlWorkspace *>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new SqlWorkspace(session);
+}
+
+SqlWorkspace::SqlWorkspace(ConnectionSessionTab *session)
+    : QObject(session)
+    , m_session(session)
+{
+    // The bridge works over the session's connection: it goes first when
+    // the connection closes.
+    session->setDisconnector([this] { m_bridge.reset(); });
+}
+
+SqlWorkspace::~SqlWorkspace() = default;
+
+SqlTab *SqlWorkspace::buildSqlTab()
+{
+    QTabWidget *folder = m_session->innerFolder();
+    if (m_tab && folder->indexOf(m_tab) >= 0) {
+        folder->setCurrentWidget(m_tab);
+        return m_tab;
+    }
+    m_tab = new SqlTab(m_session, this, folder);
+    m_session->setSqlTextWidget(m_tab->editor());
+    const int index = folder->addTab(m_tab, SqlTab::title());
+    folder->setCurrentIndex(index);
+    return m_tab;
+}
+
+JdbcLdapConnection &SqlWorkspace::sqlBridgeConnection()
+{
+    if (!m_bridge) {
+        if (!m_session->ldapConnection())
+            throw LdapException(LdapResultCode::ServerDown, QStringLiteral("The connection is closed"));
+        m_bridge = std::make_unique<JdbcLdapConnection>(m_session->ldapConnection());
+        m_bridge->setChangeHost(this);
+    }
+    m_bridge->setDefaultSearchScope(QStringLiteral("subTreeScope"));
+    return *m_bridge;
+}
+
+std::optional<QString> SqlWorkspace::firstMatch(const QString &pattern, const QString &text)
+{
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(0);
+}
+
+QWidget *SqlWorkspace::dialogParent() const
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return m_session ? m_session->window() : nullptr;
+}
+
+void SqlWorkspace::showMessage(bool error, const QString &title, const QString &text) const
+{
+    QWidget *parent = dialogParent();
+    Prompts::ask(PromptRequest{QStringLiteral("MessageBox"), title, text, QString()}, [&] {
+        QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, title, text, QMessageBox::Ok,
+                        parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return 0;
+    });
+}
+
+int SqlWorkspace::maxResults() const
+{
+    bool ok = false;
+    const int value = m_tab ? m_tab->maxResultsField()->text().toInt(&ok) : MorrickMainApp::maxResultsText.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("Max Results is not a 32-bit number");
+    return value;
+}
+
+void SqlWorkspace::runSql()
+{
+    if (!m_tab)
+        return;
+    QPlainTextEdit *editor = m_tab->editor();
+    if (editor->document()->isEmpty())
+        return;
+    QTextCursor cursor = editor->textCursor();
+    if (!cursor.hasSelection()) {
+        cursor.select(QTextCursor::Document);
+        editor->setTextCursor(cursor);
+    }
+    // The selection's paragraph separators are line ends.
+    QString statement = cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    runStatement(statement);
+}
+
+void SqlWorkspace::runStatement(const QString &text)
+{
+    QString statement = text;
+    m_level = -1;
+    const QString lower = statement.toLower();
+    for (const ScopeWord &scope : scopeWords) {
+        const QString word = QLatin1String(scope.word);
+        if (lower.contains(word)) {
+            m_level = scope.level;
+            statement.remove(QRegularExpression(QStringLiteral("(?i)\\b") + word + QStringLiteral("\\b")));
+            break;
+        }
+    }
+    if (firstMatch(QStringLiteral("(?i)group.*by"), statement)) {
+        showMessage(true, QStringLiteral("Operation Not Allowed"), QStringLiteral("Group by Not allowed"));
+        return;
+    }
+    if (firstMatch(QStringLiteral("(?i)having"), statement)) {
+        showMessage(true, QStringLiteral("Operation Not Allowed"), QStringLiteral("Having Not allowed"));
+        return;
+    }
+    if (m_level == -1)
+        m_level = m_tab->selectedLevel();
+
+    const QString first = statement.trimmed().toLower();
+    enum class Road { Select, Delete, Update, Insert } road;
+    if (first.startsWith(QLatin1String("select")))
+        road = Road::Select;
+    else if (first.startsWith(QLatin1String("delete")))
+        road = Road::Delete;
+    else if (first.startsWith(QLatin1String("update")))
+        road = Road::Update;
+    else if (first.startsWith(QLatin1String("insert")))
+        road = Road::Insert;
+    else {
+        showMessage(true, QStringLiteral("Unable to Run"),
+                    QStringLiteral("SQL Statement should start with Select, Update, Insert or Delete"));
+        return;
+    }
+
+    WaitCursor wait;
+    try {
+        const int maximum = maxResults();
+        switch (road) {
+        case Road::Select:
+            openSqlResultsTab(QStringLiteral("  SQL Search Results "), scopeWordOf(m_level), maximum, statement);
+            break;
+        case Road::Delete: {
+            SqlDeleteParser parser;
+            parser.parseDelete(&sqlBridgeConnection(), statement);
+            if (parser.execute(m_level, statement, maximum) <= 0) {
+                wait.restore();
+                showMessage(false, QStringLiteral("No Record Found"),
+                            QStringLiteral("No Record(s) Found, please check your sql statement"));
+            }
+            break;
+        }
+        case Road::Update: {
+            SqlUpdateParser parser;
+            parser.parseUpdate(&sqlBridgeConnection(), statement);
+            if (parser.execute(m_level, statement, maximum) <= 0) {
+                wait.restore();
+                showMessage(false, QStringLiteral("No Record Found"),
+                            QStringLiteral("No Record(s) Found, please check your sql statement"));
+            }
+            break;
+        }
+        case Road::Insert: {
+            SqlInsertParser parser;
+            parser.parseInsert(&sqlBridgeConnection(), statement);
+            SqlInsertExecutor::executeInsert(parser);
+            wait.restore();
+            showMessage(false, QStringLiteral("Insert Record"), QStringLiteral("1 Record is Added!!"));
+            recordHistory(QTime::currentTime().toString(MorrickMainApp::historyTimeFormat), SqlText::trim(statement),
+                          QStringLiteral("1 item(s) displayed"), MorrickMainApp::historyWorkingStatus);
+            break;
+        }
+        }
+    } catch (...) {
+        wait.restore();
+        ErrorReporter::reportError(m_session->window(), m_session->sessionLog(), std::current_exception(),
+                                   QStringLiteral("Error Occured"), QStringLiteral("SQL Error"));
+    }
+}
+
+SqlResultsTab *SqlWorkspace::openSqlResultsTab(const QString &title, const QString &, int maximum,
+                                               const QString &sqlText)
+{
+    WaitCursor wait;
+    JdbcLdapConnection &bridge = sqlBridgeConnection();
+    SqlSelectParser parser;
+    parser.parseSelect(&bridge, sqlText);
+    std::optional<QStringList> columns;
+    if (!parser.getAttributes().isEmpty())
+        columns = parser.getAttributes();
+    const bool count = firstMatch(QStringLiteral("(?i)count.*\\)"), sqlText).has_value();
+    LdapSearchResults results = SqlSearchExecutor::searchWithLimits(parser, m_level, maximum);
+    if (count) {
+        countRoad(sqlText, results);
+        return nullptr;
+    }
+    wait.restore();
+
+    QTabWidget *folder = m_session->innerFolder();
+    auto *tab = new SqlResultsTab(m_session, columns, folder);
+    const int index = folder->addTab(tab, title);
+    QPointer<SqlResultsTab> shown(tab);
+    QPointer<SqlWorkspace> self(this);
+    const QString historyText = SqlText::trim(sqlText);
+    auto *reader = new SqlEntryRowsReader(
+        m_session->window(), m_session, results, QString(),
+        [shown, self, historyText](const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount) {
+            if (shown)
+                shown->showRows(rows, sizeLimitCount);
+            if (self)
+                self->recordHistory(QTime::currentTime().toString(MorrickMainApp::historyTimeFormat), historyText,
+                                    QString::number(rows.size()) + QStringLiteral(" item(s) displayed"),
+                                    MorrickMainApp::historyWorkingStatus);
+        });
+    reader->start();
+    folder->setCurrentIndex(index);
+    return tab;
+}
+
+void SqlWorkspace::countRoad(const QString &sqlText, LdapSearchResults results)
+{
+    int count = 0;
+    bool cut = false;
+    // Only the size limit cuts a count; a continuation reference is another
+    // server's entry and is skipped; any other failure is the run's error.
+    while (true) {
+        try {
+            if (!results.hasMore())
+                break;
+            results.next();
+            ++count;
+        } catch (const LdapReferralException &) {
+            continue;
+        } catch (const LdapException &e) {
+            if (e.resultCode() != LdapResultCode::SizeLimitExceeded)
+                throw;
+            cut = true;
+            break;
+        }
+    }
+    if (QWidget *active = QApplication::activeWindow())
+        active->unsetCursor();
+    const QString number = QString::number(count);
+    if (cut)
+        showMessage(true, QStringLiteral("SQL count(*)"),
+                    QStringLiteral("Size Limit Exceeded: ") + number + QString(6, QLatin1Char(' ')));
+    else
+        showMessage(false, QStringLiteral("SQL count(*)"),
+                    QStringLiteral("Total item(s) found: ") + number + QString(7, QLatin1Char(' ')));
+    recordHistory(QTime::currentTime().toString(MorrickMainApp::historyTimeFormat), SqlText::trim(sqlText),
+                  number + QStringLiteral(" item(s) displayed"), MorrickMainApp::historyWorkingStatus);
+}
+
+void SqlWorkspace::recordHistory(const QString &dateAndTime, const QString &sqlText, const QString &results,
+                                 const QString &status)
+{
+    if (SettingsStore *settings = MorrickMainApp::settingsStore)
+        settings->addSqlHistory(SqlHistoryDO(dateAndTime, m_session ? m_session->connectionName() : QString(),
+                                             sqlText, results, status));
+}
+
+void SqlWorkspace::confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
+                                 SqlUpdateExecutor &executor, const QList<LdapModification> &modifications)
+{
+    SqlUpdateConfirmDialog dialog(dialogParent(), rows, connection, executor, modifications,
+                                  m_session->sessionLog());
+    dialog.exec();
+    dialog.finishRun();
+}
+
+void SqlWorkspace::confirmDelete(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
+                                 SqlDeleteExecutor &executor)
+{
+    SqlDeleteConfirmDialog dialog(dialogParent(), rows, connection, executor, m_session->sessionLog());
+    dialog.exec();
+    dialog.finishRun();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ldap/LdapSearchResults.h"
+#include "sql/bridge/SqlChangeHost.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class ConnectionSessionTab;
+class JdbcLdapConnection;
+class SqlResultsTab;
+class SqlTab;
+
+// A session's SQL work: its SQL tab, the bridge connection over the
+// session's own LDAP connection, the run of the editor's statement by its
+// first word (SELECT into a results tab or a count box, INSERT at once,
+// UPDATE and DELETE through their confirmation runs), and the host those
+// runs and the SQL history are reached through. One per session, made on
+// first use; user-interface thread only.
+class SqlWorkspace : public QObject, public SqlChangeHost
+{
+    Q_OBJECT
+public:
+    static SqlWorkspace *of(ConnectionSessionTab *session);
+    ~SqlWorkspace() override;
+
+    // Shows the SQL tab, building it when there is none or it was closed.
+    SqlTab *buildSqlTab();
+    SqlTab *sqlTab() const { return m_tab; }
+
+    // The bridge over the session's connection, its default scope subtree.
+    JdbcLdapConnection &sqlBridgeConnection();
+
+    // Runs the editor's selection, or its whole text (then selected).
+    void runSql();
+    // The SELECT road: a results tab, or none for a count statement.
+    SqlResultsTab *openSqlResultsTab(const QString &title, const QString &scopeWord, int maximum,
+                                     const QString &sqlText);
+
+    // 0 base, 1 one level, 2 subtree; -1 before the first run.
+    int sqlSearchLevel() const { return m_level; }
+    // The first match of a regular expression in text, or none.
+    static std::optional<QString> firstMatch(const QString &pattern, const QString &text);
+
+    void recordHistory(const QString &dateAndTime, const QString &sqlText, const QString &results,
+                       const QString &status) override;
+    void confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnection *connection, SqlUpdateExecutor &executor,
+                       const QList<LdapModification> &modifications) override;
+    void confirmDelete(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
+                       SqlDeleteExecutor &executor) override;
+
+private:
+    explicit SqlWorkspace(ConnectionSessionTab *session);
+    QWidget *dialogParent() const;
+    // The refusals and notices of a run.
+    void showMessage(bool error, const QString &title, const QString &text) const;
+    void runStatement(const QString &statement);
+    int maxResults() const;
+    void countRoad(const QString &sqlText, LdapSearchResults results);
+
+    QPointer<ConnectionSessionTab> m_session;
+    QPointer<SqlTab> m_tab;
+    std::unique_ptr<JdbcLdapConnection> m_bridge;
+    int m_level = -1;
+};

@@ -1,0 +1,424 @@
+#include "connections/ConnectionAttempt.h"
+#include "connections/LdapConnectionOpener.h"
+#include "connections/SettingsStore.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/MorrickMainApp.h"
+#include "shell/Prompts.h"
+#include "shell/SessionLog.h"
+#include "sql/bridge/SqlChangeRunDialog.h"
+#include "sql/workspace/SqlResultsTab.h"
+#include "sql/workspace/SqlTab.h"
+#include "sql/workspace/SqlWorkspace.h"
+
+#include "TestServer.h"
+#include "TestSettings.h"
+#include "TestTree.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+
+class tst_SqlWorkspace : public QObject
+{
+    Q_OBJECT
+
+    const TestServer &s = TestServer::shared();
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<QTabWidget> m_folder;
+    ConnectionSessionTab *m_session = nullptr;
+    std::unique_ptr<LdapConnection> m_admin;
+    QList<PromptRequest> m_prompts;
+    QPlainTextEdit m_console;
+
+    SqlWorkspace *workspace() { return SqlWorkspace::of(m_session); }
+    SqlTab *tab() { return workspace()->buildSqlTab(); }
+
+    // Types the statement into the editor and runs it as the Run button does.
+    void run(const QString &sql)
+    {
+        tab()->editor()->setPlainText(sql);
+        QTest::mouseClick(tab()->runButton(), Qt::LeftButton);
+    }
+
+    // Runs a change statement; script drives its confirmation dialog, which
+    // is closed afterwards in any case so a failing check cannot hang.
+    void runConfirmed(const QString &sql, const std::function<void(SqlChangeRunDialog *)> &script)
+    {
+        bool seen = false;
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [&seen, poll, script] {
+            auto *dialog = qobject_cast<SqlChangeRunDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            seen = true;
+            script(dialog);
+            if (dialog->isVisible())
+                dialog->done(SqlChangeRunDialog::CancelId);
+        });
+        poll->start();
+        run(sql);
+        poll->stop();
+        poll->deleteLater();
+        QVERIFY2(seen, "no confirmation dialog opened");
+    }
+
+    static void press(SqlChangeRunDialog *dialog, int id)
+    {
+        QPushButton *button = dialog->button(id);
+        QVERIFY(button->isVisible());
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Waits until the run stopped at an error or finished.
+    static void waitIdle(SqlChangeRunDialog *dialog) { QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), 10000); }
+
+    int consoleCount(const QString &text) const { return int(m_console.toPlainText().count(text)); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        LdapConnection::ignoreSigpipe();
+        SessionLog::setLogToFileSource([] { return false; });
+        QVERIFY2(s.isValid(), "the slapd fixture did not run");
+        m_settings = makeTestSettings(m_settingsDir.path());
+        MorrickMainApp::settingsStore = m_settings.get();
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_prompts.append(request);
+            return 0;
+        });
+
+        auto record = std::make_shared<ConnectionDO>();
+        record->setConnectionName(QStringLiteral("sqltab"));
+        record->setHostName(s.host);
+        record->setPort(QString::number(s.port));
+        record->setProtocol(QStringLiteral("LDAP v3"));
+        record->setBaseDn(s.baseDn);
+        record->setBindDN(s.rootDn);
+        record->setPassword(s.rootPassword);
+        record->setTimeout(QStringLiteral("0"));
+        record->setEntryCountLimit(QStringLiteral("1000"));
+        record->setFilter(QStringLiteral("(objectclass=*)"));
+        ConnectionAttempt attempt(*record);
+        LdapConnectionOpener().openConnection(attempt, false, false);
+        m_folder = std::make_unique<QTabWidget>();
+        m_session = new ConnectionSessionTab(m_folder.get(), record, m_folder.get(), attempt.takeConnection());
+        m_session->sessionLog()->attachView(&m_console);
+        m_folder->resize(1200, 800);
+        m_folder->show();
+
+        m_admin = std::make_unique<LdapConnection>();
+        m_admin->connect(s.host, s.port);
+        m_admin->bind(3, s.rootDn, s.rootPassword.toUtf8());
+    }
+
+    void cleanupTestCase()
+    {
+        Prompts::setAnswerer({});
+        m_folder.reset();
+        MorrickMainApp::settingsStore = nullptr;
+    }
+
+    void init() { m_prompts.clear(); }
+
+    void sqlTabIsBuiltOnceAndColoured()
+    {
+        SqlTab *first = tab();
+        QCOMPARE(m_session->innerFolder()->tabText(m_session->innerFolder()->indexOf(first)), QStringLiteral("  SQL "));
+        QCOMPARE(tab(), first);
+        QCOMPARE(m_session->sqlTextWidget(), first->editor());
+        first->editor()->setPlainText(QStringLiteral("select cn /* a\ncomment */ from 'x'"));
+        QTRY_VERIFY(!first->editor()->document()->firstBlock().layout()->formats().isEmpty());
+        QVERIFY(!first->editor()->document()->lastBlock().layout()->formats().isEmpty());
+
+        // Words go in at the caret, after one blank once there is text.
+        first->editor()->clear();
+        first->insertIntoSql(QStringLiteral("cn"));
+        first->insertIntoSql(QStringLiteral("cn"));
+        QCOMPARE(first->editor()->toPlainText(), QStringLiteral("cn cn"));
+        QCOMPARE(first->editor()->textCursor().position(), 5);
+
+        // The tree starts at the base DN and lists the level below it.
+        QTRY_VERIFY_WITH_TIMEOUT(first->treeModel()->topLevelCount() == 1
+                                     && first->treeModel()->topLevelItem(0)->children().size() > 3,
+                                 5000);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("group by") << "select cn from ou=People,dc=example,dc=com group by cn"
+                                  << "Operation Not Allowed" << "Group by Not allowed";
+        QTest::newRow("having") << "select cn from ou=People,dc=example,dc=com where cn='HAVING'"
+                                << "Operation Not Allowed" << "Having Not allowed";
+        QTest::newRow("first word") << "-- note\nselect cn from ou=People,dc=example,dc=com"
+                                    << "Unable to Run"
+                                    << "SQL Statement should start with Select, Update, Insert or Delete";
+    }
+    void refusals()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        const int tabs = m_session->innerFolder()->count();
+        const qsizetype history = m_settings->getSqlHistory().size();
+        run(sql);
+        QCOMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts.first().title, title);
+        QCOMPARE(m_prompts.first().message, text);
+        QCOMPARE(m_session->innerFolder()->count(), tabs);
+        QCOMPARE(m_settings->getSqlHistory().size(), history);
+    }
+
+    void selectOpensResultsTabsWithTheirOwnColumns()
+    {
+        run(QStringLiteral("select cn from ou=People,dc=example,dc=com where uid='alice'"));
+        auto *first = qobject_cast<SqlResultsTab *>(m_session->innerFolder()->currentWidget());
+        QVERIFY(first);
+        QTRY_COMPARE_WITH_TIMEOUT(first->rootItem()->text, QStringLiteral("Search Results (1)"), 5000);
+        QCOMPARE(m_session->innerFolder()->tabText(m_session->innerFolder()->indexOf(first)),
+                 QStringLiteral("  SQL Search Results (1)"));
+        QCOMPARE(m_settings->getSqlHistory().first().results, QStringLiteral("1 item(s) displayed"));
+        QCOMPARE(m_settings->getSqlHistory().first().connectionName, QStringLiteral("sqltab"));
+
+        run(QStringLiteral("select mail, sn from ou=People,dc=example,dc=com where uid='alice'"));
+        auto *second = qobject_cast<SqlResultsTab *>(m_session->innerFolder()->currentWidget());
+        QVERIFY(second && second != first);
+        QTRY_COMPARE_WITH_TIMEOUT(second->rootItem()->text, QStringLiteral("Search Results (1)"), 5000);
+
+        // Each tab shows its entries with its own statement's columns.
+        first->showEntry(first->rootItem()->children().front().get());
+        QVERIFY(first->rowModel()->rowCount() > 0);
+        for (const AttributeRow &row : first->rowModel()->rows())
+            QCOMPARE(row.attributeName, QStringLiteral("cn"));
+        second->showEntry(second->rootItem()->children().front().get());
+        for (const AttributeRow &row : second->rowModel()->rows())
+            QVERIFY2(row.attributeName == QLatin1String("mail") || row.attributeName == QLatin1String("sn"),
+                     qPrintable(row.attributeName));
+        QVERIFY(m_prompts.isEmpty());
+    }
+
+    void countShowsTheNumberAndRecordsIt()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-count"));
+        for (const QString &cn : {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3")})
+            tree.addPerson(cn, tree.dn());
+        const int tabs = m_session->innerFolder()->count();
+        tab()->oneLevelButton()->setChecked(true);
+        run(QStringLiteral("select count(*) from ") + tree.dn());
+        tab()->subTreeButton()->setChecked(true);
+        QCOMPARE(m_session->innerFolder()->count(), tabs);
+        QCOMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts.first().title, QStringLiteral("SQL count(*)"));
+        QCOMPARE(m_prompts.first().message, QStringLiteral("Total item(s) found: 3       "));
+        QCOMPARE(m_settings->getSqlHistory().first().results, QStringLiteral("3 item(s) displayed"));
+
+        // The size limit cuts the count and says so.
+        m_prompts.clear();
+        tab()->maxResultsField()->setText(QStringLiteral("2"));
+        run(QStringLiteral("select count(*) from onelevelscope ") + tree.dn());
+        tab()->maxResultsField()->setText(QStringLiteral("1000"));
+        QCOMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts.first().message, QStringLiteral("Size Limit Exceeded: 2      "));
+    }
+
+    void insertAddsTheEntryAndAHistoryRow()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-insert"));
+        const qsizetype history = m_settings->getSqlHistory().size();
+        run(QStringLiteral("insert into cn=added,") + tree.dn()
+            + QStringLiteral(" (objectClass,cn,sn) values ('person','added','added')"));
+        QCOMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts.first().title, QStringLiteral("Insert Record"));
+        QCOMPARE(m_prompts.first().message, QStringLiteral("1 Record is Added!!"));
+        QVERIFY(TestTree::exists(*m_admin, QStringLiteral("cn=added,") + tree.dn()));
+        QCOMPARE(m_settings->getSqlHistory().size(), history + 1);
+        QCOMPARE(m_settings->getSqlHistory().first().results, QStringLiteral("1 item(s) displayed"));
+
+        // A second add of the same DN is the run's error, with no history row.
+        m_prompts.clear();
+        run(QStringLiteral("insert into cn=added,") + tree.dn()
+            + QStringLiteral(" (objectClass,cn,sn) values ('person','added','added')"));
+        QTRY_COMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts.first().title, QStringLiteral("SQL Error"));
+        QCOMPARE(m_settings->getSqlHistory().size(), history + 1);
+    }
+
+    // The units allow no sn: each fails, the persons are changed.
+    static void checkProcessed(SqlChangeRunDialog *dialog, const QStringList &failing)
+    {
+        for (int i = 0; i < dialog->rows().size(); ++i) {
+            const SqlAffectedEntry &row = dialog->rows().at(i);
+            const QString expected = i >= dialog->nextIndex() ? QString()
+                                     : failing.contains(row.dn) ? QStringLiteral("Error")
+                                                                : QStringLiteral("Working");
+            QCOMPARE(row.status, expected);
+        }
+    }
+
+    void updateStopsAtEachErrorAndSkipGoesOn()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-update"));
+        const QString a = tree.addPerson(QStringLiteral("a"), tree.dn());
+        const QString sub = tree.addOu(QStringLiteral("sub"), tree.dn());
+        const QString b = tree.addPerson(QStringLiteral("b"), tree.dn());
+        const QStringList failing{tree.dn(), sub};
+        int stops = 0;
+        runConfirmed(QStringLiteral("update ") + tree.dn() + QStringLiteral(" set sn='changed' where objectClass like '%'"),
+                     [&](SqlChangeRunDialog *dialog) {
+                         QCOMPARE(dialog->windowTitle(), QStringLiteral("SQL Update"));
+                         QCOMPARE(dialog->title(), QStringLiteral("Are you sure, you want to update?"));
+                         QVERIFY(dialog->message().startsWith(QStringLiteral("4 item(s) found matching")));
+                         QVERIFY(!dialog->button(SqlChangeRunDialog::SkipId)->isVisible());
+                         QCOMPARE(dialog->rows().first().dn, tree.dn());
+                         press(dialog, SqlChangeRunDialog::YesId);
+                         waitIdle(dialog);
+                         QCOMPARE(dialog->nextIndex(), 1);
+                         QCOMPARE(dialog->title(), QStringLiteral("Are you sure, you want to update?"));
+                         QCOMPARE(dialog->message(), QStringLiteral("0 item(s) are updated - 1 error(s)"));
+                         while (dialog->button(SqlChangeRunDialog::SkipId)->isEnabled()) {
+                             checkProcessed(dialog, failing);
+                             ++stops;
+                             press(dialog, SqlChangeRunDialog::SkipId);
+                             waitIdle(dialog);
+                         }
+                         QCOMPARE(dialog->nextIndex(), 4);
+                         checkProcessed(dialog, failing);
+                         QCOMPARE(dialog->title(), QStringLiteral("Item(s) Updated"));
+                         QCOMPARE(dialog->message(), QStringLiteral("2 item(s) are updated - 2 error(s)"));
+                         QCOMPARE(dialog->button(SqlChangeRunDialog::CancelId)->text(), QStringLiteral("Close"));
+                         // The filters keep the rows of one status.
+                         dialog->filterCombo()->setCurrentIndex(1);
+                         Q_EMIT dialog->filterCombo()->activated(1);
+                         QCOMPARE(dialog->table()->model()->rowCount(), 2);
+                         press(dialog, SqlChangeRunDialog::CancelId);
+                     });
+        QCOMPARE(stops, 2);
+        QCOMPARE(m_admin->read(a, {QStringLiteral("sn")}).attributes().find(QStringLiteral("sn"))->stringValues(),
+                 QStringList{QStringLiteral("changed")});
+        QCOMPARE(m_admin->read(b, {QStringLiteral("sn")}).attributes().find(QStringLiteral("sn"))->stringValues(),
+                 QStringList{QStringLiteral("changed")});
+        QTRY_COMPARE(consoleCount(QStringLiteral("Successfully updated ") + a), 1);
+        QCOMPARE(consoleCount(QStringLiteral("Successfully updated ") + b), 1);
+        QCOMPARE(consoleCount(QStringLiteral("Unable to update ") + sub), 1);
+        QCOMPARE(m_settings->getSqlHistory().first().results, QStringLiteral("4 item(s) displayed"));
+    }
+
+    void skipAllErrorsRunsToTheEnd()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-skipall"));
+        tree.addPerson(QStringLiteral("a"), tree.dn());
+        const QString sub = tree.addOu(QStringLiteral("sub"), tree.dn());
+        tree.addPerson(QStringLiteral("b"), tree.dn());
+        runConfirmed(QStringLiteral("update ") + tree.dn() + QStringLiteral(" set sn='x' where objectClass like '%'"),
+                     [&](SqlChangeRunDialog *dialog) {
+                         press(dialog, SqlChangeRunDialog::YesId);
+                         waitIdle(dialog);
+                         press(dialog, SqlChangeRunDialog::SkipAllErrorsId);
+                         QVERIFY(!dialog->button(SqlChangeRunDialog::SkipId)->isEnabled());
+                         waitIdle(dialog);
+                         QCOMPARE(dialog->nextIndex(), 4);
+                         checkProcessed(dialog, {tree.dn(), sub});
+                         QCOMPARE(dialog->message(), QStringLiteral("2 item(s) are updated - 2 error(s)"));
+                         QCOMPARE(dialog->button(SqlChangeRunDialog::CancelId)->text(), QStringLiteral("Close"));
+                         QVERIFY(!dialog->button(SqlChangeRunDialog::SkipAllErrorsId)->isEnabled());
+                     });
+    }
+
+    void deleteFailsTheParentAndSkipDeletesTheChildren()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-delete"));
+        const QString a = tree.addPerson(QStringLiteral("a"), tree.dn());
+        const QString b = tree.addPerson(QStringLiteral("b"), tree.dn());
+        runConfirmed(QStringLiteral("delete from ") + tree.dn() + QStringLiteral(" where objectClass like '%'"),
+                     [&](SqlChangeRunDialog *dialog) {
+                         QCOMPARE(dialog->windowTitle(), QStringLiteral("SQL Delete"));
+                         QCOMPARE(dialog->title(), QStringLiteral("Are you sure, you want to delete? "));
+                         QCOMPARE(dialog->rows().first().dn, tree.dn());
+                         press(dialog, SqlChangeRunDialog::YesId);
+                         waitIdle(dialog);
+                         QCOMPARE(dialog->rows().at(0).status, QStringLiteral("Error"));
+                         press(dialog, SqlChangeRunDialog::SkipId);
+                         waitIdle(dialog);
+                         QCOMPARE(dialog->title(), QStringLiteral("Item(s) Deleted"));
+                         QCOMPARE(dialog->message(), QStringLiteral("2 item(s) are deleted - 1 error(s)"));
+                         QVERIFY(dialog->messagesText()->toPlainText().startsWith(QStringLiteral("Error: ")));
+                     });
+        QVERIFY(!TestTree::exists(*m_admin, a));
+        QVERIFY(!TestTree::exists(*m_admin, b));
+        QVERIFY(TestTree::exists(*m_admin, tree.dn()));
+        // The session log's lines carry its time prefix, each once.
+        QTRY_COMPARE(consoleCount(QStringLiteral("|  Successfully deleted ") + a), 1);
+        QCOMPARE(consoleCount(QStringLiteral("Successfully deleted ") + b), 1);
+        QCOMPARE(consoleCount(QStringLiteral("Unable to delete ") + tree.dn()), 1);
+    }
+
+    void noMatchSaysSo()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-nomatch"));
+        run(QStringLiteral("delete from ") + tree.dn() + QStringLiteral(" where cn='nobody'"));
+        QCOMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts.first().title, QStringLiteral("No Record Found"));
+    }
+
+    void closingMidRunStopsTheWorker_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Cancel") << 0;
+        QTest::newRow("Esc") << 1;
+        QTest::newRow("close box") << 2;
+    }
+    void closingMidRunStopsTheWorker()
+    {
+        QFETCH(int, how);
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-cancel%1").arg(how));
+        for (int i = 0; i < 40; ++i)
+            tree.addPerson(QStringLiteral("p%1").arg(i), tree.dn());
+        int processed = 0;
+        runConfirmed(QStringLiteral("update onelevelscope ") + tree.dn() + QStringLiteral(" set sn='x' where cn like 'p%'"),
+                     [&](SqlChangeRunDialog *dialog) {
+                         press(dialog, SqlChangeRunDialog::YesId);
+                         QTRY_VERIFY(dialog->nextIndex() >= 2);
+                         if (how == 0)
+                             QTest::mouseClick(dialog->button(SqlChangeRunDialog::CancelId), Qt::LeftButton);
+                         else if (how == 1)
+                             QTest::keyClick(dialog, Qt::Key_Escape);
+                         else
+                             dialog->close();
+                         QVERIFY(!dialog->isVisible());
+                         processed = dialog->nextIndex();
+                     });
+        QVERIFY(processed >= 2);
+        QTest::qWait(50);
+        // Every changed entry's line reached the console once.
+        int lines = 0;
+        for (int i = 0; i < 40; ++i) {
+            const int count = consoleCount(QStringLiteral("Successfully updated cn=p%1,%2\n").arg(i).arg(tree.dn()));
+            QVERIFY(count <= 1);
+            lines += count;
+        }
+        QVERIFY(lines >= 1);
+    }
+};
+
+QTEST_MAIN(tst_SqlWorkspace)
+#include "tst_SqlWorkspace.moc"
