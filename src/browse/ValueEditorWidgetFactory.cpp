@@ -88,5 +88,7 @@ void ValueEditorWidgetFactory::place(QWidget *parent, QWidget *widget)
     for (int i = 0; i < grid->count(); ++i)
         if (grid->itemAt(i)->widget())
             ++cells;
-    grid->addWidget(widget, cells / 2, cells % 2);
+    // Buttons keep their own width instead of stretching across the column.
+    const Qt::Alignment alignment = qobject_cast<QPushButton *>(widget) ? Qt::AlignLeft : Qt::Alignment();
+    grid->addWidget(widget, cells / 2, cells % 2, alignment);
 }
