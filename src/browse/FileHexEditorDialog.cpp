@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,7 +33,9 @@ FileHexEditorDialog::FileHexEditorDialog(QWidget *parent, const std::optional<QB
     m_dump->setReadOnly(true);
     m_dump->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_dump->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_dump->setMinimumSize(ValueEditorWidgetFactory::horizontalDialogUnits(this, 330),
+    // Wide enough for a whole dump line in the fixed font.
+    const int lineWidth = QFontMetrics(m_dump->font()).horizontalAdvance(QString(70, u'0')) + 40;
+    m_dump->setMinimumSize(std::max(ValueEditorWidgetFactory::horizontalDialogUnits(this, 330), lineWidth),
                            ValueEditorWidgetFactory::horizontalDialogUnits(this, 150));
     m_dump->setPlainText(formatHexDump(m_bytes));
     layout->addWidget(m_dump, 1);

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
@@ -56,9 +57,11 @@ ImageEditorDialog::ImageEditorDialog(QWidget *parent, const std::optional<QByteA
     m_path = new QLineEdit(newTab);
     m_browse = new QPushButton(QStringLiteral("Browse..."), newTab);
     m_browse->setAutoDefault(false);
-    const int row = grid->rowCount();
-    grid->addWidget(m_path, row, 0);
-    grid->addWidget(m_browse, row, 1);
+    // The path takes the width; the button keeps its own.
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_path, 1);
+    pathRow->addWidget(m_browse);
+    grid->addLayout(pathRow, grid->rowCount(), 0, 1, 2);
     connect(m_path, &QLineEdit::textChanged, this, &ImageEditorDialog::loadNewImage);
     connect(m_browse, &QPushButton::clicked, this, [this] {
         const QFileInfo info(m_path->text());
