@@ -14,6 +14,7 @@
 #include "shell/Prompts.h"
 #include "shell/QuickSearchBar.h"
 #include "shell/SessionLog.h"
+#include "MemorySecrets.h"
 #include "TestServer.h"
 
 #include <QAction>
@@ -32,31 +33,6 @@
 #include <QTreeView>
 
 namespace {
-
-class MemorySecrets : public SecretStore
-{
-public:
-    Status writeSecret(const QString &key, const QString &secret) override
-    {
-        m_secrets[key] = secret;
-        return Status::Ok;
-    }
-    Status readSecret(const QString &key, QString *secret) override
-    {
-        if (!m_secrets.contains(key))
-            return Status::NotFound;
-        *secret = m_secrets[key];
-        return Status::Ok;
-    }
-    Status removeSecret(const QString &key) override
-    {
-        m_secrets.remove(key);
-        return Status::Ok;
-    }
-
-private:
-    QHash<QString, QString> m_secrets;
-};
 
 // A menu's items as texts, "|" for a separator and "Name >" for a submenu.
 QStringList itemsOf(const QMenu *menu)

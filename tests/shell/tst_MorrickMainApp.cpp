@@ -11,6 +11,8 @@
 #include "shell/Prompts.h"
 #include "shell/SessionLog.h"
 
+#include "MemorySecrets.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -28,31 +30,6 @@
 #include <QToolButton>
 
 namespace {
-
-class MemorySecrets : public SecretStore
-{
-public:
-    Status writeSecret(const QString &key, const QString &secret) override
-    {
-        m_secrets[key] = secret;
-        return Status::Ok;
-    }
-    Status readSecret(const QString &key, QString *secret) override
-    {
-        if (!m_secrets.contains(key))
-            return Status::NotFound;
-        *secret = m_secrets[key];
-        return Status::Ok;
-    }
-    Status removeSecret(const QString &key) override
-    {
-        m_secrets.remove(key);
-        return Status::Ok;
-    }
-
-private:
-    QHash<QString, QString> m_secrets;
-};
 
 ConnectionPtr record(const QString &name, const QString &bindDn = QString())
 {
