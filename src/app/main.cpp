@@ -7,6 +7,7 @@
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
+#include "sql/workspace/SqlWorkspace.h"
 
 #include <QApplication>
 
@@ -35,5 +36,6 @@ int main(int argc, char **argv)
             && MorrickMainApp::currentSession->connectionName() == record.getConnectionName())
             MorrickMainApp::setMaxResults(record.getEntryCountLimit());
     });
+    SqlWorkspace::installCommands();
     return PeltarSplashWindow::main();
 }

@@ -366,8 +366,9 @@ void ConnectionSessionTab::activateSelectedInnerTab()
     // Three kinds of inner tab: the SQL tab, the views without entries
     // (Welcome, Schema View), and the entry views (Table View, search results).
     const QString title = m_innerFolder->tabText(m_innerFolder->currentIndex());
-    MorrickMainApp::setToolBarsVisible(false);
-    if (title == QLatin1String("  SQL ")) {
+    const bool sql = title == QLatin1String("  SQL ");
+    MorrickMainApp::showSqlToolBar(sql);
+    if (sql) {
         MorrickMainApp::enableSqlActions(true);
         MorrickMainApp::setRefreshEnabled(false);
     } else if (title.contains(QLatin1String("Welcome")) || title.contains(schemaViewTitle())) {

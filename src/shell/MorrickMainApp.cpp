@@ -434,15 +434,21 @@ void MorrickMainApp::setConnectionActionsEnabled(bool enabled)
     if (bottomTabsButton)
         bottomTabsButton->setEnabled(enabled);
     disableSqlActions(enabled);
-    if (!enabled)
+    if (!enabled) {
         s_refreshOn = false;
+        s_sqlToolBarShown = false;
+    }
     updateActionEnabling();
-    // The quick search and its limit are there only while a session is open.
+    // The quick search and its limit are there only while a session is open
+    // (and no SQL tab has the SQL editing tools in their place).
     const Preferences *preferences = settingsStore ? &settingsStore->preferences() : nullptr;
+    const bool entryTools = enabled && !s_sqlToolBarShown && preferences;
     if (QToolBar *search = toolBar(QStringLiteral("7")))
-        search->setVisible(enabled && preferences && preferences->showSearchToolBar);
+        search->setVisible(entryTools && preferences->showSearchToolBar);
     if (QToolBar *maxResults = toolBar(QStringLiteral("10")))
-        maxResults->setVisible(enabled && preferences && preferences->showMaxResultsToolBar);
+        maxResults->setVisible(entryTools && preferences->showMaxResultsToolBar);
+    if (QToolBar *sqlEditing = toolBar(QStringLiteral("8")))
+        sqlEditing->setVisible(enabled && s_sqlToolBarShown);
 }
 
 void MorrickMainApp::disableSqlActions(bool enabled)
@@ -457,6 +463,12 @@ void MorrickMainApp::enableSqlActions(bool)
 {
     s_sqlActionsOn = true;
     updateActionEnabling();
+}
+
+void MorrickMainApp::showSqlToolBar(bool shown)
+{
+    s_sqlToolBarShown = shown;
+    setToolBarsVisible(true);
 }
 
 void MorrickMainApp::setRefreshEnabled(bool enabled)
@@ -475,8 +487,10 @@ void MorrickMainApp::setToolBarsVisible(bool)
     const bool session = !openSessions.isEmpty();
     const std::pair<const char *, bool> bars[] = {
         {"0", p.showConnectionToolBar}, {"2", p.showNavigationToolBar}, {"5", p.showSQLToolBar},
-        {"3", p.showBindToolBar},       {"4", p.showExportToolBar},     {"7", session && p.showSearchToolBar},
-        {"10", session && p.showMaxResultsToolBar}, {"6", true}};
+        {"3", p.showBindToolBar},       {"4", p.showExportToolBar},
+        {"7", session && !s_sqlToolBarShown && p.showSearchToolBar},
+        {"10", session && !s_sqlToolBarShown && p.showMaxResultsToolBar}, {"6", true},
+        {"8", session && s_sqlToolBarShown}};
     for (const auto &[id, shown] : bars)
         if (QToolBar *bar = toolBar(QString::fromLatin1(id)))
             bar->setVisible(shown);

@@ -159,6 +159,9 @@ public:
     static void enableSqlActions(bool enabled);
     static void setRefreshEnabled(bool enabled);
     static void setToolBarsVisible(bool updateNow);
+    // The SQL editing tool bar "8" in place of the quick search and its
+    // limit (while an SQL tab is the active tab), or the other way round.
+    static void showSqlToolBar(bool shown);
     static void toggleConsoleTab();
     static void toggleConnectionsTab(bool keepOtherTabs);
     static void toggleLogWindow();
@@ -213,5 +216,6 @@ private:
     static inline bool s_connectionActionsOn = false;
     static inline bool s_sqlActionsOn = false;
     static inline bool s_refreshOn = false;
+    static inline bool s_sqlToolBarShown = false;
     static inline bool s_navigating = false;
 };

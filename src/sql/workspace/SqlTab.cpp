@@ -70,6 +70,9 @@ SqlTab::SqlTab(ConnectionSessionTab *session, SqlWorkspace *workspace, QWidget *
     if (MorrickMainApp::sqlEditorFont)
         m_editor->setFont(*MorrickMainApp::sqlEditorFont);
     new CSourceHighlighter(CTextTools::Kind::Sql, document);
+    // Undo and Redo Typing follow what the editor can undo.
+    connect(document, &QTextDocument::undoAvailable, this, [] { MorrickMainApp::updateActionEnabling(); });
+    connect(document, &QTextDocument::redoAvailable, this, [] { MorrickMainApp::updateActionEnabling(); });
 
     split->addWidget(m_editor);
     split->addWidget(buildLowerPane());

@@ -23,6 +23,7 @@
 #include "sql/workspace/SqlTab.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -84,6 +85,38 @@ SqlWorkspace *SqlWorkspace::of(ConnectionSessionTab *session)
     return new SqlWorkspace(session);
 }
 
+void SqlWorkspace::installCommands()
+{
+    using App = MorrickMainApp;
+    // The current session's editor, once its SQL tab was built.
+    static const auto editor = []() -> QPlainTextEdit * {
+        return App::currentSession ? App::currentSession->sqlTextWidget() : nullptr;
+    };
+    App::setCommand(
+        QStringLiteral("SqlWindowAction"),
+        [] {
+            ConnectionSessionTab *session = App::currentSession;
+            if (!session)
+                return;
+            of(session)->buildSqlTab();
+            App::showSqlToolBar(true);
+            App::clearStatusLine();
+            if (App::itemCountLabel)
+                App::itemCountLabel->setPalette(QPalette());
+            App::enableSqlActions(true);
+        },
+        [] { return App::currentSession && App::currentSession->ldapConnection(); });
+    App::setCommand(
+        QStringLiteral("RunSqlAction"), [] { of(App::currentSession)->runSql(); },
+        [] { return editor() != nullptr; });
+    App::setCommand(
+        QStringLiteral("UndoTypingAction"), [] { editor()->undo(); },
+        [] { return editor() && editor()->document()->isUndoAvailable(); });
+    App::setCommand(
+        QStringLiteral("RedoTypingAction"), [] { editor()->redo(); },
+        [] { return editor() && editor()->document()->isRedoAvailable(); });
+}
+
 SqlWorkspace::SqlWorkspace(ConnectionSessionTab *session)
     : QObject(session)
     , m_session(session)
@@ -106,6 +139,11 @@ SqlTab *SqlWorkspace::buildSqlTab()
     m_session->setSqlTextWidget(m_tab->editor());
     const int index = folder->addTab(m_tab, SqlTab::title());
     folder->setCurrentIndex(index);
+    return m_tab;
+}
+
+SqlTab *SqlWorkspace::sqlTab() const
+{
     return m_tab;
 }
 

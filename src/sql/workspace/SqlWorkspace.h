@@ -29,9 +29,13 @@ public:
     static SqlWorkspace *of(ConnectionSessionTab *session);
     ~SqlWorkspace() override;
 
+    // Gives the main window's SQL commands (the SQL window, Run, Undo and
+    // Redo Typing) their work on the current session.
+    static void installCommands();
+
     // Shows the SQL tab, building it when there is none or it was closed.
     SqlTab *buildSqlTab();
-    SqlTab *sqlTab() const { return m_tab; }
+    SqlTab *sqlTab() const;
 
     // The bridge over the session's connection, its default scope subtree.
     JdbcLdapConnection &sqlBridgeConnection();
