@@ -348,10 +348,17 @@ void ConnectionSessionTab::closeInnerTab(int index)
     if (!isClosableInnerTab(index))
         return;
     QWidget *page = m_innerFolder->widget(index);
+    const bool sqlResults = m_innerFolder->tabText(index).contains(QLatin1String("SQL Search"));
     // Its Back and Forward places go with it.
     MorrickMainApp::dropPlacesOfTab(page);
     m_innerFolder->removeTab(index);
     page->deleteLater();
+    // A closed SQL results tab hands back to the SQL tab it came from.
+    if (sqlResults && m_sqlText) {
+        for (int i = 0; i < m_innerFolder->count(); ++i)
+            if (m_innerFolder->widget(i)->isAncestorOf(m_sqlText))
+                m_innerFolder->setCurrentIndex(i);
+    }
 }
 
 void ConnectionSessionTab::closeSearchTabs()

@@ -14,6 +14,10 @@
 #include "TestServer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -167,6 +171,94 @@ private Q_SLOTS:
         QVERIFY(!shown("8"));
         QVERIFY(!enabled("SqlWindowAction"));
         QVERIFY(!enabled("RunSqlAction"));
+    }
+
+    void resultsTabCountsAndHistory()
+    {
+        ConnectionSessionTab *session = openSession(QStringLiteral("Sql results"));
+        MorrickMainApp::action("SqlWindowAction")->trigger();
+        SqlTab *tab = SqlWorkspace::of(session)->sqlTab();
+        tab->editor()->setPlainText(QStringLiteral("select cn from ou=People,") + s.baseDn
+                                    + QStringLiteral(" where sn='M*'"));
+        MorrickMainApp::action("RunSqlAction")->trigger();
+        auto *results = qobject_cast<SqlResultsTab *>(currentInnerTab(session));
+        QVERIFY(results);
+        QTRY_VERIFY(results->rootItem()->text.startsWith(QStringLiteral("Search Results (")));
+        const int found = int(results->rootItem()->children().size());
+        QVERIFY(found >= 1);
+
+        // The root counts its entries in the status line and becomes the
+        // current place; an entry shows the statement's columns only.
+        const QModelIndex root = results->treeModel()->indexOf(results->rootItem());
+        results->tree()->setCurrentIndex(root);
+        QCOMPARE(MorrickMainApp::itemCountLabel->text(),
+                 QString::number(found) + (found == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items")));
+        QCOMPARE(MorrickMainApp::history.currentPlace()->key, QStringLiteral("Entry: ") + results->rootItem()->text);
+        results->tree()->setCurrentIndex(results->treeModel()->index(0, 0, root));
+        QVERIFY(MorrickMainApp::itemCountLabel->text().isEmpty());
+        QTRY_VERIFY(results->rowModel()->rowCount() > 0);
+        for (const AttributeRow &row : results->rowModel()->rows())
+            QCOMPARE(row.attributeName, QStringLiteral("cn"));
+
+        // Closing it goes back to the SQL tab, and its places go with it.
+        session->closeInnerTab(session->innerFolder()->indexOf(results));
+        QCOMPARE(currentInnerTab(session), tab);
+        for (const NavigationPlace &place : MorrickMainApp::history.backPlaces())
+            QVERIFY2(!place.key.startsWith(QStringLiteral("Entry: ")), qPrintable(place.key));
+        MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
+    }
+
+    void dragAndDrop()
+    {
+        ConnectionSessionTab *session = openSession(QStringLiteral("Sql drag"));
+        MorrickMainApp::action("SqlWindowAction")->trigger();
+        SqlTab *tab = SqlWorkspace::of(session)->sqlTab();
+        for (const QAbstractItemView *view : std::initializer_list<const QAbstractItemView *>{
+                 tab->tree(), tab->statementList(), tab->operatorList(), tab->attributeNameList(),
+                 tab->attributeValueList()})
+            QVERIFY(tab->isDragSource(view));
+
+        // What a drag carries: the first selected item; the tree's as its DN.
+        QCOMPARE(tab->dragText(tab->operatorList()), QString());
+        tab->operatorList()->setCurrentRow(1);
+        QCOMPARE(tab->dragText(tab->operatorList()), tab->operatorList()->item(1)->text());
+        QTRY_VERIFY(tab->treeModel()->rowCount(tab->treeModel()->index(0, 0)) > 0);
+        const QModelIndex first = tab->treeModel()->index(0, 0, tab->treeModel()->index(0, 0));
+        tab->tree()->setCurrentIndex(first);
+        QCOMPARE(tab->dragText(tab->tree()), tab->treeModel()->item(first)->childDn);
+
+        // A drop lands at the caret, not where it was dropped.
+        tab->editor()->setPlainText(QStringLiteral("select  from x"));
+        QTextCursor caret = tab->editor()->textCursor();
+        caret.setPosition(7);
+        tab->editor()->setTextCursor(caret);
+        QMimeData data;
+        data.setText(QStringLiteral("cn"));
+        QWidget *viewport = tab->editor()->viewport();
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QCOMPARE(tab->editor()->toPlainText(), QStringLiteral("select  cn from x"));
+
+        // With dragging switched off, a new SQL tab has no drag sources, and
+        // the editor still takes drops.
+        m_store->preferences().enableDragNDrop = false;
+        session->closeInnerTab(session->innerFolder()->indexOf(tab));
+        MorrickMainApp::action("SqlWindowAction")->trigger();
+        SqlTab *again = SqlWorkspace::of(session)->sqlTab();
+        QVERIFY(again && again != tab);
+        QVERIFY(!again->isDragSource(again->tree()));
+        QVERIFY(!again->isDragSource(again->attributeValueList()));
+        QDragEnterEvent enterAgain(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(again->editor()->viewport(), &enterAgain);
+        QDropEvent dropAgain(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(again->editor()->viewport(), &dropAgain);
+        QCOMPARE(again->editor()->toPlainText(), QStringLiteral("cn"));
+        m_store->preferences().enableDragNDrop = true;
+        MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
     }
 };
 

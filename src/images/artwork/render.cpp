@@ -421,6 +421,44 @@ QImage wizardBanner()
     });
     return image.convertToFormat(QImage::Format_RGB888);
 }
+// The banner of the SQL update and delete runs: a table of rows, one being
+// rewritten by a pencil.
+QImage changeBanner()
+{
+    QImage image = render(64, 64, [](QPainter &p, int, int) {
+        QLinearGradient g(0, 0, 0, 64);
+        g.setColorAt(0, QColor(232, 240, 250));
+        g.setColorAt(1, QColor(196, 214, 238));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(1, 1, 62, 62), 8, 8);
+        // the table
+        p.setPen(QPen(ink, 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(8, 10, 38, 42));
+        p.setBrush(QColor(110, 126, 150));
+        p.drawRect(QRectF(8, 10, 38, 8));
+        p.setPen(QPen(QColor(150, 165, 190), 1));
+        for (int i = 1; i < 4; ++i)
+            p.drawLine(QPointF(9, 18 + i * 8.5), QPointF(45, 18 + i * 8.5));
+        p.drawLine(QPointF(22, 19), QPointF(22, 51));
+        // the row being changed
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 226, 140));
+        p.drawRect(QRectF(9, 27, 36, 8));
+        // the pencil
+        p.save();
+        p.translate(46, 30);
+        p.rotate(45);
+        p.setPen(QPen(ink, 1));
+        p.setBrush(QColor(240, 170, 40));
+        p.drawRect(QRectF(-3, -18, 6, 18));
+        p.setBrush(QColor(240, 210, 170));
+        p.drawPolygon(QPolygonF({QPointF(-3, 0), QPointF(3, 0), QPointF(0, 6)}));
+        p.restore();
+    });
+    return image.convertToFormat(QImage::Format_RGB888);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -730,6 +768,8 @@ int main(int argc, char **argv)
         return 1;
     if (!wizardBanner().save(out + QStringLiteral("/NewConnectionWizard_64x64.bmp"), "BMP"))
         return 1;
+    if (!changeBanner().save(out + QStringLiteral("/PerformUpdate_64x64.bmp"), "BMP"))
+        return 1;
 
     // The resource file: every image under the name the program asks for.
     QFile qrc(argc > 2 ? QString::fromLocal8Bit(argv[2]) : out + QStringLiteral("/images.qrc"));
@@ -744,6 +784,7 @@ int main(int argc, char **argv)
     s << "    <file alias=\"images/VantrelAdminIcon_16x16.ico\">artwork/out/VantrelIcon_16x16.ico</file>\n";
     s << "    <file alias=\"images/VantrelBrowser_435x260.bmp\">artwork/out/VantrelBrowser_435x260.bmp</file>\n";
     s << "    <file alias=\"images/NewConnectionWizard_64x64.bmp\">artwork/out/NewConnectionWizard_64x64.bmp</file>\n";
+    s << "    <file alias=\"images/PerformUpdate_64x64.bmp\">artwork/out/PerformUpdate_64x64.bmp</file>\n";
     s << "</qresource>\n</RCC>\n";
     return 0;
 }

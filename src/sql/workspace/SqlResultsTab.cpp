@@ -7,12 +7,10 @@
 #include "shell/IconCursorCache.h"
 #include "shell/MorrickMainApp.h"
 
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -23,7 +21,6 @@ SqlResultsTab::SqlResultsTab(ConnectionSessionTab *session, const std::optional<
     : QWidget(parent)
     , m_session(session)
     , m_columns(columns)
-    , m_rowModel(AttributeRowModel::entryTableColumns())
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,15 +30,11 @@ SqlResultsTab::SqlResultsTab(ConnectionSessionTab *session, const std::optional<
     m_tree->setHeaderHidden(true);
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->setModel(&m_treeModel);
-    m_table = new QTableView(sash);
-    m_table->setModel(&m_rowModel);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The entry table's columns, sorting and settings, one row selected.
+    m_table = new EntryTableView(sash);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    SettingsStore *settings = MorrickMainApp::settingsStore;
-    m_table->setShowGrid(!settings || settings->preferences().showAttributeTableGridLines);
+    m_table->applySettings(MorrickMainApp::settingsStore);
     sash->addWidget(m_tree);
     sash->addWidget(m_table);
     sash->setStretchFactor(0, 1);
@@ -93,13 +86,14 @@ void SqlResultsTab::selectionChanged()
         MorrickMainApp::itemCountLabel->setText(
             total == 0 ? QString() : QString::number(total) + (total == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items")));
     const QModelIndex current = m_tree->selectionModel()->currentIndex();
+    MorrickMainApp::recordEntryVisit(m_session, m_tree, current, m_table);
     showEntry(current.isValid() ? m_treeModel.item(current) : nullptr);
 }
 
 void SqlResultsTab::showEntry(const DirectoryTreeItem *item)
 {
     if (!item || item->childDn.isEmpty() || !m_session || !m_session->ldapConnection()) {
-        m_rowModel.setRows({});
+        m_table->setRows({});
         return;
     }
     try {
@@ -110,9 +104,9 @@ void SqlResultsTab::showEntry(const DirectoryTreeItem *item)
                                                         m_session->readConstraints(MorrickMainApp::maxResultsText));
         if (m_columns)
             rows = EntryReader::rowsOfAttributes(rows, *m_columns);
-        m_rowModel.setRows(rows);
+        m_table->setRows(rows);
     } catch (const LdapException &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        m_rowModel.setRows({});
+        m_table->setRows({});
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/AttributeRowModel.h"
+#include "browse/EntryTableView.h"
 #include "browse/DirectoryTreeModel.h"
 #include "schema/SortableNameRow.h"
 
@@ -12,12 +13,13 @@
 #include <vector>
 
 class ConnectionSessionTab;
-class QTableView;
 class QTreeView;
 
 // An "  SQL Search Results " tab: the entries a SELECT found in a tree
 // beside the entry table, which shows the selected entry with the columns of
-// this tab's own statement (all attributes when it listed none).
+// this tab's own statement (all attributes when it listed none). Selecting
+// counts the children of the expanded items in the status line and makes the
+// entry the current place of the Back and Forward history.
 class SqlResultsTab : public QWidget
 {
     Q_OBJECT
@@ -25,9 +27,9 @@ public:
     SqlResultsTab(ConnectionSessionTab *session, const std::optional<QStringList> &columns, QWidget *parent);
 
     QTreeView *tree() const { return m_tree; }
-    QTableView *table() const { return m_table; }
+    EntryTableView *table() const { return m_table; }
     DirectoryTreeModel *treeModel() { return &m_treeModel; }
-    AttributeRowModel *rowModel() { return &m_rowModel; }
+    AttributeRowModel *rowModel() { return m_table->rowModel(); }
     const std::optional<QStringList> &columns() const { return m_columns; }
     DirectoryTreeItem *rootItem() const { return m_root; }
 
@@ -43,8 +45,7 @@ private:
     QPointer<ConnectionSessionTab> m_session;
     std::optional<QStringList> m_columns;
     DirectoryTreeModel m_treeModel;
-    AttributeRowModel m_rowModel;
     DirectoryTreeItem *m_root = nullptr;
     QTreeView *m_tree = nullptr;
-    QTableView *m_table = nullptr;
+    EntryTableView *m_table = nullptr;
 };

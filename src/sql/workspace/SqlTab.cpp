@@ -11,7 +11,10 @@
 #include "sql/workspace/SqlKeywordTable.h"
 #include "sql/workspace/SqlWorkspace.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QDrag>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +22,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,6 +87,92 @@ SqlTab::SqlTab(ConnectionSessionTab *session, SqlWorkspace *workspace, QWidget *
 
     if (m_session && m_session->connection())
         loadChildren(m_treeModel.addRootItem(m_session->connection()->getBaseDn()));
+
+    m_editor->viewport()->installEventFilter(this);
+    SettingsStore *settings = MorrickMainApp::settingsStore;
+    if (!settings || settings->preferences().enableDragNDrop) {
+        for (QAbstractItemView *view :
+             std::initializer_list<QAbstractItemView *>{m_tree, m_names, m_values, m_statements, m_operators}) {
+            m_dragSources.append(view);
+            view->viewport()->installEventFilter(this);
+        }
+    }
+}
+
+QString SqlTab::dragText(const QAbstractItemView *view) const
+{
+    if (view == m_tree) {
+        const QModelIndexList selected = m_tree->selectionModel()->selectedRows();
+        const DirectoryTreeItem *item = selected.isEmpty() ? nullptr : m_treeModel.item(selected.first());
+        return item ? item->childDn : QString();
+    }
+    if (const auto *list = qobject_cast<const QListWidget *>(view))
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->isSelected())
+                return list->item(i)->text();
+    return QString();
+}
+
+bool SqlTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor->viewport())
+        return editorDropEvent(event);
+    for (const QAbstractItemView *source : std::as_const(m_dragSources))
+        if (watched == source->viewport())
+            return dragSourceEvent(const_cast<QAbstractItemView *>(source), event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SqlTab::editorDropEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        // Whatever the gesture asked for, text is copied into the editor.
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (drag->mimeData()->hasText()) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->mimeData()->hasText()) {
+            insertIntoSql(drop->mimeData()->text());
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SqlTab::dragSourceEvent(QAbstractItemView *view, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressedAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+        return false;
+    }
+    if (event->type() != QEvent::MouseMove)
+        return false;
+    const auto *move = static_cast<QMouseEvent *>(event);
+    if (!(move->buttons() & Qt::LeftButton)
+        || (move->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    const QString text = dragText(view);
+    if (text.isEmpty())
+        return false;
+    auto *drag = new QDrag(view);
+    auto *data = new QMimeData;
+    data->setText(text);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    return true;
 }
 
 QWidget *SqlTab::buildLowerPane()

@@ -9,6 +9,7 @@
 #include <utility>
 
 class ConnectionSessionTab;
+class QAbstractItemView;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -52,7 +53,19 @@ public:
     // Reads the children of a tree item (the first level: the base DN's).
     void loadChildren(DirectoryTreeItem *item);
 
+    // Drag and drop: with the drag setting on when the tab was built, the
+    // four lists and the tree are drag sources of their first selected item
+    // (the tree's as its DN); text dropped on the editor lands at the caret.
+    bool isDragSource(const QAbstractItemView *view) const { return m_dragSources.contains(view); }
+    // The text a drag from the view carries; empty: no drag starts.
+    QString dragText(const QAbstractItemView *view) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool editorDropEvent(QEvent *event);
+    bool dragSourceEvent(QAbstractItemView *view, QEvent *event);
     QWidget *buildLowerPane();
     void addListMenu(QListWidget *list, bool quoted);
     void addTreeMenu();
@@ -75,4 +88,6 @@ private:
     QPushButton *m_run = nullptr;
     // The entry selected in the tree: name and value text of each value.
     QList<std::pair<QString, QString>> m_entryValues;
+    QList<const QAbstractItemView *> m_dragSources;
+    QPoint m_pressedAt;
 };
