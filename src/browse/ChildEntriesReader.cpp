@@ -123,6 +123,14 @@ DirectoryTreeItem *ChildEntriesReader::liveItem() const
 
 void ChildEntriesReader::prepare()
 {
+    // The search is sent here, on the user-interface thread: the worker never
+    // touches the session, which the user may close while the read runs.
+    if (m_session) {
+        m_started = true;
+        m_search = m_rootDse ? m_session->readRootDse(m_constraints)
+                             : m_session->search(m_baseDn, LdapConnection::ScopeOneLevel, m_filter, childAttributes(),
+                                                 false, m_constraints);
+    }
     DirectoryTreeItem *item = liveItem();
     if (!item)
         return;
@@ -135,15 +143,11 @@ void ChildEntriesReader::prepare()
 
 void ChildEntriesReader::run()
 {
-    if (!m_session)
+    if (!m_started)
         return;
-    std::optional<LdapSearchQueue> search =
-        m_rootDse ? m_session->readRootDse(m_constraints)
-                  : m_session->search(m_baseDn, LdapConnection::ScopeOneLevel, m_filter, childAttributes(), false,
-                                      m_constraints);
     TreeLevel level;
-    if (search)
-        level = readLevel(*this, *search, m_rootDse ? QString() : m_baseDn, m_rootDse);
+    if (m_search)
+        level = readLevel(*this, *m_search, m_rootDse ? QString() : m_baseDn, m_rootDse);
     if (!shouldContinue())
         return;
     postProgress(4);

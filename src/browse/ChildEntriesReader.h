@@ -73,6 +73,9 @@ private:
     void restoreUnread();
 
     QPointer<ConnectionSessionTab> m_session;
+    // Sent by prepare(); unset when the session was gone or refused it.
+    std::optional<LdapSearchQueue> m_search;
+    bool m_started = false;
     QPointer<DirectoryTreeModel> m_model;
     quint64 m_itemId;
     QString m_baseDn;

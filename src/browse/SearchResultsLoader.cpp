@@ -35,18 +35,27 @@ DirectoryTreeItem *SearchResultsLoader::rootItem() const
     return m_model ? m_model->itemById(m_rootId) : nullptr;
 }
 
-void SearchResultsLoader::run()
+void SearchResultsLoader::prepare()
 {
+    // The search is sent here, on the user-interface thread: the worker never
+    // touches the session, which the user may close while the read runs.
     if (!m_session)
         return;
+    m_started = true;
     const bool rootDse = !m_request.resultsTab && m_request.base.isEmpty();
-    std::optional<LdapSearchQueue> search =
-        rootDse ? m_session->readRootDse(m_constraints)
-                : m_session->search(m_request.base, m_request.scope, m_request.filter,
-                                    ConnectionSessionTab::allAttributeSelectors(), false, m_constraints);
+    m_search = rootDse ? m_session->readRootDse(m_constraints)
+                       : m_session->search(m_request.base, m_request.scope, m_request.filter,
+                                           ConnectionSessionTab::allAttributeSelectors(), false, m_constraints);
+}
+
+void SearchResultsLoader::run()
+{
+    if (!m_started)
+        return;
+    const bool rootDse = !m_request.resultsTab && m_request.base.isEmpty();
     TreeLevel level;
-    if (search)
-        level = ChildEntriesReader::readLevel(*this, *search, rootDse ? QString() : m_request.base, rootDse);
+    if (m_search)
+        level = ChildEntriesReader::readLevel(*this, *m_search, rootDse ? QString() : m_request.base, rootDse);
     if (!shouldContinue())
         return;
     postProgress(4);

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class ConnectionSessionTab;
 class DirectoryTreeModel;
@@ -44,10 +45,14 @@ public:
     void setShownCallback(std::function<void(DirectoryTreeItem *)> shown) { m_shown = std::move(shown); }
 
 protected:
+    void prepare() override;
     void run() override;
 
 private:
     QPointer<ConnectionSessionTab> m_session;
+    // Sent by prepare(); unset when the session was gone or refused it.
+    std::optional<LdapSearchQueue> m_search;
+    bool m_started = false;
     QPointer<DirectoryTreeModel> m_model;
     Request m_request;
     quint64 m_rootId = 0;

@@ -51,31 +51,38 @@ class TestFilterRowTable : public QObject
     static std::shared_ptr<QString> answerFileDialog(const QString &title, const QString &folder,
                                                      const QString &path, QString *proposed = nullptr)
     {
-        auto problem = std::make_shared<QString>(QStringLiteral("no file dialog opened"));
-        auto answer = std::make_shared<std::function<void()>>();
-        *answer = [=] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                QTimer::singleShot(5, *answer);
-                return;
+        // A value that posts its own copy again until a file dialog is open.
+        struct Answer
+        {
+            std::shared_ptr<QString> problem;
+            QString title, folder, path;
+            QString *proposed;
+            void operator()() const
+            {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    QTimer::singleShot(5, *this);
+                    return;
+                }
+                problem->clear();
+                if (dialog->windowTitle() != title)
+                    *problem += " title " + dialog->windowTitle();
+                if (dialog->nameFilters() != QStringList{"*.txt (*.txt)", "*.* (*)"})
+                    *problem += " filters " + dialog->nameFilters().join(';');
+                if (!folder.isNull() && dialog->directory().absolutePath() != folder)
+                    *problem += " folder " + dialog->directory().absolutePath();
+                if (proposed)
+                    *proposed = dialog->selectedFiles().value(0);
+                if (path.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->selectFile(path);
+                QMetaObject::invokeMethod(dialog, "accept");
             }
-            problem->clear();
-            if (dialog->windowTitle() != title)
-                *problem += " title " + dialog->windowTitle();
-            if (dialog->nameFilters() != QStringList{"*.txt (*.txt)", "*.* (*)"})
-                *problem += " filters " + dialog->nameFilters().join(';');
-            if (!folder.isNull() && dialog->directory().absolutePath() != folder)
-                *problem += " folder " + dialog->directory().absolutePath();
-            if (proposed)
-                *proposed = dialog->selectedFiles().value(0);
-            if (path.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
         };
-        QTimer::singleShot(0, *answer);
+        auto problem = std::make_shared<QString>(QStringLiteral("no file dialog opened"));
+        QTimer::singleShot(0, Answer{problem, title, folder, path, proposed});
         return problem;
     }
 

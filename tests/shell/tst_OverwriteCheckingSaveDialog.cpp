@@ -29,23 +29,27 @@ private:
 void TestOverwriteCheckingSaveDialog::answerFileDialog(OverwriteCheckingSaveDialog &dialog, QStringList paths,
                                                        int *opened)
 {
-    QFileDialog *fileDialog = dialog.fileDialog();
-    auto answer = std::make_shared<std::function<void()>>();
-    *answer = [fileDialog, paths, opened, answer]() mutable {
-        if (!fileDialog->isVisible()) {
-            QTimer::singleShot(5, fileDialog, *answer);
-            return;
+    // A value that posts its own copy again; it ends with the file dialog.
+    struct Answer
+    {
+        QFileDialog *fileDialog;
+        QStringList paths;
+        int *opened;
+        void operator()() const
+        {
+            if (fileDialog->isVisible()) {
+                const int index = (*opened)++;
+                if (index < paths.size()) {
+                    fileDialog->selectFile(paths[index]);
+                    QMetaObject::invokeMethod(fileDialog, "accept");
+                } else {
+                    fileDialog->reject();
+                }
+            }
+            QTimer::singleShot(5, fileDialog, *this);
         }
-        const int index = (*opened)++;
-        if (index < paths.size()) {
-            fileDialog->selectFile(paths[index]);
-            QMetaObject::invokeMethod(fileDialog, "accept");
-        } else {
-            fileDialog->reject();
-        }
-        QTimer::singleShot(5, fileDialog, *answer);
     };
-    QTimer::singleShot(0, fileDialog, *answer);
+    QTimer::singleShot(0, dialog.fileDialog(), Answer{dialog.fileDialog(), paths, opened});
 }
 
 void TestOverwriteCheckingSaveDialog::newFileIsReturned()
