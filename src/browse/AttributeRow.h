@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -51,3 +52,6 @@ struct AttributeRow
     // that a password shows only its "{SCHEME}" and bullets.
     QString shownValueText() const;
 };
+
+// Binary value editors hand a row back as their value.
+Q_DECLARE_METATYPE(AttributeRow)

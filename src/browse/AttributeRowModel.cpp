@@ -2,6 +2,10 @@
 
 #include "schema/StringComparator.h"
 
+#include <QAbstractProxyModel>
+
+#include <algorithm>
+
 QList<AttributeRowModel::Column> AttributeRowModel::entryTableColumns()
 {
     return {NameColumn, ValueColumn, SizeColumn, TypeColumn, RequiredColumn};
@@ -23,6 +27,39 @@ void AttributeRowModel::setRow(int index, const AttributeRow &row)
 {
     m_rows[index] = row;
     Q_EMIT dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
+}
+
+void AttributeRowModel::insertRow(int index, const AttributeRow &row)
+{
+    index = std::clamp(index, 0, int(m_rows.size()));
+    beginInsertRows({}, index, index);
+    m_rows.insert(index, row);
+    endInsertRows();
+}
+
+void AttributeRowModel::removeRowAt(int index)
+{
+    beginRemoveRows({}, index, index);
+    m_rows.removeAt(index);
+    endRemoveRows();
+}
+
+Qt::ItemFlags AttributeRowModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_valuesEditable && index.isValid() && m_columns.at(index.column()) == ValueColumn)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+const AttributeRowModel *AttributeRowModel::sourceOf(QModelIndex &index)
+{
+    while (auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
+        index = proxy->mapToSource(index);
+    const auto *model = qobject_cast<const AttributeRowModel *>(index.model());
+    if (!model || !index.isValid() || index.row() >= model->rowCount())
+        index = QModelIndex();
+    return index.isValid() ? model : nullptr;
 }
 
 int AttributeRowModel::rowCount(const QModelIndex &parent) const

@@ -26,6 +26,13 @@ public:
     const AttributeRow &row(int index) const { return m_rows.at(index); }
     void setRows(const QList<AttributeRow> &rows);
     void setRow(int index, const AttributeRow &row);
+    // Puts a row before index (at the end for index == rowCount()).
+    void insertRow(int index, const AttributeRow &row);
+    void removeRowAt(int index);
+    // The Value column takes an editor (the rows themselves change only
+    // through setRows and its kin).
+    void setValuesEditable(bool editable) { m_valuesEditable = editable; }
+    bool valuesEditable() const { return m_valuesEditable; }
     // The font (Qt::FontRole) and colour (Qt::ForegroundRole) of a row's name.
     using NameStyle = std::function<QVariant(const AttributeRow &row, int role)>;
     void setNameStyle(NameStyle style) { m_nameStyle = std::move(style); }
@@ -36,11 +43,17 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The rows model under a view's index (through any proxy models) and the
+    // index there; null and an invalid index when it is not one of ours.
+    static const AttributeRowModel *sourceOf(QModelIndex &index);
 
 private:
     QList<Column> m_columns;
     QList<AttributeRow> m_rows;
     NameStyle m_nameStyle;
+    bool m_valuesEditable = false;
 };
 
 // The column sorter of an attribute table column: names, values and types

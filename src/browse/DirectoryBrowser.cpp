@@ -4,6 +4,7 @@
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryReader.h"
 #include "browse/EntryTableView.h"
+#include "browse/EntryTableValueEditingSupport.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapException.h"
 #include "shell/ConnectionSessionTab.h"
@@ -41,6 +42,7 @@ DirectoryBrowser::DirectoryBrowser(ConnectionSessionTab *session, QWidget *paren
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 7);
     m_table->applySettings(MorrickMainApp::settingsStore);
+    m_table->installValueEditing(new EntryTableValueEditingSupport(this));
 
     connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         m_model->setExpanded(index, true);
@@ -149,5 +151,20 @@ void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selected
     if (QLineEdit *status = MorrickMainApp::statusText) {
         status->setPalette(QPalette());
         status->setText(QString::number(selectedCount) + QStringLiteral(" items selected"));
+    }
+}
+
+void DirectoryBrowser::reloadEntry(const QString &dn)
+{
+    // Another entry selected meanwhile stays shown.
+    EntryReader *reader = entryReader();
+    if (!reader || dn != m_currentDn)
+        return;
+    try {
+        m_table->setRows(reader->readEntryRows(dn, m_session->defaultFilter(),
+                                               ConnectionSessionTab::entryReadAttributes(),
+                                               m_session->currentConstraints()));
+    } catch (const LdapException &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     }
 }

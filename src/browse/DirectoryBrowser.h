@@ -47,6 +47,9 @@ public:
     // The entry shown last and the DN it was read under.
     const QString &currentDn() const { return m_currentDn; }
     const QString &currentParentDn() const { return m_currentParentDn; }
+    // Reads the entry again into the table after a change, when the table
+    // still shows it.
+    void reloadEntry(const QString &dn);
 
 Q_SIGNALS:
     // A child read has started for an item.

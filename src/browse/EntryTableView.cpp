@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 
 EntryTableView::EntryTableView(QWidget *parent) : QTableView(parent)
 {
@@ -96,12 +97,43 @@ QString EntryTableView::copyText() const
     return rows.first().attributeName + QLatin1Char('\t') + rows.first().shownValueText();
 }
 
+void EntryTableView::installValueEditing(QStyledItemDelegate *support)
+{
+    m_model.setValuesEditable(true);
+    setItemDelegateForColumn(m_model.columnOf(AttributeRowModel::ValueColumn), support);
+    // F2 and Enter (below) open the value cell, Tab goes on to the next one.
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setTabKeyNavigation(true);
+    // A double click anywhere on a row edits its value.
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { editSelectedValues(); });
+}
+
+void EntryTableView::editSelectedValues()
+{
+    if (!selectionModel())
+        return;
+    QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    const QModelIndex value = m_proxy.index(rows.first().row(), m_model.columnOf(AttributeRowModel::ValueColumn));
+    setCurrentIndex(value);
+    edit(value);
+}
+
 void EntryTableView::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_C) {
         const QString text = copyText();
         if (!text.isEmpty())
             MorrickMainApp::copyToClipboard(text);
+        event->accept();
+        return;
+    }
+    // An editor's Enter comes here too once the editor has its value.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState
+        && m_model.valuesEditable()) {
+        editSelectedValues();
         event->accept();
         return;
     }

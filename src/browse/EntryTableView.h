@@ -5,6 +5,7 @@
 
 #include <QTableView>
 
+class QStyledItemDelegate;
 class SettingsStore;
 
 // The Table View's table: an entry's attribute rows in five columns
@@ -34,6 +35,13 @@ public:
     QList<AttributeRow> selectedRows() const;
     // name + "\t" + shown value of the first selected row; empty without one.
     QString copyText() const;
+
+    // The Value column edited in place through support: a double click on a
+    // row, Enter or F2 opens the first selected row's value cell, Tab moves
+    // to the next.
+    void installValueEditing(QStyledItemDelegate *support);
+    // Opens the value cell of the first selected row (one editor at a time).
+    void editSelectedValues();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

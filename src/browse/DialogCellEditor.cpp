@@ -1,0 +1,222 @@
+#include "browse/DialogCellEditor.h"
+
+#include "browse/DnEditorDialog.h"
+#include "browse/FileHexEditorDialog.h"
+#include "browse/GeneralizedTimeEditorDialog.h"
+#include "browse/ImageEditorDialog.h"
+#include "browse/IntegerEditorDialog.h"
+#include "browse/PasswordEditorDialog.h"
+#include "shell/DialogCode.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QToolButton>
+
+namespace {
+
+const QString kBinaryData = QStringLiteral("{Binary Data}");
+
+const AttributeRow *rowOf(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<AttributeRow>() ? static_cast<const AttributeRow *>(value.constData())
+                                                                 : nullptr;
+}
+
+} // namespace
+
+DialogCellEditor::DialogCellEditor(QWidget *parent)
+    : QWidget(parent), m_label(new QLabel(this)), m_button(new QToolButton(this))
+{
+    // The cell itself keeps the focus, so the table's editing keys (Tab,
+    // Escape) reach it while the button is only clicked.
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->setBackgroundRole(QPalette::Base);
+    layout->addWidget(m_label, 1);
+    m_button->setText(QStringLiteral("..."));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_button);
+    connect(m_button, &QToolButton::clicked, this, &DialogCellEditor::openDialog);
+}
+
+void DialogCellEditor::setValue(const QVariant &value)
+{
+    m_value = value;
+    m_label->setText(labelText(value));
+}
+
+QString DialogCellEditor::labelText(const QVariant &value) const
+{
+    return value.toString();
+}
+
+void DialogCellEditor::openDialog()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    // The dialog is our child: the table sees the focus stay inside the
+    // editor and keeps it open while the dialog runs.
+    const QVariant answer = openDialogBox(this);
+    m_open = false;
+    if (!answer.isValid())
+        return;
+    setValue(answer);
+    Q_EMIT applied();
+}
+
+void DialogCellEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space) {
+        openDialog();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QVariant DnValueCellEditor::openDialogBox(QWidget *dialogParent)
+{
+    DnEditorDialog dialog(dialogParent, value().toString());
+    if (dialog.openDialog() == ::DialogCode::Ok)
+        return dialog.getValue();
+    return value();
+}
+
+QVariant IntegerCellEditor::openDialogBox(QWidget *dialogParent)
+{
+    bool ok = false;
+    int number = value().toString().toInt(&ok);
+    if (!ok)
+        number = 0;
+    IntegerEditorDialog dialog(dialogParent, number);
+    if (dialog.openDialog() == ::DialogCode::Ok)
+        return dialog.getValue();
+    return value();
+}
+
+std::optional<QDateTime> GeneralizedTimeCellEditor::parseGeneralizedTime(const QString &text, bool *fraction)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(?:\\.(\\d+))?(?:(Z)|([+-])(\\d{2})(\\d{2}))$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    // A decimal fraction of a second: ".5" is half a second.
+    const QString digits = m.captured(7);
+    const int milliseconds = digits.isEmpty() ? 0 : (digits + QStringLiteral("00")).left(3).toInt();
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), milliseconds);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    int offset = 0;
+    if (m.captured(8).isEmpty()) {
+        const int hours = m.captured(10).toInt();
+        const int minutes = m.captured(11).toInt();
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        offset = (hours * 60 + minutes) * 60 * (m.captured(9) == QLatin1String("-") ? -1 : 1);
+    }
+    if (fraction)
+        *fraction = !digits.isEmpty();
+    return QDateTime(date, time, QTimeZone(offset));
+}
+
+QString GeneralizedTimeCellEditor::formatGeneralizedTime(const QDateTime &dateTime, bool fraction)
+{
+    const QDateTime local = dateTime.toLocalTime();
+    QString text = local.toString(fraction ? QStringLiteral("yyyyMMddHHmmss.zzz") : QStringLiteral("yyyyMMddHHmmss"));
+    const int offsetMinutes = local.offsetFromUtc() / 60;
+    const int magnitude = std::abs(offsetMinutes);
+    text += QStringLiteral("%1%2%3")
+                .arg(QChar(offsetMinutes < 0 ? u'-' : u'+'))
+                .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
+                .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+QVariant GeneralizedTimeCellEditor::openDialogBox(QWidget *dialogParent)
+{
+    bool fraction = false;
+    const std::optional<QDateTime> date = parseGeneralizedTime(value().toString(), &fraction);
+    // A value that parses with neither form is written back in the plain one.
+    m_fraction = date && fraction;
+    GeneralizedTimeEditorDialog dialog(dialogParent, date);
+    if (dialog.openDialog() == ::DialogCode::Ok)
+        return formatGeneralizedTime(dialog.getValue(), m_fraction);
+    return value();
+}
+
+QVariant BinaryValueCellEditor::openDialogBox(QWidget *dialogParent)
+{
+    const AttributeRow *current = rowOf(value());
+    if (!current)
+        return value();
+    AttributeRow row = *current;
+    const std::optional<std::optional<QByteArray>> chosen = runDialog(dialogParent, row.valueObject);
+    if (!chosen)
+        return value();
+    row.valueObject = *chosen;
+    row.valueText = row.valueObject ? kBinaryData : QString();
+    return QVariant::fromValue(row);
+}
+
+std::optional<std::optional<QByteArray>> BinaryValueCellEditor::runDialog(QWidget *dialogParent,
+                                                                         const std::optional<QByteArray> &bytes)
+{
+    FileHexEditorDialog dialog(dialogParent, bytes);
+    if (dialog.openDialog() != ::DialogCode::Ok)
+        return std::nullopt;
+    return dialog.getValue();
+}
+
+QString BinaryValueCellEditor::labelText(const QVariant &value) const
+{
+    const AttributeRow *row = rowOf(value);
+    return row && row->valueObject ? kBinaryData : QString();
+}
+
+std::optional<std::optional<QByteArray>> ImageValueCellEditor::runDialog(QWidget *dialogParent,
+                                                                        const std::optional<QByteArray> &bytes)
+{
+    ImageEditorDialog dialog(dialogParent, bytes, QStringLiteral("JPEG"));
+    if (dialog.openDialog() != ::DialogCode::Ok)
+        return std::nullopt;
+    return dialog.getValue();
+}
+
+QVariant PasswordValueCellEditor::openDialogBox(QWidget *dialogParent)
+{
+    const AttributeRow *current = rowOf(value());
+    if (!current)
+        return value();
+    AttributeRow row = *current;
+    PasswordEditorDialog dialog(dialogParent, row.valueObject);
+    dialog.openDialog();
+    // Whatever button closed it, non-empty bytes are the new value.
+    if (const std::optional<QByteArray> &bytes = dialog.getValue(); bytes && !bytes->isEmpty()) {
+        row.valueObject = *bytes;
+        row.valueText = QString::fromUtf8(*bytes);
+    }
+    return QVariant::fromValue(row);
+}
+
+QString PasswordValueCellEditor::labelText(const QVariant &value) const
+{
+    const AttributeRow *row = rowOf(value);
+    if (!row || !row->valueObject)
+        return {};
+    // The stored form stays masked here as in the table.
+    AttributeRow shown = *row;
+    shown.valueText = QString::fromUtf8(*row->valueObject);
+    return shown.shownValueText();
+}

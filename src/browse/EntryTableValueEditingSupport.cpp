@@ -1,0 +1,119 @@
+#include "browse/EntryTableValueEditingSupport.h"
+
+#include "browse/AttributeTypeLookup.h"
+#include "browse/DirectoryBrowser.h"
+#include "browse/EntryTableView.h"
+#include "edit/EntryEditHelper.h"
+#include "edit/MultiEntryModifyJob.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/MorrickMainApp.h"
+#include "schema/StringComparator.h"
+
+namespace {
+
+int booleanIndex(const QString &text)
+{
+    if (StringComparator::equalsIgnoreCase(text, u"True"))
+        return 1;
+    if (StringComparator::equalsIgnoreCase(text, u"False"))
+        return 2;
+    return 0;
+}
+
+AttributeRow storedRow(const AttributeRow &old, const QString &text, const std::optional<QByteArray> &object)
+{
+    return AttributeRow(old.attributeName, text, old.required, old.typeText, object, old.size);
+}
+
+} // namespace
+
+EntryTableValueEditingSupport::EntryTableValueEditingSupport(DirectoryBrowser *browser)
+    : AttributeValueEditingSupport(browser->session(), browser), m_browser(browser)
+{
+}
+
+QVariant EntryTableValueEditingSupport::getValue(const AttributeRow &row)
+{
+    m_editCopy = row;
+    const QString name = editorName(row.attributeName);
+    if (EntryEditHelper::isBinaryEditorName(name))
+        return QVariant::fromValue(row);
+    if (name == QLatin1String("Boolean Editor"))
+        return booleanIndex(row.valueText);
+    return row.valueText;
+}
+
+void EntryTableValueEditingSupport::storeValue(const AttributeRow &, const QVariant &value)
+{
+    // One edit stores once, whatever closes its editor afterwards.
+    if (!m_editCopy)
+        return;
+    const AttributeRow old = *std::exchange(m_editCopy, std::nullopt);
+    const QString name = editorName(old.attributeName);
+    if (EntryEditHelper::isBinaryEditorName(name)) {
+        if (value.metaType() != QMetaType::fromType<AttributeRow>())
+            return;
+        const AttributeRow edited = value.value<AttributeRow>();
+        const AttributeRow newRow = storedRow(old, edited.valueText, edited.valueObject);
+        if (!old.valueObject) {
+            if (newRow.valueObject)
+                replaceAttributeValue(newRow);
+        } else if (newRow.valueObject && *newRow.valueObject != *old.valueObject) {
+            changeAttributeValue(old, newRow);
+        }
+        return;
+    }
+    QString text;
+    std::optional<QByteArray> object = old.valueObject;
+    if (name == QLatin1String("Boolean Editor")) {
+        const int index = value.toInt();
+        text = index == 1 ? QStringLiteral("True") : index == 2 ? QStringLiteral("False") : QString();
+        // The table says True and False; the Boolean syntax allows only the
+        // upper-case words on the wire.
+        object = text.toUpper().toLatin1();
+    } else {
+        if (!value.isValid())
+            return;
+        text = value.toString();
+    }
+    if (text.isEmpty())
+        return;
+    const AttributeRow newRow = storedRow(old, text, object);
+    if (old.valueText.isEmpty())
+        replaceAttributeValue(newRow);
+    else if (text != old.valueText)
+        changeAttributeValue(old, newRow);
+}
+
+MultiEntryModifyJob *EntryTableValueEditingSupport::replaceAttributeValue(const AttributeRow &newRow)
+{
+    const AttributeTypeLookup lookup(session() ? session()->schemaCache() : nullptr, MorrickMainApp::settingsStore);
+    const std::optional<LdapAttribute> added = EntryEditHelper::toLdapAttribute(lookup, newRow);
+    if (!added)
+        return nullptr;
+    return startModify({LdapModification(LdapModification::Add, *added)}, newRow);
+}
+
+MultiEntryModifyJob *EntryTableValueEditingSupport::changeAttributeValue(const AttributeRow &oldRow,
+                                                                         const AttributeRow &newRow)
+{
+    const AttributeTypeLookup lookup(session() ? session()->schemaCache() : nullptr, MorrickMainApp::settingsStore);
+    const std::optional<LdapAttribute> removed = EntryEditHelper::toModifyAttribute(lookup, oldRow);
+    const std::optional<LdapAttribute> added = EntryEditHelper::toLdapAttribute(lookup, newRow);
+    if (!removed || !added)
+        return nullptr;
+    return startModify({LdapModification(LdapModification::Delete, *removed),
+                        LdapModification(LdapModification::Add, *added)},
+                       newRow);
+}
+
+MultiEntryModifyJob *EntryTableValueEditingSupport::startModify(const QList<LdapModification> &modifications,
+                                                                const AttributeRow &newRow)
+{
+    if (!session() || m_browser->currentDn().isEmpty())
+        return nullptr;
+    auto *job = new MultiEntryModifyJob(m_browser->window(), modifications, session(), m_browser->currentDn(),
+                                        MultiEntryModifyJob::modifyAttributeTexts(), m_browser->table(), newRow);
+    connect(job, &MultiEntryModifyJob::entryModified, m_browser, &DirectoryBrowser::reloadEntry);
+    return job;
+}

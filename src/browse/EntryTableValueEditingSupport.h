@@ -1,0 +1,41 @@
+#pragma once
+
+#include "browse/AttributeValueEditingSupport.h"
+#include "ldap/LdapModification.h"
+
+#include <QList>
+
+#include <optional>
+
+class DirectoryBrowser;
+class MultiEntryModifyJob;
+
+// The Value column of the entry Table View: an edited value is written to
+// the shown entry in one modify request (MultiEntryModifyJob): a value typed
+// into an empty or new row is one ADD, a changed value a DELETE of the old
+// value then an ADD of the new one. A cleared cell or the same text sends
+// nothing (values go only through Delete). The table then shows the entry
+// as the server holds it; after an error it keeps the old value.
+class EntryTableValueEditingSupport : public AttributeValueEditingSupport
+{
+    Q_OBJECT
+public:
+    explicit EntryTableValueEditingSupport(DirectoryBrowser *browser);
+
+    // One ADD of the new row's value.
+    MultiEntryModifyJob *replaceAttributeValue(const AttributeRow &newRow);
+    // The DELETE of the old row's value (of the whole attribute when it is
+    // single-valued), then the ADD of the new row's value.
+    MultiEntryModifyJob *changeAttributeValue(const AttributeRow &oldRow, const AttributeRow &newRow);
+
+protected:
+    QVariant getValue(const AttributeRow &row) override;
+    void storeValue(const AttributeRow &row, const QVariant &value) override;
+
+private:
+    MultiEntryModifyJob *startModify(const QList<LdapModification> &modifications, const AttributeRow &newRow);
+
+    DirectoryBrowser *m_browser;
+    // The row as it was when its edit started; one store uses it up.
+    std::optional<AttributeRow> m_editCopy;
+};
