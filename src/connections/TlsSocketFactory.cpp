@@ -61,19 +61,23 @@ QString doesNotExist(const QString &path)
     return QStringLiteral("file '%1' does not exist").arg(path);
 }
 
+// The keystores of the certificate settings, or the default ones while
+// there are no settings.
+CertManager::KeystoreSettings currentKeystores()
+{
+    if (QFileInfo(CertManager::certificateSettingsFile()).isReadable())
+        return CertManager::loadKeystoreSettings();
+    const QString type = CertManager::preferredKeystoreType();
+    return {CertManager::defaultTrustedKeystorePath(), CertManager::defaultClientKeystorePath(), type, type};
+}
+
 std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, ConnectionAttempt &attempt,
                                            bool testOnly, bool showProgress)
 {
     const ConnectionDO &record = attempt.record();
     if (showProgress)
         opener.reportProgress(1, true, true, QStringLiteral("Reading KeyStore.."), testOnly);
-    CertManager::KeystoreSettings keystores;
-    if (QFileInfo(CertManager::certificateSettingsFile()).isReadable()) {
-        keystores = CertManager::loadKeystoreSettings();
-    } else {
-        const QString type = CertManager::preferredKeystoreType();
-        keystores = {CertManager::defaultTrustedKeystorePath(), CertManager::defaultClientKeystorePath(), type, type};
-    }
+    const CertManager::KeystoreSettings keystores = currentKeystores();
     if (showProgress)
         opener.reportProgress(2, true, true, QStringLiteral("Initializing SSL/TLS Connection ..."), testOnly);
     try {
@@ -266,5 +270,55 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &ho
     }
     if (accepted)
         *accepted = trust.acceptedCertificate();
+    return connection;
+}
+
+std::unique_ptr<LdapConnection> TlsSocketFactory::createVerifiedSocket(const QString &host, int port)
+{
+    const auto refused = [](const QString &reason) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        return LdapException(LdapResultCode::ConnectError, handshakeErrorText() + QStringLiteral(": ") + reason);
+    };
+    const CertManager::KeystoreSettings keystores = currentKeystores();
+    const QString trustedPath = keystores.trustedKeystorePath.value_or(keystores.clientKeystorePath.value_or(QString()));
+    // The password the settings keep, else the one that last opened the
+    // trusted keystore at a prompt of an interactive connection.
+    Keystore trusted(keystores.trustedKeystoreType.value_or(QString(StaticText::GKR)));
+    const QString kept = SettingsStore::getInstance()->getServerKeyStorePassword();
+    try {
+        try {
+            trusted.load(trustedPath, kept);
+        } catch (const KeystoreException &e) {
+            if (e.kind() != KeystoreException::WrongPassword || knownPassword() == kept)
+                throw;
+            trusted.load(trustedPath, knownPassword());
+        }
+    } catch (const std::exception &e) {
+        throw refused(QStringLiteral("the trusted keystore %1 does not open: %2").arg(trustedPath, QString::fromUtf8(e.what())));
+    }
+
+    const TlsVersionRange versions = TlsVersionRange::fromSslVersion(SystemProperties::value(QStringLiteral("sslversion")));
+    auto transport = std::make_shared<TlsTransport>(
+        std::make_shared<TlsContext>(trusted.trustedCertificates(), QList<TlsClientIdentity>{}, versions));
+    try {
+        transport->connect(host, port, ConnectTimeoutMs, IoTimeoutMs, [](const TlsPeerCheck &check) {
+            if (!check.chainTrusted)
+                throw TlsException(check.verifyErrorText.isEmpty()
+                                       ? QStringLiteral("the server's certificate is not trusted")
+                                       : QStringLiteral("the server's certificate is not trusted (%1)").arg(check.verifyErrorText));
+            if (!check.hostMatches)
+                throw TlsException(QStringLiteral("the server's certificate does not name %1").arg(check.host));
+            return true;
+        });
+    } catch (const TlsException &e) {
+        throw refused(e.message());
+    }
+    auto connection = std::make_unique<LdapConnection>();
+    try {
+        connection->connectOverTransport(transport->handOverSocket(), host, port, TlsTransport::sockbufIo(),
+                                         transport->sockbufContext(), transport);
+    } catch (const LdapException &e) {
+        throw refused(e.description());
+    }
     return connection;
 }

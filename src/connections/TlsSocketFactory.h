@@ -48,6 +48,16 @@ public:
     // and raised as ConnectAbandoned.
     std::unique_ptr<LdapConnection> createSocket(const QString &host, int port, QByteArray *accepted = nullptr) const;
 
+    // A connection over TLS that nobody is asked about (the SQL bridge's
+    // "secure" URL connections): the server's chain must lead to a
+    // certificate of the trusted keystore, and its certificate must name
+    // the host. Otherwise, and when the trusted keystore does not open with
+    // the password the settings keep, it fails with LdapException 91 "Error
+    // Occured during SSL Handshake: " and the reason, before any LDAP byte
+    // (a bind, a password) goes over the connection. No client certificate
+    // is offered.
+    static std::unique_ptr<LdapConnection> createVerifiedSocket(const QString &host, int port);
+
     enum class KeystoreLoad { Loaded, Cancelled, Missing, Unreadable };
     // Loads the keystore from path, asking for its password ("Keystore
     // Password") as long as the one tried does not open it; password comes

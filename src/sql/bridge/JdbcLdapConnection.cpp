@@ -1,5 +1,6 @@
 #include "sql/bridge/JdbcLdapConnection.h"
 
+#include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapUrl.h"
 #include "platform/PropertiesFile.h"
@@ -50,14 +51,15 @@ JdbcLdapConnection::JdbcLdapConnection(const QString &url, const Properties &pro
         const std::optional<LdapUrl> ldapUrl = LdapUrl::parse(url.mid(5), &error);
         if (!ldapUrl)
             throw JdbcLdapSqlException(QStringLiteral("Malformed URL %1: %2").arg(url, error));
-        // An "ldaps" URL names a TLS port: never send a bind there in the clear.
-        if (secure || ldapUrl->isSecure())
-            throw JdbcLdapSqlException(
-                QStringLiteral("Secure SQL connections need the program's TLS transport, which this build lacks"));
-        ownedConnection = std::make_unique<LdapConnection>();
+        const QString host = ldapUrl->host().isEmpty() ? QStringLiteral("localhost") : ldapUrl->host();
         try {
-            ownedConnection->connect(ldapUrl->host().isEmpty() ? QStringLiteral("localhost") : ldapUrl->host(),
-                                     ldapUrl->port());
+            // An "ldaps" URL names a TLS port: never send a bind there in the clear.
+            if (secure || ldapUrl->isSecure()) {
+                ownedConnection = TlsSocketFactory::createVerifiedSocket(host, ldapUrl->port());
+            } else {
+                ownedConnection = std::make_unique<LdapConnection>();
+                ownedConnection->connect(host, ldapUrl->port());
+            }
         } catch (const LdapException &e) {
             throw JdbcLdapSqlException(e);
         }
