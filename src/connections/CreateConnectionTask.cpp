@@ -2,6 +2,7 @@
 
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/TlsSessionOpener.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/UiHandoff.h"
 
@@ -30,7 +31,10 @@ void CreateConnectionTask::run(QProgressDialog &monitor)
         LdapConnectionOpener().openConnection(attempt, false, false);
         // Reaching the maximum resets the monitor, and its cancel flag with it.
         const bool cancelled = monitor.wasCanceled();
-        if (!cancelled && !m_record->isSsl()) {
+        // A TLS connection's session shows the lock of its server certificate.
+        if (!cancelled && m_record->isSsl()) {
+            TlsSessionOpener::openSession(attempt, m_record, m_shell, m_folder);
+        } else if (!cancelled) {
             auto *session = new ConnectionSessionTab(m_shell, m_record, m_folder, attempt.takeConnection());
             session->logConnected();
         }

@@ -32,14 +32,20 @@ void TlsSessionOpener::openPendingSession(QDialog *dialog)
     // The session keeps the saved record when it is still the one opened.
     if (!record || record->getConnectionName() != attempt->record().getConnectionName())
         record = std::make_shared<ConnectionDO>(attempt->record().clone());
-    auto *session = new ConnectionSessionTab(MorrickMainApp::mainShell, record, MorrickMainApp::connectionTabFolder,
-                                             attempt->takeConnection());
-    session->setServerCertificate(attempt->serverCertificate());
-    if (MorrickMainApp::currentSession == session && MorrickMainApp::connectionTabFolder)
-        MorrickMainApp::showTabStatus(MorrickMainApp::connectionTabFolder->indexOf(session));
-    session->logConnected();
+    openSession(*attempt, record, MorrickMainApp::mainShell, MorrickMainApp::connectionTabFolder);
     if (qobject_cast<ServerConnectDialog *>(dialog))
         dialog->done(::DialogCode::Ok);
     else
         dialog->close();
+}
+
+ConnectionSessionTab *TlsSessionOpener::openSession(ConnectionAttempt &attempt, const ConnectionPtr &record,
+                                                    QWidget *shell, QTabWidget *folder)
+{
+    auto *session = new ConnectionSessionTab(shell, record, folder, attempt.takeConnection());
+    session->setServerCertificate(attempt.serverCertificate());
+    if (MorrickMainApp::currentSession == session && MorrickMainApp::connectionTabFolder)
+        MorrickMainApp::showTabStatus(MorrickMainApp::connectionTabFolder->indexOf(session));
+    session->logConnected();
+    return session;
 }

@@ -1,6 +1,7 @@
 #include "certs/CertManager.h"
 #include "certs/CertUtil.h"
 #include "certs/KeystorePasswordDialog.h"
+#include "connections/CreateConnectionTask.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/ReferralBindHandler.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -448,6 +450,37 @@ private Q_SLOTS:
         store.preferences().connectionsVector.removeAll(r);
         MorrickMainApp::connectionTabFolder = nullptr;
         MorrickMainApp::sslIndicator = nullptr;
+    }
+
+    void connectNowOpensTheSessionOverTls()
+    {
+        // The New Connection wizard's "connect now" for an LDAPS record: the
+        // certificate warning, then the session with the server's lock.
+        QTabWidget folder;
+        auto r = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
+        r->setConnectionName(QStringLiteral("ldaps now"));
+        r->setBaseDn(s.baseDn);
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        QProgressDialog monitor;
+        CreateConnectionTask(r, nullptr, &folder).run(monitor);
+        QCOMPARE(warnings().size(), 1);
+        QCOMPARE(folder.count(), 1);
+        auto *session = ConnectionSessionTab::fromTab(folder.widget(0));
+        QVERIFY(session);
+        QCOMPARE(folder.tabText(0), QStringLiteral("ldaps now"));
+        QCOMPARE(session->serverCertificate(), fixtureCertificate(s));
+        QVERIFY(session->ldapConnection()->isBound());
+        QCOMPARE(session->ldapConnection()->read(QStringLiteral("uid=alice,ou=People,") + s.baseDn).dn(),
+                 QStringLiteral("uid=alice,ou=People,") + s.baseDn);
+
+        // Refusing the certificate opens nothing and ends the run.
+        m_answer = [](const PromptRequest &) { return int(DialogCode::EndConnection); };
+        auto refused = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
+        refused->setConnectionName(QStringLiteral("ldaps refused"));
+        QProgressDialog second;
+        QVERIFY_THROWS_EXCEPTION(InterruptedException, CreateConnectionTask(refused, nullptr, &folder).run(second));
+        QCOMPARE(folder.count(), 1);
+        MorrickMainApp::closeSession(session);
     }
 
     void certificateWarningDialog()
