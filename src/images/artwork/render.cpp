@@ -388,16 +388,22 @@ void gear(QPainter &p, double cx, double cy, double r)
 }
 
 // The New Connection wizard's banner: a server, a plug and a spark.
+// The pale blue rounded ground of the 64 by 64 banners.
+void bannerBackground(QPainter &p)
+{
+    QLinearGradient g(0, 0, 0, 64);
+    g.setColorAt(0, QColor(232, 240, 250));
+    g.setColorAt(1, QColor(196, 214, 238));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, 62, 62), 8, 8);
+}
+
 QImage wizardBanner()
 {
     const int w = 64, h = 64;
     QImage image = render(w, h, [](QPainter &p, int, int) {
-        QLinearGradient g(0, 0, 0, 64);
-        g.setColorAt(0, QColor(232, 240, 250));
-        g.setColorAt(1, QColor(196, 214, 238));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(1, 1, 62, 62), 8, 8);
+        bannerBackground(p);
         // server cabinet
         p.setPen(QPen(ink, 1.2));
         p.setBrush(QColor(70, 84, 104));
@@ -426,12 +432,7 @@ QImage wizardBanner()
 QImage changeBanner()
 {
     QImage image = render(64, 64, [](QPainter &p, int, int) {
-        QLinearGradient g(0, 0, 0, 64);
-        g.setColorAt(0, QColor(232, 240, 250));
-        g.setColorAt(1, QColor(196, 214, 238));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(1, 1, 62, 62), 8, 8);
+        bannerBackground(p);
         // the table
         p.setPen(QPen(ink, 1.2));
         p.setBrush(Qt::white);
