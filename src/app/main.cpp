@@ -8,6 +8,7 @@
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
 #include "sql/workspace/SqlWorkspace.h"
+#include "transfer/LdifImportDialog.h"
 
 #include <QApplication>
 
@@ -37,5 +38,6 @@ int main(int argc, char **argv)
             MorrickMainApp::setMaxResults(record.getEntryCountLimit());
     });
     SqlWorkspace::installCommands();
+    LdifImportDialog::installCommand();
     return PeltarSplashWindow::main();
 }

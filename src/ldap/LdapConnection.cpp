@@ -81,6 +81,39 @@ private:
     std::vector<LDAPMod *> m_pointers;
 };
 
+// LDAPControl arrays over our controls, for libldap's server controls; the
+// values point into the controls' own bytes.
+class ControlList
+{
+public:
+    explicit ControlList(const QList<LdapControl> &controls)
+    {
+        m_oids.reserve(controls.size());
+        m_controls.reserve(controls.size());
+        for (const LdapControl &c : controls) {
+            m_oids.push_back(c.oid.toUtf8());
+            LDAPControl control{};
+            control.ldctl_oid = m_oids.back().data();
+            // An empty value is no value: controls such as ManageDsaIT
+            // must not carry one at all.
+            if (!c.value.isEmpty())
+                control.ldctl_value = berval{ber_len_t(c.value.size()), const_cast<char *>(c.value.constData())};
+            control.ldctl_iscritical = c.critical ? 1 : 0;
+            m_controls.push_back(control);
+        }
+        for (LDAPControl &c : m_controls)
+            m_pointers.push_back(&c);
+        m_pointers.push_back(nullptr);
+    }
+    // nullptr when there are none.
+    LDAPControl **get() { return m_controls.empty() ? nullptr : m_pointers.data(); }
+
+private:
+    std::vector<QByteArray> m_oids;
+    std::vector<LDAPControl> m_controls;
+    std::vector<LDAPControl *> m_pointers;
+};
+
 QString socketError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -103,7 +136,7 @@ LdapException notConnected()
 // Sends one request under the handle's lock; call(ld, &msgid) is the libldap
 // request function. Returns the message id to wait on.
 template <typename Call>
-int send(const std::shared_ptr<LdapHandle> &handle, Call call)
+int sendRequest(const std::shared_ptr<LdapHandle> &handle, Call call)
 {
     if (!handle)
         throw notConnected();
@@ -238,17 +271,25 @@ bool LdapConnection::isConnected() const
     return m_handle && !m_handle->dead;
 }
 
-void LdapConnection::finish(int msgid)
+std::optional<LdapResponse> LdapConnection::result(int msgid)
 {
     LDAPMessage *message = m_handle->waitFor(msgid, m_constraints.timeLimitMs > 0 ? m_constraints.timeLimitMs : -1);
     if (!message) {
         m_handle->abandon(msgid);
-        throw LdapException(LdapResultCode::LdapTimeout, {}, QStringLiteral("Client-side time limit exceeded"));
+        return std::nullopt;
     }
     std::lock_guard lock(m_handle->mutex);
     struct Free { LDAPMessage *m; ~Free() { ldap_msgfree(m); } } owner{message};
     m_handle->requireConnected();
-    m_handle->toResponse(message).raise();
+    return m_handle->toResponse(message);
+}
+
+void LdapConnection::finish(int msgid)
+{
+    const std::optional<LdapResponse> response = result(msgid);
+    if (!response)
+        throw LdapException(LdapResultCode::LdapTimeout, {}, QStringLiteral("Client-side time limit exceeded"));
+    response->raise();
 }
 
 void LdapConnection::bind(int version, const QString &dn, const QByteArray &password)
@@ -258,7 +299,7 @@ void LdapConnection::bind(int version, const QString &dn, const QByteArray &pass
                             QStringLiteral("A bind with a DN needs a password"));
     }
     berval credentials{ber_len_t(password.size()), const_cast<char *>(password.constData())};
-    const int msgid = send(m_handle, [&](LDAP *ld, int *id) {
+    const int msgid = sendRequest(m_handle, [&](LDAP *ld, int *id) {
         int v = version == 2 ? LDAP_VERSION2 : LDAP_VERSION3;
         ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &v);
         return ldap_sasl_bind(ld, utf8(dn).constData(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, id);
@@ -348,45 +389,69 @@ LdapEntry LdapConnection::read(const QString &dn, const QStringList &attributes)
     return entry;
 }
 
-void LdapConnection::add(const LdapEntry &entry)
+int LdapConnection::start(const LdapMessage &request)
 {
+    ControlList controls(request.controls());
+    const QByteArray dn = utf8(request.dn());
     ModList mods;
-    for (const LdapAttribute &a : entry.attributes())
-        mods.add(LDAP_MOD_ADD, a);
-    const int msgid = send(m_handle, [&](LDAP *ld, int *id) {
-        return ldap_add_ext(ld, utf8(entry.dn()).constData(), mods.get(), nullptr, nullptr, id);
-    });
-    finish(msgid);
+    switch (request.type()) {
+    case LdapMessage::SearchResultEntry:
+    case LdapMessage::AddRequest:
+        for (const LdapAttribute &a : request.entry().attributes())
+            mods.add(LDAP_MOD_ADD, a);
+        return sendRequest(m_handle, [&](LDAP *ld, int *id) {
+            return ldap_add_ext(ld, dn.constData(), mods.get(), controls.get(), nullptr, id);
+        });
+    case LdapMessage::ModifyRequest:
+        for (const LdapModification &m : request.modifications())
+            mods.add(int(m.operation()), m.attribute());
+        return sendRequest(m_handle, [&](LDAP *ld, int *id) {
+            return ldap_modify_ext(ld, dn.constData(), mods.get(), controls.get(), nullptr, id);
+        });
+    case LdapMessage::DeleteRequest:
+        return sendRequest(m_handle, [&](LDAP *ld, int *id) {
+            return ldap_delete_ext(ld, dn.constData(), controls.get(), nullptr, id);
+        });
+    case LdapMessage::ModifyDnRequest: {
+        const QByteArray superior = request.newSuperior().toUtf8();
+        return sendRequest(m_handle, [&](LDAP *ld, int *id) {
+            return ldap_rename(ld, dn.constData(), utf8(request.newRdn()).constData(),
+                               request.newSuperior().isEmpty() ? nullptr : superior.constData(),
+                               request.deleteOldRdn() ? 1 : 0, controls.get(), nullptr, id);
+        });
+    }
+    default:
+        break;
+    }
+    throw LdapException(LdapResultCode::LocalError,
+                        QStringLiteral("Not an update request: ") + LdapMessage::typeName(request.type()));
 }
 
-void LdapConnection::modify(const QString &dn, const QList<LdapModification> &modifications)
+std::optional<LdapResponse> LdapConnection::send(const LdapMessage &request)
 {
-    ModList mods;
-    for (const LdapModification &m : modifications)
-        mods.add(int(m.operation()), m.attribute());
-    const int msgid = send(m_handle, [&](LDAP *ld, int *id) {
-        return ldap_modify_ext(ld, utf8(dn).constData(), mods.get(), nullptr, nullptr, id);
-    });
-    finish(msgid);
+    return result(start(request));
 }
 
-void LdapConnection::remove(const QString &dn)
+void LdapConnection::add(const LdapEntry &entry, const QList<LdapControl> &controls)
 {
-    const int msgid = send(m_handle, [&](LDAP *ld, int *id) {
-        return ldap_delete_ext(ld, utf8(dn).constData(), nullptr, nullptr, id);
-    });
-    finish(msgid);
+    finish(start(LdapMessage::addRequest(entry, controls)));
 }
 
-void LdapConnection::rename(const QString &dn, const QString &newRdn, bool deleteOldRdn, const QString &newSuperior)
+void LdapConnection::modify(const QString &dn, const QList<LdapModification> &modifications,
+                            const QList<LdapControl> &controls)
 {
-    const QByteArray superior = newSuperior.toUtf8();
-    const int msgid = send(m_handle, [&](LDAP *ld, int *id) {
-        return ldap_rename(ld, utf8(dn).constData(), utf8(newRdn).constData(),
-                           newSuperior.isEmpty() ? nullptr : superior.constData(), deleteOldRdn ? 1 : 0, nullptr,
-                           nullptr, id);
-    });
-    finish(msgid);
+    finish(start(LdapMessage::modifyRequest(dn, modifications, controls)));
+}
+
+void LdapConnection::remove(const QString &dn, const QList<LdapControl> &controls)
+{
+    finish(start(LdapMessage::deleteRequest(dn, controls)));
+}
+
+void LdapConnection::rename(const QString &dn, const QString &newRdn, bool deleteOldRdn, const QString &newSuperior,
+                            const QList<LdapControl> &controls)
+{
+    finish(start(LdapMessage::modifyDnRequest(dn, newRdn, deleteOldRdn, newSuperior, controls)));
 }
 
 LdapEntry LdapConnection::rootDse()

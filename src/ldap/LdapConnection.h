@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ldap/LdapControl.h"
 #include "ldap/LdapEntry.h"
 #include "ldap/LdapException.h"
+#include "ldap/LdapMessage.h"
 #include "ldap/LdapModification.h"
 #include "ldap/LdapSchema.h"
 #include "ldap/LdapSearchConstraints.h"
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 struct LdapHandle;
 struct sockbuf_io; // lber's Sockbuf_IO
@@ -94,12 +97,24 @@ public:
 
     // One entry; throws code 32 "No Such Object" when it is not there.
     LdapEntry read(const QString &dn, const QStringList &attributes = {});
-    void add(const LdapEntry &entry);
+    // The updates; controls go with the request as the server's request
+    // controls, in order.
+    void add(const LdapEntry &entry, const QList<LdapControl> &controls = {});
     // Applied by the server in order, all or nothing.
-    void modify(const QString &dn, const QList<LdapModification> &modifications);
-    void remove(const QString &dn);
+    void modify(const QString &dn, const QList<LdapModification> &modifications,
+                const QList<LdapControl> &controls = {});
+    void remove(const QString &dn, const QList<LdapControl> &controls = {});
     // newSuperior empty: the entry stays under its parent.
-    void rename(const QString &dn, const QString &newRdn, bool deleteOldRdn, const QString &newSuperior = {});
+    void rename(const QString &dn, const QString &newRdn, bool deleteOldRdn, const QString &newSuperior = {},
+                const QList<LdapControl> &controls = {});
+
+    // Sends an update request message (add, modify, delete or modify DN, a
+    // search-result entry being sent as an add) with its controls and
+    // returns the server's result as it came, whatever its code (a referral
+    // has its URLs). Nothing when no result came within the client time
+    // limit: the request is abandoned then. Throws only when the request
+    // cannot be sent or the connection is lost.
+    std::optional<LdapResponse> send(const LdapMessage &request);
 
     // The root DSE with all user and operational attributes.
     LdapEntry rootDse();
@@ -110,7 +125,11 @@ public:
 
 private:
     void attach(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg);
-    // Waits for the one result of a non-search request and throws unless success.
+    // Sends the request without waiting; returns its message id.
+    int start(const LdapMessage &request);
+    // Waits for the one result of a non-search request; nothing on timeout.
+    std::optional<LdapResponse> result(int msgid);
+    // The same, throwing unless success.
     void finish(int msgid);
 
     std::shared_ptr<LdapHandle> m_handle;

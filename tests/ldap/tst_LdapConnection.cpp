@@ -293,6 +293,43 @@ private Q_SLOTS:
         QCOMPARE(codeOf([&] { c.read(moved); }), int(LdapResultCode::NoSuchObject));
     }
 
+    // Update requests carry their controls; send() answers with the result
+    // as it came instead of throwing.
+    void requestControlsAndSend()
+    {
+        LdapConnection c;
+        connectAsAdmin(c);
+        const QString dn = QStringLiteral("cn=controlled,") + testBase();
+        LdapEntry entry(dn);
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("person")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("sn"), QStringLiteral("c")));
+        const LdapControl unknown{QStringLiteral("1.2.3.4.5.6.7"), true, {}};
+        QCOMPARE(codeOf([&] { c.add(entry, {unknown}); }), int(LdapResultCode::UnavailableCriticalExtension));
+        QCOMPARE(codeOf([&] { c.read(dn); }), int(LdapResultCode::NoSuchObject));
+        const LdapControl ignorable{QStringLiteral("1.2.3.4.5.6.7"), false, QByteArray("value")};
+        c.add(entry, {ignorable});
+
+        const LdapControl manageDsaIt{QStringLiteral("2.16.840.1.113730.3.4.2"), true, {}};
+        std::optional<LdapResponse> r = c.send(LdapMessage::modifyRequest(
+            dn, {LdapModification(LdapModification::Replace, LdapAttribute(QStringLiteral("sn"), QStringLiteral("d")))},
+            {manageDsaIt}));
+        QVERIFY(r);
+        QCOMPARE(r->resultCode, 0);
+        r = c.send(LdapMessage::modifyDnRequest(dn, QStringLiteral("cn=x"), false, {}, {unknown}));
+        QVERIFY(r);
+        QCOMPARE(r->resultCode, int(LdapResultCode::UnavailableCriticalExtension));
+        r = c.send(LdapMessage::deleteRequest(QStringLiteral("cn=nobody,") + testBase()));
+        QVERIFY(r);
+        QCOMPARE(r->resultCode, int(LdapResultCode::NoSuchObject));
+        r = c.send(LdapMessage::modifyRequest(QStringLiteral("cn=x,ou=Remote,") + server().baseDn, {}));
+        QVERIFY(r);
+        QCOMPARE(r->resultCode, int(LdapResultCode::Referral));
+        QCOMPARE(r->referrals.size(), 1);
+        r = c.send(LdapMessage::deleteRequest(dn, {manageDsaIt}));
+        QVERIFY(r);
+        QCOMPARE(r->resultCode, 0);
+    }
+
     void referralsSurfaceWithUrls()
     {
         LdapConnection c;

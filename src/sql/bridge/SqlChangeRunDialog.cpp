@@ -5,17 +5,15 @@
 #include "ldap/LdapException.h"
 #include "shell/ImageCache.h"
 #include "shell/SessionLog.h"
+#include "shell/TextPaneMenu.h"
 #include "shell/UiHandoff.h"
 #include "sql/bridge/SqlRunCounts.h"
 #include "sql/workspace/CSourceHighlighter.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -60,7 +58,23 @@ private:
 
 void SqlAffectedEntryModel::rowChanged(int row)
 {
-    Q_EMIT dataChanged(index(row, 0), index(row, 1));
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void SqlAffectedEntryModel::append(const QList<SqlAffectedEntry> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows.append(rows);
+    endInsertRows();
+}
+
+void SqlAffectedEntryModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
 }
 
 int SqlAffectedEntryModel::rowCount(const QModelIndex &parent) const
@@ -70,7 +84,7 @@ int SqlAffectedEntryModel::rowCount(const QModelIndex &parent) const
 
 int SqlAffectedEntryModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : 2;
+    return parent.isValid() ? 0 : m_columns == Columns::StatusAndDn ? 2 : 4;
 }
 
 QVariant SqlAffectedEntryModel::data(const QModelIndex &index, int role) const
@@ -78,21 +92,35 @@ QVariant SqlAffectedEntryModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const SqlAffectedEntry &row = m_rows.at(index.row());
-    if (role == StatusRole)
-        return index.column() == 0 ? row.status : row.dn;
-    if (index.column() == 1 && role == Qt::DisplayRole)
+    if (index.column() == 0) {
+        if (role == StatusRole)
+            return row.status;
+        if (role == Qt::DecorationRole && !row.status.isEmpty())
+            return ImageCache::icon(row.status == working ? QStringLiteral("images/TickMark_14x14.gif")
+                                                          : QStringLiteral("images/Error_14x14.gif"));
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != StatusRole)
+        return {};
+    switch (index.column()) {
+    case 1:
         return row.dn;
-    if (index.column() == 0 && role == Qt::DecorationRole && !row.status.isEmpty())
-        return ImageCache::icon(row.status == working ? QStringLiteral("images/TickMark_14x14.gif")
-                                                      : QStringLiteral("images/Error_14x14.gif"));
-    return {};
+    case 2:
+        return row.action.value_or(QString());
+    case 3:
+        return row.message.value_or(QString());
+    default:
+        return {};
+    }
 }
 
 QVariant SqlAffectedEntryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return section == 0 ? QStringLiteral("Status") : QStringLiteral("DN");
+    static const QStringList titles{QStringLiteral("Status"), QStringLiteral("DN"), QStringLiteral("Action"),
+                                    QStringLiteral("Messages")};
+    return titles.value(section);
 }
 
 SqlChangeRunDialog::SqlChangeRunDialog(QWidget *parent, const QList<SqlAffectedEntry> &rows,
@@ -162,8 +190,7 @@ void SqlChangeRunDialog::build(const QString &titleImage)
     m_messages = new QPlainTextEdit(sash);
     m_messages->setLineWrapMode(QPlainTextEdit::NoWrap);
     new CSourceHighlighter(CTextTools::Kind::Messages, m_messages->document());
-    m_messages->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_messages, &QWidget::customContextMenuRequested, this, &SqlChangeRunDialog::showMessagesMenu);
+    TextPaneMenu::install(m_messages);
     sash->addWidget(m_table);
     sash->addWidget(m_messages);
     sash->setStretchFactor(0, 3);
@@ -397,24 +424,4 @@ void SqlChangeRunDialog::sortBy(int column)
                                                                                : Qt::AscendingOrder;
     m_sortColumn = column;
     m_proxy->sort(column, m_sortOrder);
-}
-
-void SqlChangeRunDialog::showMessagesMenu(const QPoint &at)
-{
-    QMenu menu(this);
-    const bool selected = m_messages->textCursor().hasSelection();
-    QAction *cut = menu.addAction(ImageCache::icon(QStringLiteral("images/Cut_16x16.gif")), QStringLiteral("Cut"),
-                                  m_messages, &QPlainTextEdit::cut);
-    QAction *copy = menu.addAction(ImageCache::icon(QStringLiteral("images/Copy_16x16.gif")), QStringLiteral("Copy"),
-                                   m_messages, &QPlainTextEdit::copy);
-    QAction *paste = menu.addAction(ImageCache::icon(QStringLiteral("images/Paste_16x16.gif")),
-                                    QStringLiteral("Paste"), m_messages, &QPlainTextEdit::paste);
-    menu.addSeparator();
-    QAction *all = menu.addAction(QStringLiteral("Select All"), m_messages, &QPlainTextEdit::selectAll);
-    cut->setEnabled(selected);
-    copy->setEnabled(selected);
-    const QMimeData *clip = QApplication::clipboard()->mimeData();
-    paste->setEnabled(clip && clip->hasText());
-    all->setEnabled(!m_messages->document()->isEmpty());
-    menu.exec(m_messages->viewport()->mapToGlobal(at));
 }

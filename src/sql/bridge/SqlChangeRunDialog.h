@@ -22,18 +22,26 @@ class SessionLog;
 class SqlRunCounts;
 
 // The rows of a status table: a Status column (tick or error image, no
-// text) and a DN column.
+// text) and a DN column, and for an LDIF import an Action and a Messages
+// column after them.
 class SqlAffectedEntryModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The text of a cell that sorting compares; the Status column's is the
+    // status word.
     static constexpr int StatusRole = Qt::UserRole;
+    enum class Columns { StatusAndDn, WithActionAndMessage };
 
-    explicit SqlAffectedEntryModel(QList<SqlAffectedEntry> &rows, QObject *parent = nullptr)
-        : QAbstractTableModel(parent), m_rows(rows)
+    explicit SqlAffectedEntryModel(QList<SqlAffectedEntry> &rows, QObject *parent = nullptr,
+                                   Columns columns = Columns::StatusAndDn)
+        : QAbstractTableModel(parent), m_rows(rows), m_columns(columns)
     {
     }
     void rowChanged(int row);
+    // Rows added at the end, and all rows removed.
+    void append(const QList<SqlAffectedEntry> &rows);
+    void clear();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -42,6 +50,7 @@ public:
 
 private:
     QList<SqlAffectedEntry> &m_rows;
+    Columns m_columns;
 };
 
 // The confirmation of an UPDATE or DELETE, which is also the run's view: it
@@ -116,7 +125,6 @@ private:
     void appendLine(const QString &line);
     void applyFilter(int choice);
     void sortBy(int column);
-    void showMessagesMenu(const QPoint &at);
 
     QList<SqlAffectedEntry> m_rows;
     LdapConnection *m_connection;

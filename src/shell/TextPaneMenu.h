@@ -1,0 +1,12 @@
+#pragma once
+
+class QPlainTextEdit;
+
+// The context menu of a dialog's message pane: Cut, Copy, Paste, a
+// separator and Select All, each enabled by the pane's state (a selection,
+// text on the clipboard, any text at all) each time the menu opens.
+class TextPaneMenu
+{
+public:
+    static void install(QPlainTextEdit *pane);
+};
