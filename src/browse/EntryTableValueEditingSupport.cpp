@@ -28,7 +28,20 @@ AttributeRow storedRow(const AttributeRow &old, const QString &text, const std::
 } // namespace
 
 EntryTableValueEditingSupport::EntryTableValueEditingSupport(DirectoryBrowser *browser)
-    : AttributeValueEditingSupport(browser->session(), browser), m_browser(browser)
+    : EntryTableValueEditingSupport(
+          browser->session(), browser, browser->table(), [browser] { return browser->currentDn(); },
+          [browser](const QString &dn) { browser->reloadEntry(dn); })
+{
+}
+
+EntryTableValueEditingSupport::EntryTableValueEditingSupport(ConnectionSessionTab *session, QWidget *owner,
+                                                             EntryTableView *table, std::function<QString()> shownDn,
+                                                             std::function<void(const QString &)> reload)
+    : AttributeValueEditingSupport(session, owner)
+    , m_owner(owner)
+    , m_table(table)
+    , m_shownDn(std::move(shownDn))
+    , m_reload(std::move(reload))
 {
 }
 
@@ -110,10 +123,11 @@ MultiEntryModifyJob *EntryTableValueEditingSupport::changeAttributeValue(const A
 MultiEntryModifyJob *EntryTableValueEditingSupport::startModify(const QList<LdapModification> &modifications,
                                                                 const AttributeRow &newRow)
 {
-    if (!session() || m_browser->currentDn().isEmpty())
+    const QString dn = m_shownDn();
+    if (!session() || !m_owner || dn.isEmpty())
         return nullptr;
-    auto *job = new MultiEntryModifyJob(m_browser->window(), modifications, session(), m_browser->currentDn(),
-                                        MultiEntryModifyJob::modifyAttributeTexts(), m_browser->table(), newRow);
-    connect(job, &MultiEntryModifyJob::entryModified, m_browser, &DirectoryBrowser::reloadEntry);
+    auto *job = new MultiEntryModifyJob(m_owner->window(), modifications, session(), dn,
+                                        MultiEntryModifyJob::modifyAttributeTexts(), m_table, newRow);
+    connect(job, &MultiEntryModifyJob::entryModified, m_owner, m_reload);
     return job;
 }

@@ -4,10 +4,13 @@
 #include "ldap/LdapModification.h"
 
 #include <QList>
+#include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class DirectoryBrowser;
+class EntryTableView;
 class MultiEntryModifyJob;
 
 // The Value column of the entry Table View: an edited value is written to
@@ -21,6 +24,11 @@ class EntryTableValueEditingSupport : public AttributeValueEditingSupport
     Q_OBJECT
 public:
     explicit EntryTableValueEditingSupport(DirectoryBrowser *browser);
+    // Any view with an entry table: owner (the parent, whose window the
+    // jobs open over), the DN the table shows, and how the view reads that
+    // entry again after a change.
+    EntryTableValueEditingSupport(ConnectionSessionTab *session, QWidget *owner, EntryTableView *table,
+                                  std::function<QString()> shownDn, std::function<void(const QString &)> reload);
 
     // One ADD of the new row's value.
     MultiEntryModifyJob *replaceAttributeValue(const AttributeRow &newRow);
@@ -35,7 +43,10 @@ protected:
 private:
     MultiEntryModifyJob *startModify(const QList<LdapModification> &modifications, const AttributeRow &newRow);
 
-    DirectoryBrowser *m_browser;
+    QPointer<QWidget> m_owner;
+    QPointer<EntryTableView> m_table;
+    std::function<QString()> m_shownDn;
+    std::function<void(const QString &)> m_reload;
     // The row as it was when its edit started; one store uses it up.
     std::optional<AttributeRow> m_editCopy;
 };

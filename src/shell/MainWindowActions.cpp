@@ -329,5 +329,6 @@ void MainWindowActions::createCoolBar(MorrickMainApp *window)
                                    {QStringLiteral("RunSqlAction"), QStringLiteral("SqlFontMenuAction"),
                                     QStringLiteral("OpenSqlFileAction"), QStringLiteral("SaveSqlAction")},
                                    true);
+    window->addToolBar(sqlEditing);
     sqlEditing->hide();
 }

@@ -12,6 +12,7 @@
 
 #include "MemorySecrets.h"
 #include "TestServer.h"
+#include "TestTree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -125,6 +127,7 @@ private Q_SLOTS:
         QVERIFY(shown("8"));
         QVERIFY(!shown("7"));
         QVERIFY(!shown("10"));
+        QCOMPARE(m_window->toolBarArea(MorrickMainApp::toolBar(QStringLiteral("8"))), Qt::TopToolBarArea);
         QVERIFY(enabled("RunSqlAction"));
         QVERIFY(!enabled("UndoTypingAction"));
         QCOMPARE(MorrickMainApp::history.currentPlace()->key, QStringLiteral("Tab: ") + SqlTab::title());
@@ -205,6 +208,55 @@ private Q_SLOTS:
         QCOMPARE(currentInnerTab(session), tab);
         for (const NavigationPlace &place : MorrickMainApp::history.backPlaces())
             QVERIFY2(!place.key.startsWith(QStringLiteral("Entry: ")), qPrintable(place.key));
+        MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
+    }
+
+    void resultsTableEditsValues()
+    {
+        LdapConnection admin;
+        admin.connect(s.host, s.port);
+        admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        TestTree tree(admin, QStringLiteral("test-sqlwindowedit"));
+        const QString dn = tree.addPerson(QStringLiteral("edit-me"), tree.dn(),
+                                          {LdapAttribute(QStringLiteral("description"), QStringLiteral("old"))});
+        ConnectionSessionTab *session = openSession(QStringLiteral("Sql edit"));
+        MorrickMainApp::action("SqlWindowAction")->trigger();
+        SqlWorkspace::of(session)->sqlTab()->editor()->setPlainText(QStringLiteral("select cn, description from ")
+                                                                     + tree.dn() + QStringLiteral(" where cn='edit-me'"));
+        MorrickMainApp::action("RunSqlAction")->trigger();
+        auto *results = qobject_cast<SqlResultsTab *>(currentInnerTab(session));
+        QVERIFY(results);
+        QTRY_COMPARE(results->rootItem()->text, QStringLiteral("Search Results (1)"));
+        const QModelIndex root = results->treeModel()->indexOf(results->rootItem());
+        results->tree()->setCurrentIndex(results->treeModel()->index(0, 0, root));
+        QCOMPARE(results->shownDn(), dn);
+
+        // The value cell edits in place, as in the Table View, and the table
+        // then shows what the server holds.
+        const auto valueCell = [results](const QString &text) {
+            const QAbstractItemModel *model = results->table()->model();
+            for (int r = 0; r < model->rowCount(); ++r)
+                if (model->index(r, 0).data().toString() == QLatin1String("description")
+                    && model->index(r, 1).data().toString() == text)
+                    return model->index(r, 1);
+            return QModelIndex();
+        };
+        QVERIFY(valueCell(QStringLiteral("old")).isValid());
+        results->table()->selectionModel()->select(valueCell(QStringLiteral("old")),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        results->table()->editSelectedValues();
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *shownEditor : results->table()->viewport()->findChildren<QLineEdit *>())
+            if (shownEditor->isVisible())
+                editor = shownEditor;
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("new"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(valueCell(QStringLiteral("new")).isValid());
+        const LdapEntry stored = admin.read(dn, {QStringLiteral("description")});
+        QCOMPARE(stored.attributes().find(QStringLiteral("description"))->stringValues(), QStringList{"new"});
+        for (const AttributeRow &row : results->rowModel()->rows())
+            QVERIFY(row.attributeName == QLatin1String("cn") || row.attributeName == QLatin1String("description"));
         MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
     }
 

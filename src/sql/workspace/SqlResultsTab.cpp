@@ -1,6 +1,7 @@
 #include "sql/workspace/SqlResultsTab.h"
 
 #include "browse/EntryReader.h"
+#include "browse/EntryTableValueEditingSupport.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapException.h"
 #include "shell/ConnectionSessionTab.h"
@@ -33,8 +34,9 @@ SqlResultsTab::SqlResultsTab(ConnectionSessionTab *session, const std::optional<
     // The entry table's columns, sorting and settings, one row selected.
     m_table = new EntryTableView(sash);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->applySettings(MorrickMainApp::settingsStore);
+    m_table->installValueEditing(new EntryTableValueEditingSupport(
+        session, this, m_table, [this] { return m_shownDn; }, [this](const QString &dn) { reloadEntry(dn); }));
     sash->addWidget(m_tree);
     sash->addWidget(m_table);
     sash->setStretchFactor(0, 1);
@@ -92,14 +94,27 @@ void SqlResultsTab::selectionChanged()
 
 void SqlResultsTab::showEntry(const DirectoryTreeItem *item)
 {
-    if (!item || item->childDn.isEmpty() || !m_session || !m_session->ldapConnection()) {
+    m_shownDn = item ? item->childDn : QString();
+    readShownEntry();
+}
+
+void SqlResultsTab::reloadEntry(const QString &dn)
+{
+    // Another entry selected meanwhile stays shown.
+    if (dn == m_shownDn)
+        readShownEntry();
+}
+
+void SqlResultsTab::readShownEntry()
+{
+    if (m_shownDn.isEmpty() || !m_session || !m_session->ldapConnection()) {
         m_table->setRows({});
         return;
     }
     try {
         EntryReader reader(*m_session->ldapConnection(),
                            AttributeTypeLookup(m_session->schemaCache(), MorrickMainApp::settingsStore));
-        QList<AttributeRow> rows = reader.readEntryRows(item->childDn, m_session->defaultFilter(),
+        QList<AttributeRow> rows = reader.readEntryRows(m_shownDn, m_session->defaultFilter(),
                                                         ConnectionSessionTab::entryReadAttributes(),
                                                         m_session->readConstraints(MorrickMainApp::maxResultsText));
         if (m_columns)

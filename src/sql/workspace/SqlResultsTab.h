@@ -37,10 +37,15 @@ public:
     // root, with the count in the tab's title too.
     void showRows(const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount);
     // The entry of a tree item in the table; the root item empties it.
+    // Values are edited in the table as in the Table View.
     void showEntry(const DirectoryTreeItem *item);
+    const QString &shownDn() const { return m_shownDn; }
+    // Reads the entry again after a change, when the table still shows it.
+    void reloadEntry(const QString &dn);
 
 private:
     void selectionChanged();
+    void readShownEntry();
 
     QPointer<ConnectionSessionTab> m_session;
     std::optional<QStringList> m_columns;
@@ -48,4 +53,5 @@ private:
     DirectoryTreeItem *m_root = nullptr;
     QTreeView *m_tree = nullptr;
     EntryTableView *m_table = nullptr;
+    QString m_shownDn;
 };
