@@ -348,6 +348,8 @@ void ConnectionSessionTab::closeInnerTab(int index)
     if (!isClosableInnerTab(index))
         return;
     QWidget *page = m_innerFolder->widget(index);
+    if (m_closeGuard && !m_closeGuard(page))
+        return;
     const bool sqlResults = m_innerFolder->tabText(index).contains(QLatin1String("SQL Search"));
     // Its Back and Forward places go with it.
     MorrickMainApp::dropPlacesOfTab(page);

@@ -123,6 +123,9 @@ public:
     bool isConnectionClosed() const { return m_closed; }
     // Runs when the connection is closed; the SQL bridge sets it.
     void setDisconnector(std::function<void()> disconnect) { m_disconnect = std::move(disconnect); }
+    // Asked before an inner tab closes; false keeps it open (the SQL tab's
+    // unsaved changes).
+    void setInnerTabCloseGuard(std::function<bool(QWidget *tab)> guard) { m_closeGuard = std::move(guard); }
 
     // The SQL editor's text widget once the SQL tab exists, else null.
     QPlainTextEdit *sqlTextWidget() const { return m_sqlText; }
@@ -191,6 +194,7 @@ private:
     std::optional<LdapSearchConstraints> m_searchConstraints;
     QByteArray m_serverCertificate;
     std::function<void()> m_disconnect;
+    std::function<bool(QWidget *tab)> m_closeGuard;
     bool m_closed = false;
     QPointer<QPlainTextEdit> m_sqlText;
 

@@ -35,14 +35,20 @@ void OverwriteCheckingSaveDialog::setFilterNames(const QStringList &names)
     applyFilters();
 }
 
-void OverwriteCheckingSaveDialog::applyFilters()
+QStringList OverwriteCheckingSaveDialog::nameFilters(const QStringList &names, const QStringList &patterns)
 {
     QStringList filters;
-    for (qsizetype i = 0; i < m_extensions.size(); ++i) {
-        const QString pattern = m_extensions[i] == QLatin1String("*.*") ? QStringLiteral("*") : m_extensions[i];
-        const QString name = i < m_names.size() ? m_names[i] : m_extensions[i];
+    for (qsizetype i = 0; i < patterns.size(); ++i) {
+        const QString pattern = patterns[i] == QLatin1String("*.*") ? QStringLiteral("*") : patterns[i];
+        const QString name = i < names.size() ? names[i] : patterns[i];
         filters << QStringLiteral("%1 (%2)").arg(name.section(QLatin1String(" ("), 0, 0), pattern);
     }
+    return filters;
+}
+
+void OverwriteCheckingSaveDialog::applyFilters()
+{
+    const QStringList filters = nameFilters(m_names, m_extensions);
     if (!filters.isEmpty())
         m_dialog->setNameFilters(filters);
 }

@@ -26,6 +26,8 @@ public:
     QFileDialog *fileDialog() const { return m_dialog; }
 
     static QString replaceQuestion(const QString &path);
+    // The file dialog's filters: each pattern with its name ("*.*" as "*").
+    static QStringList nameFilters(const QStringList &names, const QStringList &patterns);
 
 private:
     void applyFilters();

@@ -4,6 +4,7 @@
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
+#include "shell/DialogCode.h"
 #include "shell/Prompts.h"
 #include "shell/SessionLog.h"
 #include "sql/workspace/SqlResultsTab.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,6 +44,7 @@ class TestSqlWindowCommands : public QObject
     std::unique_ptr<SettingsStore> m_store;
     MorrickMainApp *m_window = nullptr;
     QList<PromptRequest> m_prompts;
+    int m_answer = DialogCode::Ok;
 
     static bool enabled(const char *id) { return MorrickMainApp::action(QString::fromLatin1(id))->isEnabled(); }
     static bool shown(const char *toolBar) { return MorrickMainApp::toolBar(QString::fromLatin1(toolBar))->isVisible(); }
@@ -86,7 +89,7 @@ private Q_SLOTS:
         MorrickMainApp::settingsStore = m_store.get();
         Prompts::setAnswerer([this](const PromptRequest &request) {
             m_prompts.append(request);
-            return 0;
+            return m_answer;
         });
         SqlWorkspace::installCommands();
         m_window = new MorrickMainApp;
@@ -257,6 +260,73 @@ private Q_SLOTS:
         QCOMPARE(stored.attributes().find(QStringLiteral("description"))->stringValues(), QStringList{"new"});
         for (const AttributeRow &row : results->rowModel()->rows())
             QVERIFY(row.attributeName == QLatin1String("cn") || row.attributeName == QLatin1String("description"));
+        MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
+    }
+
+    void sqlFiles()
+    {
+        ConnectionSessionTab *session = openSession(QStringLiteral("Sql files"));
+        MorrickMainApp::action("SqlWindowAction")->trigger();
+        SqlWorkspace *workspace = SqlWorkspace::of(session);
+        SqlTab *tab = workspace->sqlTab();
+        for (const char *id : {"OpenSqlFileAction", "SaveSqlAction", "SaveSqlAsAction"})
+            QVERIFY2(enabled(id), id);
+        QTemporaryDir dir;
+        const auto write = [&dir](const char *name, const QByteArray &text) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        const auto read = [&dir](const char *name) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        write("a.sql", "select cn from ou=a\n");
+        write("b.sql", "delete from ou=b\n");
+        m_prompts.clear();
+
+        // Nothing unsaved: the file loads without a question.
+        workspace->openSqlFile(dir.filePath("a.sql"));
+        QCOMPARE(tab->editor()->toPlainText(), QStringLiteral("select cn from ou=a\n"));
+        QVERIFY(m_prompts.isEmpty());
+
+        // Unsaved changes: Cancel keeps them and the file, OK loads the other.
+        tab->editor()->moveCursor(QTextCursor::End);
+        tab->editor()->insertPlainText(QStringLiteral("where cn='x'"));
+        m_answer = DialogCode::Cancel;
+        workspace->openSqlFile(dir.filePath("b.sql"));
+        QCOMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts.first().title, QStringLiteral("Are you sure?"));
+        QCOMPARE(m_prompts.first().message, QStringLiteral("You have unsaved changes, if you wish to leave and "
+                                                           "discard the unsaved changes, click OK"));
+        QVERIFY(tab->editor()->toPlainText().endsWith(QStringLiteral("where cn='x'")));
+
+        // Save writes back to the file the text came from.
+        MorrickMainApp::action("SaveSqlAction")->trigger();
+        QCOMPARE(read("a.sql"), QByteArray("select cn from ou=a\nwhere cn='x'"));
+        m_prompts.clear();
+        workspace->openSqlFile(dir.filePath("b.sql"));
+        QVERIFY(m_prompts.isEmpty());
+        QCOMPARE(tab->editor()->toPlainText(), QStringLiteral("delete from ou=b\n"));
+
+        // A file that cannot be written is reported and the text stays.
+        const QString unwritable = dir.filePath(QStringLiteral("missing/c.sql"));
+        workspace->writeSqlFile(unwritable);
+        QCOMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts.first().title, QStringLiteral("Error"));
+        QVERIFY2(m_prompts.first().message.startsWith(QStringLiteral("Can't save file ") + unwritable + "; "),
+                 qPrintable(m_prompts.first().message));
+        QCOMPARE(tab->editor()->toPlainText(), QStringLiteral("delete from ou=b\n"));
+
+        // Closing the tab with unsaved changes asks first; Cancel keeps it.
+        m_prompts.clear();
+        tab->editor()->insertPlainText(QStringLiteral("x"));
+        session->closeInnerTab(session->innerFolder()->indexOf(tab));
+        QCOMPARE(m_prompts.size(), 1);
+        QVERIFY(session->innerFolder()->indexOf(tab) >= 0);
+        m_answer = DialogCode::Ok;
+        session->closeInnerTab(session->innerFolder()->indexOf(tab));
+        QCOMPARE(session->innerFolder()->indexOf(tab), -1);
         MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
     }
 

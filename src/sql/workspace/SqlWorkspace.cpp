@@ -5,9 +5,12 @@
 #include "ldap/LdapException.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/ErrorReporter.h"
+#include "shell/DialogCode.h"
 #include "shell/MorrickMainApp.h"
+#include "shell/OverwriteCheckingSaveDialog.h"
 #include "shell/Prompts.h"
 #include "shell/SessionLog.h"
+#include "shell/TextFileDocument.h"
 #include "sql/bridge/JdbcLdapConnection.h"
 #include "sql/bridge/SqlDeleteConfirmDialog.h"
 #include "sql/bridge/SqlDeleteParser.h"
@@ -23,6 +26,7 @@
 #include "sql/workspace/SqlTab.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -110,6 +114,30 @@ void SqlWorkspace::installCommands()
         QStringLiteral("RunSqlAction"), [] { of(App::currentSession)->runSql(); },
         [] { return editor() != nullptr; });
     App::setCommand(
+        QStringLiteral("OpenSqlFileAction"),
+        [] {
+            const QString path = QFileDialog::getOpenFileName(
+                App::mainShell, QString(), QString(),
+                OverwriteCheckingSaveDialog::nameFilters(App::sqlFileFilterNames, App::sqlFileFilterExtensions)
+                    .join(QStringLiteral(";;")));
+            if (!path.isEmpty())
+                of(App::currentSession)->openSqlFile(path);
+        },
+        [] { return editor() != nullptr; });
+    App::setCommand(
+        QStringLiteral("SaveSqlAction"), [] { of(App::currentSession)->saveSqlFile(); },
+        [] { return editor() != nullptr; });
+    App::setCommand(
+        QStringLiteral("SaveSqlAsAction"),
+        [] {
+            OverwriteCheckingSaveDialog dialog(App::mainShell);
+            dialog.setFilterNames(App::sqlFileFilterNames);
+            dialog.setFilterExtensions(App::sqlFileFilterExtensions);
+            if (const std::optional<QString> path = dialog.open())
+                of(App::currentSession)->writeSqlFile(*path);
+        },
+        [] { return editor() != nullptr; });
+    App::setCommand(
         QStringLiteral("UndoTypingAction"), [] { editor()->undo(); },
         [] { return editor() && editor()->document()->isUndoAvailable(); });
     App::setCommand(
@@ -124,6 +152,7 @@ SqlWorkspace::SqlWorkspace(ConnectionSessionTab *session)
     // The bridge works over the session's connection: it goes first when
     // the connection closes.
     session->setDisconnector([this] { m_bridge.reset(); });
+    session->setInnerTabCloseGuard([this](QWidget *tab) { return tab != m_tab || confirmDiscardSql(); });
 }
 
 SqlWorkspace::~SqlWorkspace() = default;
@@ -157,6 +186,72 @@ JdbcLdapConnection &SqlWorkspace::sqlBridgeConnection()
     }
     m_bridge->setDefaultSearchScope(QStringLiteral("subTreeScope"));
     return *m_bridge;
+}
+
+TextFileDocument *SqlWorkspace::sqlDocument() const
+{
+    return m_tab ? qobject_cast<TextFileDocument *>(m_tab->editor()->document()) : nullptr;
+}
+
+bool SqlWorkspace::confirmDiscardSql()
+{
+    const TextFileDocument *document = sqlDocument();
+    if (!document || !document->isDirty())
+        return true;
+    const QString title = QStringLiteral("Are you sure?");
+    const QString text =
+        QStringLiteral("You have unsaved changes, if you wish to leave and discard the unsaved changes, click OK");
+    QWidget *parent = dialogParent();
+    const int answer = Prompts::ask(PromptRequest{QStringLiteral("MessageBox"), title, text, QString()}, [&] {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+        box.setTextFormat(Qt::PlainText);
+        return box.exec() == QMessageBox::Ok ? int(DialogCode::Ok) : int(DialogCode::Cancel);
+    });
+    return answer == DialogCode::Ok;
+}
+
+void SqlWorkspace::openSqlFile(const QString &path)
+{
+    TextFileDocument *document = sqlDocument();
+    if (!document || !confirmDiscardSql())
+        return;
+    document->clear();
+    document->setFileName(path);
+    try {
+        document->load();
+    } catch (const std::exception &e) {
+        showMessage(true, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+    }
+}
+
+void SqlWorkspace::saveSqlFile()
+{
+    const TextFileDocument *document = sqlDocument();
+    if (!document)
+        return;
+    if (const std::optional<QString> bound = document->fileName(); bound && !bound->isEmpty()) {
+        writeSqlFile(*bound);
+        return;
+    }
+    OverwriteCheckingSaveDialog dialog(m_session ? m_session->shell() : nullptr);
+    dialog.setFilterNames(MorrickMainApp::sqlFileFilterNames);
+    dialog.setFilterExtensions(MorrickMainApp::sqlFileFilterExtensions);
+    if (const std::optional<QString> path = dialog.open())
+        writeSqlFile(*path);
+}
+
+void SqlWorkspace::writeSqlFile(const QString &fileName)
+{
+    TextFileDocument *document = sqlDocument();
+    if (!document)
+        return;
+    document->setFileName(fileName);
+    try {
+        document->save();
+    } catch (const std::exception &e) {
+        showMessage(true, QStringLiteral("Error"),
+                    QStringLiteral("Can't save file ") + fileName + QStringLiteral("; ") + QString::fromUtf8(e.what()));
+    }
 }
 
 std::optional<QString> SqlWorkspace::firstMatch(const QString &pattern, const QString &text)

@@ -15,6 +15,7 @@ class ConnectionSessionTab;
 class JdbcLdapConnection;
 class SqlResultsTab;
 class SqlTab;
+class TextFileDocument;
 
 // A session's SQL work: its SQL tab, the bridge connection over the
 // session's own LDAP connection, the run of the editor's statement by its
@@ -48,6 +49,17 @@ public:
 
     // 0 base, 1 one level, 2 subtree; -1 before the first run.
     int sqlSearchLevel() const { return m_level; }
+    // The editor's SQL files. True when the editor has no unsaved changes
+    // or the user agrees to lose them.
+    bool confirmDiscardSql();
+    // Loads the file into the editor (after confirmDiscardSql); a failure
+    // is shown, leaving the editor empty and bound to the path.
+    void openSqlFile(const QString &path);
+    // Writes the editor to its file, asking for one when it has none.
+    void saveSqlFile();
+    // Binds the editor to the file and writes it; a failure is shown.
+    void writeSqlFile(const QString &fileName);
+
     // The first match of a regular expression in text, or none.
     static std::optional<QString> firstMatch(const QString &pattern, const QString &text);
 
@@ -66,6 +78,7 @@ private:
     void runStatement(const QString &statement);
     int maxResults() const;
     void countRoad(const QString &sqlText, LdapSearchResults results);
+    TextFileDocument *sqlDocument() const;
 
     QPointer<ConnectionSessionTab> m_session;
     QPointer<SqlTab> m_tab;
