@@ -1,6 +1,7 @@
 #include "browse/DirectoryBrowser.h"
 
 #include "browse/ChildEntriesReader.h"
+#include "browse/DirectoryTreeMenu.h"
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryReader.h"
 #include "browse/EntryTableView.h"
@@ -52,6 +53,7 @@ DirectoryBrowser::DirectoryBrowser(ConnectionSessionTab *session, QWidget *paren
             [this](const QModelIndex &index) { m_model->setExpanded(index, false); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DirectoryBrowser::onSelectionChanged);
+    DirectoryTreeMenu::install(this);
 }
 
 DirectoryBrowser::~DirectoryBrowser() = default;

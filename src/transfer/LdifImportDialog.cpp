@@ -386,11 +386,8 @@ void LdifImportDialog::showOutcomes(const QList<LdapOperationOutcome> &outcomes)
     QList<SqlAffectedEntry> rows;
     QString lines;
     for (const LdapOperationOutcome &o : outcomes) {
-        if (o.row) {
-            SqlAffectedEntry row = *o.row;
-            row.status = o.failed ? QStringLiteral("Error") : QStringLiteral("Working");
-            rows.append(row);
-        }
+        if (o.row)
+            rows.append(*o.row);
         lines += m_importer.reportLine(o) + QLatin1Char('\n');
     }
     m_model->append(rows);

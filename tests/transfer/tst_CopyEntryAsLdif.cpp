@@ -1,0 +1,146 @@
+#include "transfer/CopyEntryAsLdifTask.h"
+#include "transfer/LdifReader.h"
+
+#include "browse/DirectoryBrowser.h"
+#include "browse/DirectoryTreeMenu.h"
+#include "browse/DirectoryTreeModel.h"
+#include "ldap/LdapConnection.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/MorrickMainApp.h"
+#include "shell/Prompts.h"
+#include "shell/SessionLog.h"
+
+#include "TestServer.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+// Copy Entry as Ldif against the fixture: a binary entry in base64 folded
+// at 76, a missing DN, a failed search, and the tree's menu.
+class TestCopyEntryAsLdif : public QObject
+{
+    Q_OBJECT
+
+    const TestServer &s = TestServer::shared();
+    QTabWidget m_folder;
+    QLineEdit m_status;
+    ConnectionSessionTab *m_session = nullptr;
+    QStringList m_prompts;
+
+    std::unique_ptr<LdapConnection> adminConnection()
+    {
+        auto c = std::make_unique<LdapConnection>();
+        c->connect(s.host, s.port, 5000);
+        c->bind(3, s.rootDn, s.rootPassword.toUtf8());
+        return c;
+    }
+
+    ConnectionSessionTab *openSession(const QString &name)
+    {
+        auto r = std::make_shared<ConnectionDO>();
+        r->setConnectionName(name);
+        r->setHostName(s.host);
+        r->setPort(QString::number(s.port));
+        r->setBaseDn(s.baseDn);
+        r->setTimeout(QStringLiteral("0"));
+        r->setEntryCountLimit(QStringLiteral("100"));
+        r->setFilter(QStringLiteral("(objectclass=*)"));
+        return new ConnectionSessionTab(&m_folder, r, &m_folder, adminConnection());
+    }
+
+    static LdapEntry readBack(const QString &text)
+    {
+        QByteArray bytes = text.toUtf8();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        LdifReader reader(&buffer);
+        std::optional<LdapMessage> m = reader.readMessage();
+        return m ? m->entry() : LdapEntry();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(s.isValid(), "the slapd fixture did not run");
+        LdapConnection::ignoreSigpipe();
+        SessionLog::setLogToFileSource([] { return false; });
+        MorrickMainApp::statusText = &m_status;
+        Prompts::setAnswerer([this](const PromptRequest &r) {
+            m_prompts << r.title + QStringLiteral(": ") + r.message;
+            return 0;
+        });
+        m_session = openSession(QStringLiteral("copy"));
+    }
+
+    void cleanupTestCase() { Prompts::setAnswerer({}); }
+
+    void binaryEntryIsBase64FoldedAt76()
+    {
+        const QString dn = QStringLiteral("uid=alice,ou=People,") + s.baseDn;
+        CopyEntryAsLdifTask(dn, m_session);
+        const QString text = QApplication::clipboard()->text();
+        QVERIFY(text.startsWith(QStringLiteral("dn: ") + dn + QLatin1Char('\n')));
+        QVERIFY(text.endsWith(QStringLiteral("\n\n")));
+        QVERIFY(text.contains(QStringLiteral("\njpegPhoto:: ")));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QVERIFY(std::all_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.size() <= 76; }));
+        QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.size() == 76; }));
+        // Read back, it is the entry the server holds, byte for byte.
+        QCOMPARE(readBack(text), adminConnection()->read(dn));
+        QVERIFY(m_prompts.isEmpty());
+    }
+
+    void missingDnLeavesTheClipboard()
+    {
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        m_status.setPalette(QPalette());
+        CopyEntryAsLdifTask(QStringLiteral("uid=nobody,ou=People,") + s.baseDn, m_session);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(m_status.text(), QStringLiteral("Copy Entry as LDIF Operation Failed"));
+        QCOMPARE(m_status.palette().color(QPalette::Text), QColor(Qt::red));
+        QVERIFY(m_prompts.isEmpty());
+    }
+
+    void failedSearchIsShown()
+    {
+        ConnectionSessionTab *session = openSession(QStringLiteral("closed"));
+        session->ldapConnection()->disconnect();
+        m_status.clear();
+        CopyEntryAsLdifTask(s.baseDn, session);
+        QTRY_COMPARE(m_prompts.size(), 1);
+        QVERIFY2(m_prompts.first().startsWith(QStringLiteral("Error Occured: ")), qPrintable(m_prompts.first()));
+        QVERIFY(m_status.text().isEmpty());
+        m_prompts.clear();
+        delete session;
+    }
+
+    void treeMenuCopiesTheSelectedEntry()
+    {
+        DirectoryBrowser *browser = m_session->browser();
+        browser->loadBaseDnLevel();
+        QTRY_VERIFY(browser->treeModel()->rowCount() > 0);
+        const QModelIndex first = browser->treeModel()->index(0, 0);
+        browser->tree()->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
+        std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(browser));
+        const QList<QAction *> items = menu->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0)->text(), QStringLiteral("Copy Entry as Ldif"));
+        QCOMPARE(items.at(1)->text(), QStringLiteral("Import"));
+        QCOMPARE(items.at(1)->menu()->actions().first()->text(), QStringLiteral("LDIF Import"));
+        const bool isEntry = browser->treeModel()->item(first)->text != QLatin1String("RootDSE");
+        QCOMPARE(items.at(1)->isEnabled(), isEntry);
+        items.at(0)->trigger();
+        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("dn: ")
+                                                              + browser->treeModel()->item(first)->childDn));
+    }
+};
+
+QTEST_MAIN(TestCopyEntryAsLdif)
+#include "tst_CopyEntryAsLdif.moc"
