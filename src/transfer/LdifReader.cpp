@@ -373,7 +373,7 @@ LdapMessage LdifReader::buildMessage(const QList<QByteArray> &fields) const
                 const qsizetype c = field.indexOf(':');
                 if (c < 0)
                     fail(QStringLiteral(" : no ':' found in attrName:attrValue field") + onRecordLine());
-                if (qstricmp(field.left(c).constData(), attribute.constData()) != 0)
+                if (field.left(c).compare(attribute, Qt::CaseInsensitive) != 0)
                     fail(QStringLiteral(" : found attribute name '") + quoted(field.left(c)) +
                          QStringLiteral("', should be '") + quoted(attribute) +
                          QStringLiteral("' in attrName:attrValue field") + onRecordLine());

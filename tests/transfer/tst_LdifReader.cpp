@@ -217,6 +217,11 @@ private Q_SLOTS:
         QTest::newRow("value line for another attribute")
             << mod + "replace: cn\nsn: b\n-\n" << 0
             << p + " : found attribute name 'sn', should be 'cn' in attrName:attrValue field" + rec(1);
+        // Names are compared whole: a NUL inside one does not end it.
+        QTest::newRow("value line matching the attribute up to a NUL")
+            << mod + QByteArray("replace: cn\0x\ncn: b\n-\n", 22) << 0
+            << p + " : found attribute name 'cn', should be '" + QString::fromUtf8("cn\0x", 4)
+                   + "' in attrName:attrValue field" + rec(1);
         QTest::newRow("unknown modify operation")
             << mod + "increment: uidNumber\nuidNumber: 1\n-\n" << 0
             << p + " : Not supported modify  request (increment) specified in record starting on line 1 of the file.";
