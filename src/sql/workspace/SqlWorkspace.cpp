@@ -4,8 +4,8 @@
 #include "connections/SqlHistoryDO.h"
 #include "ldap/LdapException.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/ErrorReporter.h"
 #include "shell/DialogCode.h"
+#include "shell/ErrorReporter.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/OverwriteCheckingSaveDialog.h"
 #include "shell/Prompts.h"
@@ -69,6 +69,16 @@ struct ScopeWord
 
 const ScopeWord scopeWords[] = {{"onelevelscope", 1}, {"subtreescope", 2}, {"basescope", 0}};
 
+// An SQL file to write, asked with the save dialog that confirms replacing
+// a file.
+std::optional<QString> chooseFileToSave(QWidget *parent)
+{
+    OverwriteCheckingSaveDialog dialog(parent);
+    dialog.setFilterNames(MorrickMainApp::sqlFileFilterNames);
+    dialog.setFilterExtensions(MorrickMainApp::sqlFileFilterExtensions);
+    return dialog.open();
+}
+
 QString scopeWordOf(int level)
 {
     switch (level) {
@@ -130,10 +140,7 @@ void SqlWorkspace::installCommands()
     App::setCommand(
         QStringLiteral("SaveSqlAsAction"),
         [] {
-            OverwriteCheckingSaveDialog dialog(App::mainShell);
-            dialog.setFilterNames(App::sqlFileFilterNames);
-            dialog.setFilterExtensions(App::sqlFileFilterExtensions);
-            if (const std::optional<QString> path = dialog.open())
+            if (const std::optional<QString> path = chooseFileToSave(App::mainShell))
                 of(App::currentSession)->writeSqlFile(*path);
         },
         [] { return editor() != nullptr; });
@@ -233,10 +240,7 @@ void SqlWorkspace::saveSqlFile()
         writeSqlFile(*bound);
         return;
     }
-    OverwriteCheckingSaveDialog dialog(m_session ? m_session->shell() : nullptr);
-    dialog.setFilterNames(MorrickMainApp::sqlFileFilterNames);
-    dialog.setFilterExtensions(MorrickMainApp::sqlFileFilterExtensions);
-    if (const std::optional<QString> path = dialog.open())
+    if (const std::optional<QString> path = chooseFileToSave(m_session ? m_session->shell() : nullptr))
         writeSqlFile(*path);
 }
 
