@@ -375,15 +375,17 @@ void ConnectionSessionTab::activateSelectedInnerTab()
     // Three kinds of inner tab: the SQL tab, the views without entries
     // (Welcome, Schema View), and the entry views (Table View, search results).
     const QString title = m_innerFolder->tabText(m_innerFolder->currentIndex());
-    const bool sql = title == QLatin1String("  SQL ");
-    MorrickMainApp::showSqlToolBar(sql);
-    if (sql) {
+    using Tools = MorrickMainApp::TabTools;
+    if (title == QLatin1String("  SQL ")) {
+        MorrickMainApp::showTabTools(Tools::Sql);
         MorrickMainApp::enableSqlActions(true);
         MorrickMainApp::setRefreshEnabled(false);
     } else if (title.contains(QLatin1String("Welcome")) || title.contains(schemaViewTitle())) {
+        MorrickMainApp::showTabTools(Tools::None);
         MorrickMainApp::setRefreshEnabled(false);
         MorrickMainApp::disableSqlActions(false);
     } else {
+        MorrickMainApp::showTabTools(Tools::Entry);
         MorrickMainApp::disableSqlActions(false);
         MorrickMainApp::setRefreshEnabled(true);
     }

@@ -436,19 +436,19 @@ void MorrickMainApp::setConnectionActionsEnabled(bool enabled)
     disableSqlActions(enabled);
     if (!enabled) {
         s_refreshOn = false;
-        s_sqlToolBarShown = false;
+        s_tabTools = TabTools::Entry;
     }
     updateActionEnabling();
     // The quick search and its limit are there only while a session is open
-    // (and no SQL tab has the SQL editing tools in their place).
+    // (and shows an entry view).
     const Preferences *preferences = settingsStore ? &settingsStore->preferences() : nullptr;
-    const bool entryTools = enabled && !s_sqlToolBarShown && preferences;
+    const bool entryTools = enabled && s_tabTools == TabTools::Entry && preferences;
     if (QToolBar *search = toolBar(QStringLiteral("7")))
         search->setVisible(entryTools && preferences->showSearchToolBar);
     if (QToolBar *maxResults = toolBar(QStringLiteral("10")))
         maxResults->setVisible(entryTools && preferences->showMaxResultsToolBar);
     if (QToolBar *sqlEditing = toolBar(QStringLiteral("8")))
-        sqlEditing->setVisible(enabled && s_sqlToolBarShown);
+        sqlEditing->setVisible(enabled && s_tabTools == TabTools::Sql);
 }
 
 void MorrickMainApp::disableSqlActions(bool enabled)
@@ -465,9 +465,9 @@ void MorrickMainApp::enableSqlActions(bool)
     updateActionEnabling();
 }
 
-void MorrickMainApp::showSqlToolBar(bool shown)
+void MorrickMainApp::showTabTools(TabTools tools)
 {
-    s_sqlToolBarShown = shown;
+    s_tabTools = tools;
     setToolBarsVisible(true);
 }
 
@@ -488,9 +488,9 @@ void MorrickMainApp::setToolBarsVisible(bool)
     const std::pair<const char *, bool> bars[] = {
         {"0", p.showConnectionToolBar}, {"2", p.showNavigationToolBar}, {"5", p.showSQLToolBar},
         {"3", p.showBindToolBar},       {"4", p.showExportToolBar},
-        {"7", session && !s_sqlToolBarShown && p.showSearchToolBar},
-        {"10", session && !s_sqlToolBarShown && p.showMaxResultsToolBar}, {"6", true},
-        {"8", session && s_sqlToolBarShown}};
+        {"7", session && s_tabTools == TabTools::Entry && p.showSearchToolBar},
+        {"10", session && s_tabTools == TabTools::Entry && p.showMaxResultsToolBar}, {"6", true},
+        {"8", session && s_tabTools == TabTools::Sql}};
     for (const auto &[id, shown] : bars)
         if (QToolBar *bar = toolBar(QString::fromLatin1(id)))
             bar->setVisible(shown);

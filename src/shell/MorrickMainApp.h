@@ -159,9 +159,11 @@ public:
     static void enableSqlActions(bool enabled);
     static void setRefreshEnabled(bool enabled);
     static void setToolBarsVisible(bool updateNow);
-    // The SQL editing tool bar "8" in place of the quick search and its
-    // limit (while an SQL tab is the active tab), or the other way round.
-    static void showSqlToolBar(bool shown);
+    // The tools of the shown inner tab's kind: the quick search and its
+    // limit for an entry view, the SQL editing tool bar "8" in their place
+    // for an SQL tab, neither for the Welcome tab and the Schema View.
+    enum class TabTools { Entry, Sql, None };
+    static void showTabTools(TabTools tools);
     static void toggleConsoleTab();
     static void toggleConnectionsTab(bool keepOtherTabs);
     static void toggleLogWindow();
@@ -216,6 +218,6 @@ private:
     static inline bool s_connectionActionsOn = false;
     static inline bool s_sqlActionsOn = false;
     static inline bool s_refreshOn = false;
-    static inline bool s_sqlToolBarShown = false;
+    static inline TabTools s_tabTools = TabTools::Entry;
     static inline bool s_navigating = false;
 };

@@ -172,6 +172,14 @@ private Q_SLOTS:
         QVERIFY(enabled("RunSqlAction"));
         QVERIFY(shown("8"));
 
+        // The Schema View has neither kind of tools.
+        session->innerFolder()->setCurrentWidget(session->schemaTab());
+        QVERIFY(!shown("8"));
+        QVERIFY(!shown("7"));
+        QVERIFY(!shown("10"));
+        session->innerFolder()->setCurrentWidget(session->tableViewTab());
+        QVERIFY(shown("7"));
+
         // Without a session there is no SQL editing tool bar left.
         MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
         QVERIFY(!shown("8"));

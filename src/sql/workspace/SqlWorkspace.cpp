@@ -113,7 +113,7 @@ void SqlWorkspace::installCommands()
             if (!session)
                 return;
             of(session)->buildSqlTab();
-            App::showSqlToolBar(true);
+            App::showTabTools(App::TabTools::Sql);
             App::clearStatusLine();
             if (App::itemCountLabel)
                 App::itemCountLabel->setPalette(QPalette());
