@@ -4,6 +4,7 @@
 #include "browse/DirectoryTreeMenu.h"
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryReader.h"
+#include "browse/EntryTableMenu.h"
 #include "browse/EntryTableView.h"
 #include "browse/EntryTableValueEditingSupport.h"
 #include "connections/SettingsStore.h"
@@ -43,7 +44,9 @@ DirectoryBrowser::DirectoryBrowser(ConnectionSessionTab *session, QWidget *paren
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 7);
     m_table->applySettings(MorrickMainApp::settingsStore);
-    m_table->installValueEditing(new EntryTableValueEditingSupport(this));
+    auto *editing = new EntryTableValueEditingSupport(this);
+    m_table->installValueEditing(editing);
+    new EntryTableMenu(this, editing);
 
     connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         m_model->setExpanded(index, true);

@@ -120,14 +120,31 @@ MultiEntryModifyJob *EntryTableValueEditingSupport::changeAttributeValue(const A
                        newRow);
 }
 
+MultiEntryModifyJob *EntryTableValueEditingSupport::deleteValues(const QList<AttributeRow> &rows)
+{
+    const AttributeTypeLookup lookup(session() ? session()->schemaCache() : nullptr, MorrickMainApp::settingsStore);
+    QList<LdapModification> modifications;
+    for (const AttributeRow &row : rows) {
+        if (row.newValue)
+            continue;
+        if (const std::optional<LdapAttribute> removed = EntryEditHelper::toModifyAttribute(lookup, row))
+            modifications << LdapModification(LdapModification::Delete, *removed);
+    }
+    if (modifications.isEmpty())
+        return nullptr;
+    return startModify(modifications, std::nullopt);
+}
+
 MultiEntryModifyJob *EntryTableValueEditingSupport::startModify(const QList<LdapModification> &modifications,
-                                                                const AttributeRow &newRow)
+                                                                const std::optional<AttributeRow> &newRow)
 {
     const QString dn = m_shownDn();
     if (!session() || !m_owner || dn.isEmpty())
         return nullptr;
-    auto *job = new MultiEntryModifyJob(m_owner->window(), modifications, session(), dn,
-                                        MultiEntryModifyJob::modifyAttributeTexts(), m_table, newRow);
+    auto *job = newRow ? new MultiEntryModifyJob(m_owner->window(), modifications, session(), dn,
+                                                 MultiEntryModifyJob::modifyAttributeTexts(), m_table, *newRow)
+                       : new MultiEntryModifyJob(m_owner->window(), modifications, session(), dn,
+                                                 MultiEntryModifyJob::deleteAttributeTexts());
     connect(job, &MultiEntryModifyJob::entryModified, m_owner, m_reload);
     return job;
 }

@@ -35,13 +35,18 @@ public:
     // The DELETE of the old row's value (of the whole attribute when it is
     // single-valued), then the ADD of the new row's value.
     MultiEntryModifyJob *changeAttributeValue(const AttributeRow &oldRow, const AttributeRow &newRow);
+    // One request with a DELETE per stored row (the value of a multi-valued
+    // attribute, else the whole attribute); rows not stored yet are skipped.
+    MultiEntryModifyJob *deleteValues(const QList<AttributeRow> &rows);
 
 protected:
     QVariant getValue(const AttributeRow &row) override;
     void storeValue(const AttributeRow &row, const QVariant &value) override;
 
 private:
-    MultiEntryModifyJob *startModify(const QList<LdapModification> &modifications, const AttributeRow &newRow);
+    // With a row: the edited value's texts, and the row selected afterwards.
+    MultiEntryModifyJob *startModify(const QList<LdapModification> &modifications,
+                                     const std::optional<AttributeRow> &newRow);
 
     QPointer<QWidget> m_owner;
     QPointer<EntryTableView> m_table;

@@ -121,6 +121,49 @@ void EntryTableView::editSelectedValues()
     edit(value);
 }
 
+QModelIndexList EntryTableView::selectedProxyRows() const
+{
+    QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    return rows;
+}
+
+void EntryTableView::addNewValueRows()
+{
+    const QModelIndexList selected = selectedProxyRows();
+    if (selected.isEmpty())
+        return;
+    const QList<AttributeRow> rows = selectedRows();
+    const int first = m_proxy.mapToSource(selected.first()).row() + 1;
+    for (int i = 0; i < rows.size(); ++i)
+        m_model.insertRow(first + i, AttributeRow::newValueRow(rows.at(i).attributeName, QString(),
+                                                               rows.at(i).required, rows.at(i).typeText));
+    QItemSelection added;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QModelIndex index = m_proxy.mapFromSource(m_model.index(first + i, 0));
+        if (index.isValid())
+            added.select(index, index.siblingAtColumn(m_proxy.columnCount() - 1));
+    }
+    selectionModel()->select(added, QItemSelectionModel::ClearAndSelect);
+    if (!added.isEmpty()) {
+        selectionModel()->setCurrentIndex(added.first().topLeft(), QItemSelectionModel::NoUpdate);
+        scrollTo(added.first().topLeft());
+    }
+}
+
+void EntryTableView::removeNewValueRows()
+{
+    QList<int> sourceRows;
+    for (const QModelIndex &index : selectedProxyRows()) {
+        const int row = m_proxy.mapToSource(index).row();
+        if (m_model.row(row).newValue)
+            sourceRows << row;
+    }
+    std::sort(sourceRows.begin(), sourceRows.end(), std::greater<>());
+    for (int row : sourceRows)
+        m_model.removeRowAt(row);
+}
+
 void EntryTableView::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_C) {

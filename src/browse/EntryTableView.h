@@ -42,6 +42,12 @@ public:
     void installValueEditing(QStyledItemDelegate *support);
     // Opens the value cell of the first selected row (one editor at a time).
     void editSelectedValues();
+    // An empty new value row for each selected row's attribute, right after
+    // the first selected row, in selection order; they become the selection.
+    // They reach the server only when a value is typed into them.
+    void addNewValueRows();
+    // Takes the selected new value rows out of the table.
+    void removeNewValueRows();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -49,6 +55,8 @@ protected:
 
 private:
     void fitColumns();
+    // The selected rows of the proxy, in the table's order.
+    QModelIndexList selectedProxyRows() const;
 
     AttributeRowModel m_model;
     SortableTableProxy m_proxy;

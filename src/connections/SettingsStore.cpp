@@ -651,8 +651,12 @@ void SettingsStore::buildSyntaxEditors()
 
 void SettingsStore::buildAttributeEditors()
 {
-    if (!m_preferences.attributeEditors.isEmpty())
-        return;
+    if (m_preferences.attributeEditors.isEmpty())
+        putDefaultAttributeEditors();
+}
+
+void SettingsStore::putDefaultAttributeEditors()
+{
     for (const BuiltInAttributeRow &r : builtInAttributeRows) {
         m_preferences.attributeEditors.insert(
             QString::fromLatin1(r.key), EditorDescription(QString::fromLatin1(r.description), QString::fromLatin1(r.syntax),

@@ -145,6 +145,9 @@ public:
     // --- value-editor tables and attribute styles
     void buildSyntaxEditors();
     void buildAttributeEditors();
+    // Puts the built-in attribute rows back (not custom), over any rows of
+    // the same attributes.
+    void putDefaultAttributeEditors();
     QList<EditorDescription> getAttributeEditors() const;
     QList<EditorDescription> getSyntaxEditors() const;
     QString getTypeDescription(const QString &syntaxOid, const QString &attributeName) const;

@@ -3,6 +3,7 @@
 #include "browse/DirectoryTreeItem.h"
 #include "browse/DnEditorDialog.h"
 #include "browse/EditableComboCellEditor.h"
+#include "browse/EntryTableMenu.h"
 #include "browse/EntryTableView.h"
 #include "browse/FileHexEditorDialog.h"
 #include "browse/GeneralizedTimeEditorDialog.h"
@@ -26,6 +27,9 @@
 #include "TestTree.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -143,6 +147,35 @@ class TestEntryValueEditing : public QObject
                                                           EditorDescription(attribute, attribute, editor, true));
     }
 
+    int m_confirmAnswer = 0;
+
+    EntryTableMenu *menu() const { return table()->findChild<EntryTableMenu *>(); }
+
+    void selectCells(const QList<QModelIndex> &cells)
+    {
+        table()->selectionModel()->clearSelection();
+        for (const QModelIndex &cell : cells)
+            table()->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    static QStringList actionTexts(const QMenu *menu)
+    {
+        QStringList texts;
+        for (const QAction *a : menu->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return texts;
+    }
+
+    QStringList checkedEditors()
+    {
+        Q_EMIT menu()->editValueWithMenu()->aboutToShow();
+        QStringList checked;
+        for (const QAction *a : menu()->editValueWithMenu()->actions())
+            if (a->isChecked())
+                checked << a->text();
+        return checked;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -183,6 +216,8 @@ private Q_SLOTS:
                         return m_dialogAnswer(dialog);
                 return int(DialogCode::Cancel);
             }
+            if (request.kind == QLatin1String("DeleteMoveConfirmDialog"))
+                return m_confirmAnswer;
             return int(DialogCode::Ok);
         });
     }
@@ -531,6 +566,155 @@ private Q_SLOTS:
         cell->button()->click();
         QTRY_COMPARE(valuesOf(dn, QStringLiteral("jpegPhoto")).size(), 1);
         QVERIFY(valuesOf(dn, QStringLiteral("jpegPhoto")).first().startsWith("\xff\xd8"));
+    }
+
+    void menuItems()
+    {
+        QVERIFY(menu());
+        QCOMPARE(actionTexts(menu()),
+                 (QStringList{"Add New Value", "Add Attribute", "Add/Remove objectClass", "-", "Edit", "Delete",
+                              "Edit Value With .....", "-", "Locate Attribute in Schema Tree", "-",
+                              "Copy Attribute Name", "Copy Value", "Copy Text", "-", "Reload", "-", "Properties"}));
+        QCOMPARE(actionTexts(menu()->editValueWithMenu()),
+                 (QStringList{"Text Editor", "-", "Boolean Editor", "DN Editor", "File/Hex Dialog", "Image Editor",
+                              "Integer Editor", "Password Editor", "Generalized Time Editor", "-",
+                              "Restore Default Editor"}));
+    }
+
+    void deleteValues()
+    {
+        m_settings->preferences().confirmDeleteAttribute = true;
+        const QString dn = addEntry(QStringLiteral("delete"),
+                                    {LdapAttribute(QStringLiteral("description"), QStringList{"one", "two", "three"}),
+                                     LdapAttribute(QStringLiteral("telephoneNumber"), QStringLiteral("1"))});
+        showEntry(dn);
+        selectCells({valueCell(QStringLiteral("description"), QStringLiteral("one")),
+                     valueCell(QStringLiteral("description"), QStringLiteral("two")),
+                     valueCell(QStringLiteral("telephoneNumber"), QStringLiteral("1"))});
+        // "No" to the question sends nothing.
+        m_confirmAnswer = 1;
+        menu()->action(QStringLiteral("Delete"))->trigger();
+        QCOMPARE(m_asked.last().kind, QStringLiteral("DeleteMoveConfirmDialog"));
+        QCOMPARE(m_asked.last().message, QStringLiteral("Are you sure you want to delete the selected attribute?"));
+        QTest::qWait(100);
+        QVERIFY(logLines().isEmpty());
+
+        // One request: each value of a multi-valued attribute by itself, a
+        // single value as the whole attribute.
+        m_confirmAnswer = 0;
+        menu()->action(QStringLiteral("Delete"))->trigger();
+        const QString from = QStringLiteral(" from Entry ") + dn;
+        QTRY_COMPARE(logLines(), (QStringList{"Deleted : LDAPAttribute: {type='description', value='one'}" + from,
+                                              "Deleted : LDAPAttribute: {type='description', value='two'}" + from,
+                                              "Deleted : LDAPAttribute: {type='telephoneNumber'}" + from}));
+        QCOMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"three"});
+        QVERIFY(valuesOf(dn, QStringLiteral("telephoneNumber")).isEmpty());
+        QTRY_VERIFY(!valueCell(QStringLiteral("description"), QStringLiteral("one")).isValid());
+        QVERIFY(valueCell(QStringLiteral("description"), QStringLiteral("three")).isValid());
+        m_settings->preferences().confirmDeleteAttribute = false;
+    }
+
+    void addNewValueRows()
+    {
+        m_settings->preferences().confirmDeleteAttribute = false;
+        const QString dn = addEntry(QStringLiteral("new-rows"),
+                                    {LdapAttribute(QStringLiteral("description"), QStringLiteral("one")),
+                                     LdapAttribute(QStringLiteral("telephoneNumber"), QStringLiteral("1"))});
+        showEntry(dn);
+        const int count = table()->model()->rowCount();
+        table()->clearSelection();
+        menu()->action(QStringLiteral("Add New Value"))->trigger();
+        QCOMPARE(table()->model()->rowCount(), count);
+
+        const QModelIndex first = valueCell(QStringLiteral("description"), QStringLiteral("one"));
+        selectCells({first, valueCell(QStringLiteral("telephoneNumber"), QStringLiteral("1"))});
+        menu()->action(QStringLiteral("Add New Value"))->trigger();
+        QCOMPARE(table()->model()->rowCount(), count + 2);
+        // Right after the first selected row, in selection order, selected.
+        const QList<AttributeRow> added = table()->selectedRows();
+        QCOMPARE(added.size(), 2);
+        QCOMPARE(added.at(0).attributeName, QStringLiteral("description"));
+        QCOMPARE(added.at(1).attributeName, QStringLiteral("telephoneNumber"));
+        for (const AttributeRow &row : added)
+            QVERIFY(row.newValue && row.valueText.isEmpty());
+        const QModelIndexList selected = table()->selectionModel()->selectedRows();
+        QCOMPARE(std::min(selected.at(0).row(), selected.at(1).row()), first.row() + 1);
+
+        // Deleting unsaved rows only takes them out of the table.
+        menu()->action(QStringLiteral("Delete"))->trigger();
+        QCOMPARE(table()->model()->rowCount(), count);
+        QTest::qWait(100);
+        QVERIFY(logLines().isEmpty());
+
+        // A value typed into a new row is one ADD.
+        selectCells({valueCell(QStringLiteral("description"), QStringLiteral("one"))});
+        menu()->action(QStringLiteral("Add New Value"))->trigger();
+        table()->editSelectedValues();
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : table()->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("two"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(logLines(),
+                     QStringList{"Added : LDAPAttribute: {type='description', value='two'} to Entry " + dn});
+        QCOMPARE(textsOf(dn, QStringLiteral("description")), (QStringList{"one", "two"}));
+    }
+
+    void editValueWith()
+    {
+        const QString dn = addEntry(QStringLiteral("editor-choice"),
+                                    {LdapAttribute(QStringLiteral("description"), QStringLiteral("plain"))});
+        showEntry(dn);
+        selectCells({valueCell(QStringLiteral("cn"), QStringLiteral("editor-choice"))});
+        QCOMPARE(checkedEditors(), QStringList{"Text Editor"});
+
+        menu()->action(QStringLiteral("Image Editor"))->trigger();
+        QCOMPARE(m_settings->preferences().attributeEditors.value(QStringLiteral("cn")),
+                 EditorDescription(QStringLiteral("jpegPhoto"), QStringLiteral("cn"), QStringLiteral("Image Editor"), true));
+        // The value read again under its new editor, selected and open in it.
+        const QList<AttributeRow> selected = table()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().attributeName, QStringLiteral("cn"));
+        QCOMPARE(selected.first().valueText, QStringLiteral("{Binary Data}"));
+        ImageValueCellEditor *image = nullptr;
+        for (ImageValueCellEditor *e : table()->viewport()->findChildren<ImageValueCellEditor *>())
+            if (e->isVisible())
+                image = e;
+        QVERIFY(image);
+        QCOMPARE(checkedEditors(), QStringList{"Image Editor"});
+        QTest::keyClick(image, Qt::Key_Escape);
+
+        menu()->action(QStringLiteral("Restore Default Editor"))->trigger();
+        QVERIFY(!m_settings->preferences().attributeEditors.contains(QStringLiteral("cn")));
+        QVERIFY(valueCell(QStringLiteral("cn"), QStringLiteral("editor-choice")).isValid());
+
+        // On "photo" the built-in row comes back.
+        setEditor(QStringLiteral("photo"), QStringLiteral("File/Hex Dialog"));
+        selectCells({valueCell(QStringLiteral("photo"), QString())});
+        menu()->action(QStringLiteral("Restore Default Editor"))->trigger();
+        QCOMPARE(m_settings->preferences().attributeEditors.value(QStringLiteral("photo")),
+                 EditorDescription(QStringLiteral("photo"), QStringLiteral("photo"), QStringLiteral("Image Editor"), false));
+
+        // An operational attribute's editor is none of the eight.
+        selectCells({valueCell(QStringLiteral("creatorsName"), s.rootDn)});
+        QCOMPARE(checkedEditors(), QStringList{});
+        QCOMPARE(logLines(), QStringList{});
+    }
+
+    void copyItems()
+    {
+        const QString dn = addEntry(QStringLiteral("copy"),
+                                    {LdapAttribute(QStringLiteral("description"), QStringLiteral("plain"))});
+        showEntry(dn);
+        selectCells({valueCell(QStringLiteral("description"), QStringLiteral("plain"))});
+        menu()->action(QStringLiteral("Copy Attribute Name"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("description"));
+        menu()->action(QStringLiteral("Copy Value"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("plain"));
+        menu()->action(QStringLiteral("Copy Text"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("description\tplain"));
     }
 
     void passwordCell()

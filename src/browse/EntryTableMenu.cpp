@@ -1,0 +1,181 @@
+#include "browse/EntryTableMenu.h"
+
+#include "browse/DirectoryBrowser.h"
+#include "browse/EntryTableValueEditingSupport.h"
+#include "browse/EntryTableView.h"
+#include "connections/SettingsStore.h"
+#include "edit/MultiEntryModifyJob.h"
+#include "shell/DeleteMoveConfirmDialog.h"
+#include "shell/DialogCode.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/ImageCache.h"
+#include "shell/MorrickMainApp.h"
+
+namespace {
+
+enum CopyWhat { CopyName, CopyValue, CopyText };
+
+QString imageOf(const QString &editorName)
+{
+    static const QMap<QString, QString> images{
+        {QStringLiteral("Text Editor"), QStringLiteral("images/TextEditor_16x16.gif")},
+        {QStringLiteral("Boolean Editor"), QStringLiteral("images/BooleanEditor_16x16.gif")},
+        {QStringLiteral("DN Editor"), QStringLiteral("images/DnEditor_16x16.gif")},
+        {QStringLiteral("File/Hex Dialog"), QStringLiteral("images/FileEditor_16x16.gif")},
+        {QStringLiteral("Image Editor"), QStringLiteral("images/ImageEditor_16x16.gif")},
+        {QStringLiteral("Integer Editor"), QStringLiteral("images/NumberEditor_16x16.gif")},
+        {QStringLiteral("Password Editor"), QStringLiteral("images/PasswordEditor_16x16.gif")},
+        {QStringLiteral("Generalized Time Editor"), QStringLiteral("images/GeneralizedTimeEditor_16x16.gif")},
+    };
+    return images.value(editorName);
+}
+
+} // namespace
+
+const QList<std::pair<QString, QString>> &EntryTableMenu::editorItems()
+{
+    static const QList<std::pair<QString, QString>> items{
+        {QStringLiteral("Text Editor"), QStringLiteral("Text")},
+        {QStringLiteral("Boolean Editor"), QStringLiteral("Boolean")},
+        {QStringLiteral("DN Editor"), QStringLiteral("DN")},
+        {QStringLiteral("File/Hex Dialog"), QStringLiteral("Binary")},
+        {QStringLiteral("Image Editor"), QStringLiteral("jpegPhoto")},
+        {QStringLiteral("Integer Editor"), QStringLiteral("Integer")},
+        {QStringLiteral("Password Editor"), QStringLiteral("Password")},
+        {QStringLiteral("Generalized Time Editor"), QStringLiteral("Generalized Time")},
+    };
+    return items;
+}
+
+EntryTableMenu::EntryTableMenu(DirectoryBrowser *browser, EntryTableValueEditingSupport *editing)
+    : QMenu(browser->table()), m_browser(browser), m_editing(editing)
+{
+    EntryTableView *table = browser->table();
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this,
+            [this, table](const QPoint &at) { popup(table->viewport()->mapToGlobal(at)); });
+
+    addAction(QStringLiteral("Add New Value"), this, &EntryTableMenu::addNewValue);
+    addAction(QStringLiteral("Add Attribute"))->setEnabled(false);
+    addAction(QStringLiteral("Add/Remove objectClass"))->setEnabled(false);
+    addSeparator();
+    addAction(QStringLiteral("Edit"), table, &EntryTableView::editSelectedValues);
+    addAction(ImageCache::icon(QStringLiteral("images/Delete_16x16.gif")), QStringLiteral("Delete"), this,
+              &EntryTableMenu::deleteSelected);
+    m_editValueWith = addMenu(QStringLiteral("Edit Value With ....."));
+    for (const auto &[name, description] : editorItems()) {
+        QAction *item = m_editValueWith->addAction(ImageCache::icon(imageOf(name)), name);
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, name = name, description = description] {
+            chooseEditor(name, description);
+        });
+        if (name == QLatin1String("Text Editor"))
+            m_editValueWith->addSeparator();
+    }
+    m_editValueWith->addSeparator();
+    m_editValueWith->addAction(QStringLiteral("Restore Default Editor"), this, &EntryTableMenu::restoreDefaultEditor);
+    connect(m_editValueWith, &QMenu::aboutToShow, this, &EntryTableMenu::checkCurrentEditor);
+    addSeparator();
+    addAction(QStringLiteral("Locate Attribute in Schema Tree"))->setEnabled(false);
+    addSeparator();
+    const QIcon copy = ImageCache::icon(QStringLiteral("images/Copy_16x16.gif"));
+    addAction(copy, QStringLiteral("Copy Attribute Name"), this, [this] { copyFirst(CopyName); });
+    addAction(copy, QStringLiteral("Copy Value"), this, [this] { copyFirst(CopyValue); });
+    addAction(copy, QStringLiteral("Copy Text"), this, [this] { copyFirst(CopyText); });
+    addSeparator();
+    addAction(ImageCache::icon(QStringLiteral("images/Referesh_16x16.gif")), QStringLiteral("Reload"), this,
+              &EntryTableMenu::reload);
+    addSeparator();
+    addAction(QStringLiteral("Properties"))->setEnabled(false);
+}
+
+QAction *EntryTableMenu::action(const QString &text) const
+{
+    for (const QMenu *menu : {static_cast<const QMenu *>(this), static_cast<const QMenu *>(m_editValueWith)})
+        for (QAction *a : menu->actions())
+            if (a->text() == text)
+                return a;
+    return nullptr;
+}
+
+void EntryTableMenu::addNewValue()
+{
+    m_browser->table()->addNewValueRows();
+}
+
+void EntryTableMenu::deleteSelected()
+{
+    EntryTableView *table = m_browser->table();
+    const QList<AttributeRow> rows = table->selectedRows();
+    if (rows.isEmpty())
+        return;
+    SettingsStore *settings = MorrickMainApp::settingsStore;
+    if (settings && settings->isConfirmDeleteAttribute()) {
+        DeleteMoveConfirmDialog confirm(MorrickMainApp::mainShell ? MorrickMainApp::mainShell.data() : window(),
+                                        settings->preferences(), DeleteMoveConfirmDialog::deleteAttributeMessage());
+        if (confirm.openDialog() != ::DialogCode::Ok)
+            return;
+    }
+    // Unsaved new rows only leave the table.
+    table->removeNewValueRows();
+    m_editing->deleteValues(rows);
+}
+
+void EntryTableMenu::chooseEditor(const QString &editorName, const QString &description)
+{
+    EntryTableView *table = m_browser->table();
+    const QList<AttributeRow> selected = table->selectedRows();
+    SettingsStore *settings = MorrickMainApp::settingsStore;
+    if (selected.isEmpty() || !settings)
+        return;
+    const AttributeRow old = selected.first();
+    QMap<QString, EditorDescription> &editors = settings->preferences().attributeEditors;
+    editors.remove(old.attributeName.toLower());
+    editors.insert(old.attributeName.toLower(), EditorDescription(description, old.attributeName, editorName, true));
+    m_browser->reloadEntry(m_browser->currentDn());
+    // The same value read again: same name, same size.
+    const QList<AttributeRow> &rows = table->rowModel()->rows();
+    const auto same = std::find_if(rows.begin(), rows.end(), [&](const AttributeRow &row) {
+        return row.attributeName == old.attributeName && row.size == old.size;
+    });
+    MultiEntryModifyJob::selectRow(table, same != rows.end() ? *same : old);
+    table->editSelectedValues();
+}
+
+void EntryTableMenu::restoreDefaultEditor()
+{
+    const QList<AttributeRow> selected = m_browser->table()->selectedRows();
+    SettingsStore *settings = MorrickMainApp::settingsStore;
+    if (selected.isEmpty() || !settings)
+        return;
+    settings->preferences().attributeEditors.remove(selected.first().attributeName.toLower());
+    settings->putDefaultAttributeEditors();
+    m_browser->reloadEntry(m_browser->currentDn());
+}
+
+void EntryTableMenu::reload()
+{
+    m_browser->reloadEntry(m_browser->currentDn());
+}
+
+void EntryTableMenu::copyFirst(int what)
+{
+    const QList<AttributeRow> rows = m_browser->table()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    const AttributeRow &row = rows.first();
+    // A password is copied as the table shows it.
+    const QString value = row.shownValueText();
+    MorrickMainApp::copyToClipboard(what == CopyName    ? row.attributeName
+                                    : what == CopyValue ? value
+                                                        : row.attributeName + QLatin1Char('\t') + value);
+}
+
+void EntryTableMenu::checkCurrentEditor()
+{
+    const QList<AttributeRow> rows = m_browser->table()->selectedRows();
+    const QString current = rows.isEmpty() ? QString() : m_editing->editorName(rows.first().attributeName);
+    for (QAction *item : m_editValueWith->actions())
+        if (item->isCheckable())
+            item->setChecked(item->text() == current);
+}

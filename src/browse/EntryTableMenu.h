@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMenu>
+#include <QString>
+
+class DirectoryBrowser;
+class EntryTableValueEditingSupport;
+
+// The entry table's context menu: Add New Value, Edit and Delete of the
+// selected values, "Edit Value With ....." (the editor kept for the first
+// selected row's attribute, or the built-in choice restored), the three copy
+// items and Reload. Items of dialogs the program does not have yet (adding
+// attributes, object classes, the schema tree's lookup, properties) are
+// shown disabled.
+class EntryTableMenu : public QMenu
+{
+    Q_OBJECT
+public:
+    // Becomes the context menu of the browser's table.
+    EntryTableMenu(DirectoryBrowser *browser, EntryTableValueEditingSupport *editing);
+
+    // The item with that text, in this menu or its sub-menu; null for none.
+    QAction *action(const QString &text) const;
+    QMenu *editValueWithMenu() const { return m_editValueWith; }
+
+    // The editor names of "Edit Value With ....." and the description each
+    // writes into the attribute's row of the settings.
+    static const QList<std::pair<QString, QString>> &editorItems();
+
+    void addNewValue();
+    // Deletes the selected values, asking first when the settings say so.
+    void deleteSelected();
+    // Keeps editorName for the first selected row's attribute, reads the
+    // entry again and opens that row's value in the new editor.
+    void chooseEditor(const QString &editorName, const QString &description);
+    // Drops the attribute's own editor row and puts the built-in rows back.
+    void restoreDefaultEditor();
+    void reload();
+
+private:
+    void copyFirst(int what);
+    void checkCurrentEditor();
+
+    DirectoryBrowser *m_browser;
+    EntryTableValueEditingSupport *m_editing;
+    QMenu *m_editValueWith;
+};
