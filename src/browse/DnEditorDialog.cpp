@@ -1,6 +1,7 @@
 #include "browse/DnEditorDialog.h"
 
 #include "connections/SettingsStore.h"
+#include "edit/DirectoryTreeBrowseDialog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/DialogCode.h"
 #include "shell/ImageCache.h"
@@ -34,8 +35,14 @@ DnEditorDialog::DnEditorDialog(QWidget *parent, const QString &dn)
     grid->addWidget(m_combo, 0, 0);
     m_browse = new QPushButton(QStringLiteral("Browse.."), this);
     m_browse->setAutoDefault(false);
-    // The directory tree picker opens from here once it exists.
-    m_browse->setEnabled(false);
+    // The picker browses the current session's directory.
+    m_browse->setEnabled(session != nullptr);
+    connect(m_browse, &QPushButton::clicked, this, [this] {
+        if (!MorrickMainApp::currentSession)
+            return;
+        DirectoryTreeBrowseDialog picker(m_combo, this, MorrickMainApp::currentSession);
+        picker.openDialog();
+    });
     grid->addWidget(m_browse, 0, 1);
     layout->addLayout(grid);
     layout->addStretch();

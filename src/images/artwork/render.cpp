@@ -665,6 +665,35 @@ int main(int argc, char **argv)
              p.setBrush(ink);
              p.drawEllipse(QRectF(7, 9.5, 2, 2));
          }}},
+        {QStringLiteral("TextEditor_16x16"), {16, 16, [](QPainter &p, int, int) {
+             page(p, QRectF(2.5, 1.5, 11, 13));
+             p.setPen(QPen(blue, 1));
+             for (double y : {4.5, 7.0, 9.5, 12.0})
+                 p.drawLine(QPointF(4.5, y), QPointF(y > 11 ? 8.5 : 11.5, y));
+         }}},
+        {QStringLiteral("BooleanEditor_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(paper);
+             p.drawRect(QRectF(2.5, 2.5, 11, 11));
+             p.setPen(QPen(green.darker(120), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.5), QPointF(11.5, 5)}));
+         }}},
+        // The DN picker's tree tools.
+        {QStringLiteral("ColpseAll_16x16"), {16, 16, [](QPainter &p, int, int) {
+             for (double x : {1.5, 6.5}) {
+                 p.setPen(QPen(ink, 0.8));
+                 p.setBrush(paper);
+                 p.drawRect(QRectF(x, x, 8, 8));
+                 p.setPen(QPen(blue, 1.2));
+                 p.drawLine(QPointF(x + 2, x + 4), QPointF(x + 6, x + 4));
+             }
+         }}},
+        {QStringLiteral("Upl_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(blue.darker(130), 0.8));
+             p.setBrush(blue);
+             p.drawPolygon(QPolygonF({QPointF(8, 1.5), QPointF(14.5, 8), QPointF(10.5, 8), QPointF(10.5, 14.5),
+                                      QPointF(5.5, 14.5), QPointF(5.5, 8), QPointF(1.5, 8)}));
+         }}},
         // The main window's commands.
         {QStringLiteral("Run16x16"), {16, 16, [](QPainter &p, int, int) {
              p.setPen(QPen(green.darker(130), 0.8));
