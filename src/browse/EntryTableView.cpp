@@ -79,12 +79,7 @@ void EntryTableView::applySettings(SettingsStore *settings)
 QList<AttributeRow> EntryTableView::selectedRows() const
 {
     QList<AttributeRow> rows;
-    if (!selectionModel())
-        return rows;
-    QModelIndexList selected = selectionModel()->selectedRows();
-    std::sort(selected.begin(), selected.end(),
-              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    for (const QModelIndex &index : selected)
+    for (const QModelIndex &index : selectedProxyRows())
         rows.append(m_model.row(m_proxy.mapToSource(index).row()));
     return rows;
 }
@@ -110,12 +105,9 @@ void EntryTableView::installValueEditing(QStyledItemDelegate *support)
 
 void EntryTableView::editSelectedValues()
 {
-    if (!selectionModel())
-        return;
-    QModelIndexList rows = selectionModel()->selectedRows();
+    const QModelIndexList rows = selectedProxyRows();
     if (rows.isEmpty())
         return;
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     const QModelIndex value = m_proxy.index(rows.first().row(), m_model.columnOf(AttributeRowModel::ValueColumn));
     setCurrentIndex(value);
     edit(value);
