@@ -8,8 +8,17 @@ QString AttributeTypeLookup::syntaxOf(const QString &attributeName) const
 {
     if (!m_schema)
         return {};
-    const std::optional<QString> syntax =
-        m_schema->getAttributeTypeValue(LdapAttribute(attributeName).baseName(), QStringLiteral("SYNTAX"));
+    const QString baseName = LdapAttribute(attributeName).baseName();
+    std::optional<QString> syntax = m_schema->getAttributeTypeValue(baseName, QStringLiteral("SYNTAX"));
+    // A type without a syntax of its own takes its superior's (seeAlso is a
+    // DN through distinguishedName). The hop bound ends a cyclic schema.
+    if (!syntax && m_schema->schema()) {
+        const LdapAttributeType *type = m_schema->schema()->attributeType(baseName);
+        for (int hop = 0; type && type->syntaxOid.isEmpty() && !type->superior.isEmpty() && hop < 32; ++hop)
+            type = m_schema->schema()->attributeType(type->superior);
+        if (type && !type->syntaxOid.isEmpty())
+            syntax = type->syntaxOid;
+    }
     if (!syntax)
         return {};
     // The editor tables are keyed by the bare OID.

@@ -169,7 +169,7 @@ private Q_SLOTS:
         EntryReader reader(m_admin, lookup());
         const QList<AttributeRow> rows = reader.readEntryRows(dn, {}, kReadAttributes.mid(0, 1), {});
         QCOMPARE(describe(rows), QStringList({"objectClass|person|-|ObjectClass", "cn|Pat|R|Text", "sn|Pat|R|Text",
-                                              "description||-|Text", "seeAlso||-|Text",
+                                              "description||-|Text", "seeAlso||-|DN",
                                               "telephoneNumber||-|Telephone Number",
                                               "userPassword||-|userPassword"}));
         QCOMPARE(reader.counts().statusText(), QStringLiteral(" 2 : 4 : 7"));

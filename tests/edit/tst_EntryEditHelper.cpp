@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(describe(rows), QStringList({"objectclass|person|-", "description||-", "seeAlso||-",
                                               "telephoneNumber||-", "userPassword||" + passwordMark, "cn||R",
                                               "sn||R"}));
-        QCOMPARE(rows.at(2).typeText, QStringLiteral("Text"));
+        QCOMPARE(rows.at(2).typeText, QStringLiteral("DN"));
         QCOMPARE(rows.at(3).typeText, QStringLiteral("Telephone Number"));
         QVERIFY(hasRequired);
     }
