@@ -31,6 +31,8 @@ int main(int argc, char **argv)
     OpenConnectionDialog::newConnectionWizard = &NewConnectionWizard::openWizard;
     OpenConnectionDialog::connectionProperties = &ConnectionPropertiesDialog::openDialog;
     MorrickMainApp::connectionPropertiesEditor = &ConnectionPropertiesDialog::openDialog;
+    // Find Now and the search commands open their results in the session.
+    ConnectionSessionTab::installSearchTabOpener();
     ConnectionPropertiesDialog::setRecordEditedReceiver([](const ConnectionDO &record) {
         // A new count limit for the connection on show takes effect at once.
         if (MorrickMainApp::currentSession

@@ -1,6 +1,7 @@
 #include "browse/BackgroundJob.h"
 
 #include "browse/JobProgressWindow.h"
+#include "shell/ConnectionSessionTab.h"
 #include "shell/ErrorReporter.h"
 #include "shell/IconCursorCache.h"
 #include "shell/SessionLog.h"
@@ -46,6 +47,8 @@ void BackgroundJob::start()
         ErrorReporter::reportUnexpected(std::current_exception(), m_texts.title);
     }
     m_worker = std::thread([this] { workerBody(); });
+    if (ConnectionSessionTab *session = ConnectionSessionTab::ofLog(m_log))
+        session->watchJob(this);
 
     m_showTimer = new QTimer(this);
     m_showTimer->setSingleShot(true);
@@ -61,6 +64,7 @@ void BackgroundJob::workerBody()
         reportFailure(std::current_exception());
     }
     stop();
+    m_workerDone.store(true);
     if (!m_keepWindowAtEnd)
         postClose();
     // The last step: by the time it runs this thread has nothing left to do.
@@ -80,6 +84,18 @@ void BackgroundJob::stop()
 {
     std::lock_guard<std::mutex> lock(m_stopLock);
     m_stopped.store(true);
+}
+
+void BackgroundJob::halt()
+{
+    stop();
+    abandonOutstandingSearch();
+}
+
+void BackgroundJob::joinWorker()
+{
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 void BackgroundJob::post(std::function<void()> step)
@@ -129,24 +145,33 @@ void BackgroundJob::reportFailure(std::exception_ptr error)
 
 void BackgroundJob::setOutstandingSearch(const LdapSearchQueue &search)
 {
+    if (!search.isValid()) {
+        setOutstandingAbandon({});
+        return;
+    }
+    setOutstandingAbandon([queue = search]() mutable { queue.abandon(); });
+}
+
+void BackgroundJob::setOutstandingAbandon(std::function<void()> abandon)
+{
     std::lock_guard<std::mutex> lock(m_searchLock);
-    m_search = search;
+    m_abandon = std::move(abandon);
 }
 
 void BackgroundJob::clearOutstandingSearch()
 {
-    setOutstandingSearch(LdapSearchQueue());
+    setOutstandingAbandon({});
 }
 
 void BackgroundJob::abandonOutstandingSearch()
 {
-    LdapSearchQueue search;
+    std::function<void()> abandon;
     {
         std::lock_guard<std::mutex> lock(m_searchLock);
-        search = m_search;
+        abandon = m_abandon;
     }
-    if (search.isValid())
-        search.abandon();
+    if (abandon)
+        abandon();
 }
 
 void BackgroundJob::cancel()

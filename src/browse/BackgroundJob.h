@@ -28,7 +28,9 @@ class QWidget;
 //
 // Create on the user-interface thread, then start(). The job deletes itself
 // (finished(), then deleteLater) once its worker has ended; a destroyed job
-// drops the steps still queued for it.
+// drops the steps still queued for it. A job that writes to a session's log
+// is that session's: closing the session halts it and waits for its worker
+// before the connection goes.
 class BackgroundJob : public QObject
 {
     Q_OBJECT
@@ -86,9 +88,19 @@ public:
     // the window closes. Does not wait.
     void reportFailure(std::exception_ptr error);
 
-    // The search the worker reads, so that Cancel can abandon it.
+    // The search the worker reads, so that Cancel can abandon it (or how to
+    // abandon it, for a search of several servers).
     void setOutstandingSearch(const LdapSearchQueue &search);
+    void setOutstandingAbandon(std::function<void()> abandon);
     void clearOutstandingSearch();
+
+    // Stops the job and wakes a worker waiting for the server; nothing is
+    // handed over or restored (the owner is going away). Any thread.
+    void halt();
+    // User-interface thread: whether the worker still runs the job's work,
+    // and waiting for it once it no longer does.
+    bool isWorkerRunning() const { return m_worker.joinable() && !m_workerDone.load(); }
+    void joinWorker();
 
     // User-interface thread.
     JobProgressWindow *window() const { return m_window; }
@@ -139,9 +151,10 @@ private:
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_windowClosedByUser{false};
     std::atomic<bool> m_handedOver{false};
+    std::atomic<bool> m_workerDone{false};
 
     std::mutex m_searchLock;
-    LdapSearchQueue m_search;
+    std::function<void()> m_abandon;
 
     std::thread m_worker;
 };

@@ -46,11 +46,11 @@ SortableNameRow ChildEntriesReader::rowOf(const QString &parentDn, const LdapEnt
     return row;
 }
 
-TreeLevel ChildEntriesReader::readLevel(BackgroundJob &job, LdapSearchQueue &search, const QString &parentDn,
+TreeLevel ChildEntriesReader::readLevel(BackgroundJob &job, SessionSearch &search, const QString &parentDn,
                                         bool namingContexts)
 {
     TreeLevel level;
-    job.setOutstandingSearch(search);
+    job.setOutstandingAbandon(search.abandoner());
     int index = 0;
     try {
         while (job.shouldContinue()) {

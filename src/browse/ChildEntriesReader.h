@@ -5,6 +5,7 @@
 #include "shell/SessionLog.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "schema/SortableNameRow.h"
+#include "shell/SessionSearch.h"
 
 #include <QPointer>
 
@@ -54,7 +55,7 @@ public:
     // entries), stopping between entries when the job is told to. An error
     // ends the level with the rows read; code 4 marks the size limit.
     // namingContexts: rows from the entries' "namingcontexts" values.
-    static TreeLevel readLevel(BackgroundJob &job, LdapSearchQueue &search, const QString &parentDn,
+    static TreeLevel readLevel(BackgroundJob &job, SessionSearch &search, const QString &parentDn,
                                bool namingContexts);
     // The size-limit mark on an item: its font and colour, "(n+)" after its
     // name, and the red status line.
@@ -74,7 +75,7 @@ private:
 
     QPointer<ConnectionSessionTab> m_session;
     // Sent by prepare(); unset when the session was gone or refused it.
-    std::optional<LdapSearchQueue> m_search;
+    std::optional<SessionSearch> m_search;
     bool m_started = false;
     QPointer<DirectoryTreeModel> m_model;
     quint64 m_itemId;

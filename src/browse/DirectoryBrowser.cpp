@@ -10,6 +10,7 @@
 #include "connections/SettingsStore.h"
 #include "ldap/LdapException.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/DnStrings.h"
 #include "shell/MorrickMainApp.h"
 
 #include <QApplication>
@@ -63,7 +64,12 @@ DirectoryBrowser::~DirectoryBrowser() = default;
 
 EntryReader *DirectoryBrowser::entryReader()
 {
-    if (!m_entryReader && m_session && m_session->ldapConnection())
+    // The reader holds the connection: it goes when the connection does.
+    if (!m_session || m_session->isConnectionClosed()) {
+        m_entryReader.reset();
+        return nullptr;
+    }
+    if (!m_entryReader && m_session->ldapConnection())
         m_entryReader = std::make_unique<EntryReader>(
             *m_session->ldapConnection(), AttributeTypeLookup(m_session->schemaCache(), MorrickMainApp::settingsStore));
     return m_entryReader.get();
@@ -122,10 +128,42 @@ void DirectoryBrowser::onSelectionChanged()
 {
     const QModelIndexList selected = m_tree->selectionModel()->selectedRows();
     const QModelIndex current = m_tree->selectionModel()->currentIndex();
-    DirectoryTreeItem *item = m_model->item(current.isValid() && m_tree->selectionModel()->isSelected(current)
-                                                ? current
-                                                : (selected.isEmpty() ? QModelIndex() : selected.first()));
+    const QModelIndex shown = current.isValid() && m_tree->selectionModel()->isSelected(current)
+                                  ? current
+                                  : (selected.isEmpty() ? QModelIndex() : selected.first());
+    DirectoryTreeItem *item = m_model->item(shown);
+    MorrickMainApp::clearStatusLine();
+    showChildCount(selected, item);
+    // The entry chosen is a place of the Back and Forward history.
+    if (shown.isValid() && item && !item->isDummy)
+        MorrickMainApp::recordEntryVisit(m_session, m_tree, shown, m_table);
     showTreeItemInTable(item, int(selected.size()));
+}
+
+void DirectoryBrowser::showChildCount(const QModelIndexList &selected, const DirectoryTreeItem *item)
+{
+    int total = 0;
+    for (const QModelIndex &index : selected) {
+        const DirectoryTreeItem *chosen = m_model->item(index);
+        if (chosen && chosen->alreadyExpanded)
+            total += int(chosen->children().size());
+    }
+    QLabel *label = MorrickMainApp::itemCountLabel;
+    if (!label)
+        return;
+    label->setPalette(QPalette());
+    if (total == 0) {
+        label->clear();
+        return;
+    }
+    QString text = QString::number(total) + (total == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items"));
+    if (item && item->sizeLimitExceeded) {
+        text += QStringLiteral(" - Size Limit Exceeded");
+        QPalette red = label->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(red);
+    }
+    label->setText(text);
 }
 
 void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selectedCount)
@@ -135,41 +173,58 @@ void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selected
     // A results root stands for no entry.
     if (item->rootElement && item->text.startsWith(QLatin1String("Search Results")))
         return;
-    EntryReader *reader = entryReader();
-    if (!reader)
+    if (!showEntry(item->childDn))
         return;
-    try {
-        const QList<AttributeRow> rows =
-            reader->readEntryRows(item->childDn, m_session->defaultFilter(),
-                                  ConnectionSessionTab::entryReadAttributes(), m_session->currentConstraints());
-        m_table->setRows(rows);
-    } catch (const LdapException &e) {
-        // The table keeps what it showed.
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        return;
-    }
-    m_currentDn = item->childDn;
     m_currentParentDn = item->parentDn;
-    MorrickMainApp::selectedEntryDn = item->childDn;
-    if (QLabel *info = MorrickMainApp::entryInfoLabel)
-        info->setText(reader->counts().statusText());
     if (QLineEdit *status = MorrickMainApp::statusText) {
         status->setPalette(QPalette());
         status->setText(QString::number(selectedCount) + QStringLiteral(" items selected"));
     }
 }
 
+bool DirectoryBrowser::showEntry(const QString &dn)
+{
+    EntryReader *reader = entryReader();
+    if (!reader)
+        return false;
+    try {
+        const QList<AttributeRow> rows = reader->readEntryRows(
+            dn, m_session->defaultFilter(), ConnectionSessionTab::entryReadAttributes(), m_session->currentConstraints());
+        m_table->setRows(rows);
+    } catch (const LdapException &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        return false;
+    }
+    if (dn != m_currentDn)
+        m_currentParentDn = DnStrings::parentDn(dn);
+    m_currentDn = dn;
+    MorrickMainApp::selectedEntryDn = dn;
+    if (QLabel *info = MorrickMainApp::entryInfoLabel)
+        info->setText(reader->counts().statusText());
+    return true;
+}
+
+void DirectoryBrowser::refreshSelection()
+{
+    const QModelIndexList selected = m_tree->selectionModel()->selectedRows();
+    QList<quint64> ids;
+    for (const QModelIndex &index : selected)
+        if (const DirectoryTreeItem *item = m_model->item(index))
+            ids << item->id();
+    for (quint64 id : std::as_const(ids)) {
+        DirectoryTreeItem *item = m_model->itemById(id);
+        if (!item || !m_model->resetForReload(item))
+            continue;
+        item->hasEmptyChilds = true; // read at once, without a dummy first
+        loadChildren(item);
+        if (!item->childDn.isEmpty())
+            showEntry(item->childDn);
+    }
+}
+
 void DirectoryBrowser::reloadEntry(const QString &dn)
 {
     // Another entry selected meanwhile stays shown.
-    EntryReader *reader = entryReader();
-    if (!reader || dn != m_currentDn)
-        return;
-    try {
-        m_table->setRows(reader->readEntryRows(dn, m_session->defaultFilter(),
-                                               ConnectionSessionTab::entryReadAttributes(),
-                                               m_session->currentConstraints()));
-    } catch (const LdapException &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-    }
+    if (dn == m_currentDn)
+        showEntry(dn);
 }

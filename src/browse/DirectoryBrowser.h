@@ -2,6 +2,7 @@
 
 #include "browse/SearchResultsLoader.h"
 
+#include <QAbstractItemModel>
 #include <QPointer>
 #include <QWidget>
 
@@ -44,6 +45,13 @@ public:
     // Fills the table for a tree item: an entry is read and shown, a results
     // root and other items leave the table as it is.
     void showTreeItemInTable(DirectoryTreeItem *item, int selectedCount);
+    // Reads the entry at dn into the table (as shown now, for a changed
+    // value editor). A failure is written to the console and the table
+    // keeps what it showed. False then.
+    bool showEntry(const QString &dn);
+    // Refresh: every selected item that was read is read again and its
+    // entry shown again; items not read yet are left alone.
+    void refreshSelection();
     // The entry shown last and the DN it was read under.
     const QString &currentDn() const { return m_currentDn; }
     const QString &currentParentDn() const { return m_currentParentDn; }
@@ -57,6 +65,9 @@ Q_SIGNALS:
 
 private:
     void onSelectionChanged();
+    // "n Items" for the children of the selected items that were read, in
+    // red with the size-limit words when the chosen item was cut.
+    void showChildCount(const QModelIndexList &selected, const DirectoryTreeItem *item);
     void expandItem(DirectoryTreeItem *item);
 
     QPointer<ConnectionSessionTab> m_session;

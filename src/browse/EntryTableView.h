@@ -35,6 +35,8 @@ public:
     QList<AttributeRow> selectedRows() const;
     // name + "\t" + shown value of the first selected row; empty without one.
     QString copyText() const;
+    // Name a quarter of the width, the shown optional columns their shares.
+    void fitColumns();
 
     // The Value column edited in place through support: a double click on a
     // row, Enter or F2 opens the first selected row's value cell, Tab moves
@@ -54,7 +56,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void fitColumns();
     // The selected rows of the proxy, in the table's order.
     QModelIndexList selectedProxyRows() const;
 

@@ -14,7 +14,8 @@ SearchResultsLoader::SearchResultsLoader(QWidget *parentWindow, ConnectionSessio
     , m_session(session)
     , m_model(model)
     , m_request(request)
-    , m_constraints(session ? session->currentConstraints() : LdapSearchConstraints{})
+    , m_constraints(request.constraints ? *request.constraints
+                                        : session ? session->currentConstraints() : LdapSearchConstraints{})
 {
     setShowDelay(100);
     DirectoryTreeItem *root = nullptr;

@@ -5,6 +5,7 @@
 #include "shell/SessionLog.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchConstraints.h"
+#include "shell/SessionSearch.h"
 
 #include <QPointer>
 
@@ -34,6 +35,8 @@ public:
         bool resultsTab = false;
         QPointer<QTabWidget> resultsFolder;
         QPointer<QWidget> resultsTabPage;
+        // The limits of the read; unset: the session's current ones.
+        std::optional<LdapSearchConstraints> constraints;
     };
 
     SearchResultsLoader(QWidget *parentWindow, ConnectionSessionTab *session, DirectoryTreeModel *model,
@@ -51,7 +54,7 @@ protected:
 private:
     QPointer<ConnectionSessionTab> m_session;
     // Sent by prepare(); unset when the session was gone or refused it.
-    std::optional<LdapSearchQueue> m_search;
+    std::optional<SessionSearch> m_search;
     bool m_started = false;
     QPointer<DirectoryTreeModel> m_model;
     Request m_request;

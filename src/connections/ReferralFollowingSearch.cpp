@@ -34,8 +34,25 @@ ReferralFollowingSearch::ReferralFollowingSearch(LdapConnection &connection, con
     , m_transport(std::move(transport))
     , m_hopLimit(hopLimit)
 {
-    m_levels.push_back({&connection,
-                        connection.searchAsync(base, scope, filter, attributes, typesOnly, constraints), 0});
+    m_levels.push_back(
+        {&connection, started(connection.searchAsync(base, scope, filter, attributes, typesOnly, constraints)), 0});
+}
+
+LdapSearchQueue ReferralFollowingSearch::started(LdapSearchQueue queue)
+{
+    std::lock_guard lock(m_cancelLock);
+    if (m_cancelled.load())
+        queue.abandon();
+    m_started.push_back(queue);
+    return queue;
+}
+
+void ReferralFollowingSearch::cancel()
+{
+    std::lock_guard lock(m_cancelLock);
+    m_cancelled.store(true);
+    for (LdapSearchQueue &queue : m_started)
+        queue.abandon();
 }
 
 ReferralFollowingSearch::~ReferralFollowingSearch()
@@ -62,6 +79,10 @@ bool ReferralFollowingSearch::hasMore()
         return true;
     try {
         while (!m_levels.empty()) {
+            if (m_cancelled.load()) {
+                abandon();
+                return false;
+            }
             Level &level = m_levels.back();
             std::optional<LdapResponse> r = level.queue.getResponse();
             if (!r) {
@@ -139,9 +160,9 @@ void ReferralFollowingSearch::follow(const QStringList &urls, const Level &from,
             if (urlGives(text, 2))
                 scope = LdapConnection::Scope(int(url->scope()));
             const QString filter = urlGives(text, 3) ? url->filter() : m_filter;
-            m_levels.push_back({&target,
-                                target.searchAsync(dn, scope, filter, m_attributes, m_typesOnly, m_constraints),
-                                from.hops + 1});
+            m_levels.push_back(
+                {&target, started(target.searchAsync(dn, scope, filter, m_attributes, m_typesOnly, m_constraints)),
+                 from.hops + 1});
             return;
         } catch (const LdapException &e) {
             lastFailure = e.clone();

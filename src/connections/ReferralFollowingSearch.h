@@ -3,7 +3,9 @@
 #include "connections/ReferralTransport.h"
 #include "ldap/LdapConnection.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -32,6 +34,9 @@ public:
     // followed, ...).
     LdapEntry next();
     void abandon();
+    // From any thread, while another reads: abandons every search of this
+    // one (a waiting reader wakes), and hasMore() answers false from then on.
+    void cancel();
 
 private:
     struct Level
@@ -42,6 +47,8 @@ private:
     };
 
     void follow(const QStringList &urls, const Level &from, bool isReference);
+    // Every search this one starts goes through here, so cancel() reaches it.
+    LdapSearchQueue started(LdapSearchQueue queue);
     LdapConnection &connectionFor(const QString &url, LdapConnection &referring);
 
     QString m_base;
@@ -57,4 +64,8 @@ private:
     std::vector<std::unique_ptr<LdapConnection>> m_opened;
     std::optional<LdapResponse> m_ahead;
     std::shared_ptr<const LdapException> m_failure;
+
+    std::mutex m_cancelLock;
+    std::vector<LdapSearchQueue> m_started;
+    std::atomic<bool> m_cancelled{false};
 };

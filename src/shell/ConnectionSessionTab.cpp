@@ -1,7 +1,10 @@
 #include "shell/ConnectionSessionTab.h"
 
+#include "browse/BackgroundJob.h"
 #include "browse/DirectoryBrowser.h"
+#include "browse/EntryToolBar.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/ReferralFollowingSearch.h"
 #include "ldap/LdapException.h"
 #include "shell/ErrorReporter.h"
 #include "shell/UiHandoff.h"
@@ -12,9 +15,16 @@
 #include "shell/MorrickMainApp.h"
 #include "shell/SessionLog.h"
 
+#include <algorithm>
+
 #include <QDebug>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QSplitter>
@@ -88,6 +98,7 @@ ConnectionSessionTab::ConnectionSessionTab(QWidget *shell, const ConnectionPtr &
     buildLayout();
     loadSchema();
     buildSessionTab();
+    buildEntryToolbar(m_browser);
     m_browser->loadBaseDnLevel();
 }
 
@@ -107,7 +118,7 @@ ConnectionSessionTab::~ConnectionSessionTab()
 {
     if (m_connection)
         m_sessionLog->finishLog();
-    closeConnection();
+    closeConnection(false);
 }
 
 ConnectionSessionTab *ConnectionSessionTab::fromTab(QWidget *tabPage)
@@ -269,8 +280,21 @@ void ConnectionSessionTab::buildSchemaView()
     });
     connect(m_schemaTree, &QTreeWidget::itemCollapsed, this,
             [](QTreeWidgetItem *item) { item->setIcon(0, folderIcon(IconCursorCache::ClosedFolderEmpty)); });
-    connect(m_schemaTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *item) { describeSchemaItem(item); });
+    // A selection, also one made anew by Back and Forward, shows the item.
+    connect(m_schemaTree, &QTreeWidget::itemSelectionChanged, this, [this] {
+        QTreeWidgetItem *item = m_schemaTree->currentItem();
+        if (!item || !item->isSelected())
+            return;
+        MorrickMainApp::clearStatusLine();
+        MorrickMainApp::recordEntryVisit(this, m_schemaTree, m_schemaTree->indexFromItem(item), m_schemaTable);
+        describeSchemaItem(item);
+        MorrickMainApp::selectedEntryDn = item->text(0);
+        if (QLineEdit *status = MorrickMainApp::statusText) {
+            status->setPalette(QPalette());
+            status->setText(QString::number(m_schemaTree->selectedItems().size())
+                            + QStringLiteral(" items selected"));
+        }
+    });
 }
 
 void ConnectionSessionTab::addSchemaNodes()
@@ -313,20 +337,91 @@ void ConnectionSessionTab::expandSchemaNode(QTreeWidgetItem *item)
 void ConnectionSessionTab::describeSchemaItem(QTreeWidgetItem *item)
 {
     m_schemaTable->setRowCount(0);
-    const LdapSchema *schema = m_schemaCache->schema();
-    if (!item || !schema || !item->data(0, ElementRole).isValid())
+    if (!item)
         return;
-    const std::optional<SchemaDefinition> definition = SchemaCache::describeSchemaElement(
-        *schema, item->data(0, CategoryRole).toString(), item->data(0, ElementRole).toString());
-    if (!definition)
-        return;
-    m_schemaTable->setRowCount(int(definition->size()));
-    for (int row = 0; row < definition->size(); ++row) {
-        const OidNameRow &r = definition->at(row);
+    // The root and the kinds name themselves; an element shows its definition.
+    SchemaDefinition rows{OidNameRow(QStringLiteral("Name"), item->text(0))};
+    if (item->data(0, ElementRole).isValid()) {
+        const LdapSchema *schema = m_schemaCache->schema();
+        std::optional<SchemaDefinition> definition;
+        if (schema)
+            definition = SchemaCache::describeSchemaElement(*schema, item->data(0, CategoryRole).toString(),
+                                                            item->data(0, ElementRole).toString());
+        rows = definition.value_or(SchemaDefinition{});
+    }
+    m_schemaTable->setRowCount(int(rows.size()));
+    for (int row = 0; row < int(rows.size()); ++row) {
+        const OidNameRow &r = rows.at(row);
         // QTableWidgetItem text is never rendered as markup.
         m_schemaTable->setItem(row, 0, new QTableWidgetItem(r.name));
         m_schemaTable->setItem(row, 1, new QTableWidgetItem(r.value.value_or(QString())));
     }
+}
+
+QWidget *ConnectionSessionTab::openSearchTab(const SearchTabRequest &request)
+{
+    if (m_closed || !m_connection)
+        return nullptr;
+    auto *results = new DirectoryBrowser(this, m_innerFolder);
+    results->setObjectName(QStringLiteral("searchResults"));
+    const int index = m_innerFolder->addTab(results, request.tabTitle);
+    if (!request.closable)
+        m_innerFolder->tabBar()->setTabButton(index, QTabBar::RightSide, nullptr);
+
+    SearchResultsLoader::Request read;
+    read.base = request.baseDn;
+    read.scope = LdapConnection::Scope(qBound(0, request.scope, 2));
+    read.filter = request.filter;
+    read.resultsTab = true;
+    read.resultsFolder = m_innerFolder;
+    read.resultsTabPage = results;
+    read.constraints = request.constraints;
+    results->runSearch(read);
+    buildEntryToolbar(results);
+
+    m_innerFolder->setCurrentWidget(results);
+    setTabFont();
+    activateSelectedInnerTab();
+    return results;
+}
+
+QList<DirectoryBrowser *> ConnectionSessionTab::entryViews() const
+{
+    QList<DirectoryBrowser *> views{m_browser};
+    for (int i = 0; i < m_innerFolder->count(); ++i)
+        if (auto *results = qobject_cast<DirectoryBrowser *>(m_innerFolder->widget(i)))
+            views << results;
+    return views;
+}
+
+DirectoryBrowser *ConnectionSessionTab::currentEntryView() const
+{
+    QWidget *page = m_innerFolder->currentWidget();
+    return page == m_tableViewTab ? m_browser : qobject_cast<DirectoryBrowser *>(page);
+}
+
+void ConnectionSessionTab::showEntry(const QString &dn)
+{
+    m_browser->showEntry(dn);
+}
+
+void ConnectionSessionTab::reloadEntryWithEditor(const QString &dn)
+{
+    if (DirectoryBrowser *view = currentEntryView())
+        view->showEntry(dn);
+}
+
+void ConnectionSessionTab::buildEntryToolbar(DirectoryBrowser *view)
+{
+    if (EntryToolBar *bar = EntryToolBar::instance())
+        bar->applyTo(view);
+}
+
+void ConnectionSessionTab::installSearchTabOpener()
+{
+    MorrickMainApp::searchTabOpener = [](ConnectionSessionTab *session, const SearchTabRequest &request) {
+        return session ? session->openSearchTab(request) : nullptr;
+    };
 }
 
 void ConnectionSessionTab::setTabFont()
@@ -351,6 +446,9 @@ void ConnectionSessionTab::closeInnerTab(int index)
     if (m_closeGuard && !m_closeGuard(page))
         return;
     const bool sqlResults = m_innerFolder->tabText(index).contains(QLatin1String("SQL Search"));
+    // With only one other tab left, that first tab is shown.
+    if (m_innerFolder->count() == 2)
+        m_innerFolder->setCurrentIndex(0);
     // Its Back and Forward places go with it.
     MorrickMainApp::dropPlacesOfTab(page);
     m_innerFolder->removeTab(index);
@@ -376,6 +474,10 @@ void ConnectionSessionTab::activateSelectedInnerTab()
     // (Welcome, Schema View), and the entry views (Table View, search results).
     const QString title = m_innerFolder->tabText(m_innerFolder->currentIndex());
     using Tools = MorrickMainApp::TabTools;
+    // The entry tool bar serves the entry views only.
+    if (MorrickMainApp::currentSession == this && m_connection)
+        if (EntryToolBar *bar = EntryToolBar::instance())
+            bar->showFor(currentEntryView());
     if (title == QLatin1String("  SQL ")) {
         MorrickMainApp::showTabTools(Tools::Sql);
         MorrickMainApp::enableSqlActions(true);
@@ -438,15 +540,19 @@ LdapSearchConstraints ConnectionSessionTab::currentConstraints() const
     return readConstraints(MorrickMainApp::maxResultsText);
 }
 
-std::optional<LdapSearchQueue> ConnectionSessionTab::search(const QString &base, LdapConnection::Scope scope,
-                                                            const QString &filter, const QStringList &attributes,
-                                                            bool typesOnly, const LdapSearchConstraints &constraints)
+std::optional<SessionSearch> ConnectionSessionTab::search(const QString &base, LdapConnection::Scope scope,
+                                                          const QString &filter, const QStringList &attributes,
+                                                          bool typesOnly, const LdapSearchConstraints &constraints)
 {
     // A session that is closing reads nothing and reports nothing.
-    if (m_closed || !m_connection)
+    if (m_closed.load() || !m_connection)
         return std::nullopt;
     try {
-        return m_connection->searchAsync(base, scope, filter, attributes, typesOnly, constraints);
+        if (constraints.followReferrals)
+            return SessionSearch(std::make_shared<ReferralFollowingSearch>(
+                *m_connection, base, scope, filter, attributes, typesOnly, constraints,
+                m_record ? LdapConnectionOpener::referralTransportFor(*m_record) : ReferralTransport::plain()));
+        return SessionSearch(m_connection->searchAsync(base, scope, filter, attributes, typesOnly, constraints));
     } catch (const LdapException &e) {
         // Reported from the user-interface thread, and only while the session lives.
         const QString message = e.description();
@@ -458,16 +564,15 @@ std::optional<LdapSearchQueue> ConnectionSessionTab::search(const QString &base,
     return std::nullopt;
 }
 
-std::optional<LdapSearchQueue> ConnectionSessionTab::readRootDse(const LdapSearchConstraints &constraints)
+std::optional<SessionSearch> ConnectionSessionTab::readRootDse(const LdapSearchConstraints &constraints)
 {
     return search(QString(), LdapConnection::ScopeBase, QStringLiteral("(objectclass=*)"), allAttributeSelectors(),
                   false, constraints);
 }
 
-void ConnectionSessionTab::abandonSearch(LdapSearchQueue &search)
+void ConnectionSessionTab::abandonSearch(SessionSearch &search)
 {
-    if (search.isValid())
-        search.abandon();
+    search.abandon();
 }
 
 void ConnectionSessionTab::setServerCertificate(const QByteArray &der)
@@ -479,11 +584,69 @@ void ConnectionSessionTab::setServerCertificate(const QByteArray &der)
     MorrickMainApp::sslIndicator->setIcon(der.isEmpty() ? QIcon() : ImageCache::icon(QStringLiteral("images/Lock_14x14.gif")));
 }
 
+ConnectionSessionTab *ConnectionSessionTab::ofLog(SessionLog *log)
+{
+    return log ? qobject_cast<ConnectionSessionTab *>(log->parent()) : nullptr;
+}
+
+void ConnectionSessionTab::watchJob(BackgroundJob *job)
+{
+    m_jobs.removeAll(nullptr);
+    m_jobs << job;
+}
+
+bool ConnectionSessionTab::stopJobs(bool eventsRun)
+{
+    m_jobs.removeAll(nullptr);
+    for (const QPointer<BackgroundJob> &job : std::as_const(m_jobs))
+        job->halt();
+    const auto running = [this] {
+        return std::any_of(m_jobs.cbegin(), m_jobs.cend(),
+                           [](const QPointer<BackgroundJob> &job) { return job && job->isWorkerRunning(); });
+    };
+    if (running() && eventsRun) {
+        // A worker may be waiting for the user-interface thread (an error
+        // dialog, a question): events go on while it ends.
+        QEventLoop wait;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &wait, [&] {
+            if (!running())
+                wait.quit();
+        });
+        poll.start(10);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    } else if (running()) {
+        // Torn down with its window: no events may run on the widgets going
+        // away, so a halted worker gets a while to end by itself.
+        QDeadlineTimer deadline(10000);
+        while (running() && !deadline.hasExpired())
+            QThread::msleep(5);
+        if (running())
+            return false;
+    }
+    for (const QPointer<BackgroundJob> &job : std::as_const(m_jobs))
+        if (job)
+            job->joinWorker();
+    m_jobs.clear();
+    return true;
+}
+
 void ConnectionSessionTab::closeConnection()
 {
-    if (m_closed)
+    closeConnection(true);
+}
+
+void ConnectionSessionTab::closeConnection(bool eventsRun)
+{
+    if (m_closed.exchange(true))
         return;
-    m_closed = true;
+    if (!stopJobs(eventsRun)) {
+        // A worker that never ended still holds the connection: it is left
+        // to it rather than freed under it.
+        qWarning().noquote() << "A job of" << m_connectionName << "did not end; its connection stays open";
+        (void)m_connection.release();
+        return;
+    }
     if (m_disconnect)
         m_disconnect();
     LdapConnectionOpener::closeConnection(m_connection.get());

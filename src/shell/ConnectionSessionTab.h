@@ -4,6 +4,8 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "ldap/LdapSearchQueue.h"
+#include "shell/SearchTabRequest.h"
+#include "shell/SessionSearch.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -13,10 +15,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class BackgroundJob;
 class DirectoryBrowser;
 class QSplitter;
 class QTableWidget;
@@ -102,25 +106,53 @@ public:
     // refuses is shown to the user (the caller does not wait for the dialog)
     // and gives nothing. Any thread, while no other thread uses the
     // connection.
-    std::optional<LdapSearchQueue> search(const QString &base, LdapConnection::Scope scope, const QString &filter,
-                                          const QStringList &attributes, bool typesOnly,
-                                          const LdapSearchConstraints &constraints);
+    // Referrals are followed when the constraints say so.
+    std::optional<SessionSearch> search(const QString &base, LdapConnection::Scope scope, const QString &filter,
+                                        const QStringList &attributes, bool typesOnly,
+                                        const LdapSearchConstraints &constraints);
     // The root DSE with all user and operational attributes.
-    std::optional<LdapSearchQueue> readRootDse(const LdapSearchConstraints &constraints);
+    std::optional<SessionSearch> readRootDse(const LdapSearchConstraints &constraints);
     // Stops an outstanding search (Cancel of the readers). Any thread.
-    void abandonSearch(LdapSearchQueue &search);
+    void abandonSearch(SessionSearch &search);
 
     // The Table View's tree and entry table.
     DirectoryBrowser *browser() const { return m_browser; }
+    // A results tab for the search: a tree beside an entry table, added to
+    // the inner folder under the request's title (with a close button when
+    // closable) and selected; its tree is filled in the background as a
+    // "Search Results" root. A search the server refuses is reported by the
+    // read, and the tab stays. Null once the connection was closed.
+    QWidget *openSearchTab(const SearchTabRequest &request);
+    // The entry views: the Table View's, then each search results tab's.
+    QList<DirectoryBrowser *> entryViews() const;
+    // The entry view of the selected inner tab; null for the other tabs.
+    DirectoryBrowser *currentEntryView() const;
+    // Reads the entry into the Table View's table.
+    void showEntry(const QString &dn);
+    // Reads the entry into the selected inner tab's table again (after its
+    // value editor changed).
+    void reloadEntryWithEditor(const QString &dn);
+    // Gives an entry view the entry tool bar's choices.
+    void buildEntryToolbar(DirectoryBrowser *view);
+    // Gives the main window's "open a search tab" hook this session's
+    // results tabs (the program does so at start-up).
+    static void installSearchTabOpener();
 
     // The server certificate of a TLS connection (DER); empty for plain TCP.
     const QByteArray &serverCertificate() const { return m_serverCertificate; }
     void setServerCertificate(const QByteArray &der);
 
     // Closes the session's directory connection (and, first, its SQL bridge
-    // connection when it has one). Safe to call more than once.
+    // connection when it has one). Its running jobs are halted first and
+    // their workers waited for, so none still uses the connection when it
+    // goes; the window keeps answering their questions meanwhile. Safe to
+    // call more than once.
     void closeConnection();
-    bool isConnectionClosed() const { return m_closed; }
+    bool isConnectionClosed() const { return m_closed.load(); }
+    // The session whose log this is, else null.
+    static ConnectionSessionTab *ofLog(SessionLog *log);
+    // A job started for this session (its log is the session's).
+    void watchJob(BackgroundJob *job);
     // Runs when the connection is closed; the SQL bridge sets it.
     void setDisconnector(std::function<void()> disconnect) { m_disconnect = std::move(disconnect); }
     // Asked before an inner tab closes; false keeps it open (the SQL tab's
@@ -182,6 +214,10 @@ private:
     void buildSessionTab();
     void buildSchemaView();
     void addSchemaNodes();
+    // Halts the jobs and waits for their workers, running events meanwhile
+    // or not; false when one did not end.
+    bool stopJobs(bool eventsRun);
+    void closeConnection(bool eventsRun);
 
     QPointer<QWidget> m_shell;
     ConnectionPtr m_record;
@@ -195,7 +231,9 @@ private:
     QByteArray m_serverCertificate;
     std::function<void()> m_disconnect;
     std::function<bool(QWidget *tab)> m_closeGuard;
-    bool m_closed = false;
+    // Read by workers in search().
+    std::atomic<bool> m_closed{false};
+    QList<QPointer<BackgroundJob>> m_jobs;
     QPointer<QPlainTextEdit> m_sqlText;
 
     QSplitter *m_sash = nullptr;

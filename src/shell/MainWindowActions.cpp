@@ -2,6 +2,7 @@
 
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
+#include "browse/DirectoryBrowser.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/FindReplaceDialog.h"
 #include "shell/ImageCache.h"
@@ -183,6 +184,11 @@ void MainWindowActions::createActions(MorrickMainApp *window)
     App::setBuiltInCommand(QStringLiteral("ExitAction"), [] {
         if (App::mainShell)
             App::mainShell->close();
+    });
+    App::setBuiltInCommand(QStringLiteral("RefreshAction"), [] {
+        ConnectionSessionTab *session = App::currentSession;
+        if (DirectoryBrowser *view = session ? session->currentEntryView() : nullptr)
+            view->refreshSelection();
     });
     App::setBuiltInCommand(QStringLiteral("BackAction"), [] { App::goBack(); });
     App::setBuiltInCommand(QStringLiteral("ForwardAction"), [] { App::goForward(); });

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -775,6 +776,9 @@ bool MorrickMainApp::goToHistoryPlace(const NavigationPlace &place)
         session->activateSelectedInnerTab();
     }
     if (place.isEntry) {
+        // Selected anew even when it still is, so its table shows it again.
+        if (QItemSelectionModel *selection = place.tree->selectionModel())
+            selection->clearSelection();
         place.tree->setCurrentIndex(place.treeItem);
         place.tree->scrollTo(place.treeItem);
     }

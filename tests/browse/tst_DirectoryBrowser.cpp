@@ -10,6 +10,7 @@
 #include "shell/MorrickMainApp.h"
 #include "shell/Prompts.h"
 #include "shell/SessionLog.h"
+#include "shell/UiHandoff.h"
 
 #include "TestServer.h"
 #include "TestSettings.h"
@@ -22,7 +23,49 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTreeView>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// A job that asks the user-interface thread a question and then works until
+// it is told to stop, looking at its session's connection at the end.
+class AskingJob : public BackgroundJob
+{
+public:
+    struct Seen
+    {
+        std::atomic<bool> asked{false};
+        std::atomic<bool> connectionAtEnd{false};
+    };
+
+    AskingJob(ConnectionSessionTab *session, std::shared_ptr<Seen> seen)
+        : BackgroundJob(nullptr, session->sessionLog(), {QStringLiteral("Asking"), QString(), QString()})
+        , m_session(session)
+        , m_seen(std::move(seen))
+    {
+    }
+
+protected:
+    void run() override
+    {
+        QThread::msleep(50);
+        UiHandoff::sync(QCoreApplication::instance(), [this] { m_seen->asked = true; });
+        while (shouldContinue())
+            QThread::msleep(5);
+        m_seen->connectionAtEnd = m_session->ldapConnection() != nullptr;
+    }
+
+private:
+    ConnectionSessionTab *m_session;
+    std::shared_ptr<Seen> m_seen;
+};
+
+} // namespace
 
 // The session's Table View against the fixture: the first level, child
 // reads with their size limit, Cancel and the close box, the entry table and
@@ -321,6 +364,47 @@ private Q_SLOTS:
         QVERIFY(shownRows > 0);
         browser->showTreeItemInTable(root, 1);
         QCOMPARE(browser->table()->rowModel()->rows().size(), shownRows);
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    void closingTheSessionWaitsForItsJobs()
+    {
+        QTabWidget folder;
+        ConnectionSessionTab *session = open(folder, s.baseDn);
+        DirectoryBrowser *browser = session->browser();
+        DirectoryTreeItem *devices = child(browser->treeModel()->topLevelItem(0), "ou=Devices");
+
+        // Closed while the reader over ou=Devices runs, and while a results
+        // search and a job waiting for an answer run too.
+        QList<QPointer<BackgroundJob>> jobs;
+        SearchResultsLoader::Request request;
+        request.base = s.baseDn;
+        request.scope = LdapConnection::ScopeSubtree;
+        request.filter = QStringLiteral("(objectclass=*)");
+        request.resultsTab = true;
+        jobs << browser->runSearch(request);
+        auto seen = std::make_shared<AskingJob::Seen>();
+        auto *asking = new AskingJob(session, seen);
+        asking->start();
+        jobs << asking;
+        bool runningAtClose = false;
+        connect(browser, &DirectoryBrowser::childReadStarted, this, [&](BackgroundJob *reader) {
+            jobs << reader;
+            runningAtClose = reader->isWorkerRunning();
+            session->closeConnection();
+        });
+        browser->tree()->expand(browser->treeModel()->indexOf(devices));
+        QVERIFY(runningAtClose);
+        QVERIFY(session->isConnectionClosed());
+        QVERIFY(!session->ldapConnection());
+        for (const QPointer<BackgroundJob> &job : jobs)
+            QVERIFY(!job || !job->isWorkerRunning());
+        QVERIFY(seen->asked);
+        QVERIFY(seen->connectionAtEnd);
+
+        // Nothing more is read, and the session goes cleanly.
+        delete session;
+        QTRY_VERIFY(std::all_of(jobs.cbegin(), jobs.cend(), [](const auto &job) { return job.isNull(); }));
         QVERIFY(m_asked.isEmpty());
     }
 

@@ -115,6 +115,15 @@ private Q_SLOTS:
         QVERIFY(cn);
         session->schemaTree()->setCurrentItem(cn);
         QVERIFY(session->schemaTable()->rowCount() > 0);
+        QCOMPARE(MorrickMainApp::history.currentPlace()->key, QStringLiteral("Entry: cn"));
+        // The root and the kinds show their own name.
+        for (QTreeWidgetItem *named : {root, types}) {
+            session->schemaTree()->setCurrentItem(named);
+            QCOMPARE(session->schemaTable()->rowCount(), 1);
+            QCOMPARE(session->schemaTable()->item(0, 0)->text(), QStringLiteral("Name"));
+            QCOMPARE(session->schemaTable()->item(0, 1)->text(), named->text(0));
+        }
+        QCOMPARE(MorrickMainApp::history.backKeys().mid(0, 2), (QStringList{"Entry: Schema", "Entry: cn"}));
 
         QTRY_VERIFY(console.toPlainText().contains(QStringLiteral("probe")));
         QVERIFY(console.toPlainText().contains(

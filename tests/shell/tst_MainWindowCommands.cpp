@@ -210,9 +210,9 @@ void TestMainWindowCommands::actionsFollowTheSession()
                            "WelcomeAction", "ExitAction", "SearchToolBarToggle", "ConnectionToolBarToggle"})
         QVERIFY2(enabled(id), id);
     // Commands whose windows come later are there, but disabled.
-    for (const char *id : {"ManageServerCertificatesAction", "ManageKeystoresAction", "PreferencesAction",
-                           "RefreshAction"})
+    for (const char *id : {"ManageServerCertificatesAction", "ManageKeystoresAction", "PreferencesAction"})
         QVERIFY2(!enabled(id), id);
+    QVERIFY(!enabled("RefreshAction")); // no entry view to refresh
     MorrickMainApp::action("OpenConnectionAction")->trigger();
     QCOMPARE(m_openConnectionWindows, 1);
     MorrickMainApp::action("WelcomeAction")->trigger();
@@ -228,6 +228,7 @@ void TestMainWindowCommands::actionsFollowTheSession()
     QCOMPARE(exports, 1);
     QVERIFY(!enabled("NewUserAction")); // the New Entry wizard is not there yet
     QVERIFY(!enabled("BackAction"));    // nothing to go back to
+    QVERIFY(enabled("RefreshAction"));  // the Table View is shown
     for (const QString &id : MorrickMainApp::sqlActionIds())
         QVERIFY2(!MorrickMainApp::action(id)->isEnabled(), qPrintable(id));
     MorrickMainApp::enableSqlActions(true);

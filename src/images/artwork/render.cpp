@@ -784,6 +784,25 @@ int main(int argc, char **argv)
         {QStringLiteral("Greater_Equal_9x9"), {9, 9, [](QPainter &p, int, int) { operatorSign(p, QStringLiteral(">=")); }}},
         {QStringLiteral("Less_Equal_9x9"), {9, 9, [](QPainter &p, int, int) { operatorSign(p, QStringLiteral("<=")); }}},
         {QStringLiteral("Sum_Equal_9x9"), {9, 9, [](QPainter &p, int, int) { operatorSign(p, QStringLiteral("~=")); }}},
+        // The entry tool bar: refresh, the add drop-down and the view menu's arrow.
+        {QStringLiteral("Referesh_9x9"), {9, 9, [](QPainter &p, int, int) {
+             p.setPen(QPen(green, 1.3, Qt::SolidLine, Qt::RoundCap));
+             p.setBrush(Qt::NoBrush);
+             p.drawArc(QRectF(1.5, 1.5, 6, 6), 60 * 16, 280 * 16);
+             p.setPen(Qt::NoPen);
+             p.setBrush(green);
+             p.drawPolygon(QPolygonF({QPointF(5, 0), QPointF(8.5, 2), QPointF(5, 4)}));
+         }}},
+        {QStringLiteral("Add_9x9"), {9, 9, [](QPainter &p, int, int) {
+             p.setPen(QPen(green, 2, Qt::SolidLine, Qt::FlatCap));
+             p.drawLine(QPointF(4.5, 0.5), QPointF(4.5, 8.5));
+             p.drawLine(QPointF(0.5, 4.5), QPointF(8.5, 4.5));
+         }}},
+        {QStringLiteral("Arrow_9x9"), {9, 9, [](QPainter &p, int, int) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(ink);
+             p.drawPolygon(QPolygonF({QPointF(1, 2.5), QPointF(8, 2.5), QPointF(4.5, 7)}));
+         }}},
     };
 
     for (const auto &[name, icon] : icons) {
