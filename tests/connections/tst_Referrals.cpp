@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 // Following referrals ourselves: the fixture's ou=Remote refers back to
 // ou=People on the same server; a second server holds a referral loop.
 class TestReferrals : public QObject
@@ -89,6 +91,24 @@ private Q_SLOTS:
         ReferralFollowingSearch search(*c, "uid=alice,ou=Remote," + s.baseDn, LdapConnection::ScopeBase, {},
                                        {"uid"}, false, constraints);
         QCOMPARE(dns(search), QStringList{"uid=alice,ou=People," + s.baseDn});
+    }
+
+    void cancelEndsTheSearchFromAnotherThread()
+    {
+        auto c = connect(s, true);
+        LdapSearchConstraints constraints;
+        constraints.followReferrals = true;
+        ReferralFollowingSearch search(*c, s.baseDn, LdapConnection::ScopeSubtree, {}, {"1.1"}, false,
+                                       constraints);
+        QVERIFY(search.hasMore());
+        search.next();
+        std::thread canceller([&search] { search.cancel(); });
+        canceller.join();
+        QVERIFY(!search.hasMore());
+        // The connection serves the next search as before.
+        ReferralFollowingSearch next(*c, "ou=Remote," + s.baseDn, LdapConnection::ScopeBase, {}, {"1.1"}, false,
+                                     constraints);
+        QCOMPARE(dns(next), QStringList{"ou=People," + s.baseDn});
     }
 
     void notFollowedRaisesReferral()
