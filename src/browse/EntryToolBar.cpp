@@ -26,6 +26,20 @@ QToolBar *flatToolBar(QWidget *parent)
     return bar;
 }
 
+// The windows behind the menus may not be there (yet): their items are
+// disabled then, and a call that comes all the same does nothing.
+void open(const std::function<void(ConnectionSessionTab *)> &opener)
+{
+    if (opener && MorrickMainApp::currentSession)
+        opener(MorrickMainApp::currentSession);
+}
+
+void openPreferences(const QString &page)
+{
+    if (EntryToolBar::preferencesOpener && MorrickMainApp::currentSession)
+        EntryToolBar::preferencesOpener(MorrickMainApp::currentSession, page);
+}
+
 } // namespace
 
 EntryToolBar *EntryToolBar::instance()
@@ -120,9 +134,9 @@ void EntryToolBar::buildViewMenu()
     QAction *valueEditors = m_viewMenu->addAction(QStringLiteral("Show Value Editors"));
     QAction *preferences = m_viewMenu->addAction(QStringLiteral("Preferences..."));
     connect(valueEditors, &QAction::triggered, this,
-            [] { preferencesOpener(MorrickMainApp::currentSession, QStringLiteral("Value Editors")); });
+            [] { openPreferences(QStringLiteral("Value Editors")); });
     connect(preferences, &QAction::triggered, this,
-            [] { preferencesOpener(MorrickMainApp::currentSession, QString()); });
+            [] { openPreferences(QString()); });
     connect(m_viewMenu, &QMenu::aboutToShow, this, [valueEditors, preferences] {
         valueEditors->setEnabled(bool(preferencesOpener));
         preferences->setEnabled(bool(preferencesOpener));
@@ -133,16 +147,19 @@ void EntryToolBar::buildAddMenu()
 {
     m_addAttribute = m_addMenu->addAction(QStringLiteral("Add Attribute"));
     connect(m_addAttribute, &QAction::triggered, this,
-            [] { addAttributesOpener(MorrickMainApp::currentSession); });
+            [] { open(addAttributesOpener); });
     m_objectClasses = m_addMenu->addAction(QStringLiteral("Add/Remove objectClass"));
     connect(m_objectClasses, &QAction::triggered, this,
-            [] { objectClassEditorOpener(MorrickMainApp::currentSession); });
+            [] { open(objectClassEditorOpener); });
     m_addMenu->addSeparator();
     auto wizard = [this](const QString &text, const QString &image, const QString &screen) {
         QAction *item = image.isEmpty() ? m_addMenu->addAction(text)
                                         : m_addMenu->addAction(ImageCache::icon(image), text);
         connect(item, &QAction::triggered, this,
-                [screen] { newEntryWizardOpener(MorrickMainApp::currentSession, screen); });
+                [screen] {
+                    if (newEntryWizardOpener && MorrickMainApp::currentSession)
+                        newEntryWizardOpener(MorrickMainApp::currentSession, screen);
+                });
         m_wizardItems.append({item, screen});
         return item;
     };

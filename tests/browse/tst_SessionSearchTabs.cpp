@@ -273,6 +273,8 @@ private Q_SLOTS:
         item("New Entry Wizard")->trigger();
         QCOMPARE(wizards, 1);
         EntryToolBar::newEntryWizardOpener = nullptr;
+        item("New User")->trigger(); // still enabled from the last showing: nothing opens
+        QCOMPARE(wizards, 1);
 
         // Columns and grid lines reach every table of the session; a row
         // filter the one shown.
