@@ -338,6 +338,36 @@ private Q_SLOTS:
         MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
     }
 
+    void treeRefreshReadsAgain()
+    {
+        LdapConnection admin;
+        admin.connect(s.host, s.port);
+        admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        TestTree subtree(admin, QStringLiteral("test-sqlwindowrefresh"));
+        subtree.addPerson(QStringLiteral("first"), subtree.dn());
+        ConnectionSessionTab *session = openSession(QStringLiteral("Sql refresh"));
+        MorrickMainApp::action("SqlWindowAction")->trigger();
+        SqlTab *tab = SqlWorkspace::of(session)->sqlTab();
+        DirectoryTreeModel *model = tab->treeModel();
+        const QModelIndex base = model->index(0, 0);
+        QTRY_VERIFY(model->rowCount(base) > 0);
+        QModelIndex ou;
+        for (int r = 0; r < model->rowCount(base); ++r)
+            if (model->item(model->index(r, 0, base))->childDn == subtree.dn())
+                ou = model->index(r, 0, base);
+        QVERIFY(ou.isValid());
+        tab->tree()->expand(ou);
+        QTRY_COMPARE(model->rowCount(ou), 1);
+
+        subtree.addPerson(QStringLiteral("second"), subtree.dn());
+        tab->tree()->setCurrentIndex(ou);
+        tab->tree()->setFocus();
+        QTest::keyClick(tab->tree(), Qt::Key_F5);
+        QTRY_COMPARE(model->rowCount(ou), 2);
+        QVERIFY(!tab->attributeNameList()->findItems(QStringLiteral("ou"), Qt::MatchExactly).isEmpty());
+        MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
+    }
+
     void dragAndDrop()
     {
         ConnectionSessionTab *session = openSession(QStringLiteral("Sql drag"));

@@ -4,6 +4,7 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/ImageCache.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/TextFileDocument.h"
 #include "sql/workspace/CSourceHighlighter.h"
@@ -17,6 +18,7 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,10 +115,29 @@ QString SqlTab::dragText(const QAbstractItemView *view) const
     return QString();
 }
 
+void SqlTab::refreshSelected()
+{
+    const QModelIndex current = m_tree->selectionModel()->currentIndex();
+    DirectoryTreeItem *item = m_treeModel.item(current);
+    if (!item || item->isDummy || item->childDn.isEmpty())
+        return;
+    item->alreadyExpanded = false;
+    loadChildren(item);
+    treeSelectionChanged();
+}
+
 bool SqlTab::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editor->viewport())
         return editorDropEvent(event);
+    // F5 in the tree refreshes, as its menu's "Refresh" does; the window's
+    // own F5 rests while the SQL tab is shown.
+    if (watched == m_tree && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        refreshSelected();
+        return true;
+    }
     for (const QAbstractItemView *source : std::as_const(m_dragSources))
         if (watched == source->viewport())
             return dragSourceEvent(const_cast<QAbstractItemView *>(source), event);
@@ -280,10 +301,17 @@ void SqlTab::addListMenu(QListWidget *list, bool quoted)
 void SqlTab::addTreeMenu()
 {
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->installEventFilter(this);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(m_tree);
         QAction *add = menu.addAction(QStringLiteral("Add to the SQL"));
-        if (menu.exec(m_tree->viewport()->mapToGlobal(at)) != add)
+        menu.addSeparator();
+        QAction *refresh = menu.addAction(ImageCache::icon(QStringLiteral("images/Referesh_16x16.gif")),
+                                          QStringLiteral("Refresh\tF5"));
+        QAction *chosen = menu.exec(m_tree->viewport()->mapToGlobal(at));
+        if (chosen == refresh)
+            refreshSelected();
+        if (chosen != add)
             return;
         QStringList dns;
         for (const QModelIndex &index : m_tree->selectionModel()->selectedRows())

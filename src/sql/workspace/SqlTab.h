@@ -52,6 +52,9 @@ public:
     int selectedLevel() const;
     // Reads the children of a tree item (the first level: the base DN's).
     void loadChildren(DirectoryTreeItem *item);
+    // "Refresh" (F5) of the tree: the selected item's children read again
+    // and its entry shown again.
+    void refreshSelected();
 
     // Drag and drop: with the drag setting on when the tab was built, the
     // four lists and the tree are drag sources of their first selected item
