@@ -150,12 +150,15 @@ void ChildEntriesReader::run()
         level = readLevel(*this, *m_search, m_rootDse ? QString() : m_baseDn, m_rootDse);
     if (!shouldContinue())
         return;
+    // The items are made here: for a level of 100,000 entries that is most
+    // of the work the window's thread would otherwise stall on.
+    auto items = std::make_shared<DirectoryTreeModel::ItemList>(DirectoryTreeModel::makeEntryItems(level.rows));
     postProgress(4);
-    postResults([this, level = std::move(level)] {
+    postResults([this, level = std::move(level), items] {
         DirectoryTreeItem *item = liveItem();
         if (!item)
             return;
-        m_model->appendEntryItems(item, level.rows);
+        m_model->appendItems(item, std::move(*items));
         item->alreadyExpanded = true;
         item->expanded = !level.rows.empty();
         m_model->itemChanged(item);

@@ -38,9 +38,8 @@ DirectoryTreeItem *DirectoryTreeModel::attach(DirectoryTreeItem *parent, std::un
 {
     child->m_parent = parent;
     child->m_row = int(parent->m_children.size());
-    child->m_id = m_nextId++;
     DirectoryTreeItem *raw = child.get();
-    m_byId.insert(raw->m_id, raw);
+    registerItem(raw);
     parent->m_children.push_back(std::move(child));
     return raw;
 }
@@ -92,21 +91,51 @@ DirectoryTreeItem *DirectoryTreeModel::appendEntryItem(DirectoryTreeItem *parent
     return raw;
 }
 
-void DirectoryTreeModel::appendEntryItems(DirectoryTreeItem *parent, const std::vector<SortableNameRow> &rows)
+void DirectoryTreeModel::appendEntryItems(DirectoryTreeItem *parent, const std::vector<SortableNameRow> &rows,
+                                          bool noDummy)
 {
-    if (rows.empty())
-        return;
-    const int first = int(parent->m_children.size());
-    beginInsertRows(indexOf(parent), first, first + int(rows.size()) - 1);
-    parent->m_children.reserve(parent->m_children.size() + rows.size());
+    appendItems(parent, makeEntryItems(rows, noDummy));
+}
+
+DirectoryTreeModel::ItemList DirectoryTreeModel::makeEntryItems(const std::vector<SortableNameRow> &rows, bool noDummy)
+{
+    ItemList items;
+    items.reserve(rows.size());
     for (const SortableNameRow &row : rows) {
-        DirectoryTreeItem *child = attach(parent, newEntryItem(row));
+        std::unique_ptr<DirectoryTreeItem> child = newEntryItem(row);
         // The views learn of the new items' own children with the items.
-        if (setKind(child, row)) {
+        if (setKind(child.get(), row) && !noDummy) {
             auto dummy = std::make_unique<DirectoryTreeItem>();
             dummy->isDummy = true;
-            attach(child, std::move(dummy));
+            dummy->m_parent = child.get();
+            child->m_children.push_back(std::move(dummy));
         }
+        items.push_back(std::move(child));
+    }
+    return items;
+}
+
+void DirectoryTreeModel::registerItem(DirectoryTreeItem *item)
+{
+    item->m_id = m_nextId++;
+    m_byId.insert(item->m_id, item);
+    for (const auto &child : item->m_children)
+        registerItem(child.get());
+}
+
+void DirectoryTreeModel::appendItems(DirectoryTreeItem *parent, ItemList items)
+{
+    if (items.empty())
+        return;
+    const int first = int(parent->m_children.size());
+    beginInsertRows(indexOf(parent), first, first + int(items.size()) - 1);
+    parent->m_children.reserve(parent->m_children.size() + items.size());
+    m_byId.reserve(m_byId.size() + qsizetype(items.size()));
+    for (std::unique_ptr<DirectoryTreeItem> &child : items) {
+        child->m_parent = parent;
+        child->m_row = int(parent->m_children.size());
+        registerItem(child.get());
+        parent->m_children.push_back(std::move(child));
     }
     endInsertRows();
 }

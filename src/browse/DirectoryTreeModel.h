@@ -34,8 +34,15 @@ public:
     // marker from the row (applyRowKind).
     DirectoryTreeItem *appendEntryItem(DirectoryTreeItem *parent, const SortableNameRow &row, bool noDummy);
     // A whole level read under parent, in the rows' order, told to the views
-    // as one insertion (a level may hold many thousands of entries).
-    void appendEntryItems(DirectoryTreeItem *parent, const std::vector<SortableNameRow> &rows);
+    // as one insertion (a level may hold many thousands of entries). Items
+    // are made as appendEntryItem() makes them.
+    void appendEntryItems(DirectoryTreeItem *parent, const std::vector<SortableNameRow> &rows, bool noDummy = false);
+    // The same in two steps, so that a worker can make the items of a large
+    // level and the user-interface thread only links them in: makeEntryItems
+    // belongs to no model and runs on any thread.
+    using ItemList = std::vector<std::unique_ptr<DirectoryTreeItem>>;
+    static ItemList makeEntryItems(const std::vector<SortableNameRow> &rows, bool noDummy = false);
+    void appendItems(DirectoryTreeItem *parent, ItemList items);
     // Kind and icons: person before group before container. Unless the server
     // said the entry has no children ("false" in any case), the item is
     // marked as holding only the dummy and, without noDummy, gets one.
@@ -79,6 +86,8 @@ private:
     static bool setKind(DirectoryTreeItem *item, const SortableNameRow &row);
     // Links child under parent without telling the views.
     DirectoryTreeItem *attach(DirectoryTreeItem *parent, std::unique_ptr<DirectoryTreeItem> child);
+    // Gives item and its children ids, without telling the views.
+    void registerItem(DirectoryTreeItem *item);
     DirectoryTreeItem *adopt(DirectoryTreeItem *parent, std::unique_ptr<DirectoryTreeItem> child);
     void forget(DirectoryTreeItem *item);
 

@@ -17,6 +17,8 @@ QString DnStrings::firstRdn(const QString &dn)
         return dn;
     const qsizetype sep = firstSeparator(dn);
     const QString rdn = sep < 0 ? dn : dn.left(sep);
+    if (!rdn.contains(QLatin1Char('\\')))
+        return rdn;
     QString shown;
     shown.reserve(rdn.size());
     for (qsizetype i = 0; i < rdn.size(); ++i) {

@@ -29,6 +29,8 @@ SqlResultsTab::SqlResultsTab(ConnectionSessionTab *session, const std::optional<
     layout->addWidget(sash);
     m_tree = new QTreeView(sash);
     m_tree->setHeaderHidden(true);
+    // Every row is one line: the view need not ask each of many thousands.
+    m_tree->setUniformRowHeights(true);
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->setModel(&m_treeModel);
     // The entry table's columns, sorting and settings, one row selected.
@@ -58,10 +60,13 @@ SqlResultsTab::SqlResultsTab(ConnectionSessionTab *session, const std::optional<
 
 void SqlResultsTab::showRows(const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount)
 {
-    for (const SortableNameRow &row : rows) {
-        DirectoryTreeItem *item = m_treeModel.appendEntryItem(m_root, row, true);
-        item->searchFlag = QStringLiteral("true");
-        item->sqlAttributes = m_columns.value_or(QStringList());
+    // One insertion for the whole result: a SELECT may find 100,000 entries.
+    m_treeModel.appendEntryItems(m_root, rows, true);
+    const QString flag = QStringLiteral("true");
+    const QStringList columns = m_columns.value_or(QStringList());
+    for (const auto &item : m_root->children()) {
+        item->searchFlag = flag;
+        item->sqlAttributes = columns;
     }
     const QString count = QString::number(rows.size()) + (sizeLimitCount ? QStringLiteral("+") : QString());
     m_root->text = QStringLiteral("Search Results (") + count + QLatin1Char(')');
