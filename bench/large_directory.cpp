@@ -1,0 +1,328 @@
+// One scenario of the large-directory benchmark, run once through the
+// program's own classes on the offscreen platform, against the server that
+// bench/run started. Prints one line:
+//
+//   ms=<elapsed> peak_kib=<peak resident memory> [stall_ms=<n>] [node_bytes=<n>] [count=<n>]
+//
+//   large_directory expand HOST PORT BIND_DN PASSWORD BASE PARENT
+//       the directory tree of a session on BASE, PARENT expanded in its view
+//   large_directory ldif|csv|excel HOST PORT BIND_DN PASSWORD PARENT FILE
+//       the export job of PARENT's children, all user attributes, to FILE
+//   large_directory sql HOST PORT BIND_DN PASSWORD BASE PARENT
+//       "select * from onelevelscope PARENT" in the session's SQL tab
+//   large_directory same-entries FILE1 FILE2
+//       whether two LDIF content files hold the same entries (any order)
+
+#include "browse/DirectoryBrowser.h"
+#include "browse/DirectoryTreeModel.h"
+#include "browse/JobProgressWindow.h"
+#include "connections/ConnectionAttempt.h"
+#include "connections/LdapConnectionOpener.h"
+#include "connections/SettingsStore.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/MorrickMainApp.h"
+#include "shell/Prompts.h"
+#include "shell/SessionLog.h"
+#include "sql/workspace/SqlResultsTab.h"
+#include "sql/workspace/SqlTab.h"
+#include "sql/workspace/SqlWorkspace.h"
+#include "transfer/CsvExportJob.h"
+#include "transfer/ExcelExportJob.h"
+#include "transfer/LdifExportJob.h"
+#include "transfer/LdifReader.h"
+
+#include "TestSettings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+struct Server
+{
+    QString host;
+    int port = 0;
+    QString bindDn;
+    QString password;
+};
+
+long peakKib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Bytes the program holds on the heap now.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Runs the event loop, as the program idles in it, until done() holds (tested
+// every 2 ms) or the timeout; false on timeout.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 600000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(2);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, [&] { loop.exit(1); });
+    check.start();
+    return loop.exec() == 0;
+}
+
+// A 10 ms timer on the user-interface thread; the longest gap between two of
+// its ticks beyond its period is the longest time the thread did not answer.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        m_timer.setInterval(10);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 stallMs() const { return std::max<qint64>(0, m_longest - 10); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+ConnectionPtr recordFor(const Server &s, const QString &baseDn)
+{
+    auto r = std::make_shared<ConnectionDO>();
+    r->setConnectionName(QStringLiteral("bench"));
+    r->setHostName(s.host);
+    r->setPort(QString::number(s.port));
+    r->setProtocol(QStringLiteral("LDAP v3"));
+    r->setBaseDn(baseDn);
+    r->setBindDN(s.bindDn);
+    r->setPassword(s.password);
+    r->setTimeout(QStringLiteral("0"));
+    r->setEntryCountLimit(QStringLiteral("0"));
+    r->setFilter(QStringLiteral("(objectclass=*)"));
+    return r;
+}
+
+// A session tab as the window opens one, its first level read.
+ConnectionSessionTab *openSession(QTabWidget &folder, const Server &s, const QString &baseDn)
+{
+    const ConnectionPtr r = recordFor(s, baseDn);
+    ConnectionAttempt attempt(*r);
+    LdapConnectionOpener().openConnection(attempt, false, false);
+    auto *session = new ConnectionSessionTab(&folder, r, &folder, attempt.takeConnection());
+    DirectoryTreeModel *model = session->browser()->treeModel();
+    if (!waitFor([&] { return model->topLevelCount() == 1 && !model->topLevelItem(0)->children().empty(); }, 30000))
+        return nullptr;
+    return session;
+}
+
+int expand(const Server &s, const QString &base, const QString &parent)
+{
+    QTabWidget folder;
+    folder.resize(1200, 800);
+    folder.show();
+    ConnectionSessionTab *session = openSession(folder, s, base);
+    if (!session)
+        return 1;
+    DirectoryBrowser *browser = session->browser();
+    DirectoryTreeModel *model = browser->treeModel();
+    DirectoryTreeItem *item = model->findTreeItem(parent);
+    if (!item) {
+        std::fprintf(stderr, "no tree item for %s\n", qPrintable(parent));
+        return 1;
+    }
+    const size_t before = heapInUse();
+    StallProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    browser->tree()->expand(model->indexOf(item));
+    if (!waitFor([&] { return item->alreadyExpanded; }))
+        return 1;
+    // The view lays out the new rows when it next paints.
+    QApplication::processEvents();
+    const qint64 ms = clock.elapsed();
+    const qint64 stall = probe.stallMs();
+    const size_t nodes = item->children().size();
+    const size_t after = heapInUse();
+    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld node_bytes=%zu count=%zu\n", (long long)ms, peakKib(),
+                (long long)stall, nodes ? (after - before) / nodes : 0, nodes);
+    return 0;
+}
+
+int exportTo(const QString &format, const Server &s, const QString &parent, const QString &file)
+{
+    ExportJob::setFileLauncher([](const QString &) { return true; });
+    auto connection = std::make_shared<LdapConnection>();
+    ConnectionDO r = *recordFor(s, parent);
+    r.setOnelevelSearch(true);
+    r.setSubTreeSearch(false);
+    r.setExportFileName(file);
+    r.setAllUserAttributes(true);
+    QElapsedTimer clock;
+    clock.start();
+    connection->connect(s.host, s.port, 10000);
+    connection->bind(3, s.bindDn, s.password.toUtf8());
+    ExportJob *job = format == QLatin1String("ldif")  ? static_cast<ExportJob *>(LdifExportJob::start(connection, r, nullptr, nullptr))
+                     : format == QLatin1String("csv") ? static_cast<ExportJob *>(CsvExportJob::start(connection, r, nullptr, nullptr))
+                                                      : static_cast<ExportJob *>(ExcelExportJob::start(connection, r, nullptr, nullptr));
+    if (!job)
+        return 1;
+    QPointer<JobProgressWindow> window = job->window();
+    const int count = [&] {
+        if (!waitFor([&] { return !window || window->cancelButton()->text() == QLatin1String("Close"); }) || !window)
+            return -1;
+        return job->exportedCount();
+    }();
+    const qint64 ms = clock.elapsed();
+    if (count < 0 || window->message()->text() != QLatin1String("File Created")) {
+        std::fprintf(stderr, "the export did not finish: %s\n", window ? qPrintable(window->caption()->text()) : "");
+        return 1;
+    }
+    std::printf("ms=%lld peak_kib=%ld count=%d\n", (long long)ms, peakKib(), count);
+    window->cancelButton()->click();
+    return 0;
+}
+
+int sqlSelect(const Server &s, const QString &base, const QString &parent)
+{
+    QTabWidget folder;
+    folder.resize(1200, 800);
+    folder.show();
+    ConnectionSessionTab *session = openSession(folder, s, base);
+    if (!session)
+        return 1;
+    SqlTab *tab = SqlWorkspace::of(session)->buildSqlTab();
+    tab->maxResultsField()->setText(QStringLiteral("0"));
+    tab->editor()->setPlainText(QStringLiteral("select * from onelevelscope ") + parent);
+    QWidget *before = session->innerFolder()->currentWidget();
+    StallProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    tab->runButton()->click();
+    SqlResultsTab *results = nullptr;
+    if (!waitFor([&] {
+            QWidget *current = session->innerFolder()->currentWidget();
+            results = current != before ? qobject_cast<SqlResultsTab *>(current) : nullptr;
+            return results && results->rootItem() && !results->rootItem()->children().empty()
+                   && !results->rootItem()->children().front()->isDummy;
+        })) {
+        std::fprintf(stderr, "no results tab\n");
+        return 1;
+    }
+    QApplication::processEvents();
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld count=%zu\n", (long long)ms, peakKib(),
+                (long long)probe.stallMs(), results->rootItem()->children().size());
+    return 0;
+}
+
+// Entry by DN (lower-cased) to its attributes, each as sorted "name: value" lines.
+std::map<QString, QStringList> entriesOf(const QString &fileName)
+{
+    std::map<QString, QStringList> entries;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    LdifReader reader(&file);
+    while (std::optional<LdapMessage> m = reader.readMessage()) {
+        QStringList lines;
+        for (const QString &name : m->entry().attributes().names()) {
+            const LdapAttribute *a = m->entry().attribute(name);
+            for (const QByteArray &value : a->values())
+                lines << name.toLower() + QStringLiteral(": ") + QString::fromUtf8(value.toBase64());
+        }
+        lines.sort();
+        entries[m->dn().toLower()] = lines;
+    }
+    return entries;
+}
+
+int sameEntries(const QString &first, const QString &second)
+{
+    const auto a = entriesOf(first);
+    const auto b = entriesOf(second);
+    const bool same = a == b;
+    std::printf("same=%s count=%zu,%zu\n", same ? "yes" : "no", a.size(), b.size());
+    return same ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString scenario = args.value(1);
+    if (scenario == QLatin1String("same-entries") && args.size() == 4)
+        return sameEntries(args.at(2), args.at(3));
+    if (args.size() != 8) {
+        std::fprintf(stderr, "usage: see the head of bench/large_directory.cpp\n");
+        return 2;
+    }
+    LdapConnection::ignoreSigpipe();
+    SessionLog::setLogToFileSource([] { return false; });
+    QTemporaryDir home;
+    std::unique_ptr<SettingsStore> settings = makeTestSettings(home.path());
+    MorrickMainApp::settingsStore = settings.get();
+    MorrickMainApp::maxResultsText = QStringLiteral("0");
+    QLineEdit status;
+    QLabel itemCount;
+    QLabel entryInfo;
+    MorrickMainApp::statusText = &status;
+    MorrickMainApp::itemCountLabel = &itemCount;
+    MorrickMainApp::entryInfoLabel = &entryInfo;
+    Prompts::setAnswerer([](const PromptRequest &request) {
+        std::fprintf(stderr, "prompt: %s: %s\n", qPrintable(request.title), qPrintable(request.message));
+        return 0;
+    });
+
+    const Server s{args.at(2), args.at(3).toInt(), args.at(4), args.at(5)};
+    int rc = 2;
+    try {
+        if (scenario == QLatin1String("expand"))
+            rc = expand(s, args.at(6), args.at(7));
+        else if (scenario == QLatin1String("sql"))
+            rc = sqlSelect(s, args.at(6), args.at(7));
+        else if (scenario == QLatin1String("ldif") || scenario == QLatin1String("csv") || scenario == QLatin1String("excel"))
+            rc = exportTo(scenario, s, args.at(6), args.at(7));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        rc = 1;
+    }
+    MorrickMainApp::settingsStore = nullptr;
+    return rc;
+}
