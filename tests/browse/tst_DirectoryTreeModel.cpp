@@ -9,9 +9,11 @@
 #include "TestServer.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
+#include <thread>
 
 using Kind = DirectoryTreeItem::Kind;
 
@@ -196,6 +198,36 @@ private Q_SLOTS:
         QCOMPARE(model.itemById(devicesId), nullptr);
         QVERIFY(model.itemById(base->id()));
         QVERIFY(d0Id != devicesId);
+    }
+
+    // A level made on a worker and linked in later: each item and its dummy
+    // get their ids, rows and parents only when linked, in one insertion.
+    void itemsMadeOffTheModel()
+    {
+        DirectoryTreeModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        DirectoryTreeItem *base = model.addRootItem(QStringLiteral("dc=example,dc=com"));
+        const std::vector<SortableNameRow> rows{row("cn=a,dc=example,dc=com", "false"),
+                                                row("ou=b,dc=example,dc=com")};
+        DirectoryTreeModel::ItemList items;
+        std::thread([&] { items = DirectoryTreeModel::makeEntryItems(rows); }).join();
+        QCOMPARE(items.at(0)->id(), quint64(0));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        model.appendItems(base, std::move(items));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(base->children().size(), size_t(2));
+        DirectoryTreeItem *b = base->children().at(1).get();
+        QCOMPARE(model.itemById(b->id()), b);
+        QCOMPARE(model.indexOf(b).row(), 1);
+        QCOMPARE(b->text, QStringLiteral("ou=b"));
+        QVERIFY(base->children().at(0)->children().empty());
+        QCOMPARE(b->children().size(), size_t(1));
+        DirectoryTreeItem *dummy = b->children().front().get();
+        QVERIFY(dummy->isDummy && dummy->parent() == b && model.itemById(dummy->id()) == dummy);
+        QCOMPARE(model.parent(model.indexOf(dummy)), model.indexOf(b));
+        // Without dummies, as SQL results are shown.
+        model.appendItems(base, DirectoryTreeModel::makeEntryItems({row("ou=c,dc=example,dc=com")}, true));
+        QVERIFY(base->children().at(2)->hasEmptyChilds && base->children().at(2)->children().empty());
     }
 
     void namedKey()
