@@ -10,6 +10,9 @@
 //       the export job of PARENT's children, all user attributes, to FILE
 //   large_directory sql HOST PORT BIND_DN PASSWORD BASE PARENT
 //       "select * from onelevelscope PARENT" in the session's SQL tab
+//   large_directory import HOST PORT BIND_DN PASSWORD FILE
+//       the LDIF import of FILE in log-only mode, on a worker as the import
+//       dialog runs it
 //   large_directory same-entries FILE1 FILE2
 //       whether two LDIF content files hold the same entries (any order)
 
@@ -29,6 +32,7 @@
 #include "transfer/CsvExportJob.h"
 #include "transfer/ExcelExportJob.h"
 #include "transfer/LdifExportJob.h"
+#include "transfer/LdifImporter.h"
 #include "transfer/LdifReader.h"
 
 #include "TestSettings.h"
@@ -51,9 +55,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -249,6 +255,42 @@ int sqlSelect(const Server &s, const QString &base, const QString &parent)
     return 0;
 }
 
+int importFile(const Server &s, const QString &file)
+{
+    LdapConnection connection;
+    QElapsedTimer clock;
+    clock.start();
+    connection.connect(s.host, s.port, 10000);
+    connection.bind(3, s.bindDn, s.password.toUtf8());
+    LdifImporter importer(&connection, nullptr);
+    importer.setFileName(file);
+    importer.setLogOnly(true);
+    struct : LdifImporter::Listener
+    {
+        void report(const QList<LdapOperationOutcome> &) override {}
+        void showCounts(const QString &) override {}
+    } listener;
+    importer.setListener(&listener);
+    std::atomic<bool> done{false};
+    LdifImporter::Ending ending{};
+    std::thread worker([&] {
+        ending = importer.run();
+        done = true;
+    });
+    StallProbe probe;
+    waitFor([&] { return done.load(); });
+    worker.join();
+    importer.finish();
+    const qint64 ms = clock.elapsed();
+    if (ending != LdifImporter::Ending::EndOfFile || importer.failureCount() != 0) {
+        std::fprintf(stderr, "the import did not finish: %s\n", qPrintable(importer.countsText()));
+        return 1;
+    }
+    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld count=%d\n", (long long)ms, peakKib(), (long long)probe.stallMs(),
+                importer.successCount());
+    return 0;
+}
+
 // Entry by DN (lower-cased) to its attributes, each as sorted "name: value" lines.
 std::map<QString, QStringList> entriesOf(const QString &fileName)
 {
@@ -289,7 +331,7 @@ int main(int argc, char **argv)
     const QString scenario = args.value(1);
     if (scenario == QLatin1String("same-entries") && args.size() == 4)
         return sameEntries(args.at(2), args.at(3));
-    if (args.size() != 8) {
+    if (args.size() != (scenario == QLatin1String("import") ? 7 : 8)) {
         std::fprintf(stderr, "usage: see the head of bench/large_directory.cpp\n");
         return 2;
     }
@@ -315,6 +357,8 @@ int main(int argc, char **argv)
     try {
         if (scenario == QLatin1String("expand"))
             rc = expand(s, args.at(6), args.at(7));
+        else if (scenario == QLatin1String("import"))
+            rc = importFile(s, args.at(6));
         else if (scenario == QLatin1String("sql"))
             rc = sqlSelect(s, args.at(6), args.at(7));
         else if (scenario == QLatin1String("ldif") || scenario == QLatin1String("csv") || scenario == QLatin1String("excel"))
