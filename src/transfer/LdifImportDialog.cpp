@@ -245,12 +245,15 @@ void LdifImportDialog::setLogOnly(bool logOnly)
     m_importer.setSkipAll(true);
     m_importer.setLogOnly(logOnly);
     if (logOnly) {
-        delete m_results;
+        // The table's viewport reports its own destruction to eventFilter():
+        // the pointers are cleared before the widgets go.
+        QWidget *results = m_results;
         m_results = nullptr;
         m_model = nullptr;
         m_proxy = nullptr;
         m_table = nullptr;
         m_messages = nullptr;
+        delete results;
         m_rows.clear();
         // The layouts let go of the table's share of the height first.
         contentArea()->layout()->activate();
