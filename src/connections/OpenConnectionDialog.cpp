@@ -404,7 +404,9 @@ void OpenConnectionDialog::deleteSelected()
 
 bool OpenConnectionDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+    // The type is asked first: while the table is being destroyed its
+    // viewport still sends events, and the table is no scroll area any more.
+    if (event->type() == QEvent::Resize && watched == m_table->viewport())
         fitColumns();
     return QDialog::eventFilter(watched, event);
 }

@@ -219,7 +219,9 @@ void LdifImportDialog::buildResults()
 
 bool LdifImportDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_table && watched == m_table->viewport() && event->type() == QEvent::Resize)
+    // The type is asked first: while the table is being destroyed its
+    // viewport still sends events, and the table is no scroll area any more.
+    if (event->type() == QEvent::Resize && m_table && watched == m_table->viewport())
         fitColumns();
     return TitleAreaDialog::eventFilter(watched, event);
 }
