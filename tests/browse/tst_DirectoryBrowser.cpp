@@ -3,8 +3,6 @@
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryTableView.h"
 #include "browse/JobProgressWindow.h"
-#include "connections/ConnectionAttempt.h"
-#include "connections/LdapConnectionOpener.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/DialogCode.h"
 #include "shell/MorrickMainApp.h"
@@ -12,6 +10,7 @@
 #include "shell/SessionLog.h"
 #include "shell/UiHandoff.h"
 
+#include "FixtureSession.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 
@@ -82,28 +81,10 @@ class TestDirectoryBrowser : public QObject
     QLabel m_entryInfo;
     QList<PromptRequest> m_asked;
 
-    ConnectionPtr record(const QString &baseDn) const
-    {
-        auto r = std::make_shared<ConnectionDO>();
-        r->setConnectionName(QStringLiteral("browse"));
-        r->setHostName(s.host);
-        r->setPort(QString::number(s.port));
-        r->setProtocol(QStringLiteral("LDAP v3"));
-        r->setBaseDn(baseDn);
-        r->setBindDN(s.rootDn);
-        r->setPassword(s.rootPassword);
-        r->setTimeout(QStringLiteral("0"));
-        r->setFilter(QStringLiteral("(objectclass=*)"));
-        return r;
-    }
-
     // A session whose first level has been read.
     ConnectionSessionTab *open(QTabWidget &folder, const QString &baseDn)
     {
-        const ConnectionPtr r = record(baseDn);
-        ConnectionAttempt attempt(*r);
-        LdapConnectionOpener().openConnection(attempt, false, false);
-        auto *session = new ConnectionSessionTab(&folder, r, &folder, attempt.takeConnection());
+        auto *session = openFixtureSession(fixtureRecord(QStringLiteral("browse"), baseDn), &folder, &folder);
         DirectoryTreeModel *model = session->browser()->treeModel();
         [&] { QTRY_VERIFY(model->topLevelCount() == 1 && !model->topLevelItem(0)->children().empty()); }();
         return session;

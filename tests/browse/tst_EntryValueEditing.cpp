@@ -11,8 +11,6 @@
 #include "browse/IntegerEditorDialog.h"
 #include "browse/JobProgressWindow.h"
 #include "browse/PasswordEditorDialog.h"
-#include "connections/ConnectionAttempt.h"
-#include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
@@ -22,6 +20,7 @@
 #include "shell/Prompts.h"
 #include "shell/SessionLog.h"
 
+#include "FixtureSession.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -189,19 +188,8 @@ private Q_SLOTS:
         m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
         m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-value-editing"));
 
-        auto r = std::make_shared<ConnectionDO>();
-        r->setConnectionName(QStringLiteral("value editing"));
-        r->setHostName(s.host);
-        r->setPort(QString::number(s.port));
-        r->setProtocol(QStringLiteral("LDAP v3"));
-        r->setBaseDn(m_tree->dn());
-        r->setBindDN(s.rootDn);
-        r->setPassword(s.rootPassword);
-        r->setTimeout(QStringLiteral("0"));
-        r->setFilter(QStringLiteral("(objectclass=*)"));
-        ConnectionAttempt attempt(*r);
-        LdapConnectionOpener().openConnection(attempt, false, false);
-        m_session = new ConnectionSessionTab(&m_folder, r, &m_folder, attempt.takeConnection());
+        m_session =
+            openFixtureSession(fixtureRecord(QStringLiteral("value editing"), m_tree->dn()), &m_folder, &m_folder);
         m_session->sessionLog()->attachView(&m_logView);
         MorrickMainApp::currentSession = m_session;
         m_folder.resize(1000, 600);

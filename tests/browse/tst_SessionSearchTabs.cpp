@@ -3,8 +3,6 @@
 #include "browse/EntryTableView.h"
 #include "browse/EntryToolBar.h"
 #include "certs/CertManager.h"
-#include "connections/ConnectionAttempt.h"
-#include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/DialogCode.h"
@@ -13,6 +11,7 @@
 #include "shell/QuickSearchBar.h"
 #include "shell/SessionLog.h"
 #include "MemorySecrets.h"
+#include "FixtureSession.h"
 #include "TestServer.h"
 
 #include <QAction>
@@ -43,22 +42,9 @@ class TestSessionSearchTabs : public QObject
 
     ConnectionSessionTab *openSession(const QString &baseDn, bool followReferrals = false)
     {
-        auto r = std::make_shared<ConnectionDO>();
+        const ConnectionPtr r = fixtureRecord(QStringLiteral("Fixture"), baseDn, QStringLiteral("1000"));
         r->setEnableReferals(followReferrals);
-        r->setConnectionName(QStringLiteral("Fixture"));
-        r->setHostName(s.host);
-        r->setPort(QString::number(s.port));
-        r->setProtocol(QStringLiteral("LDAP v3"));
-        r->setBaseDn(baseDn);
-        r->setBindDN(s.rootDn);
-        r->setPassword(s.rootPassword);
-        r->setTimeout(QStringLiteral("0"));
-        r->setEntryCountLimit(QStringLiteral("1000"));
-        r->setFilter(QStringLiteral("(objectclass=*)"));
-        ConnectionAttempt attempt(*r);
-        LdapConnectionOpener().openConnection(attempt, false, false);
-        auto *session =
-            new ConnectionSessionTab(m_window, r, MorrickMainApp::connectionTabFolder, attempt.takeConnection());
+        auto *session = openFixtureSession(r, m_window, MorrickMainApp::connectionTabFolder);
         DirectoryTreeModel *model = session->browser()->treeModel();
         [&] { QTRY_VERIFY(model->topLevelCount() == 1 && !model->topLevelItem(0)->children().empty()); }();
         return session;

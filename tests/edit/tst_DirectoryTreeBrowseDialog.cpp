@@ -1,7 +1,5 @@
 #include "browse/DirectoryTreeModel.h"
 #include "browse/DnEditorDialog.h"
-#include "connections/ConnectionAttempt.h"
-#include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
 #include "edit/DirectoryTreeBrowseDialog.h"
 #include "ldap/LdapConnection.h"
@@ -11,6 +9,7 @@
 #include "shell/Prompts.h"
 #include "shell/SessionLog.h"
 
+#include "FixtureSession.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -81,19 +80,7 @@ private Q_SLOTS:
             m_tree->addPerson(QLatin1String(cn), m_ou);
         m_tree->addPerson(QStringLiteral("other"), m_tree->dn());
 
-        auto r = std::make_shared<ConnectionDO>();
-        r->setConnectionName(QStringLiteral("picker"));
-        r->setHostName(s.host);
-        r->setPort(QString::number(s.port));
-        r->setProtocol(QStringLiteral("LDAP v3"));
-        r->setBaseDn(m_tree->dn());
-        r->setBindDN(s.rootDn);
-        r->setPassword(s.rootPassword);
-        r->setTimeout(QStringLiteral("0"));
-        r->setFilter(QStringLiteral("(objectclass=*)"));
-        ConnectionAttempt attempt(*r);
-        LdapConnectionOpener().openConnection(attempt, false, false);
-        m_session = new ConnectionSessionTab(&m_folder, r, &m_folder, attempt.takeConnection());
+        m_session = openFixtureSession(fixtureRecord(QStringLiteral("picker"), m_tree->dn()), &m_folder, &m_folder);
         MorrickMainApp::currentSession = m_session;
         Prompts::setAnswerer([this](const PromptRequest &request) {
             if (request.kind == QLatin1String("DirectoryTreeBrowseDialog") && m_pickerAnswer)

@@ -2,8 +2,6 @@
 #include "browse/PasswordEditorDialog.h"
 #include "browse/JobProgressWindow.h"
 #include "browse/SortableTableProxy.h"
-#include "connections/ConnectionAttempt.h"
-#include "connections/LdapConnectionOpener.h"
 #include "edit/EntryEditDialogBase.h"
 #include "edit/MultiEntryModifyJob.h"
 #include "ldap/LdapConnection.h"
@@ -12,6 +10,7 @@
 #include "shell/Prompts.h"
 #include "shell/SessionLog.h"
 
+#include "FixtureSession.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -63,19 +62,7 @@ class TestMultiEntryModifyJob : public QObject
 
     ConnectionSessionTab *openSession(const QString &name)
     {
-        auto r = std::make_shared<ConnectionDO>();
-        r->setConnectionName(name);
-        r->setHostName(s.host);
-        r->setPort(QString::number(s.port));
-        r->setProtocol(QStringLiteral("LDAP v3"));
-        r->setBaseDn(s.baseDn);
-        r->setBindDN(s.rootDn);
-        r->setPassword(s.rootPassword);
-        r->setTimeout(QStringLiteral("0"));
-        r->setEntryCountLimit(QStringLiteral("100"));
-        ConnectionAttempt attempt(*r);
-        LdapConnectionOpener().openConnection(attempt, false, false);
-        return new ConnectionSessionTab(&m_folder, r, &m_folder, attempt.takeConnection());
+        return openFixtureSession(fixtureRecord(name, s.baseDn, QStringLiteral("100")), &m_folder, &m_folder);
     }
 
     QStringList valuesOf(const QString &dn, const QString &name)

@@ -1,6 +1,4 @@
 #include "certs/CertManager.h"
-#include "connections/ConnectionAttempt.h"
-#include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
@@ -12,6 +10,7 @@
 #include "sql/workspace/SqlWorkspace.h"
 
 #include "MemorySecrets.h"
+#include "FixtureSession.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -51,20 +50,8 @@ class TestSqlWindowCommands : public QObject
 
     ConnectionSessionTab *openSession(const QString &name)
     {
-        auto r = std::make_shared<ConnectionDO>();
-        r->setConnectionName(name);
-        r->setHostName(s.host);
-        r->setPort(QString::number(s.port));
-        r->setProtocol(QStringLiteral("LDAP v3"));
-        r->setBaseDn(s.baseDn);
-        r->setBindDN(s.rootDn);
-        r->setPassword(s.rootPassword);
-        r->setTimeout(QStringLiteral("0"));
-        r->setEntryCountLimit(QStringLiteral("1000"));
-        r->setFilter(QStringLiteral("(objectclass=*)"));
-        ConnectionAttempt attempt(*r);
-        LdapConnectionOpener().openConnection(attempt, false, false);
-        return new ConnectionSessionTab(m_window, r, MorrickMainApp::connectionTabFolder, attempt.takeConnection());
+        return openFixtureSession(fixtureRecord(name, s.baseDn, QStringLiteral("1000")), m_window,
+                                  MorrickMainApp::connectionTabFolder);
     }
 
     static QWidget *currentInnerTab(ConnectionSessionTab *session) { return session->innerFolder()->currentWidget(); }

@@ -1,5 +1,3 @@
-#include "connections/ConnectionAttempt.h"
-#include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
@@ -10,6 +8,7 @@
 #include "sql/workspace/SqlTab.h"
 #include "sql/workspace/SqlWorkspace.h"
 
+#include "FixtureSession.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -105,21 +104,9 @@ private Q_SLOTS:
             return 0;
         });
 
-        auto record = std::make_shared<ConnectionDO>();
-        record->setConnectionName(QStringLiteral("sqltab"));
-        record->setHostName(s.host);
-        record->setPort(QString::number(s.port));
-        record->setProtocol(QStringLiteral("LDAP v3"));
-        record->setBaseDn(s.baseDn);
-        record->setBindDN(s.rootDn);
-        record->setPassword(s.rootPassword);
-        record->setTimeout(QStringLiteral("0"));
-        record->setEntryCountLimit(QStringLiteral("1000"));
-        record->setFilter(QStringLiteral("(objectclass=*)"));
-        ConnectionAttempt attempt(*record);
-        LdapConnectionOpener().openConnection(attempt, false, false);
         m_folder = std::make_unique<QTabWidget>();
-        m_session = new ConnectionSessionTab(m_folder.get(), record, m_folder.get(), attempt.takeConnection());
+        m_session = openFixtureSession(fixtureRecord(QStringLiteral("sqltab"), s.baseDn, QStringLiteral("1000")),
+                                       m_folder.get(), m_folder.get());
         m_session->sessionLog()->attachView(&m_console);
         m_folder->resize(1200, 800);
         m_folder->show();
