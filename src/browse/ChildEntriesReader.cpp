@@ -7,8 +7,10 @@
 #include "shell/DnStrings.h"
 #include "shell/MorrickMainApp.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -191,4 +193,41 @@ void ChildEntriesReader::released()
     // The close box ends the read as Cancel does: nothing shown, readable again.
     if (isWindowClosedByUser() && !isHandedOver())
         restoreUnread();
+}
+
+ChildEntriesReader *ChildEntriesReader::startFor(QWidget *parentWindow, ConnectionSessionTab *session,
+                                                 DirectoryTreeModel *model, QTreeView *view, DirectoryTreeItem *item)
+{
+    if (!item || item->isDummy || item->alreadyExpanded)
+        return nullptr;
+    // A read already running for it took the dummy away.
+    if (!item->hasEmptyChilds)
+        return nullptr;
+    try {
+        auto *reader = new ChildEntriesReader(parentWindow, session, model, item);
+        QPointer<QTreeView> shown(view);
+        reader->setItemUpdated([shown, model](DirectoryTreeItem *read) {
+            if (shown)
+                showExpansion(shown, model, read);
+        });
+        reader->start();
+        return reader;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        model->markUnread(item);
+        view->collapse(model->indexOf(item));
+        QApplication::restoreOverrideCursor();
+        return nullptr;
+    }
+}
+
+void ChildEntriesReader::showExpansion(QTreeView *view, const DirectoryTreeModel *model, DirectoryTreeItem *item)
+{
+    const QModelIndex index = model->indexOf(item);
+    if (!index.isValid())
+        return;
+    if (item->alreadyExpanded && !item->children().empty())
+        view->expand(index);
+    else
+        view->collapse(index);
 }

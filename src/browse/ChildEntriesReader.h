@@ -17,6 +17,7 @@ class ConnectionSessionTab;
 class DirectoryTreeModel;
 struct DirectoryTreeItem;
 class LdapEntry;
+class QTreeView;
 
 // What one read of a tree level gave: its rows, sorted, and the number of
 // entries read before the size limit cut the level (unset when it did not).
@@ -44,6 +45,16 @@ public:
     // After the children were shown or the item went back to unread, with the
     // item: the view expands or collapses it.
     void setItemUpdated(std::function<void(DirectoryTreeItem *)> updated) { m_updated = std::move(updated); }
+
+    // Starts the read of the item's level for a tree view, unless the item was
+    // read or a read already runs for it (it has no dummy child then); when
+    // done, the view shows the item expanded or collapsed. When the job
+    // cannot start, the item is unread and collapsed again and nothing is
+    // returned.
+    static ChildEntriesReader *startFor(QWidget *parentWindow, ConnectionSessionTab *session,
+                                        DirectoryTreeModel *model, QTreeView *view, DirectoryTreeItem *item);
+    // The item expanded when its level was read with children, else collapsed.
+    static void showExpansion(QTreeView *view, const DirectoryTreeModel *model, DirectoryTreeItem *item);
 
     // The three attributes a child read asks for.
     static const QStringList &childAttributes();

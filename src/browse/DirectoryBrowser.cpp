@@ -13,7 +13,6 @@
 #include "shell/DnStrings.h"
 #include "shell/MorrickMainApp.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -77,13 +76,7 @@ EntryReader *DirectoryBrowser::entryReader()
 
 void DirectoryBrowser::expandItem(DirectoryTreeItem *item)
 {
-    const QModelIndex index = m_model->indexOf(item);
-    if (!index.isValid())
-        return;
-    if (item->alreadyExpanded && !item->children().empty())
-        m_tree->expand(index);
-    else
-        m_tree->collapse(index);
+    ChildEntriesReader::showExpansion(m_tree, m_model, item);
 }
 
 void DirectoryBrowser::loadBaseDnLevel()
@@ -106,22 +99,8 @@ SearchResultsLoader *DirectoryBrowser::runSearch(const SearchResultsLoader::Requ
 
 void DirectoryBrowser::loadChildren(DirectoryTreeItem *item)
 {
-    if (!item || item->isDummy || item->alreadyExpanded)
-        return;
-    // A read already running for it took the dummy away.
-    if (!item->hasEmptyChilds)
-        return;
-    try {
-        auto *reader = new ChildEntriesReader(window(), m_session, m_model, item);
-        reader->setItemUpdated([this](DirectoryTreeItem *read) { expandItem(read); });
-        reader->start();
+    if (ChildEntriesReader *reader = ChildEntriesReader::startFor(window(), m_session, m_model, m_tree, item))
         Q_EMIT childReadStarted(reader);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        m_model->markUnread(item);
-        m_tree->collapse(m_model->indexOf(item));
-        QApplication::restoreOverrideCursor();
-    }
 }
 
 void DirectoryBrowser::onSelectionChanged()

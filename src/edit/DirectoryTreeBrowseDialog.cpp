@@ -23,7 +23,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace {
 
@@ -190,28 +189,12 @@ void DirectoryTreeBrowseDialog::selectParent()
 
 void DirectoryTreeBrowseDialog::loadChildren(DirectoryTreeItem *item)
 {
-    if (!item || item->isDummy || item->alreadyExpanded || !item->hasEmptyChilds)
-        return;
-    try {
-        auto *reader = new ChildEntriesReader(this, m_session, m_model, item);
-        reader->setItemUpdated([this](DirectoryTreeItem *read) { expandItem(read); });
-        reader->start();
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        m_model->markUnread(item);
-        m_tree->collapse(m_model->indexOf(item));
-    }
+    ChildEntriesReader::startFor(this, m_session, m_model, m_tree, item);
 }
 
 void DirectoryTreeBrowseDialog::expandItem(DirectoryTreeItem *item)
 {
-    const QModelIndex index = m_model->indexOf(item);
-    if (!index.isValid())
-        return;
-    if (item->alreadyExpanded && !item->children().empty())
-        m_tree->expand(index);
-    else
-        m_tree->collapse(index);
+    ChildEntriesReader::showExpansion(m_tree, m_model, item);
 }
 
 bool DirectoryTreeBrowseDialog::accepted(int code)
