@@ -42,7 +42,8 @@ BackgroundJob::Texts MultiEntryModifyJob::objectClassTexts()
 
 MultiEntryModifyJob::MultiEntryModifyJob(QWidget *parentWindow, const QList<LdapModification> &modifications,
                                          ConnectionSessionTab *session, const QString &dn, const Texts &texts,
-                                         EntryEditDialogBase *dialog)
+                                         EntryEditDialogBase *dialog, QAbstractItemView *table,
+                                         std::optional<AttributeRow> row)
     // The texts' third member is this job's error title, not a message.
     : BackgroundJob(parentWindow, session ? session->sessionLog() : nullptr, {texts.title, texts.progressText, {}})
     , m_modifications(modifications)
@@ -51,24 +52,25 @@ MultiEntryModifyJob::MultiEntryModifyJob(QWidget *parentWindow, const QList<Ldap
     , m_dn(dn)
     , m_errorTitle(texts.errorText)
     , m_dialog(dialog)
+    , m_table(table)
+    , m_row(std::move(row))
 {
     setShowDelay(0);
+}
+
+MultiEntryModifyJob::MultiEntryModifyJob(QWidget *parentWindow, const QList<LdapModification> &modifications,
+                                         ConnectionSessionTab *session, const QString &dn, const Texts &texts,
+                                         EntryEditDialogBase *dialog)
+    : MultiEntryModifyJob(parentWindow, modifications, session, dn, texts, dialog, nullptr, std::nullopt)
+{
     start();
 }
 
 MultiEntryModifyJob::MultiEntryModifyJob(QWidget *parentWindow, const QList<LdapModification> &modifications,
                                          ConnectionSessionTab *session, const QString &dn, const Texts &texts,
                                          QAbstractItemView *table, const AttributeRow &row)
-    : BackgroundJob(parentWindow, session ? session->sessionLog() : nullptr, {texts.title, texts.progressText, {}})
-    , m_modifications(modifications)
-    , m_session(session)
-    , m_connection(session ? session->ldapConnection() : nullptr)
-    , m_dn(dn)
-    , m_errorTitle(texts.errorText)
-    , m_table(table)
-    , m_row(row)
+    : MultiEntryModifyJob(parentWindow, modifications, session, dn, texts, nullptr, table, row)
 {
-    setShowDelay(0);
     start();
 }
 

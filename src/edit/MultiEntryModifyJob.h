@@ -78,6 +78,11 @@ protected:
     void released() override;
 
 private:
+    // What both forms share; the forms start the job once it is whole.
+    MultiEntryModifyJob(QWidget *parentWindow, const QList<LdapModification> &modifications,
+                        ConnectionSessionTab *session, const QString &dn, const Texts &texts,
+                        EntryEditDialogBase *dialog, QAbstractItemView *table, std::optional<AttributeRow> row);
+
     void refreshStep();
     void errorStep(std::exception_ptr error);
 

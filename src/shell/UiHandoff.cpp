@@ -9,6 +9,7 @@
 
 #include <cxxabi.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -99,4 +100,14 @@ QString UiHandoff::exceptionMessage(std::exception_ptr error)
         return QStringLiteral("unknown exception");
     }
     return QString();
+}
+
+void UiHandoff::joinAnswering(const std::atomic<bool> &running, std::thread &worker)
+{
+    while (running.load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (worker.joinable())
+        worker.join();
 }

@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <exception>
 #include <functional>
+#include <thread>
 
 // The one way work on other threads reaches the user-interface thread.
 //
@@ -25,6 +27,10 @@ public:
     // standard error and reported in an error dialog under the title given,
     // so no exception ever leaves a thread.
     static void runWorkerBody(const std::function<void()> &body, const QString &errorTitle = QString());
+    // From the user-interface thread: joins a worker that clears running when
+    // its body ends, answering its sync hand-offs meanwhile (a worker waiting
+    // in one could otherwise never end).
+    static void joinAnswering(const std::atomic<bool> &running, std::thread &worker);
 
     // The text form of a caught exception ("type: message") and its message
     // (for an LDAP failure the server's message, else the result's name).

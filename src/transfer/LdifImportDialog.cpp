@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -36,7 +35,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <chrono>
 
 namespace {
 
@@ -411,14 +409,7 @@ void LdifImportDialog::showOutcomes(const QList<LdapOperationOutcome> &outcomes)
 
 void LdifImportDialog::waitForWorker()
 {
-    // The worker may be waiting in a hand-off to this thread: keep answering
-    // until it has ended.
-    while (m_running.load()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (m_worker.joinable())
-        m_worker.join();
+    UiHandoff::joinAnswering(m_running, m_worker);
 }
 
 void LdifImportDialog::done(int code)

@@ -22,7 +22,6 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <utility>
 
 namespace {
@@ -402,14 +401,7 @@ void SqlChangeRunDialog::showSummary()
 
 void SqlChangeRunDialog::finishRun()
 {
-    // The worker may be waiting in a hand-off to this thread: keep answering
-    // until it has ended.
-    while (m_running.load()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (m_worker.joinable())
-        m_worker.join();
+    UiHandoff::joinAnswering(m_running, m_worker);
 }
 
 void SqlChangeRunDialog::applyFilter(int choice)
