@@ -13,6 +13,7 @@
 #include "MemorySecrets.h"
 #include "FixtureSession.h"
 #include "TestServer.h"
+#include "TestSettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -105,12 +106,7 @@ private Q_SLOTS:
         QDir(CertManager::settingsFolder()).removeRecursively();
         CertManager::ensureSettingsFolder();
         m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        Preferences &p = m_store->preferences();
-        p.logToFile = false;
-        p.showConfirmExit = false;
-        p.showWelcomeScreen = false;
-        p.showConnectionDialog = false;
-        p.showNewConnectionWizard = false;
+        quietStartup(m_store->preferences());
         MorrickMainApp::settingsStore = m_store.get();
         m_asked.clear();
         Prompts::setAnswerer([this](const PromptRequest &request) {

@@ -16,6 +16,7 @@
 #include "shell/SessionLog.h"
 #include "MemorySecrets.h"
 #include "TestServer.h"
+#include "TestSettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -117,12 +118,7 @@ void TestMainWindowCommands::init()
     QDir(CertManager::settingsFolder()).removeRecursively();
     CertManager::ensureSettingsFolder();
     m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-    Preferences &p = m_store->preferences();
-    p.logToFile = false;
-    p.showConfirmExit = false;
-    p.showWelcomeScreen = false;
-    p.showConnectionDialog = false;
-    p.showNewConnectionWizard = false;
+    quietStartup(m_store->preferences());
     MorrickMainApp::settingsStore = m_store.get();
     m_openConnectionWindows = 0;
     MorrickMainApp::openConnectionWindowFactory = [this](QWidget *) -> QWidget * {

@@ -12,6 +12,7 @@
 #include "MemorySecrets.h"
 #include "FixtureSession.h"
 #include "TestServer.h"
+#include "TestSettings.h"
 #include "TestTree.h"
 
 #include <QAction>
@@ -66,13 +67,8 @@ private Q_SLOTS:
         SessionLog::setLogToFileSource([] { return false; });
         CertManager::ensureSettingsFolder();
         m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        Preferences &p = m_store->preferences();
-        p.logToFile = false;
-        p.showConfirmExit = false;
-        p.showWelcomeScreen = false;
-        p.showConnectionDialog = false;
-        p.showNewConnectionWizard = false;
-        p.showSearchToolBar = true;
+        quietStartup(m_store->preferences());
+        m_store->preferences().showSearchToolBar = true;
         MorrickMainApp::settingsStore = m_store.get();
         Prompts::setAnswerer([this](const PromptRequest &request) {
             m_prompts.append(request);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connections/Preferences.h"
 #include "connections/SettingsStore.h"
 
 #include <memory>
@@ -17,4 +18,15 @@ inline std::unique_ptr<SettingsStore> makeTestSettings(const QString &folder)
         Status removeSecret(const QString &) override { return Status::Ok; }
     };
     return std::make_unique<SettingsStore>(folder, std::make_shared<NoSecrets>());
+}
+
+// Preferences under which a test's main window opens nothing by itself at
+// start-up, asks nothing on exit and logs to no file.
+inline void quietStartup(Preferences &p)
+{
+    p.logToFile = false;
+    p.showConfirmExit = false;
+    p.showWelcomeScreen = false;
+    p.showConnectionDialog = false;
+    p.showNewConnectionWizard = false;
 }
