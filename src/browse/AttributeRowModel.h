@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browse/AttributeRow.h"
-#include "browse/ColumnSorter.h"
+#include "ui/ColumnSorter.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "browse/BackgroundJob.h"
 
-#include "browse/JobProgressWindow.h"
+#include "ui/JobProgressWindow.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/ErrorReporter.h"
-#include "shell/IconCursorCache.h"
-#include "shell/SessionLog.h"
-#include "shell/UiHandoff.h"
+#include "ui/ErrorReporter.h"
+#include "ui/IconCursorCache.h"
+#include "session/SessionLog.h"
+#include "platform/UiHandoff.h"
 
 #include <QApplication>
 #include <QLabel>

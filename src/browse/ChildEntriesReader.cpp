@@ -1,10 +1,10 @@
 #include "browse/ChildEntriesReader.h"
 
 #include "browse/DirectoryTreeModel.h"
-#include "edit/EntryChildTests.h"
+#include "browse/EntryChildTests.h"
 #include "ldap/LdapException.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DnStrings.h"
+#include "ui/DnStrings.h"
 #include "shell/MorrickMainApp.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "browse/BackgroundJob.h"
-#include "browse/JobProgressWindow.h"
-#include "shell/SessionLog.h"
+#include "ui/JobProgressWindow.h"
+#include "session/SessionLog.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "schema/SortableNameRow.h"
-#include "shell/SessionSearch.h"
+#include "session/SessionSearch.h"
 
 #include <QPointer>
 

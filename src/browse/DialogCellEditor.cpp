@@ -6,7 +6,7 @@
 #include "browse/ImageEditorDialog.h"
 #include "browse/IntegerEditorDialog.h"
 #include "browse/PasswordEditorDialog.h"
-#include "shell/DialogCode.h"
+#include "ui/DialogCode.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -10,7 +10,7 @@
 #include "connections/SettingsStore.h"
 #include "ldap/LdapException.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DnStrings.h"
+#include "ui/DnStrings.h"
 #include "shell/MorrickMainApp.h"
 
 #include <QHBoxLayout>

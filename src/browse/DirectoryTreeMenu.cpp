@@ -4,7 +4,7 @@
 #include "browse/DirectoryTreeItem.h"
 #include "browse/DirectoryTreeModel.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/ImageCache.h"
+#include "ui/ImageCache.h"
 #include "transfer/CopyEntryAsLdifTask.h"
 #include "transfer/LdifImportDialog.h"
 

@@ -3,8 +3,8 @@
 #include "browse/ChildDnComparator.h"
 #include "connections/SettingsStore.h"
 #include "schema/SortableNameRow.h"
-#include "shell/DnStrings.h"
-#include "shell/IconCursorCache.h"
+#include "ui/DnStrings.h"
+#include "ui/IconCursorCache.h"
 #include "shell/MorrickMainApp.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "browse/DnEditorDialog.h"
 
 #include "connections/SettingsStore.h"
-#include "edit/DirectoryTreeBrowseDialog.h"
+#include "browse/DirectoryTreeBrowseDialog.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DialogCode.h"
-#include "shell/ImageCache.h"
+#include "ui/DialogCode.h"
+#include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "ldap/LdapConnection.h"
 #include "schema/SchemaCache.h"
 #include "schema/StringComparator.h"
-#include "shell/IconCursorCache.h"
+#include "ui/IconCursorCache.h"
 
 #include <QApplication>
 

@@ -4,11 +4,11 @@
 #include "browse/EntryTableValueEditingSupport.h"
 #include "browse/EntryTableView.h"
 #include "connections/SettingsStore.h"
-#include "edit/MultiEntryModifyJob.h"
-#include "shell/DeleteMoveConfirmDialog.h"
-#include "shell/DialogCode.h"
+#include "browse/MultiEntryModifyJob.h"
+#include "edit/DeleteMoveConfirmDialog.h"
+#include "ui/DialogCode.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/ImageCache.h"
+#include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
 
 namespace {

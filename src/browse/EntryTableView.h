@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browse/AttributeRowModel.h"
-#include "browse/SortableTableProxy.h"
+#include "ui/SortableTableProxy.h"
 
 #include <QTableView>
 

@@ -5,7 +5,7 @@
 #include "browse/EntryTableView.h"
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/ImageCache.h"
+#include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
 
 #include <QActionGroup>

@@ -1,8 +1,8 @@
 #include "browse/FileHexEditorDialog.h"
 
 #include "browse/ValueEditorWidgetFactory.h"
-#include "shell/DialogCode.h"
-#include "shell/ImageCache.h"
+#include "ui/DialogCode.h"
+#include "ui/ImageCache.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

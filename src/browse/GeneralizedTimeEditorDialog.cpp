@@ -1,7 +1,7 @@
 #include "browse/GeneralizedTimeEditorDialog.h"
 
-#include "shell/DialogCode.h"
-#include "shell/ImageCache.h"
+#include "ui/DialogCode.h"
+#include "ui/ImageCache.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>

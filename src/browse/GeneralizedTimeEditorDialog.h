@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CodeDialog.h"
+#include "ui/CodeDialog.h"
 
 #include <QDateTime>
 

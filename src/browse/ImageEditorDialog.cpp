@@ -1,8 +1,8 @@
 #include "browse/ImageEditorDialog.h"
 
 #include "browse/ValueEditorWidgetFactory.h"
-#include "shell/DialogCode.h"
-#include "shell/ImageCache.h"
+#include "ui/DialogCode.h"
+#include "ui/ImageCache.h"
 
 #include <QBuffer>
 #include <QDialogButtonBox>

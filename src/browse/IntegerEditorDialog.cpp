@@ -1,7 +1,7 @@
 #include "browse/IntegerEditorDialog.h"
 
-#include "shell/DialogCode.h"
-#include "shell/ImageCache.h"
+#include "ui/DialogCode.h"
+#include "ui/ImageCache.h"
 
 #include <QDialogButtonBox>
 #include <QSpinBox>

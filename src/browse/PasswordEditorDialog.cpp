@@ -1,11 +1,11 @@
 #include "browse/PasswordEditorDialog.h"
 
 #include "browse/ValueEditorWidgetFactory.h"
-#include "edit/HexCodec.h"
-#include "edit/ObjectTextFormatter.h"
-#include "shell/DialogCode.h"
-#include "shell/ImageCache.h"
-#include "shell/Prompts.h"
+#include "browse/HexCodec.h"
+#include "browse/ObjectTextFormatter.h"
+#include "ui/DialogCode.h"
+#include "ui/ImageCache.h"
+#include "ui/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

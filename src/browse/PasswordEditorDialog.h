@@ -1,7 +1,7 @@
 #pragma once
 
-#include "edit/PasswordHashValue.h"
-#include "shell/CodeDialog.h"
+#include "browse/PasswordHashValue.h"
+#include "ui/CodeDialog.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "browse/ChildEntriesReader.h"
 #include "browse/DirectoryTreeModel.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/IconCursorCache.h"
+#include "ui/IconCursorCache.h"
 
 #include <QTabWidget>
 

@@ -1,7 +1,7 @@
 #include "certs/KeystorePasswordDialog.h"
 
 #include "connections/SettingsStore.h"
-#include "shell/DialogCode.h"
+#include "ui/DialogCode.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

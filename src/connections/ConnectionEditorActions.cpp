@@ -5,8 +5,8 @@
 #include "connections/ResultMark.h"
 #include "connections/SettingsStore.h"
 #include "connections/TestConnectionTask.h"
-#include "shell/Prompts.h"
-#include "shell/UiHandoff.h"
+#include "ui/Prompts.h"
+#include "platform/UiHandoff.h"
 
 #include <QAbstractButton>
 #include <QLabel>

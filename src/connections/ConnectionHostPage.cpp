@@ -3,7 +3,7 @@
 #include "connections/ConnectionEditorWidgets.h"
 #include "connections/ResultMark.h"
 #include "connections/SettingsStore.h"
-#include "shell/SslPortTipDialog.h"
+#include "connections/SslPortTipDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "connections/ConnectionEditorWidgets.h"
 #include "connections/SettingsStore.h"
-#include "shell/DialogCode.h"
-#include "shell/ImageCache.h"
+#include "ui/DialogCode.h"
+#include "ui/ImageCache.h"
 
 #include <QCheckBox>
 #include <QComboBox>

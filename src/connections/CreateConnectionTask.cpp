@@ -4,7 +4,7 @@
 #include "connections/LdapConnectionOpener.h"
 #include "connections/TlsSessionOpener.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/UiHandoff.h"
+#include "platform/UiHandoff.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

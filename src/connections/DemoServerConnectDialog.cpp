@@ -1,7 +1,7 @@
 #include "connections/DemoServerConnectDialog.h"
 
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DialogCode.h"
+#include "ui/DialogCode.h"
 
 DemoServerConnectDialog::DemoServerConnectDialog(QWidget *parent, const QString &host, const QString &port, bool ssl,
                                                  QTabWidget *folder, QWidget *mainShell)

@@ -2,7 +2,7 @@
 
 #include "connections/LdapConnectionOpener.h"
 #include "connections/ResultMark.h"
-#include "shell/UiHandoff.h"
+#include "platform/UiHandoff.h"
 
 #include <QAbstractButton>
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "connections/LdapConnectionOpener.h"
 #include "connections/TlsSocketFactory.h"
 #include "connections/UnknownCertificateDialog.h"
-#include "shell/DialogCode.h"
+#include "ui/DialogCode.h"
 
 #include <QFile>
 

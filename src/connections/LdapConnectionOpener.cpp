@@ -3,8 +3,8 @@
 #include "connections/ReferralAuthHandler.h"
 #include "connections/ReferralBindHandler.h"
 #include "schema/StringComparator.h"
-#include "shell/ErrorReporter.h"
-#include "shell/UiHandoff.h"
+#include "ui/ErrorReporter.h"
+#include "platform/UiHandoff.h"
 
 #include <QDebug>
 #include <QDialog>

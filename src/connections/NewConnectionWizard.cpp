@@ -5,12 +5,12 @@
 #include "connections/ConnectionOptionsPage.h"
 #include "connections/CreateConnectionTask.h"
 #include "connections/SettingsStore.h"
-#include "shell/ImageCache.h"
+#include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/ProductLinks.h"
-#include "shell/Prompts.h"
-#include "shell/StatusErrorDialog.h"
-#include "shell/UiHandoff.h"
+#include "connections/ProductLinks.h"
+#include "ui/Prompts.h"
+#include "ui/StatusErrorDialog.h"
+#include "platform/UiHandoff.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,14 +3,14 @@
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DialogCode.h"
-#include "shell/ErrorReporter.h"
-#include "shell/ImageCache.h"
+#include "ui/DialogCode.h"
+#include "ui/ErrorReporter.h"
+#include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/PasswordPromptDialog.h"
-#include "shell/ProductLinks.h"
-#include "shell/Prompts.h"
-#include "shell/UiHandoff.h"
+#include "connections/PasswordPromptDialog.h"
+#include "connections/ProductLinks.h"
+#include "ui/Prompts.h"
+#include "platform/UiHandoff.h"
 
 #include <QCheckBox>
 #include <QEvent>

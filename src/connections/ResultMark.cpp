@@ -1,6 +1,6 @@
 #include "connections/ResultMark.h"
 
-#include "shell/ImageCache.h"
+#include "ui/ImageCache.h"
 
 #include <QAbstractButton>
 

@@ -2,9 +2,9 @@
 
 #include "connections/LdapConnectionOpener.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DialogCode.h"
-#include "shell/ErrorReporter.h"
-#include "shell/UiHandoff.h"
+#include "ui/DialogCode.h"
+#include "ui/ErrorReporter.h"
+#include "platform/UiHandoff.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

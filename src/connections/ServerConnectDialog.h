@@ -2,7 +2,7 @@
 
 #include "connections/ConnectionAttempt.h"
 #include "connections/ConnectionDO.h"
-#include "shell/CodeDialog.h"
+#include "ui/CodeDialog.h"
 
 #include <QPointer>
 #include <QTabWidget>

@@ -3,9 +3,9 @@
 #include "connections/OpenConnectionDialog.h"
 #include "connections/ServerConnectDialog.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DialogCode.h"
+#include "ui/DialogCode.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/UiHandoff.h"
+#include "platform/UiHandoff.h"
 
 #include <QPointer>
 

@@ -9,9 +9,9 @@
 #include "connections/TlsSessionOpener.h"
 #include "ldap/LdapConnection.h"
 #include "platform/SystemProperties.h"
-#include "shell/DialogCode.h"
-#include "shell/Prompts.h"
-#include "shell/UiHandoff.h"
+#include "ui/DialogCode.h"
+#include "ui/Prompts.h"
+#include "platform/UiHandoff.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,10 +2,10 @@
 
 #include "certs/CertUtil.h"
 #include "certs/CertificateViewerDialog.h"
-#include "shell/DialogCode.h"
-#include "shell/ImageCache.h"
-#include "shell/Prompts.h"
-#include "shell/UiHandoff.h"
+#include "ui/DialogCode.h"
+#include "ui/ImageCache.h"
+#include "ui/Prompts.h"
+#include "platform/UiHandoff.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "edit/SubtreeCopyJob.h"
 
-#include "edit/EntryChildTests.h"
+#include "browse/EntryChildTests.h"
 
 bool SubtreeCopyJob::walk(const QString &dn)
 {

@@ -1,8 +1,8 @@
 #include "edit/SubtreeDeleteJob.h"
 
-#include "edit/EntryChildTests.h"
+#include "browse/EntryChildTests.h"
 #include "ldap/LdapConnection.h"
-#include "shell/SessionLog.h"
+#include "session/SessionLog.h"
 
 std::atomic<int> SubtreeDeleteJob::s_deletedCount{0};
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ldap/LdapResultCode.h"
+#include "platform/DescribedException.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +14,7 @@
 // as 81 "Server Down" or 91 "Connect Error"), the server's diagnostic message
 // and the matched DN. The program raises its own with the codes it needs
 // (16, 19, 49, 86, 101, ...). Thrown and caught by reference.
-class LdapException : public std::exception
+class LdapException : public DescribedException
 {
 public:
     // message empty: the result code's standard name is the message.
@@ -32,7 +33,9 @@ public:
     // The full text for logs and error dialogs:
     // "message (code) Name", then "Server Message: ..." and "Matched DN: ..."
     // lines when present.
-    QString description() const;
+    QString description() const override;
+    // What the server said, else the result code's own name.
+    QString userMessage() const override { return m_serverMessage.isEmpty() ? m_message : m_serverMessage; }
     const char *what() const noexcept override { return m_what.constData(); }
 
     // The failure this one wraps (a referral that could not be followed

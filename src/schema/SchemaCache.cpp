@@ -1,6 +1,6 @@
 #include "SchemaCache.h"
 
-#include "search/LdapFilterConditionBuilder.h"
+#include "ldap/LdapFilterConditionBuilder.h"
 
 #include <QMutexLocker>
 

@@ -1,7 +1,7 @@
 #include "search/FilterRowModel.h"
 
 #include "schema/SchemaCache.h"
-#include "search/LdapFilterConditionBuilder.h"
+#include "ldap/LdapFilterConditionBuilder.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -2,7 +2,7 @@
 
 #include "connections/Preferences.h"
 #include "search/FilterRowModel.h"
-#include "shell/ImageCache.h"
+#include "ui/ImageCache.h"
 
 #include <QComboBox>
 #include <QEvent>

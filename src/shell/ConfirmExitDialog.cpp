@@ -1,7 +1,7 @@
 #include "shell/ConfirmExitDialog.h"
 
 #include "connections/Preferences.h"
-#include "shell/DialogCode.h"
+#include "ui/DialogCode.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

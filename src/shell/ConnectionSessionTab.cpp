@@ -6,14 +6,14 @@
 #include "connections/LdapConnectionOpener.h"
 #include "connections/ReferralFollowingSearch.h"
 #include "ldap/LdapException.h"
-#include "shell/ErrorReporter.h"
-#include "shell/UiHandoff.h"
+#include "ui/ErrorReporter.h"
+#include "platform/UiHandoff.h"
 #include "ldap/LdapConnection.h"
 #include "schema/SchemaCache.h"
-#include "shell/IconCursorCache.h"
-#include "shell/ImageCache.h"
+#include "ui/IconCursorCache.h"
+#include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/SessionLog.h"
+#include "session/SessionLog.h"
 
 #include <algorithm>
 

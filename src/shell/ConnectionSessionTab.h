@@ -5,7 +5,7 @@
 #include "ldap/LdapSearchConstraints.h"
 #include "ldap/LdapSearchQueue.h"
 #include "shell/SearchTabRequest.h"
-#include "shell/SessionSearch.h"
+#include "session/SessionSearch.h"
 
 #include <QAction>
 #include <QByteArray>

@@ -3,10 +3,10 @@
 #include "connections/ServerConnectDialog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "connections/SettingsStore.h"
-#include "shell/DialogCode.h"
-#include "shell/ImageCache.h"
+#include "ui/DialogCode.h"
+#include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/Prompts.h"
+#include "ui/Prompts.h"
 
 #include <QApplication>
 #include <QHeaderView>

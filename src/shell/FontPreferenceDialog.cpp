@@ -3,7 +3,7 @@
 #include "platform/PropertiesFile.h"
 #include "shell/FontPreferencePage.h"
 #include "shell/PreferenceStore.h"
-#include "shell/Prompts.h"
+#include "ui/Prompts.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "shell/LogViewerMenu.h"
 
-#include "shell/ImageCache.h"
-#include "shell/SessionLog.h"
+#include "ui/ImageCache.h"
+#include "session/SessionLog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,12 +4,12 @@
 #include "ldap/LdapConnection.h"
 #include "browse/DirectoryBrowser.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/FindReplaceDialog.h"
-#include "shell/ImageCache.h"
+#include "ui/FindReplaceDialog.h"
+#include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/ProductLinks.h"
+#include "connections/ProductLinks.h"
 #include "shell/QuickSearchBar.h"
-#include "shell/RebindDialog.h"
+#include "connections/RebindDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "shell/PeltarSplashWindow.h"
 
 #include "connections/SettingsStore.h"
-#include "shell/ImageCache.h"
+#include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/UiHandoff.h"
+#include "platform/UiHandoff.h"
 
 #include <QApplication>
 #include <QBitmap>

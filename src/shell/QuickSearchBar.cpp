@@ -1,7 +1,7 @@
 #include "shell/QuickSearchBar.h"
 
 #include "shell/ConnectionSessionTab.h"
-#include "shell/ImageCache.h"
+#include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/SearchTabRequest.h"
 

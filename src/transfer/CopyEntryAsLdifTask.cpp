@@ -2,9 +2,10 @@
 
 #include "ldap/LdapConnection.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/ErrorReporter.h"
+#include "session/SessionLog.h"
+#include "ui/ErrorReporter.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/UiHandoff.h"
+#include "platform/UiHandoff.h"
 #include "transfer/LdifWriter.h"
 
 #include <QApplication>

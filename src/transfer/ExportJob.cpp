@@ -1,11 +1,11 @@
 #include "transfer/ExportJob.h"
 
-#include "browse/JobProgressWindow.h"
+#include "ui/JobProgressWindow.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapAttribute.h"
-#include "shell/ErrorReporter.h"
-#include "shell/UiHandoff.h"
+#include "ui/ErrorReporter.h"
+#include "platform/UiHandoff.h"
 
 #include <QDesktopServices>
 #include <QHash>

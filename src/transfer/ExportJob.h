@@ -1,11 +1,11 @@
 #pragma once
 
 #include "browse/BackgroundJob.h"
-#include "browse/JobProgressWindow.h"
+#include "ui/JobProgressWindow.h"
 #include "connections/ConnectionDO.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchQueue.h"
-#include "shell/SessionLog.h"
+#include "session/SessionLog.h"
 
 #include <QString>
 #include <QWidget>

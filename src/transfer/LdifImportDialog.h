@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TitleAreaDialog.h"
+#include "ui/TitleAreaDialog.h"
 #include "sql/bridge/SqlAffectedEntry.h"
 #include "transfer/LdifImporter.h"
 

@@ -2,7 +2,7 @@
 
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapMessage.h"
-#include "shell/SessionLog.h"
+#include "session/SessionLog.h"
 #include "transfer/LdifReader.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "browse/AttributeRow.h"
 #include "browse/AttributeRowModel.h"
-#include "browse/SortableTableProxy.h"
+#include "ui/SortableTableProxy.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,8 +1,8 @@
 #include "browse/BackgroundJob.h"
-#include "browse/JobProgressWindow.h"
+#include "ui/JobProgressWindow.h"
 #include "ldap/LdapConnection.h"
-#include "shell/Prompts.h"
-#include "shell/SessionLog.h"
+#include "ui/Prompts.h"
+#include "session/SessionLog.h"
 
 #include "TestServer.h"
 

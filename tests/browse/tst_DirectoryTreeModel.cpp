@@ -3,8 +3,8 @@
 #include "browse/NamedKey.h"
 #include "ldap/LdapConnection.h"
 #include "schema/SortableNameRow.h"
-#include "shell/DnStrings.h"
-#include "shell/IconCursorCache.h"
+#include "ui/DnStrings.h"
+#include "ui/IconCursorCache.h"
 
 #include "TestServer.h"
 

@@ -4,8 +4,8 @@
 #include "browse/ImageEditorDialog.h"
 #include "browse/IntegerEditorDialog.h"
 #include "browse/PasswordEditorDialog.h"
-#include "shell/DialogCode.h"
-#include "shell/Prompts.h"
+#include "ui/DialogCode.h"
+#include "ui/Prompts.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -11,9 +11,9 @@
 #include "connections/TlsSocketFactory.h"
 #include "platform/KeychainSecretStore.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DialogCode.h"
-#include "shell/ImageCache.h"
-#include "shell/Prompts.h"
+#include "ui/DialogCode.h"
+#include "ui/ImageCache.h"
+#include "ui/Prompts.h"
 
 #include "TestServer.h"
 

@@ -7,11 +7,11 @@
 #include "ldap/LdapConnection.h"
 #include "platform/SecretStore.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DialogCode.h"
-#include "shell/PasswordPromptDialog.h"
-#include "shell/Prompts.h"
-#include "shell/SessionLog.h"
-#include "shell/StatusErrorDialog.h"
+#include "ui/DialogCode.h"
+#include "connections/PasswordPromptDialog.h"
+#include "ui/Prompts.h"
+#include "session/SessionLog.h"
+#include "ui/StatusErrorDialog.h"
 
 #include "TestServer.h"
 

@@ -10,9 +10,9 @@
 #include "connections/UnknownCertificateDialog.h"
 #include "platform/Keystore.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DialogCode.h"
+#include "ui/DialogCode.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/Prompts.h"
+#include "ui/Prompts.h"
 
 #include "TestCertificates.h"
 #include "TestServer.h"

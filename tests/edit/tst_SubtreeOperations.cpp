@@ -1,4 +1,4 @@
-#include "edit/EntryChildTests.h"
+#include "browse/EntryChildTests.h"
 #include "edit/SubtreeCopyJob.h"
 #include "edit/SubtreeDeleteJob.h"
 #include "ldap/LdapConnection.h"

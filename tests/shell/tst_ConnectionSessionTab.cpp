@@ -2,11 +2,11 @@
 #include "connections/LdapConnectionOpener.h"
 #include "schema/SchemaCache.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DialogCode.h"
+#include "ui/DialogCode.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/Prompts.h"
-#include "shell/RebindDialog.h"
-#include "shell/SessionLog.h"
+#include "ui/Prompts.h"
+#include "connections/RebindDialog.h"
+#include "session/SessionLog.h"
 
 #include "TestServer.h"
 

@@ -3,13 +3,13 @@
 #include "platform/SecretStore.h"
 #include "shell/ConfirmExitDialog.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/DialogCode.h"
+#include "ui/DialogCode.h"
 #include "shell/FontPreferenceDialog.h"
 #include "shell/FontPreferencePage.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PreferenceStore.h"
-#include "shell/Prompts.h"
-#include "shell/SessionLog.h"
+#include "ui/Prompts.h"
+#include "session/SessionLog.h"
 
 #include "MemorySecrets.h"
 

@@ -1,7 +1,7 @@
 #include "certs/CertManager.h"
 #include "ldap/LdapConnection.h"
 #include "platform/Keystore.h"
-#include "shell/Prompts.h"
+#include "ui/Prompts.h"
 #include "sql/bridge/JdbcLdapConnection.h"
 #include "sql/bridge/JdbcLdapSqlException.h"
 #include "sql/bridge/SqlSearchExecutor.h"

@@ -7,8 +7,8 @@
 #include "ldap/LdapConnection.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
-#include "shell/Prompts.h"
-#include "shell/SessionLog.h"
+#include "ui/Prompts.h"
+#include "session/SessionLog.h"
 
 #include "TestServer.h"
 

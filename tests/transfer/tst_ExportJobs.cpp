@@ -3,10 +3,10 @@
 #include "transfer/LdifExportJob.h"
 #include "transfer/LdifReader.h"
 
-#include "browse/JobProgressWindow.h"
+#include "ui/JobProgressWindow.h"
 #include "ldap/LdapConnection.h"
-#include "shell/Prompts.h"
-#include "shell/SessionLog.h"
+#include "ui/Prompts.h"
+#include "session/SessionLog.h"
 
 #include "TestServer.h"
 

@@ -4,8 +4,8 @@
 
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
-#include "shell/Prompts.h"
-#include "shell/SessionLog.h"
+#include "ui/Prompts.h"
+#include "session/SessionLog.h"
 
 #include "TestServer.h"
 #include "TestSettings.h"

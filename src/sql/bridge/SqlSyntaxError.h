@@ -3,15 +3,19 @@
 #include <QByteArray>
 #include <QString>
 
-#include <exception>
+#include <stdexcept>
 
 // A statement that cannot be cut where its grammar expects a keyword or a
 // delimiter. Kept apart from SqlException: the SQL workspace reports it as a
-// syntax error rather than with a dialect message.
-class SqlSyntaxError : public std::exception
+// syntax error rather than with a dialect message. It is an index running
+// past the statement's text, so error reporting treats it as one.
+class SqlSyntaxError : public std::out_of_range
 {
 public:
-    explicit SqlSyntaxError(const QString &detail) : m_detail(detail), m_what(detail.toUtf8()) {}
+    explicit SqlSyntaxError(const QString &detail)
+        : std::out_of_range(detail.toStdString()), m_detail(detail), m_what(detail.toUtf8())
+    {
+    }
 
     const QString &detail() const { return m_detail; }
     const char *what() const noexcept override { return m_what.constData(); }

@@ -1,9 +1,9 @@
 #include "sql/workspace/SqlEntryRowsReader.h"
 
-#include "edit/EntryChildTests.h"
+#include "browse/EntryChildTests.h"
 #include "ldap/LdapException.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/SessionLog.h"
+#include "session/SessionLog.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browse/BackgroundJob.h"
-#include "browse/JobProgressWindow.h"
-#include "shell/SessionLog.h"
+#include "ui/JobProgressWindow.h"
+#include "session/SessionLog.h"
 #include "ldap/LdapSearchResults.h"
 #include "schema/SortableNameRow.h"
 

@@ -5,7 +5,7 @@
 #include "connections/SettingsStore.h"
 #include "ldap/LdapException.h"
 #include "shell/ConnectionSessionTab.h"
-#include "shell/IconCursorCache.h"
+#include "ui/IconCursorCache.h"
 #include "shell/MorrickMainApp.h"
 
 #include <QItemSelectionModel>

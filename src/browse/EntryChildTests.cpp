@@ -1,0 +1,60 @@
+#include "browse/EntryChildTests.h"
+
+#include "connections/StaticText.h"
+#include "edit/SubtreeOperation.h"
+#include "ldap/LdapConnection.h"
+#include "schema/StringComparator.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kEntryFlags = QStringLiteral("entryFlags");
+const QString kHasSubordinates = QStringLiteral("hasSubordinates");
+
+} // namespace
+
+bool EntryChildTests::hasChildren(const LdapEntry &entry)
+{
+    if (const LdapAttribute *flags = entry.attribute(kEntryFlags)) {
+        bool ok = false;
+        const int value = flags->stringValue().trimmed().toInt(&ok, 10);
+        return ok && (value & 4) != 0;
+    }
+    if (const LdapAttribute *subordinates = entry.attribute(kHasSubordinates))
+        return StringComparator::equalsIgnoreCase(subordinates->stringValue(), u"true");
+    return false;
+}
+
+bool EntryChildTests::hasChildInfo(const LdapEntry &entry)
+{
+    return entry.attribute(kHasSubordinates) || entry.attribute(kEntryFlags);
+}
+
+QList<LdapEntry> EntryChildTests::collectEntries(LdapSearchResults &results)
+{
+    QList<LdapEntry> entries;
+    try {
+        while (results.hasMore())
+            entries.append(results.next());
+    } catch (const LdapException &e) {
+        qWarning().noquote() << e.description();
+    }
+    return entries;
+}
+
+std::optional<QList<LdapEntry>> EntryChildTests::readChildLevel(LdapConnection &connection, const QString &dn,
+                                                                const SubtreeSession &session,
+                                                                SubtreeOperation &operation)
+{
+    try {
+        LdapSearchResults results = connection.search(dn, LdapConnection::ScopeOneLevel,
+                                                      StaticText::defaultsearchFilter, StaticText::attrs, false,
+                                                      session.constraints);
+        return collectEntries(results);
+    } catch (const LdapException &e) {
+        if (session.reportError)
+            session.reportError(e, operation);
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,310 @@
+#include "session/SessionLog.h"
+
+#include "platform/UiHandoff.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <cstdio>
+
+namespace {
+
+QMutex sourcesLock;
+std::function<bool()> logToFileSource;
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+const char *lineSeparator = "\n";
+
+} // namespace
+
+SessionLog::SessionLog(const QString &connectionName, QObject *parent)
+    : LineLog(parent), m_connectionName(connectionName), m_fileNameStem(safeFileNameStem(connectionName))
+{
+    if (logToFile()) {
+        m_fileWanted = true;
+        m_openerDone = false;
+        startThread([this] {
+            QMutexLocker locker(&m_lock);
+            openFile();
+            m_openerDone = true;
+            m_openerFinished.wakeAll();
+            writePending();
+        });
+    }
+}
+
+SessionLog::~SessionLog()
+{
+    waitForBackgroundWork();
+    finishLog();
+}
+
+void SessionLog::startThread(std::function<void()> body)
+{
+    std::lock_guard<std::mutex> locker(m_threadsLock);
+    m_threads.emplace_back([body = std::move(body)] { UiHandoff::runWorkerBody(body); });
+}
+
+void SessionLog::waitForBackgroundWork()
+{
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> locker(m_threadsLock);
+        threads.swap(m_threads);
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+QString SessionLog::safeFileNameStem(const QString &connectionName)
+{
+    QString stem = connectionName;
+    for (QChar &c : stem) {
+        if (QStringLiteral("*<>+/,.:;\"").contains(c))
+            c = QLatin1Char('_');
+    }
+    return stem;
+}
+
+QString SessionLog::workingDirectory()
+{
+    static const QString directory = QFileInfo(QStringLiteral("t.tmp")).absoluteDir().absolutePath();
+    return directory;
+}
+
+QString SessionLog::logFolder()
+{
+    return workingDirectory() + QLatin1Char('/') + QStringLiteral("logs");
+}
+
+void SessionLog::setLogToFileSource(std::function<bool()> source)
+{
+    QMutexLocker locker(&sourcesLock);
+    logToFileSource = std::move(source);
+}
+
+bool SessionLog::logToFile()
+{
+    std::function<bool()> source;
+    {
+        QMutexLocker locker(&sourcesLock);
+        source = logToFileSource;
+    }
+    return source && source();
+}
+
+QString SessionLog::filePath() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_filePath;
+}
+
+bool SessionLog::openFailed() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_openFailed;
+}
+
+void SessionLog::openFile()
+{
+    const QString folder = logFolder();
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        printError(QStringLiteral("Unable to create the log folder %1").arg(folder));
+        m_openFailed = true;
+        return;
+    }
+    m_filePath = folder + QLatin1Char('/') + m_fileNameStem + QStringLiteral("-log-")
+                 + now().date().toString(QStringLiteral("MMddyy")) + QStringLiteral(".txt");
+    auto file = std::make_unique<QFile>(m_filePath);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) {
+        printError(QStringLiteral("Unable to open the log file %1: %2").arg(m_filePath, file->errorString()));
+        m_openFailed = true;
+        return;
+    }
+    m_writer = std::move(file);
+    m_openFailed = false;
+}
+
+void SessionLog::writePending()
+{
+    if (!m_writer)
+        return; // kept for the next successful open
+    for (const Line &line : std::as_const(m_pending))
+        writeLine(line.text, line.sequence);
+    m_pending.clear();
+}
+
+bool SessionLog::writeLine(const QString &text, quint64 sequence)
+{
+    if (!m_writer) {
+        printError(QStringLiteral("The log file of %1 is not open").arg(m_connectionName));
+        return false;
+    }
+    QByteArray bytes(lineSeparator);
+    bytes += text.toUtf8();
+    if (m_writer->write(bytes) != bytes.size() || !m_writer->flush()) {
+        printError(QStringLiteral("Unable to write the log file %1: %2").arg(m_filePath, m_writer->errorString()));
+        return false;
+    }
+    if (sequence)
+        m_lastFileSequence = sequence;
+    return true;
+}
+
+namespace {
+
+// The file's lines, each followed by "\n" (line ends LF, CR or CR LF).
+QString linesOf(const QString &content)
+{
+    QString text;
+    text.reserve(content.size() + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const QChar c = content.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        text += QStringView(content).mid(start, i - start);
+        text += QLatin1Char('\n');
+        if (c == QLatin1Char('\r') && i + 1 < content.size() && content.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < content.size()) {
+        text += QStringView(content).mid(start);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+void SessionLog::attachView(QPlainTextEdit *view)
+{
+    m_views.append(view);
+    // Until the day's file is shown, the view's live lines wait, so that it
+    // shows each line once and in order.
+    m_loading.insert(view, {});
+    QPointer<QPlainTextEdit> target(view);
+    startThread([this, target] {
+        QString content;
+        quint64 upTo = 0;
+        {
+            QMutexLocker locker(&m_lock);
+            // The file being opened holds the day's earlier lines.
+            while (!m_openerDone)
+                m_openerFinished.wait(&m_lock);
+            upTo = m_lastFileSequence;
+            if (!m_filePath.isEmpty()) {
+                QFile file(m_filePath);
+                if (file.open(QIODevice::ReadOnly))
+                    content = QString::fromUtf8(file.readAll());
+                else
+                    printError(QStringLiteral("Unable to read the log file %1").arg(m_filePath));
+            }
+        }
+        const QString text = linesOf(content);
+        UiHandoff::async(this, [this, target, text, upTo] { finishLoading(target, text, upTo); });
+    });
+}
+
+void SessionLog::finishLoading(QPlainTextEdit *view, const QString &fileText, quint64 upTo)
+{
+    const QList<Line> waiting = m_loading.take(view);
+    if (!view || !m_views.contains(view))
+        return;
+    m_shownFromFile.insert(view, upTo);
+    QString text = fileText;
+    for (const Line &line : waiting) {
+        if (!line.inFile)
+            text += line.text;
+        else if (line.sequence > upTo)
+            // Written after the file was read: shown as the file holds it, so
+            // the view reads the same whichever came first.
+            text += linesOf(QString::fromUtf8(lineSeparator) + line.text);
+    }
+    appendTo(view, text);
+}
+
+void SessionLog::detachView(QPlainTextEdit *view)
+{
+    m_views.removeAll(view);
+    m_loading.remove(view);
+    m_shownFromFile.remove(view);
+}
+
+void SessionLog::appendToView(const QString &text)
+{
+    UiHandoff::async(this, [this, text] { showInViews(Line{text, 0, false}); });
+}
+
+void SessionLog::appendTo(QPlainTextEdit *view, const QString &text)
+{
+    QTextCursor cursor(view->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    view->setTextCursor(cursor);
+    view->ensureCursorVisible();
+}
+
+void SessionLog::showInViews(const Line &line)
+{
+    for (const QPointer<QPlainTextEdit> &view : std::as_const(m_views)) {
+        if (!view)
+            continue;
+        auto loading = m_loading.find(view);
+        if (loading != m_loading.end())
+            loading->append(line);
+        else if (!(line.inFile && line.sequence <= m_shownFromFile.value(view.data())))
+            appendTo(view, line.text); // (a line the file already showed is not shown twice)
+    }
+}
+
+void SessionLog::writeToFile(const QString &text)
+{
+    QMutexLocker locker(&m_lock);
+    if (m_openFailed || !m_writer)
+        return;
+    writeLine(text, 0);
+}
+
+void SessionLog::log(const QString &text)
+{
+    Line line{text, 0, false};
+    {
+        QMutexLocker locker(&m_lock);
+        line.sequence = ++m_sequence;
+        if (logToFile() && m_fileWanted) {
+            // (A session started with file logging off has no file.)
+            if (!m_openerDone) {
+                m_pending.append(line);
+                line.inFile = true;
+            } else {
+                if (m_openFailed) {
+                    openFile();
+                    writePending();
+                }
+                if (m_writer)
+                    line.inFile = writeLine(text, line.sequence);
+            }
+        }
+    }
+    UiHandoff::async(this, [this, line] { showInViews(line); });
+}
+
+void SessionLog::finishLog()
+{
+    QMutexLocker locker(&m_lock);
+    if (m_writer) {
+        m_writer->close();
+        m_writer.reset();
+    }
+}
