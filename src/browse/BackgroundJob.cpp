@@ -1,7 +1,7 @@
 #include "browse/BackgroundJob.h"
 
 #include "ui/JobProgressWindow.h"
-#include "shell/ConnectionSessionTab.h"
+#include "session/DirectorySession.h"
 #include "ui/ErrorReporter.h"
 #include "ui/IconCursorCache.h"
 #include "session/SessionLog.h"
@@ -47,7 +47,7 @@ void BackgroundJob::start()
         ErrorReporter::reportUnexpected(std::current_exception(), m_texts.title);
     }
     m_worker = std::thread([this] { workerBody(); });
-    if (ConnectionSessionTab *session = ConnectionSessionTab::ofLog(m_log))
+    if (DirectorySession *session = DirectorySession::ofLog(m_log))
         session->watchJob(this);
 
     m_showTimer = new QTimer(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ldap/LdapSearchQueue.h"
+#include "session/SessionJob.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,7 +32,7 @@ class QWidget;
 // drops the steps still queued for it. A job that writes to a session's log
 // is that session's: closing the session halts it and waits for its worker
 // before the connection goes.
-class BackgroundJob : public QObject
+class BackgroundJob : public SessionJob
 {
     Q_OBJECT
 public:
@@ -96,11 +97,11 @@ public:
 
     // Stops the job and wakes a worker waiting for the server; nothing is
     // handed over or restored (the owner is going away). Any thread.
-    void halt();
+    void halt() override;
     // User-interface thread: whether the worker still runs the job's work,
     // and waiting for it once it no longer does.
-    bool isWorkerRunning() const { return m_worker.joinable() && !m_workerDone.load(); }
-    void joinWorker();
+    bool isWorkerRunning() const override { return m_worker.joinable() && !m_workerDone.load(); }
+    void joinWorker() override;
 
     // User-interface thread.
     JobProgressWindow *window() const { return m_window; }

@@ -1,7 +1,7 @@
 #include "browse/EntryChildTests.h"
 
 #include "connections/StaticText.h"
-#include "edit/SubtreeOperation.h"
+#include "browse/SubtreeOperation.h"
 #include "ldap/LdapConnection.h"
 #include "schema/StringComparator.h"
 

@@ -5,7 +5,7 @@
 #include "browse/EntryTableView.h"
 #include "connections/SettingsStore.h"
 #include "browse/MultiEntryModifyJob.h"
-#include "edit/DeleteMoveConfirmDialog.h"
+#include "browse/DeleteMoveConfirmDialog.h"
 #include "ui/DialogCode.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/ImageCache.h"

@@ -2,7 +2,7 @@
 
 #include "browse/AttributeRowModel.h"
 #include "ui/JobProgressWindow.h"
-#include "edit/EntryEditDialogBase.h"
+#include "browse/EntryEditDialogBase.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
 #include "schema/StringComparator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edit/SubtreeOperation.h"
+#include "browse/SubtreeOperation.h"
 #include "ldap/LdapEntry.h"
 
 #include <QList>

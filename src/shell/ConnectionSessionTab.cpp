@@ -48,55 +48,16 @@ QIcon folderIcon(int index)
 
 } // namespace
 
-const QStringList &ConnectionSessionTab::operationalAttributeNames()
-{
-    static const QStringList names{
-        QStringLiteral("createTimeStamp"),     QStringLiteral("creatorsName"),       QStringLiteral("entryFlags"),
-        QStringLiteral("federationBoundary"),  QStringLiteral("localEntryID"),       QStringLiteral("modifiersName"),
-        QStringLiteral("modifyTimeStamp"),     QStringLiteral("structuralObjectClass"),
-        QStringLiteral("subordinateCount"),    QStringLiteral("subschemaSubentry")};
-    return names;
-}
-
-const QStringList &ConnectionSessionTab::entryReadAttributes()
-{
-    static const QStringList names = QStringList{QStringLiteral("*")} + operationalAttributeNames();
-    return names;
-}
-
-const QStringList &ConnectionSessionTab::userAttributesOnly()
-{
-    static const QStringList names{QStringLiteral("*")};
-    return names;
-}
-
-const QStringList &ConnectionSessionTab::childProbeAttributes()
-{
-    static const QStringList names{QStringLiteral("hasSubordinates"), QStringLiteral("objectclass"),
-                                   QStringLiteral("entryFlags")};
-    return names;
-}
-
-const QStringList &ConnectionSessionTab::allAttributeSelectors()
-{
-    static const QStringList names{QStringLiteral("*"), QStringLiteral("+")};
-    return names;
-}
-
 ConnectionSessionTab::ConnectionSessionTab(QWidget *shell, const ConnectionPtr &record, QTabWidget *outerFolder,
                                            std::unique_ptr<LdapConnection> connection)
     : QWidget(nullptr)
     , m_shell(shell)
-    , m_record(record)
-    , m_connectionName(record ? record->getConnectionName() : QString())
-    , m_defaultFilter(record ? record->getFilter() : QString())
-    , m_connection(std::move(connection))
-    , m_schemaCache(std::make_unique<SchemaCache>())
-    , m_sessionLog(new SessionLog(m_connectionName, this))
+    , m_session(std::make_unique<DirectorySession>(record, std::move(connection)))
     , m_outerFolder(outerFolder)
 {
+    connectSession();
     buildLayout();
-    loadSchema();
+    m_session->loadSchema();
     buildSessionTab();
     buildEntryToolbar(m_browser);
     m_browser->loadBaseDnLevel();
@@ -105,20 +66,26 @@ ConnectionSessionTab::ConnectionSessionTab(QWidget *shell, const ConnectionPtr &
 ConnectionSessionTab::ConnectionSessionTab(const ConnectionPtr &record, QWidget *parent)
     : QWidget(parent)
     , m_shell(parent)
-    , m_record(record)
-    , m_connectionName(record ? record->getConnectionName() : QString())
-    , m_defaultFilter(record ? record->getFilter() : QString())
-    , m_schemaCache(std::make_unique<SchemaCache>())
-    , m_sessionLog(new SessionLog(m_connectionName, this))
+    , m_session(std::make_unique<DirectorySession>(record, nullptr))
 {
+    connectSession();
     buildLayout();
 }
 
 ConnectionSessionTab::~ConnectionSessionTab()
 {
-    if (m_connection)
-        m_sessionLog->finishLog();
-    closeConnection(false);
+    // The session goes with its tab: its log is finished and its jobs halted
+    // before the widgets that show them.
+    m_session.reset();
+}
+
+void ConnectionSessionTab::connectSession()
+{
+    m_session->setRequestFailureReceiver([this](std::exception_ptr error, const QString &message) {
+        ErrorReporter::reportError(m_shell, m_session->sessionLog(), error, message, QStringLiteral("Error Occured"));
+    });
+    connect(m_session.get(), &DirectorySession::serverCertificateChanged, this,
+            &ConnectionSessionTab::showServerCertificateState);
 }
 
 ConnectionSessionTab *ConnectionSessionTab::fromTab(QWidget *tabPage)
@@ -145,22 +112,6 @@ bool ConnectionSessionTab::selectConnectionTab(QTabWidget *folder, const QString
         return false;
     folder->setCurrentWidget(session);
     return true;
-}
-
-void ConnectionSessionTab::loadSchema()
-{
-    if (!m_connection)
-        return;
-    try {
-        LdapConnection *connection = m_connection.get();
-        m_schemaCache->loadSchema([connection] { return connection->schema(); });
-        m_schemaCache->buildSchemaMaps();
-        m_schemaCache->getAttributeNames();
-        m_schemaCache->getObjectClassNames();
-    } catch (const LdapException &e) {
-        // The session opens without schema data; its Schema View stays empty.
-        qWarning().noquote() << "Schema of" << m_connectionName << "could not be read:" << e.description();
-    }
 }
 
 void ConnectionSessionTab::buildLayout()
@@ -242,7 +193,7 @@ void ConnectionSessionTab::buildSessionTab()
     for (int i = 0; i < m_outerFolder->count(); ++i)
         m_outerFolder->setTabIcon(i, ImageCache::icon(QStringLiteral("images/LdapTopEmpty_16x16.gif")));
     const int index =
-        m_outerFolder->addTab(this, ImageCache::icon(QStringLiteral("images/LdapTop_16x16.gif")), m_connectionName);
+        m_outerFolder->addTab(this, ImageCache::icon(QStringLiteral("images/LdapTop_16x16.gif")), connectionName());
     m_outerFolder->setCurrentIndex(index);
 }
 
@@ -321,7 +272,7 @@ void ConnectionSessionTab::expandSchemaNode(QTreeWidgetItem *item)
         || item->data(0, ExpandedRole).toBool())
         return;
     item->setData(0, ExpandedRole, true);
-    const LdapSchema *schema = m_schemaCache->schema();
+    const LdapSchema *schema = schemaCache()->schema();
     if (schema) {
         const QString category = item->data(0, CategoryRole).toString();
         for (const QString &name : SchemaCache::listSchemaNames(*schema, category)) {
@@ -342,7 +293,7 @@ void ConnectionSessionTab::describeSchemaItem(QTreeWidgetItem *item)
     // The root and the kinds name themselves; an element shows its definition.
     SchemaDefinition rows{OidNameRow(QStringLiteral("Name"), item->text(0))};
     if (item->data(0, ElementRole).isValid()) {
-        const LdapSchema *schema = m_schemaCache->schema();
+        const LdapSchema *schema = schemaCache()->schema();
         std::optional<SchemaDefinition> definition;
         if (schema)
             definition = SchemaCache::describeSchemaElement(*schema, item->data(0, CategoryRole).toString(),
@@ -360,7 +311,7 @@ void ConnectionSessionTab::describeSchemaItem(QTreeWidgetItem *item)
 
 QWidget *ConnectionSessionTab::openSearchTab(const SearchTabRequest &request)
 {
-    if (m_closed || !m_connection)
+    if (isConnectionClosed() || !m_session->ldapConnection())
         return nullptr;
     auto *results = new DirectoryBrowser(this, m_innerFolder);
     results->setObjectName(QStringLiteral("searchResults"));
@@ -475,7 +426,7 @@ void ConnectionSessionTab::activateSelectedInnerTab()
     const QString title = m_innerFolder->tabText(m_innerFolder->currentIndex());
     using Tools = MorrickMainApp::TabTools;
     // The entry tool bar serves the entry views only.
-    if (MorrickMainApp::currentSession == this && m_connection)
+    if (MorrickMainApp::currentSession == this && m_session->ldapConnection())
         if (EntryToolBar *bar = EntryToolBar::instance())
             bar->showFor(currentEntryView());
     if (title == QLatin1String("  SQL ")) {
@@ -493,46 +444,10 @@ void ConnectionSessionTab::activateSelectedInnerTab()
     }
 }
 
-void ConnectionSessionTab::logConnected()
-{
-    if (!m_record)
-        return;
-    m_sessionLog->log(SessionLog::timestampPrefix() + QStringLiteral("Connected to ") + m_record->getHostName()
-                      + QLatin1Char(':') + m_record->getPort());
-}
-
-QString ConnectionSessionTab::identityText() const
-{
-    const QString anonymous = QStringLiteral("Anonymous");
-    if (!m_connection) {
-        if (m_closed || !m_record || m_record->getBindDN().isEmpty())
-            return anonymous;
-        return m_record->getBindDN();
-    }
-    return m_connection->isBound() && !m_connection->bindDn().isEmpty() ? m_connection->bindDn() : anonymous;
-}
-
 void ConnectionSessionTab::refreshIdentity()
 {
     if (MorrickMainApp::currentSession == this && MorrickMainApp::bindDnLabel)
         MorrickMainApp::bindDnLabel->setText(identityText());
-}
-
-LdapSearchConstraints ConnectionSessionTab::getSearchConstraints()
-{
-    if (!m_searchConstraints)
-        m_searchConstraints = m_connection ? LdapConnectionOpener::searchConstraintsOf(*m_connection)
-                                           : LdapSearchConstraints{};
-    return *m_searchConstraints;
-}
-
-LdapSearchConstraints ConnectionSessionTab::readConstraints(const QString &maxResultsText) const
-{
-    LdapSearchConstraints constraints = LdapConnectionOpener::searchConstraintsFor(*m_record);
-    bool ok = false;
-    const int maxResults = maxResultsText.trimmed().toInt(&ok);
-    constraints.maxResults = ok && maxResults > 0 ? maxResults : 0;
-    return constraints;
 }
 
 LdapSearchConstraints ConnectionSessionTab::currentConstraints() const
@@ -540,115 +455,13 @@ LdapSearchConstraints ConnectionSessionTab::currentConstraints() const
     return readConstraints(MorrickMainApp::maxResultsText);
 }
 
-std::optional<SessionSearch> ConnectionSessionTab::search(const QString &base, LdapConnection::Scope scope,
-                                                          const QString &filter, const QStringList &attributes,
-                                                          bool typesOnly, const LdapSearchConstraints &constraints)
+void ConnectionSessionTab::showServerCertificateState()
 {
-    // A session that is closing reads nothing and reports nothing.
-    if (m_closed.load() || !m_connection)
-        return std::nullopt;
-    try {
-        if (constraints.followReferrals)
-            return SessionSearch(std::make_shared<ReferralFollowingSearch>(
-                *m_connection, base, scope, filter, attributes, typesOnly, constraints,
-                m_record ? LdapConnectionOpener::referralTransportFor(*m_record) : ReferralTransport::plain()));
-        return SessionSearch(m_connection->searchAsync(base, scope, filter, attributes, typesOnly, constraints));
-    } catch (const LdapException &e) {
-        // Reported from the user-interface thread, and only while the session lives.
-        const QString message = e.description();
-        std::exception_ptr error = std::current_exception();
-        UiHandoff::async(this, [this, message, error] {
-            ErrorReporter::reportError(m_shell, m_sessionLog, error, message, QStringLiteral("Error Occured"));
-        });
-    }
-    return std::nullopt;
-}
-
-std::optional<SessionSearch> ConnectionSessionTab::readRootDse(const LdapSearchConstraints &constraints)
-{
-    return search(QString(), LdapConnection::ScopeBase, QStringLiteral("(objectclass=*)"), allAttributeSelectors(),
-                  false, constraints);
-}
-
-void ConnectionSessionTab::abandonSearch(SessionSearch &search)
-{
-    search.abandon();
-}
-
-void ConnectionSessionTab::setServerCertificate(const QByteArray &der)
-{
-    m_serverCertificate = der;
+    const QByteArray &der = m_session->serverCertificate();
     if (MorrickMainApp::currentSession != this || !MorrickMainApp::sslIndicator)
         return;
     MorrickMainApp::sslIndicator->setEnabled(!der.isEmpty());
     MorrickMainApp::sslIndicator->setIcon(der.isEmpty() ? QIcon() : ImageCache::icon(QStringLiteral("images/Lock_14x14.gif")));
 }
 
-ConnectionSessionTab *ConnectionSessionTab::ofLog(SessionLog *log)
-{
-    return log ? qobject_cast<ConnectionSessionTab *>(log->parent()) : nullptr;
-}
 
-void ConnectionSessionTab::watchJob(BackgroundJob *job)
-{
-    m_jobs.removeAll(nullptr);
-    m_jobs << job;
-}
-
-bool ConnectionSessionTab::stopJobs(bool eventsRun)
-{
-    m_jobs.removeAll(nullptr);
-    for (const QPointer<BackgroundJob> &job : std::as_const(m_jobs))
-        job->halt();
-    const auto running = [this] {
-        return std::any_of(m_jobs.cbegin(), m_jobs.cend(),
-                           [](const QPointer<BackgroundJob> &job) { return job && job->isWorkerRunning(); });
-    };
-    if (running() && eventsRun) {
-        // A worker may be waiting for the user-interface thread (an error
-        // dialog, a question): events go on while it ends.
-        QEventLoop wait;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &wait, [&] {
-            if (!running())
-                wait.quit();
-        });
-        poll.start(10);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    } else if (running()) {
-        // Torn down with its window: no events may run on the widgets going
-        // away, so a halted worker gets a while to end by itself.
-        QDeadlineTimer deadline(10000);
-        while (running() && !deadline.hasExpired())
-            QThread::msleep(5);
-        if (running())
-            return false;
-    }
-    for (const QPointer<BackgroundJob> &job : std::as_const(m_jobs))
-        if (job)
-            job->joinWorker();
-    m_jobs.clear();
-    return true;
-}
-
-void ConnectionSessionTab::closeConnection()
-{
-    closeConnection(true);
-}
-
-void ConnectionSessionTab::closeConnection(bool eventsRun)
-{
-    if (m_closed.exchange(true))
-        return;
-    if (!stopJobs(eventsRun)) {
-        // A worker that never ended still holds the connection: it is left
-        // to it rather than freed under it.
-        qWarning().noquote() << "A job of" << m_connectionName << "did not end; its connection stays open";
-        (void)m_connection.release();
-        return;
-    }
-    if (m_disconnect)
-        m_disconnect();
-    LdapConnectionOpener::closeConnection(m_connection.get());
-    m_connection.reset();
-}

@@ -5,6 +5,7 @@
 #include "ldap/LdapSearchConstraints.h"
 #include "ldap/LdapSearchQueue.h"
 #include "shell/SearchTabRequest.h"
+#include "session/DirectorySession.h"
 #include "session/SessionSearch.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-class BackgroundJob;
+class SessionJob;
 class DirectoryBrowser;
 class QSplitter;
 class QTableWidget;
@@ -46,11 +47,11 @@ class ConnectionSessionTab : public QWidget
     Q_OBJECT
 public:
     // The fixed attribute lists of entry reads.
-    static const QStringList &operationalAttributeNames();
-    static const QStringList &entryReadAttributes();
-    static const QStringList &userAttributesOnly();
-    static const QStringList &childProbeAttributes();
-    static const QStringList &allAttributeSelectors();
+    static const QStringList &operationalAttributeNames() { return DirectorySession::operationalAttributeNames(); }
+    static const QStringList &entryReadAttributes() { return DirectorySession::entryReadAttributes(); }
+    static const QStringList &userAttributesOnly() { return DirectorySession::userAttributesOnly(); }
+    static const QStringList &childProbeAttributes() { return DirectorySession::childProbeAttributes(); }
+    static const QStringList &allAttributeSelectors() { return DirectorySession::allAttributeSelectors(); }
 
     static QString tableViewTitle() { return QStringLiteral("  Table View "); }
     static QString schemaViewTitle() { return QStringLiteral("  Schema View "); }
@@ -73,47 +74,47 @@ public:
     // Selects that connection's tab; false when none is open.
     static bool selectConnectionTab(QTabWidget *folder, const QString &connectionName);
 
-    QString connectionName() const { return m_connectionName; }
+    // The session below the window: connection, schema, log, searches, jobs.
+    DirectorySession *session() const { return m_session.get(); }
+
+    QString connectionName() const { return m_session->connectionName(); }
     // The session's connection record.
-    const ConnectionPtr &connection() const { return m_record; }
+    const ConnectionPtr &connection() const { return m_session->connection(); }
     // The session's bound connection; null once it was closed.
-    LdapConnection *ldapConnection() const { return m_connection.get(); }
-    SchemaCache *schemaCache() const { return m_schemaCache.get(); }
-    SessionLog *sessionLog() const { return m_sessionLog; }
+    LdapConnection *ldapConnection() const { return m_session->ldapConnection(); }
+    SchemaCache *schemaCache() const { return m_session->schemaCache(); }
+    SessionLog *sessionLog() const { return m_session->sessionLog(); }
     QWidget *shell() const { return m_shell; }
-    QString defaultFilter() const { return m_defaultFilter; }
+    QString defaultFilter() const { return m_session->defaultFilter(); }
 
     // Writes "Connected to host:port" to the session log (the opener's line).
-    void logConnected();
+    void logConnected() { m_session->logConnected(); }
 
-    // The identity the connection has now: its bind DN, or "Anonymous" when
-    // it is not bound (anonymous open, skipped password, refused rebind). A
-    // session without a directory connection answers with its record's DN.
-    QString identityText() const;
+    // The identity the connection has now (see DirectorySession).
+    QString identityText() const { return m_session->identityText(); }
 
-    // The connection's constraints without size and time limits (subtree
-    // walkers of copy, move and delete).
-    LdapSearchConstraints getSearchConstraints();
-    // Fresh constraints of the record for one read, bounded by the tool
-    // bar's "Max Results:" value instead of the record's count limit.
-    LdapSearchConstraints readConstraints(const QString &maxResultsText) const;
+    LdapSearchConstraints getSearchConstraints() { return m_session->getSearchConstraints(); }
+    LdapSearchConstraints readConstraints(const QString &maxResultsText) const
+    {
+        return m_session->readConstraints(maxResultsText);
+    }
 
     // The constraints of a read started now: the record's, bounded by the
     // main window's "Max Results:". User-interface thread; a worker is
     // handed the value.
     LdapSearchConstraints currentConstraints() const;
-    // Starts a search under constraints. A request the server or the library
-    // refuses is shown to the user (the caller does not wait for the dialog)
-    // and gives nothing. Any thread, while no other thread uses the
-    // connection.
-    // Referrals are followed when the constraints say so.
+    // The session's searches; a refused request is shown in the error dialog.
     std::optional<SessionSearch> search(const QString &base, LdapConnection::Scope scope, const QString &filter,
                                         const QStringList &attributes, bool typesOnly,
-                                        const LdapSearchConstraints &constraints);
-    // The root DSE with all user and operational attributes.
-    std::optional<SessionSearch> readRootDse(const LdapSearchConstraints &constraints);
-    // Stops an outstanding search (Cancel of the readers). Any thread.
-    void abandonSearch(SessionSearch &search);
+                                        const LdapSearchConstraints &constraints)
+    {
+        return m_session->search(base, scope, filter, attributes, typesOnly, constraints);
+    }
+    std::optional<SessionSearch> readRootDse(const LdapSearchConstraints &constraints)
+    {
+        return m_session->readRootDse(constraints);
+    }
+    void abandonSearch(SessionSearch &search) { m_session->abandonSearch(search); }
 
     // The Table View's tree and entry table.
     DirectoryBrowser *browser() const { return m_browser; }
@@ -139,22 +140,20 @@ public:
     static void installSearchTabOpener();
 
     // The server certificate of a TLS connection (DER); empty for plain TCP.
-    const QByteArray &serverCertificate() const { return m_serverCertificate; }
-    void setServerCertificate(const QByteArray &der);
+    const QByteArray &serverCertificate() const { return m_session->serverCertificate(); }
+    void setServerCertificate(const QByteArray &der) { m_session->setServerCertificate(der); }
 
     // Closes the session's directory connection (and, first, its SQL bridge
     // connection when it has one). Its running jobs are halted first and
     // their workers waited for, so none still uses the connection when it
     // goes; the window keeps answering their questions meanwhile. Safe to
     // call more than once.
-    void closeConnection();
-    bool isConnectionClosed() const { return m_closed.load(); }
-    // The session whose log this is, else null.
-    static ConnectionSessionTab *ofLog(SessionLog *log);
+    void closeConnection() { m_session->closeConnection(true); }
+    bool isConnectionClosed() const { return m_session->isConnectionClosed(); }
     // A job started for this session (its log is the session's).
-    void watchJob(BackgroundJob *job);
+    void watchJob(SessionJob *job) { m_session->watchJob(job); }
     // Runs when the connection is closed; the SQL bridge sets it.
-    void setDisconnector(std::function<void()> disconnect) { m_disconnect = std::move(disconnect); }
+    void setDisconnector(std::function<void()> disconnect) { m_session->setDisconnector(std::move(disconnect)); }
     // Asked before an inner tab closes; false keeps it open (the SQL tab's
     // unsaved changes).
     void setInnerTabCloseGuard(std::function<bool(QWidget *tab)> guard) { m_closeGuard = std::move(guard); }
@@ -209,31 +208,17 @@ public Q_SLOTS:
     void refreshIdentity();
 
 private:
+    void connectSession();
     void buildLayout();
-    void loadSchema();
     void buildSessionTab();
     void buildSchemaView();
     void addSchemaNodes();
-    // Halts the jobs and waits for their workers, running events meanwhile
-    // or not; false when one did not end.
-    bool stopJobs(bool eventsRun);
-    void closeConnection(bool eventsRun);
+    void showServerCertificateState();
 
     QPointer<QWidget> m_shell;
-    ConnectionPtr m_record;
-    QString m_connectionName;
-    QString m_defaultFilter;
-    std::unique_ptr<LdapConnection> m_connection;
-    std::unique_ptr<SchemaCache> m_schemaCache;
-    SessionLog *m_sessionLog;
+    std::unique_ptr<DirectorySession> m_session;
     QPointer<QTabWidget> m_outerFolder;
-    std::optional<LdapSearchConstraints> m_searchConstraints;
-    QByteArray m_serverCertificate;
-    std::function<void()> m_disconnect;
     std::function<bool(QWidget *tab)> m_closeGuard;
-    // Read by workers in search().
-    std::atomic<bool> m_closed{false};
-    QList<QPointer<BackgroundJob>> m_jobs;
     QPointer<QPlainTextEdit> m_sqlText;
 
     QSplitter *m_sash = nullptr;

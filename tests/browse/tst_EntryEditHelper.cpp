@@ -1,6 +1,6 @@
-#include "edit/EntryEditDialogBase.h"
+#include "browse/EntryEditDialogBase.h"
 #include "browse/EntryEditHelper.h"
-#include "edit/NamePair.h"
+#include "browse/NamePair.h"
 #include "ldap/LdapConnection.h"
 #include "schema/SchemaCache.h"
 

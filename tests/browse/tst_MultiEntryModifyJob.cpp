@@ -2,7 +2,7 @@
 #include "browse/PasswordEditorDialog.h"
 #include "ui/JobProgressWindow.h"
 #include "ui/SortableTableProxy.h"
-#include "edit/EntryEditDialogBase.h"
+#include "browse/EntryEditDialogBase.h"
 #include "browse/MultiEntryModifyJob.h"
 #include "ldap/LdapConnection.h"
 #include "shell/ConnectionSessionTab.h"

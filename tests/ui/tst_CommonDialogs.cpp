@@ -1,7 +1,7 @@
 #include "connections/ConnectionDO.h"
 #include "connections/Preferences.h"
 #include "ldap/LdapConnection.h"
-#include "edit/DeleteMoveConfirmDialog.h"
+#include "browse/DeleteMoveConfirmDialog.h"
 #include "ui/DialogCode.h"
 #include "ui/DnConflictDialog.h"
 #include "transfer/LdifImportTipDialog.h"

@@ -1,4 +1,4 @@
-#include "edit/DeleteMoveConfirmDialog.h"
+#include "browse/DeleteMoveConfirmDialog.h"
 
 #include "connections/Preferences.h"
 #include "ui/DialogCode.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edit/NamePair.h"
+#include "browse/NamePair.h"
 #include "ldap/LdapSearchConstraints.h"
 
 #include <QString>

@@ -1,0 +1,232 @@
+#include "session/DirectorySession.h"
+
+#include "connections/LdapConnectionOpener.h"
+#include "connections/ReferralFollowingSearch.h"
+#include "ldap/LdapException.h"
+#include "platform/UiHandoff.h"
+#include "schema/SchemaCache.h"
+#include "session/SessionJob.h"
+#include "session/SessionLog.h"
+
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+const QStringList &DirectorySession::operationalAttributeNames()
+{
+    static const QStringList names{
+        QStringLiteral("createTimeStamp"),     QStringLiteral("creatorsName"),       QStringLiteral("entryFlags"),
+        QStringLiteral("federationBoundary"),  QStringLiteral("localEntryID"),       QStringLiteral("modifiersName"),
+        QStringLiteral("modifyTimeStamp"),     QStringLiteral("structuralObjectClass"),
+        QStringLiteral("subordinateCount"),    QStringLiteral("subschemaSubentry")};
+    return names;
+}
+
+const QStringList &DirectorySession::entryReadAttributes()
+{
+    static const QStringList names = QStringList{QStringLiteral("*")} + operationalAttributeNames();
+    return names;
+}
+
+const QStringList &DirectorySession::userAttributesOnly()
+{
+    static const QStringList names{QStringLiteral("*")};
+    return names;
+}
+
+const QStringList &DirectorySession::childProbeAttributes()
+{
+    static const QStringList names{QStringLiteral("hasSubordinates"), QStringLiteral("objectclass"),
+                                   QStringLiteral("entryFlags")};
+    return names;
+}
+
+const QStringList &DirectorySession::allAttributeSelectors()
+{
+    static const QStringList names{QStringLiteral("*"), QStringLiteral("+")};
+    return names;
+}
+
+DirectorySession::DirectorySession(const ConnectionPtr &record, std::unique_ptr<LdapConnection> connection,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_record(record)
+    , m_connectionName(record ? record->getConnectionName() : QString())
+    , m_defaultFilter(record ? record->getFilter() : QString())
+    , m_connection(std::move(connection))
+    , m_schemaCache(std::make_unique<SchemaCache>())
+    , m_sessionLog(new SessionLog(m_connectionName, this))
+{
+}
+
+DirectorySession::~DirectorySession()
+{
+    if (m_connection)
+        m_sessionLog->finishLog();
+    closeConnection(false);
+}
+
+void DirectorySession::loadSchema()
+{
+    if (!m_connection)
+        return;
+    try {
+        LdapConnection *connection = m_connection.get();
+        m_schemaCache->loadSchema([connection] { return connection->schema(); });
+        m_schemaCache->buildSchemaMaps();
+        m_schemaCache->getAttributeNames();
+        m_schemaCache->getObjectClassNames();
+    } catch (const LdapException &e) {
+        // The session opens without schema data; its Schema View stays empty.
+        qWarning().noquote() << "Schema of" << m_connectionName << "could not be read:" << e.description();
+    }
+}
+
+void DirectorySession::logConnected()
+{
+    if (!m_record)
+        return;
+    m_sessionLog->log(SessionLog::timestampPrefix() + QStringLiteral("Connected to ") + m_record->getHostName()
+                      + QLatin1Char(':') + m_record->getPort());
+}
+
+QString DirectorySession::identityText() const
+{
+    const QString anonymous = QStringLiteral("Anonymous");
+    if (!m_connection) {
+        if (m_closed || !m_record || m_record->getBindDN().isEmpty())
+            return anonymous;
+        return m_record->getBindDN();
+    }
+    return m_connection->isBound() && !m_connection->bindDn().isEmpty() ? m_connection->bindDn() : anonymous;
+}
+
+LdapSearchConstraints DirectorySession::getSearchConstraints()
+{
+    if (!m_searchConstraints)
+        m_searchConstraints = m_connection ? LdapConnectionOpener::searchConstraintsOf(*m_connection)
+                                           : LdapSearchConstraints{};
+    return *m_searchConstraints;
+}
+
+LdapSearchConstraints DirectorySession::readConstraints(const QString &maxResultsText) const
+{
+    LdapSearchConstraints constraints = LdapConnectionOpener::searchConstraintsFor(*m_record);
+    bool ok = false;
+    const int maxResults = maxResultsText.trimmed().toInt(&ok);
+    constraints.maxResults = ok && maxResults > 0 ? maxResults : 0;
+    return constraints;
+}
+
+std::optional<SessionSearch> DirectorySession::search(const QString &base, LdapConnection::Scope scope,
+                                                      const QString &filter, const QStringList &attributes,
+                                                      bool typesOnly, const LdapSearchConstraints &constraints)
+{
+    // A session that is closing reads nothing and reports nothing.
+    if (m_closed.load() || !m_connection)
+        return std::nullopt;
+    try {
+        if (constraints.followReferrals)
+            return SessionSearch(std::make_shared<ReferralFollowingSearch>(
+                *m_connection, base, scope, filter, attributes, typesOnly, constraints,
+                m_record ? LdapConnectionOpener::referralTransportFor(*m_record) : ReferralTransport::plain()));
+        return SessionSearch(m_connection->searchAsync(base, scope, filter, attributes, typesOnly, constraints));
+    } catch (const LdapException &e) {
+        // Reported from the user-interface thread, and only while the session lives.
+        const QString message = e.description();
+        std::exception_ptr error = std::current_exception();
+        UiHandoff::async(this, [this, message, error] {
+            if (m_failureReceiver)
+                m_failureReceiver(error, message);
+            else
+                m_sessionLog->log(SessionLog::timestampPrefix() + QStringLiteral("Error: ") + message
+                                  + QLatin1Char('\n'));
+        });
+    }
+    return std::nullopt;
+}
+
+std::optional<SessionSearch> DirectorySession::readRootDse(const LdapSearchConstraints &constraints)
+{
+    return search(QString(), LdapConnection::ScopeBase, QStringLiteral("(objectclass=*)"), allAttributeSelectors(),
+                  false, constraints);
+}
+
+void DirectorySession::abandonSearch(SessionSearch &search)
+{
+    search.abandon();
+}
+
+void DirectorySession::setServerCertificate(const QByteArray &der)
+{
+    m_serverCertificate = der;
+    Q_EMIT serverCertificateChanged();
+}
+
+DirectorySession *DirectorySession::ofLog(SessionLog *log)
+{
+    return log ? qobject_cast<DirectorySession *>(log->parent()) : nullptr;
+}
+
+void DirectorySession::watchJob(SessionJob *job)
+{
+    m_jobs.removeAll(nullptr);
+    m_jobs << job;
+}
+
+bool DirectorySession::stopJobs(bool eventsRun)
+{
+    m_jobs.removeAll(nullptr);
+    for (const QPointer<SessionJob> &job : std::as_const(m_jobs))
+        job->halt();
+    const auto running = [this] {
+        return std::any_of(m_jobs.cbegin(), m_jobs.cend(),
+                           [](const QPointer<SessionJob> &job) { return job && job->isWorkerRunning(); });
+    };
+    if (running() && eventsRun) {
+        // A worker may be waiting for the user-interface thread (an error
+        // dialog, a question): events go on while it ends.
+        QEventLoop wait;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &wait, [&] {
+            if (!running())
+                wait.quit();
+        });
+        poll.start(10);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    } else if (running()) {
+        // Torn down with its window: no events may run on the widgets going
+        // away, so a halted worker gets a while to end by itself.
+        QDeadlineTimer deadline(10000);
+        while (running() && !deadline.hasExpired())
+            QThread::msleep(5);
+        if (running())
+            return false;
+    }
+    for (const QPointer<SessionJob> &job : std::as_const(m_jobs))
+        if (job)
+            job->joinWorker();
+    m_jobs.clear();
+    return true;
+}
+
+void DirectorySession::closeConnection(bool eventsRun)
+{
+    if (m_closed.exchange(true))
+        return;
+    if (!stopJobs(eventsRun)) {
+        // A worker that never ended still holds the connection: it is left
+        // to it rather than freed under it.
+        qWarning().noquote() << "A job of" << m_connectionName << "did not end; its connection stays open";
+        (void)m_connection.release();
+        return;
+    }
+    if (m_disconnect)
+        m_disconnect();
+    LdapConnectionOpener::closeConnection(m_connection.get());
+    m_connection.reset();
+}
