@@ -18,6 +18,8 @@
 
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
+#include "session/JobProgressView.h"
+#include "ui/ErrorReporter.h"
 #include "ui/JobProgressWindow.h"
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
@@ -206,7 +208,7 @@ int exportTo(const QString &format, const Server &s, const QString &parent, cons
                                                       : static_cast<ExportJob *>(ExcelExportJob::start(connection, r, nullptr, nullptr));
     if (!job)
         return 1;
-    QPointer<JobProgressWindow> window = job->window();
+    QPointer<JobProgressWindow> window = JobProgressView::windowOf(job);
     const int count = [&] {
         if (!waitFor([&] { return !window || window->cancelButton()->text() == QLatin1String("Close"); }) || !window)
             return -1;
@@ -327,6 +329,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ErrorReporter::installAsUnexpectedErrorReporter();
+    JobProgressView::install();
     const QStringList args = app.arguments();
     const QString scenario = args.value(1);
     if (scenario == QLatin1String("same-entries") && args.size() == 4)

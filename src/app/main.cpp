@@ -9,6 +9,7 @@
 #include "shell/PeltarSplashWindow.h"
 #include "sql/workspace/SqlWorkspace.h"
 #include "transfer/LdifImportDialog.h"
+#include "session/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 
 #include <QApplication>
@@ -18,8 +19,9 @@ int main(int argc, char **argv)
     LdapConnection::ignoreSigpipe();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Peltar"));
-    // What a worker or a hand-off lets out is shown in an error dialog.
+    // Error dialogs for what workers let out, progress windows for jobs.
     ErrorReporter::installAsUnexpectedErrorReporter();
+    JobProgressView::install();
     // The settings folder and the two keystores TLS connections open.
     CertManager::ensureDefaultKeystores();
     TlsSocketFactory::install();

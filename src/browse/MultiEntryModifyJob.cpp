@@ -1,6 +1,7 @@
 #include "browse/MultiEntryModifyJob.h"
 
 #include "browse/AttributeRowModel.h"
+#include "session/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
 #include "browse/EntryEditDialogBase.h"
 #include "ldap/LdapConnection.h"
@@ -77,8 +78,8 @@ MultiEntryModifyJob::MultiEntryModifyJob(QWidget *parentWindow, const QList<Ldap
 void MultiEntryModifyJob::prepare()
 {
     // The user may go on working while the request runs.
-    window()->setWindowModality(Qt::NonModal);
-    window()->progressBar()->setRange(0, kSteps);
+    JobProgressView::windowOf(this)->setWindowModality(Qt::NonModal);
+    JobProgressView::windowOf(this)->progressBar()->setRange(0, kSteps);
 }
 
 void MultiEntryModifyJob::run()
@@ -123,12 +124,12 @@ void MultiEntryModifyJob::refreshStep()
 
 void MultiEntryModifyJob::errorStep(std::exception_ptr error)
 {
-    if (window())
-        window()->closeByJob();
+    if (JobProgressView::windowOf(this))
+        JobProgressView::windowOf(this)->closeByJob();
     const QString message = ErrorReporter::ldapMessage(error);
     if (SessionLog *log = sessionLog())
         log->log(ErrorReporter::logLine(message));
-    ErrorReporter::showErrorDialog(parentWindow(), m_errorTitle, message, error);
+    ErrorReporter::showErrorDialog(JobProgressView::ownerWidgetOf(this), m_errorTitle, message, error);
     if (m_table) {
         // The selection stays as it was; the table gets the focus back.
         if (QItemSelectionModel *selection = m_table->selectionModel()) {

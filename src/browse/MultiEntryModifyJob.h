@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browse/AttributeRow.h"
-#include "browse/BackgroundJob.h"
+#include "session/BackgroundJob.h"
 #include "ldap/LdapModification.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browse/BackgroundJob.h"
+#include "session/BackgroundJob.h"
 #include "ui/JobProgressWindow.h"
 #include "session/SessionLog.h"
 #include "ldap/LdapConnection.h"

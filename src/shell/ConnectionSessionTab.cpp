@@ -1,6 +1,6 @@
 #include "shell/ConnectionSessionTab.h"
 
-#include "browse/BackgroundJob.h"
+#include "session/BackgroundJob.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryToolBar.h"
 #include "connections/LdapConnectionOpener.h"

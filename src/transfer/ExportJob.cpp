@@ -1,5 +1,6 @@
 #include "transfer/ExportJob.h"
 
+#include "session/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
@@ -102,7 +103,7 @@ ExportJob *ExportJob::launch(ExportJob *job, std::shared_ptr<LdapConnection> con
                     job->m_exportDn = true;
         }
     } catch (...) {
-        ErrorReporter::reportError(job->parentWindow(), job->sessionLog(), std::current_exception(),
+        ErrorReporter::reportError(JobProgressView::ownerWidgetOf(job), job->sessionLog(), std::current_exception(),
                                    UiHandoff::exceptionMessage(std::current_exception()),
                                    QStringLiteral("Error Occured"));
         if (job->m_sqlResults)
@@ -123,14 +124,14 @@ ExportJob *ExportJob::launch(ExportJob *job, const LdapSearchQueue &results)
 
 void ExportJob::prepare()
 {
-    JobProgressWindow *w = window();
+    JobProgressWindow *w = JobProgressView::windowOf(this);
     w->progressBar()->setRange(0, m_barMaximum);
     w->progressBar()->setValue(0);
     QPushButton *open = w->addButton(QStringLiteral("   Open File   "));
     open->setEnabled(false);
     connect(open, &QPushButton::clicked, this, &ExportJob::openFile);
     connect(w, &JobProgressWindow::cancelClicked, this, [this] {
-        if (window() && window()->cancelButton()->text() == closeText)
+        if (JobProgressView::windowOf(this) && JobProgressView::windowOf(this)->cancelButton()->text() == closeText)
             closeByUser();
     });
 }
@@ -152,8 +153,8 @@ void ExportJob::run()
         setOutstandingSearch(queue);
         openOutput();
         post([this] {
-            if (window())
-                window()->progressBar()->setValue(2);
+            if (JobProgressView::windowOf(this))
+                JobProgressView::windowOf(this)->progressBar()->setValue(2);
         });
         readAll(queue);
         clearOutstandingSearch();
@@ -191,8 +192,8 @@ void ExportJob::readAll(LdapSearchQueue &queue)
                                        ? QStringLiteral("Processing Entry #%1 : %2").arg(n).arg(response->entry.dn())
                                        : QStringLiteral("Processing Entry #%1").arg(n);
             post([this, status] {
-                if (window())
-                    window()->caption()->setText(status);
+                if (JobProgressView::windowOf(this))
+                    JobProgressView::windowOf(this)->caption()->setText(status);
             });
         }
     }
@@ -201,10 +202,10 @@ void ExportJob::readAll(LdapSearchQueue &queue)
 void ExportJob::postFinishing(const QString &title, int fromEnd)
 {
     post([this, title, fromEnd] {
-        if (!window())
+        if (!JobProgressView::windowOf(this))
             return;
-        window()->message()->setText(title);
-        window()->progressBar()->setValue(m_barMaximum - fromEnd);
+        JobProgressView::windowOf(this)->message()->setText(title);
+        JobProgressView::windowOf(this)->progressBar()->setValue(m_barMaximum - fromEnd);
     });
 }
 
@@ -212,7 +213,7 @@ void ExportJob::postDone()
 {
     const int count = m_count.load();
     postResults([this, count] {
-        JobProgressWindow *w = window();
+        JobProgressWindow *w = JobProgressView::windowOf(this);
         if (!w)
             return;
         w->message()->setText(QStringLiteral("File Created"));
@@ -227,15 +228,15 @@ void ExportJob::postDone()
 
 void ExportJob::cancelled()
 {
-    if (!window())
+    if (!JobProgressView::windowOf(this))
         return;
-    window()->message()->setText(QStringLiteral("Canceling Operation, please wait ....."));
-    window()->caption()->setText(QString());
+    JobProgressView::windowOf(this)->message()->setText(QStringLiteral("Canceling Operation, please wait ....."));
+    JobProgressView::windowOf(this)->caption()->setText(QString());
 }
 
 void ExportJob::closeByUser()
 {
-    if (JobProgressWindow *w = window()) {
+    if (JobProgressWindow *w = JobProgressView::windowOf(this)) {
         w->closeByJob();
         w->deleteLater();
     }
@@ -248,7 +249,7 @@ void ExportJob::openFile()
     if (!fileLauncher()(file)) {
         const auto error = std::make_exception_ptr(
             std::runtime_error(QStringLiteral("No program opened \"%1\".").arg(file).toStdString()));
-        ErrorReporter::reportError(parentWindow(), sessionLog(), error, UiHandoff::exceptionMessage(error),
+        ErrorReporter::reportError(JobProgressView::ownerWidgetOf(this), sessionLog(), error, UiHandoff::exceptionMessage(error),
                                    m_format.openFailureTitle);
     }
 }

@@ -1,4 +1,5 @@
-#include "browse/BackgroundJob.h"
+#include "session/JobProgressView.h"
+#include "session/BackgroundJob.h"
 #include "ui/JobProgressWindow.h"
 #include "ldap/LdapConnection.h"
 #include "ui/Prompts.h"
@@ -209,12 +210,12 @@ private Q_SLOTS:
         job->pauseMs = 20;
         job->setShowDelay(100);
         job->start();
-        QTRY_VERIFY_WITH_TIMEOUT(job->window() && job->window()->isVisible(), 5000);
-        QTRY_VERIFY(job->window()->caption()->text().startsWith(QLatin1String("Reading Entry #: ")));
+        QTRY_VERIFY_WITH_TIMEOUT(JobProgressView::windowOf(job) && JobProgressView::windowOf(job)->isVisible(), 5000);
+        QTRY_VERIFY(JobProgressView::windowOf(job)->caption()->text().startsWith(QLatin1String("Reading Entry #: ")));
         if (viaCancel)
-            QTest::mouseClick(job->window()->cancelButton(), Qt::LeftButton);
+            QTest::mouseClick(JobProgressView::windowOf(job)->cancelButton(), Qt::LeftButton);
         else
-            job->window()->close();
+            JobProgressView::windowOf(job)->close();
         QTRY_VERIFY_WITH_TIMEOUT(outcome.finished, 5000);
         QCOMPARE(outcome.cancelled, viaCancel);
         QVERIFY(!outcome.handedOver);

@@ -1,4 +1,5 @@
-#include "browse/BackgroundJob.h"
+#include "session/JobProgressView.h"
+#include "session/BackgroundJob.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryTableView.h"
@@ -247,9 +248,9 @@ private Q_SLOTS:
             job = started;
             handedOver = started->isHandedOver();
             if (closeBox)
-                started->window()->close();
+                JobProgressView::windowOf(started)->close();
             else
-                started->window()->cancelButton()->click();
+                JobProgressView::windowOf(started)->cancelButton()->click();
         });
         browser->tree()->expand(browser->treeModel()->indexOf(devices));
         disconnect(c);

@@ -1,3 +1,4 @@
+#include "session/JobProgressView.h"
 #include "browse/AttributeRowModel.h"
 #include "browse/PasswordEditorDialog.h"
 #include "ui/JobProgressWindow.h"
@@ -124,10 +125,10 @@ private Q_SLOTS:
                                             m_session, dn, MultiEntryModifyJob::modifyAttributeTexts(), nullptr,
                                             AttributeRow());
         QSignalSpy modified(job, &MultiEntryModifyJob::entryModified);
-        QVERIFY(job->window());
-        QCOMPARE(job->window()->windowTitle(), QStringLiteral("Modifying Attribute"));
-        QCOMPARE(job->window()->progressBar()->maximum(), 2);
-        QCOMPARE(job->window()->windowModality(), Qt::NonModal);
+        QVERIFY(JobProgressView::windowOf(job));
+        QCOMPARE(JobProgressView::windowOf(job)->windowTitle(), QStringLiteral("Modifying Attribute"));
+        QCOMPARE(JobProgressView::windowOf(job)->progressBar()->maximum(), 2);
+        QCOMPARE(JobProgressView::windowOf(job)->windowModality(), Qt::NonModal);
         QVERIFY(waitFor(job));
 
         QStringList values = valuesOf(dn, QStringLiteral("description"));

@@ -1,3 +1,4 @@
+#include "session/JobProgressView.h"
 #include "transfer/CsvExportJob.h"
 #include "transfer/ExcelExportJob.h"
 #include "transfer/LdifExportJob.h"
@@ -131,7 +132,7 @@ class TestExportJobs : public QObject
         QPointer<ExportJob> guard(job);
         if (!job)
             return false;
-        QPointer<JobProgressWindow> w = job->window();
+        QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         if (!QTest::qWaitFor([&] { return !w || w->cancelButton()->text() == QLatin1String("Close"); }, 20000) || !w)
             return false;
         bool ok = w->message()->text() == QLatin1String("File Created")
@@ -333,9 +334,9 @@ private Q_SLOTS:
         r.setEntryCountLimit(QStringLiteral("1000"));
         ExportJob *job = CsvExportJob::start(connection(), r, nullptr, nullptr);
         QVERIFY(job);
-        QCOMPARE(job->window()->progressBar()->maximum(), 1010);
-        QCOMPARE(job->window()->windowTitle(), QStringLiteral("CSV Export"));
-        QCOMPARE(job->window()->message()->text(), ExportJob::runningTitle());
+        QCOMPARE(JobProgressView::windowOf(job)->progressBar()->maximum(), 1010);
+        QCOMPARE(JobProgressView::windowOf(job)->windowTitle(), QStringLiteral("CSV Export"));
+        QCOMPARE(JobProgressView::windowOf(job)->message()->text(), ExportJob::runningTitle());
         QVERIFY(runToDone(job, 300));
         QFile file(r.getExportFileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -381,7 +382,7 @@ private Q_SLOTS:
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
         QPointer<ExportJob> job = startExport(Kind(kind), connection(), r);
         QVERIFY(job);
-        QPointer<JobProgressWindow> w = job->window();
+        QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         QTRY_VERIFY(held.load());
         QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
         QCOMPARE(w->message()->text(), QStringLiteral("Canceling Operation, please wait ....."));
@@ -414,7 +415,7 @@ private Q_SLOTS:
                                 QStringLiteral("no-such-folder/out") + suffix(Kind(kind)), 1);
         QPointer<ExportJob> job = startExport(Kind(kind), connection(), r);
         QVERIFY(job);
-        QPointer<JobProgressWindow> w = job->window();
+        QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
         QVERIFY(w.isNull());
         QTRY_COMPARE(m_asked.size(), 1);

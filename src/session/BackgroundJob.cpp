@@ -1,21 +1,36 @@
-#include "browse/BackgroundJob.h"
+#include "session/BackgroundJob.h"
 
-#include "ui/JobProgressWindow.h"
-#include "session/DirectorySession.h"
-#include "ui/ErrorReporter.h"
-#include "ui/IconCursorCache.h"
-#include "session/SessionLog.h"
 #include "platform/UiHandoff.h"
+#include "session/DirectorySession.h"
+#include "session/JobView.h"
+#include "session/SessionLog.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTimer>
 
 #include <cstdio>
 
-BackgroundJob::BackgroundJob(QWidget *parentWindow, SessionLog *log, const Texts &texts)
-    : m_parentWindow(parentWindow), m_log(log), m_texts(texts)
+namespace {
+
+JobView::Factory &viewFactory()
+{
+    static JobView::Factory factory;
+    return factory;
+}
+
+} // namespace
+
+void JobView::setFactory(Factory factory)
+{
+    viewFactory() = std::move(factory);
+}
+
+std::unique_ptr<JobView> JobView::create(BackgroundJob *job, QObject *owner)
+{
+    return viewFactory() ? viewFactory()(job, owner) : nullptr;
+}
+
+BackgroundJob::BackgroundJob(QObject *owner, SessionLog *log, const Texts &texts)
+    : m_owner(owner), m_log(log), m_texts(texts)
 {
 }
 
@@ -28,23 +43,21 @@ BackgroundJob::~BackgroundJob()
         m_worker.join();
     }
     restoreCursor();
-    delete m_window;
 }
 
 void BackgroundJob::start()
 {
-    m_window = new JobProgressWindow(m_parentWindow, m_texts.title, m_texts.progressText);
-    connect(m_window, &JobProgressWindow::cancelClicked, this, &BackgroundJob::cancel);
-    connect(m_window, &JobProgressWindow::closedByUser, this, &BackgroundJob::onWindowClosedByUser);
-    if (m_waitCursor) {
-        const std::optional<QCursor> wait = IconCursorCache::instance()->cursor(IconCursorCache::WaitCursor);
-        QApplication::setOverrideCursor(wait ? *wait : QCursor(Qt::WaitCursor));
+    m_view = JobView::create(this, m_owner);
+    if (m_waitCursor && m_view) {
+        m_view->setWaitCursor(true);
         m_cursorSet = true;
     }
     try {
         prepare();
     } catch (...) {
-        ErrorReporter::reportUnexpected(std::current_exception(), m_texts.title);
+        // Reported as the hand-off reports what a worker lets out.
+        UiHandoff::runWorkerBody([error = std::current_exception()] { std::rethrow_exception(error); },
+                                 m_texts.title);
     }
     m_worker = std::thread([this] { workerBody(); });
     if (DirectorySession *session = DirectorySession::ofLog(m_log))
@@ -73,10 +86,11 @@ void BackgroundJob::workerBody()
             m_worker.join();
         released();
         Q_EMIT finished();
-        if (m_window)
-            connect(m_window.data(), &QObject::destroyed, this, &QObject::deleteLater);
-        else
+        // A window kept open at the end keeps its job until it closes.
+        if (!m_view || !m_view->isOpen())
             deleteLater();
+        else
+            m_deleteWhenViewCloses = true;
     });
 }
 
@@ -106,11 +120,11 @@ void BackgroundJob::post(std::function<void()> step)
 void BackgroundJob::postProgress(int step, const QString &dn, int count)
 {
     post([this, step, dn, count] {
-        if (!m_window)
+        if (!m_view || !m_view->isOpen())
             return;
-        m_window->progressBar()->setValue(step);
+        m_view->setProgress(step);
         if (!dn.isNull())
-            m_window->caption()->setText(QStringLiteral("Reading Entry #: %1 DN:%2").arg(count).arg(dn));
+            m_view->setCaption(QStringLiteral("Reading Entry #: %1 DN:%2").arg(count).arg(dn));
     });
 }
 
@@ -138,7 +152,10 @@ void BackgroundJob::reportFailure(std::exception_ptr error)
     const QString message = m_texts.errorText.isEmpty() ? UiHandoff::exceptionMessage(error) : m_texts.errorText;
     // The window and the log belong to the user-interface thread: report from there.
     post([this, error, message] {
-        ErrorReporter::reportError(m_parentWindow, m_log, error, message, QStringLiteral("Error Occured"));
+        if (m_view)
+            m_view->reportFailure(error, message);
+        else if (m_log)
+            m_log->log(SessionLog::timestampPrefix() + QStringLiteral("Error: ") + message + QLatin1Char('\n'));
         closeWindow(QString());
     });
 }
@@ -186,49 +203,50 @@ void BackgroundJob::cancel()
         // The window stays as it is; the worker still ends on the flag.
         std::fprintf(stderr, "%s\n", qPrintable(UiHandoff::exceptionText(std::current_exception())));
     }
-    if (m_window)
+    if (m_view && m_view->isOpen())
         postClose();
 }
 
 void BackgroundJob::showWindow()
 {
-    if (!m_window)
+    if (!m_view || !m_view->isOpen())
         return;
     restoreCursor();
     m_windowShown = true;
-    m_window->show();
+    m_view->show();
 }
 
 void BackgroundJob::closeWindow(const QString &lastStatus)
 {
-    if (m_window) {
+    if (m_view && m_view->isOpen()) {
         if (!lastStatus.isNull())
-            m_window->caption()->setText(lastStatus);
-        m_window->closeByJob();
-        m_window->deleteLater();
-        m_window = nullptr;
+            m_view->setCaption(lastStatus);
+        m_view->close();
     }
     if (m_showTimer)
         m_showTimer->stop();
     restoreCursor();
 }
 
-void BackgroundJob::onWindowClosedByUser()
+void BackgroundJob::windowClosedByUser()
 {
     m_windowClosedByUser.store(true);
     // Nothing will be handed over; let a worker waiting on the server go.
     abandonOutstandingSearch();
-    if (m_window) {
-        m_window->deleteLater();
-        m_window = nullptr;
-    }
     restoreCursor();
+}
+
+void BackgroundJob::viewClosed()
+{
+    if (m_deleteWhenViewCloses)
+        deleteLater();
 }
 
 void BackgroundJob::restoreCursor()
 {
     if (m_cursorSet) {
         m_cursorSet = false;
-        QApplication::restoreOverrideCursor();
+        if (m_view)
+            m_view->setWaitCursor(false);
     }
 }

@@ -10,18 +10,19 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
-class JobProgressWindow;
+class JobView;
 class QTimer;
 class SessionLog;
-class QWidget;
 
 // The frame of every long directory operation: one worker thread runs the
-// job's work while a small progress window (label, bar, Cancel) waits
-// hidden, shown only when the work still runs after the show delay, so quick
-// jobs never flash a window. The worker touches no widget: every screen
+// job's work while its view (a small progress window: label, bar, Cancel)
+// waits hidden, shown only when the work still runs after the show delay, so
+// quick jobs never flash a window. The frame itself is widget-free: what the
+// user sees goes through JobView. The worker touches no widget: every screen
 // update, log line and error goes to the user-interface thread through
 // post(). Cancel and stop() set a stop flag that the worker tests between
 // entries; a search handed to setOutstandingSearch() is abandoned on Cancel,
@@ -46,7 +47,8 @@ public:
         QString errorText;
     };
 
-    BackgroundJob(QWidget *parentWindow, SessionLog *log, const Texts &texts);
+    // owner: the window the job was started from (the view's parent).
+    BackgroundJob(QObject *owner, SessionLog *log, const Texts &texts);
     ~BackgroundJob() override;
 
     // Before start(): how long the window stays hidden (ms), and whether the
@@ -58,7 +60,7 @@ public:
     // has closed.
     void setKeepWindowAtEnd(bool keep) { m_keepWindowAtEnd = keep; }
 
-    // Builds the hidden window, runs prepare(), starts the worker and the
+    // Builds the hidden view, runs prepare(), starts the worker and the
     // show delay. Returns at once.
     void start();
 
@@ -104,12 +106,17 @@ public:
     void joinWorker() override;
 
     // User-interface thread.
-    JobProgressWindow *window() const { return m_window; }
+    JobView *view() const { return m_view.get(); }
     bool windowWasShown() const { return m_windowShown; }
-    QWidget *parentWindow() const { return m_parentWindow; }
+    QObject *owner() const { return m_owner; }
+    const Texts &texts() const { return m_texts; }
     SessionLog *sessionLog() const { return m_log; }
     // The Cancel button's action.
     void cancel();
+    // The view's window was closed by the user (close box, Escape).
+    void windowClosedByUser();
+    // The view's window is gone (a job that kept it open at its end then goes).
+    void viewClosed();
 
 Q_SIGNALS:
     // After the worker ended, on the user-interface thread.
@@ -132,11 +139,10 @@ private:
     void workerBody();
     void showWindow();
     void closeWindow(const QString &lastStatus);
-    void onWindowClosedByUser();
     void abandonOutstandingSearch();
     void restoreCursor();
 
-    QPointer<QWidget> m_parentWindow;
+    QPointer<QObject> m_owner;
     QPointer<SessionLog> m_log;
     Texts m_texts;
     int m_showDelayMs = 800;
@@ -144,8 +150,9 @@ private:
     bool m_keepWindowAtEnd = false;
     bool m_cursorSet = false;
     bool m_windowShown = false;
+    bool m_deleteWhenViewCloses = false;
 
-    QPointer<JobProgressWindow> m_window;
+    std::unique_ptr<JobView> m_view;
     QTimer *m_showTimer = nullptr;
 
     std::mutex m_stopLock;
