@@ -5,9 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextCursor>
 
 #include <cstdio>
 
@@ -187,13 +184,14 @@ QString linesOf(const QString &content)
 
 } // namespace
 
-void SessionLog::attachView(QPlainTextEdit *view)
+void SessionLog::attachView(QObject *view, Appender append)
 {
     m_views.append(view);
+    m_appenders.insert(view, std::move(append));
     // Until the day's file is shown, the view's live lines wait, so that it
     // shows each line once and in order.
     m_loading.insert(view, {});
-    QPointer<QPlainTextEdit> target(view);
+    QPointer<QObject> target(view);
     startThread([this, target] {
         QString content;
         quint64 upTo = 0;
@@ -216,7 +214,7 @@ void SessionLog::attachView(QPlainTextEdit *view)
     });
 }
 
-void SessionLog::finishLoading(QPlainTextEdit *view, const QString &fileText, quint64 upTo)
+void SessionLog::finishLoading(QObject *view, const QString &fileText, quint64 upTo)
 {
     const QList<Line> waiting = m_loading.take(view);
     if (!view || !m_views.contains(view))
@@ -234,9 +232,10 @@ void SessionLog::finishLoading(QPlainTextEdit *view, const QString &fileText, qu
     appendTo(view, text);
 }
 
-void SessionLog::detachView(QPlainTextEdit *view)
+void SessionLog::detachView(QObject *view)
 {
     m_views.removeAll(view);
+    m_appenders.remove(view);
     m_loading.remove(view);
     m_shownFromFile.remove(view);
 }
@@ -246,18 +245,15 @@ void SessionLog::appendToView(const QString &text)
     UiHandoff::async(this, [this, text] { showInViews(Line{text, 0, false}); });
 }
 
-void SessionLog::appendTo(QPlainTextEdit *view, const QString &text)
+void SessionLog::appendTo(QObject *view, const QString &text)
 {
-    QTextCursor cursor(view->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    view->setTextCursor(cursor);
-    view->ensureCursorVisible();
+    if (const Appender append = m_appenders.value(view))
+        append(text);
 }
 
 void SessionLog::showInViews(const Line &line)
 {
-    for (const QPointer<QPlainTextEdit> &view : std::as_const(m_views)) {
+    for (const QPointer<QObject> &view : std::as_const(m_views)) {
         if (!view)
             continue;
         auto loading = m_loading.find(view);

@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-class QPlainTextEdit;
 
 // One open connection's operation log. Every line is shown in the attached
 // console views and, while logging to files is on, appended to
@@ -33,8 +32,11 @@ public:
     explicit SessionLog(const QString &connectionName, QObject *parent = nullptr);
     ~SessionLog() override;
 
-    void attachView(QPlainTextEdit *view);
-    void detachView(QPlainTextEdit *view);
+    // A view shows the day's file, then every line; append adds text at its
+    // end (user-interface thread). SessionLogView attaches a console.
+    using Appender = std::function<void(const QString &text)>;
+    void attachView(QObject *view, Appender append);
+    void detachView(QObject *view);
     void appendToView(const QString &text);
     // Writes to the open file only, whatever the file-logging setting says.
     void writeToFile(const QString &text);
@@ -71,14 +73,15 @@ private:
     void writePending();                               // caller holds m_lock
     void startThread(std::function<void()> body);
     void showInViews(const Line &line);
-    void finishLoading(QPlainTextEdit *view, const QString &fileText, quint64 upTo);
-    static void appendTo(QPlainTextEdit *view, const QString &text);
+    void finishLoading(QObject *view, const QString &fileText, quint64 upTo);
+    void appendTo(QObject *view, const QString &text);
 
     const QString m_connectionName;
     const QString m_fileNameStem;
-    QList<QPointer<QPlainTextEdit>> m_views;
-    QHash<QPlainTextEdit *, QList<Line>> m_loading; // views whose file is being read
-    QHash<QPlainTextEdit *, quint64> m_shownFromFile; // last file line each view got from the file
+    QList<QPointer<QObject>> m_views;
+    QHash<QObject *, Appender> m_appenders;
+    QHash<QObject *, QList<Line>> m_loading; // views whose file is being read
+    QHash<QObject *, quint64> m_shownFromFile; // last file line each view got from the file
 
     mutable QMutex m_lock;
     QString m_filePath;

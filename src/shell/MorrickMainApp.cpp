@@ -1,3 +1,4 @@
+#include "session/SessionLogView.h"
 #include "shell/MorrickMainApp.h"
 
 #include "certs/CertManager.h"
@@ -923,7 +924,7 @@ void MorrickMainApp::toggleConsoleTab()
         return;
     if (session->consoleTab) {
         if (session->logViewer && session->sessionLog())
-            session->sessionLog()->detachView(session->logViewer);
+            SessionLogView::detach(session->sessionLog(), session->logViewer);
         disposeBottomTabs(session);
         delete session->consoleTab;
         session->consoleTab = nullptr;
@@ -943,7 +944,7 @@ void MorrickMainApp::toggleConsoleTab()
     const int index = session->bottomFolder()->addTab(
         viewer, ImageCache::icon(QStringLiteral("images/Console_14x14.gif")), QStringLiteral(" Console  "));
     if (session->sessionLog())
-        session->sessionLog()->attachView(viewer);
+        SessionLogView::attach(session->sessionLog(), viewer);
     session->bottomFolder()->setCurrentIndex(index);
     viewer->setFocus();
 }
@@ -1017,7 +1018,7 @@ void MorrickMainApp::toggleConnectionsList()
     setToggleItem(ConnectionSessionTab::logToggleItem, QString(), QStringLiteral("images/Console_9x9.gif"));
     if (session->consoleTab) {
         if (session->logViewer && session->sessionLog())
-            session->sessionLog()->detachView(session->logViewer);
+            SessionLogView::detach(session->sessionLog(), session->logViewer);
         delete session->consoleTab;
         session->consoleTab = nullptr;
     }

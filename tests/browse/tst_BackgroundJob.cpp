@@ -1,3 +1,4 @@
+#include "session/SessionLogView.h"
 #include "session/JobProgressView.h"
 #include "session/BackgroundJob.h"
 #include "ui/JobProgressWindow.h"
@@ -275,7 +276,7 @@ private Q_SLOTS:
         });
         SessionLog log(QStringLiteral("jobs"));
         QPlainTextEdit console;
-        log.attachView(&console);
+        SessionLogView::attach(&log, &console);
 
         LdapConnection c;
         connect(c);
@@ -320,7 +321,7 @@ private Q_SLOTS:
         };
         SessionLog log(QStringLiteral("jobs"));
         QPlainTextEdit console;
-        log.attachView(&console);
+        SessionLogView::attach(&log, &console);
         bool done = false;
         (new Logger(&log, done))->start();
         QTRY_VERIFY(done);

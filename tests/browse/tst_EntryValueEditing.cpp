@@ -1,3 +1,4 @@
+#include "session/SessionLogView.h"
 #include "browse/DialogCellEditor.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeItem.h"
@@ -190,7 +191,7 @@ private Q_SLOTS:
 
         m_session =
             openFixtureSession(fixtureRecord(QStringLiteral("value editing"), m_tree->dn()), &m_folder, &m_folder);
-        m_session->sessionLog()->attachView(&m_logView);
+        SessionLogView::attach(m_session->sessionLog(), &m_logView);
         MorrickMainApp::currentSession = m_session;
         m_folder.resize(1000, 600);
         m_folder.show();

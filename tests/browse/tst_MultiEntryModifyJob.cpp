@@ -1,3 +1,4 @@
+#include "session/SessionLogView.h"
 #include "session/JobProgressView.h"
 #include "browse/AttributeRowModel.h"
 #include "browse/PasswordEditorDialog.h"
@@ -99,7 +100,7 @@ private Q_SLOTS:
         m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
         m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-values-modify"));
         m_session = openSession(QStringLiteral("modify job"));
-        m_session->sessionLog()->attachView(&m_logView);
+        SessionLogView::attach(m_session->sessionLog(), &m_logView);
         Prompts::setAnswerer([this](const PromptRequest &request) {
             m_asked << request;
             return 0;

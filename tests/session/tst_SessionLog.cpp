@@ -1,3 +1,4 @@
+#include "session/SessionLogView.h"
 #include "shell/LogViewerMenu.h"
 #include "session/SessionLog.h"
 
@@ -193,7 +194,7 @@ void TestSessionLog::attachedViewLoadsTheDaysFile()
     QPlainTextEdit view;
     // Lines logged around the attach, still on their way to the view, are
     // shown once each and after the file's.
-    log.attachView(&view);
+    SessionLogView::attach(&log, &view);
     log.log("while loading\n");
     log.waitForBackgroundWork();
     log.log("after loading\n");
@@ -204,7 +205,7 @@ void TestSessionLog::attachedViewLoadsTheDaysFile()
     // A console attached while the file is still being opened shows it too.
     SessionLog third("view");
     QPlainTextEdit early;
-    third.attachView(&early);
+    SessionLogView::attach(&third, &early);
     third.waitForBackgroundWork();
     QTRY_VERIFY_WITH_TIMEOUT(early.toPlainText().startsWith(QStringLiteral("\nearlier session\n\nthis session\n")), 30000);
 
@@ -212,7 +213,7 @@ void TestSessionLog::attachedViewLoadsTheDaysFile()
     m_logToFile = false;
     SessionLog quiet("quiet");
     QPlainTextEdit quietView;
-    quiet.attachView(&quietView);
+    SessionLogView::attach(&quiet, &quietView);
     quiet.log("live line\n");
     quiet.waitForBackgroundWork();
     QTRY_COMPARE_WITH_TIMEOUT(quietView.toPlainText(), QStringLiteral("live line\n"), 30000);
@@ -224,8 +225,8 @@ void TestSessionLog::viewsShowLinesAndSkipDeletedWidgets()
     SessionLog log("views");
     QPlainTextEdit first;
     auto *second = new QPlainTextEdit;
-    log.attachView(&first);
-    log.attachView(second);
+    SessionLogView::attach(&log, &first);
+    SessionLogView::attach(&log, second);
     log.waitForBackgroundWork();
     std::thread worker([&] { log.log("from a worker\n"); });
     worker.join();

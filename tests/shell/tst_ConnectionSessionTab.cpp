@@ -1,3 +1,4 @@
+#include "session/SessionLogView.h"
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
 #include "schema/SchemaCache.h"
@@ -77,7 +78,7 @@ private Q_SLOTS:
                                        : record(QStringLiteral("fixture"));
         ConnectionSessionTab *session = open(folder, r);
         QPlainTextEdit console;
-        session->sessionLog()->attachView(&console);
+        SessionLogView::attach(session->sessionLog(), &console);
         session->sessionLog()->log(QStringLiteral("probe"));
 
         QCOMPARE(folder.count(), 2);

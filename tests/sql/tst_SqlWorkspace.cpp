@@ -1,3 +1,4 @@
+#include "session/SessionLogView.h"
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
         m_folder = std::make_unique<QTabWidget>();
         m_session = openFixtureSession(fixtureRecord(QStringLiteral("sqltab"), s.baseDn, QStringLiteral("1000")),
                                        m_folder.get(), m_folder.get());
-        m_session->sessionLog()->attachView(&m_console);
+        SessionLogView::attach(m_session->sessionLog(), &m_console);
         m_folder->resize(1200, 800);
         m_folder->show();
 

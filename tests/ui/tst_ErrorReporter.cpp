@@ -1,3 +1,4 @@
+#include "session/SessionLogView.h"
 #include "ldap/LdapException.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
@@ -37,7 +38,7 @@ private:
 
 void TestErrorReporter::watch(SessionLog &log, QPlainTextEdit &console)
 {
-    log.attachView(&console);
+    SessionLogView::attach(&log, &console);
     log.waitForBackgroundWork();
     Prompts::setAnswerer([this](const PromptRequest &request) {
         m_asked << request;
