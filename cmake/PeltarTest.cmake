@@ -1,10 +1,11 @@
-# peltar_add_test(NAME <name> SOURCES <files...> [NEEDS_SLAPD] [NEEDS_GUI] [TIMEOUT <s>])
+# peltar_add_test(NAME <name> SOURCES <files...> [CORE] [NEEDS_SLAPD] [NEEDS_GUI] [TIMEOUT <s>])
 #
-# Builds one Qt Test executable tst_<name> on top of peltar_core and registers
-# it with CTest. NEEDS_SLAPD makes the test require the private slapd fixture;
+# Builds one Qt Test executable tst_<name> and registers it with CTest. A CORE
+# test is widget-free and links peltar_core only; the others link peltar_ui and
+# get the start-up wiring of the program's user-interface kit. NEEDS_SLAPD makes the test require the private slapd fixture;
 # NEEDS_GUI labels widget tests (all tests run on the offscreen platform).
 function(peltar_add_test)
-  cmake_parse_arguments(PARSE_ARGV 0 T "NEEDS_SLAPD;NEEDS_GUI" "NAME;TIMEOUT" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 0 T "CORE;NEEDS_SLAPD;NEEDS_GUI" "NAME;TIMEOUT" "SOURCES")
   if(T_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "peltar_add_test: unknown arguments ${T_UNPARSED_ARGUMENTS}")
   endif()
@@ -19,8 +20,13 @@ function(peltar_add_test)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
   endif()
   set(target tst_${T_NAME})
-  add_executable(${target} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/UiKitStartup.cpp)
-  target_link_libraries(${target} PRIVATE peltar_core peltar_test_support Qt6::Test)
+  if(T_CORE)
+    add_executable(${target} ${T_SOURCES})
+    target_link_libraries(${target} PRIVATE peltar_core peltar_test_support Qt6::Test)
+  else()
+    add_executable(${target} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/UiKitStartup.cpp)
+    target_link_libraries(${target} PRIVATE peltar_ui peltar_test_support Qt6::Test)
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${target})
   set(labels unit)
   set(env "QT_QPA_PLATFORM=offscreen" "QT_LOGGING_RULES=qt.qpa.*=false")
