@@ -65,8 +65,6 @@ DirectorySession::DirectorySession(const ConnectionPtr &record, std::unique_ptr<
 
 DirectorySession::~DirectorySession()
 {
-    if (m_connection)
-        m_sessionLog->finishLog();
     closeConnection(false);
 }
 
@@ -218,7 +216,10 @@ void DirectorySession::closeConnection(bool eventsRun)
 {
     if (m_closed.exchange(true))
         return;
-    if (!stopJobs(eventsRun)) {
+    const bool stopped = stopJobs(eventsRun);
+    // The jobs' last lines are in the log by now: the file can be finished.
+    m_sessionLog->finishLog();
+    if (!stopped) {
         // A worker that never ended still holds the connection: it is left
         // to it rather than freed under it.
         qWarning().noquote() << "A job of" << m_connectionName << "did not end; its connection stays open";

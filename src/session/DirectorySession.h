@@ -102,8 +102,9 @@ public:
 
     // Closes the directory connection, halting the running jobs first and
     // waiting for their workers (running events meanwhile when eventsRun,
-    // so a worker waiting for the user-interface thread can end). Safe to
-    // call more than once.
+    // so a worker waiting for the user-interface thread can end), then
+    // finishing the log file, so the jobs' last lines reach it. Safe to call
+    // more than once.
     void closeConnection(bool eventsRun = true);
     bool isConnectionClosed() const { return m_closed.load(); }
 

@@ -1,12 +1,19 @@
 #include "session/SessionLog.h"
 
+#include "certs/CertManager.h"
 #include "platform/UiHandoff.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,15 +78,9 @@ QString SessionLog::safeFileNameStem(const QString &connectionName)
     return stem;
 }
 
-QString SessionLog::workingDirectory()
-{
-    static const QString directory = QFileInfo(QStringLiteral("t.tmp")).absoluteDir().absolutePath();
-    return directory;
-}
-
 QString SessionLog::logFolder()
 {
-    return workingDirectory() + QLatin1Char('/') + QStringLiteral("logs");
+    return CertManager::settingsFolder() + QStringLiteral("/logs");
 }
 
 void SessionLog::setLogToFileSource(std::function<bool()> source)
@@ -112,18 +113,33 @@ bool SessionLog::openFailed() const
 
 void SessionLog::openFile()
 {
+    // The logs live in the settings folder, readable by their owner only,
+    // and are never reached through a link someone else may have planted.
     const QString folder = logFolder();
-    QDir dir(folder);
-    if (!dir.exists() && !QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    const QFileInfo settings(CertManager::settingsFolder());
+    const QFileInfo logs(folder);
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if ((!settings.exists() && !QDir().mkdir(settings.filePath(), ownerOnly))
+        || (!logs.exists() && !logs.isSymLink() && !QDir().mkdir(folder, ownerOnly))) {
         printError(QStringLiteral("Unable to create the log folder %1").arg(folder));
+        m_openFailed = true;
+        return;
+    }
+    if (logs.isSymLink() || !QFileInfo(folder).isDir()) {
+        printError(QStringLiteral("The log folder %1 is not a folder of its own").arg(folder));
         m_openFailed = true;
         return;
     }
     m_filePath = folder + QLatin1Char('/') + m_fileNameStem + QStringLiteral("-log-")
                  + now().date().toString(QStringLiteral("MMddyy")) + QStringLiteral(".txt");
+    const int fd = ::open(QFile::encodeName(m_filePath).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     auto file = std::make_unique<QFile>(m_filePath);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) {
-        printError(QStringLiteral("Unable to open the log file %1: %2").arg(m_filePath, file->errorString()));
+    if (fd < 0 || !file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        const QString reason = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file->errorString();
+        if (fd >= 0)
+            ::close(fd);
+        printError(QStringLiteral("Unable to open the log file %1: %2").arg(m_filePath, reason));
         m_openFailed = true;
         return;
     }

@@ -21,7 +21,7 @@
 
 // One open connection's operation log. Every line is shown in the attached
 // console views and, while logging to files is on, appended to
-// "logs/<name>-log-MMddyy.txt" under the working directory. log() may be
+// "logs/<name>-log-MMddyy.txt" in the settings folder. log() may be
 // called from any thread; views are touched only on the user-interface
 // thread (the thread that created the log). Callers mask secrets (e.g.
 // userPassword values) before they log a text.
@@ -52,7 +52,6 @@ public:
     void waitForBackgroundWork();
 
     static QString safeFileNameStem(const QString &connectionName);
-    static QString workingDirectory();
     static QString logFolder();
 
     // Where the current time and the file-logging setting come from. The

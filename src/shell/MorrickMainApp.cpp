@@ -630,8 +630,6 @@ ConnectionSessionTab *MorrickMainApp::closeSession(ConnectionSessionTab *session
         sslIndicator->setIcon(QIcon());
     }
     try {
-        if (session->sessionLog())
-            session->sessionLog()->finishLog();
         session->closeConnection();
     } catch (...) {
         std::fprintf(stderr, "Error while closing %s\n", qPrintable(session->connectionName()));
@@ -1109,8 +1107,6 @@ bool MorrickMainApp::closeWindow()
         settingsStore->saveAsync();
     for (ConnectionSessionTab *session : std::as_const(openSessions)) {
         try {
-            if (session->sessionLog())
-                session->sessionLog()->finishLog();
             session->closeConnection();
         } catch (const std::exception &error) {
             std::fprintf(stderr, "Error while closing %s: %s\n", qPrintable(session->connectionName()), error.what());

@@ -1,3 +1,4 @@
+#include "certs/CertManager.h"
 #include "connections/CreateConnectionTask.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/OpenConnectionDialog.h"
@@ -123,8 +124,8 @@ private Q_SLOTS:
     {
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
         LdapConnection::ignoreSigpipe();
-        // Session logs go to "logs" under the working folder.
-        QVERIFY(QDir::setCurrent(m_work.path()));
+        // Session logs go to "logs" in the settings folder.
+        CertManager::setHomeFolder(m_work.path());
         SessionLog::setLogToFileSource([] { return true; });
     }
 

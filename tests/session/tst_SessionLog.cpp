@@ -1,6 +1,9 @@
+#include "certs/CertManager.h"
+#include "session/BackgroundJob.h"
+#include "session/DirectorySession.h"
+#include "session/SessionLog.h"
 #include "session/SessionLogView.h"
 #include "shell/LogViewerMenu.h"
-#include "session/SessionLog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <thread>
 #include <vector>
@@ -34,6 +38,9 @@ private Q_SLOTS:
     void attachedViewLoadsTheDaysFile();
     void viewsShowLinesAndSkipDeletedWidgets();
     void unwritableNameIsRetriedQuietly();
+    void plantedLinksAreNotFollowed_data();
+    void plantedLinksAreNotFollowed();
+    void closingASessionKeepsItsJobsLastLines();
     void consoleMenu();
 
 private:
@@ -45,9 +52,11 @@ private:
 
 void TestSessionLog::initTestCase()
 {
-    // The log folder lies under the working directory of the process.
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-    QCOMPARE(SessionLog::workingDirectory(), QFileInfo(m_dir.path()).canonicalFilePath());
+    // The log folder lies in the settings folder, wherever the program was
+    // started from.
+    CertManager::setHomeFolder(m_dir.path());
+    QCOMPARE(SessionLog::logFolder(), CertManager::settingsFolder() + "/logs");
+    QVERIFY(SessionLog::logFolder().startsWith(m_dir.path()));
     SessionLog::setLogToFileSource([this] { return m_logToFile; });
     SessionLog::setClock([] { return QDateTime(QDate(2027, 2, 3), QTime(16, 5, 9)); });
 }
@@ -254,6 +263,66 @@ void TestSessionLog::unwritableNameIsRetriedQuietly()
     QVERIFY(!bad.openFailed());
     bad.waitForBackgroundWork();
     QCOMPARE(readLogFile("bad"), QStringLiteral("\nshown anyway\nopened at last"));
+}
+
+void TestSessionLog::plantedLinksAreNotFollowed_data()
+{
+    QTest::addColumn<bool>("linkedFolder");
+    QTest::newRow("the day's file is a link") << false;
+    QTest::newRow("the logs folder is a link") << true;
+}
+
+void TestSessionLog::plantedLinksAreNotFollowed()
+{
+    QFETCH(bool, linkedFolder);
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.path() + "/victim-log-020327.txt";
+    {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    QVERIFY(QDir().mkpath(CertManager::settingsFolder()));
+    if (linkedFolder) {
+        QVERIFY(QFile::link(elsewhere.path(), SessionLog::logFolder()));
+    } else {
+        QVERIFY(QDir().mkpath(SessionLog::logFolder()));
+        QVERIFY(QFile::link(victim, SessionLog::logFolder() + "/victim-log-020327.txt"));
+    }
+    SessionLog log("victim");
+    log.log("a line for the log");
+    log.waitForBackgroundWork();
+    QVERIFY(log.openFailed());
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("precious"));
+    QFile::remove(SessionLog::logFolder());
+}
+
+void TestSessionLog::closingASessionKeepsItsJobsLastLines()
+{
+    // A job that logs its last line once it is halted, as the subtree jobs
+    // and the import do when a session closes under them.
+    struct LastWordJob : BackgroundJob
+    {
+        explicit LastWordJob(SessionLog *log) : BackgroundJob(nullptr, log, {}) {}
+        void run() override
+        {
+            while (shouldContinue())
+                QThread::msleep(5);
+            postLog("the job's last line");
+        }
+    };
+    DirectorySession session(nullptr, nullptr);
+    session.sessionLog()->log("opened");
+    auto *job = new LastWordJob(session.sessionLog());
+    job->setShowDelay(60000);
+    job->start();
+    session.closeConnection();
+    session.sessionLog()->log("after the close");
+    QFile file(session.sessionLog()->filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("\nopened\nthe job's last line"));
 }
 
 void TestSessionLog::consoleMenu()

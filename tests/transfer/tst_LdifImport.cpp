@@ -1,3 +1,4 @@
+#include "certs/CertManager.h"
 #include "transfer/LdifImportDialog.h"
 #include "transfer/LdifImporter.h"
 #include "transfer/LdifReader.h"
@@ -132,8 +133,8 @@ private Q_SLOTS:
     {
         QVERIFY2(server().isValid(), "the slapd fixture did not run");
         QVERIFY(m_dir.isValid());
-        // Log files go to logs/ under the working directory.
-        QVERIFY(QDir::setCurrent(m_dir.path()));
+        // Log files go to logs/ in the settings folder.
+        CertManager::setHomeFolder(m_dir.path());
         SessionLog::setLogToFileSource([] { return true; });
         LdapConnection::ignoreSigpipe();
         connectAsAdmin(m_admin);
