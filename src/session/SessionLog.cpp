@@ -54,18 +54,39 @@ SessionLog::~SessionLog()
 void SessionLog::startThread(std::function<void()> body)
 {
     std::lock_guard<std::mutex> locker(m_threadsLock);
-    m_threads.emplace_back([body = std::move(body)] { UiHandoff::runWorkerBody(body); });
+    // Loaders that have ended are joined here, so consoles opened again and
+    // again leave no threads behind.
+    for (auto it = m_threads.begin(); it != m_threads.end();) {
+        if (it->done->load()) {
+            it->thread.join();
+            it = m_threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_threads.push_back({std::thread([body = std::move(body), done] {
+                             UiHandoff::runWorkerBody(body);
+                             done->store(true);
+                         }),
+                         done});
+}
+
+int SessionLog::backgroundThreadCount() const
+{
+    std::lock_guard<std::mutex> locker(m_threadsLock);
+    return int(m_threads.size());
 }
 
 void SessionLog::waitForBackgroundWork()
 {
-    std::vector<std::thread> threads;
+    std::vector<BackgroundThread> threads;
     {
         std::lock_guard<std::mutex> locker(m_threadsLock);
         threads.swap(m_threads);
     }
-    for (std::thread &thread : threads)
-        thread.join();
+    for (BackgroundThread &thread : threads)
+        thread.thread.join();
 }
 
 QString SessionLog::safeFileNameStem(const QString &connectionName)
@@ -211,19 +232,25 @@ void SessionLog::attachView(QObject *view, Appender append)
     startThread([this, target] {
         QString content;
         quint64 upTo = 0;
+        QString path;
+        qint64 length = 0;
         {
             QMutexLocker locker(&m_lock);
             // The file being opened holds the day's earlier lines.
             while (!m_openerDone)
                 m_openerFinished.wait(&m_lock);
             upTo = m_lastFileSequence;
-            if (!m_filePath.isEmpty()) {
-                QFile file(m_filePath);
-                if (file.open(QIODevice::ReadOnly))
-                    content = QString::fromUtf8(file.readAll());
-                else
-                    printError(QStringLiteral("Unable to read the log file %1").arg(m_filePath));
-            }
+            path = m_filePath;
+            length = m_writer ? m_writer->size() : QFileInfo(path).size();
+        }
+        // Read without the lock, so loggers never wait on it: the file only
+        // grows, and its first length bytes are the lines up to upTo.
+        if (!path.isEmpty()) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                content = QString::fromUtf8(file.read(length));
+            else
+                printError(QStringLiteral("Unable to read the log file %1").arg(path));
         }
         const QString text = linesOf(content);
         UiHandoff::async(this, [this, target, text, upTo] { finishLoading(target, text, upTo); });

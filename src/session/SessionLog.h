@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -50,6 +51,8 @@ public:
     bool openFailed() const;
     // Waits for the file opener and loaders started so far (tests, shutdown).
     void waitForBackgroundWork();
+    // The file opener and console loaders not yet joined.
+    int backgroundThreadCount() const;
 
     static QString safeFileNameStem(const QString &connectionName);
     static QString logFolder();
@@ -93,6 +96,11 @@ private:
     quint64 m_lastFileSequence = 0; // the last log() line in the file
     std::unique_ptr<QFile> m_writer;
 
-    std::mutex m_threadsLock;
-    std::vector<std::thread> m_threads;
+    struct BackgroundThread
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    mutable std::mutex m_threadsLock;
+    std::vector<BackgroundThread> m_threads;
 };

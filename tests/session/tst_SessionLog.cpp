@@ -37,6 +37,7 @@ private Q_SLOTS:
     void concurrentWritersGiveWholeLines();
     void attachedViewLoadsTheDaysFile();
     void viewsShowLinesAndSkipDeletedWidgets();
+    void consolesOpenedAgainLeaveNoThreads();
     void unwritableNameIsRetriedQuietly();
     void plantedLinksAreNotFollowed_data();
     void plantedLinksAreNotFollowed();
@@ -226,6 +227,20 @@ void TestSessionLog::attachedViewLoadsTheDaysFile()
     quiet.log("live line\n");
     quiet.waitForBackgroundWork();
     QTRY_COMPARE_WITH_TIMEOUT(quietView.toPlainText(), QStringLiteral("live line\n"), 30000);
+}
+
+void TestSessionLog::consolesOpenedAgainLeaveNoThreads()
+{
+    SessionLog log("reopened");
+    log.log("a line\n");
+    for (int i = 0; i < 20; ++i) {
+        QPlainTextEdit console;
+        SessionLogView::attach(&log, &console);
+        QTRY_VERIFY_WITH_TIMEOUT(console.toPlainText().contains(QLatin1String("a line")), 30000);
+        SessionLogView::detach(&log, &console);
+    }
+    // Each load was joined by the next one; only the last may be left.
+    QVERIFY2(log.backgroundThreadCount() <= 1, qPrintable(QString::number(log.backgroundThreadCount())));
 }
 
 void TestSessionLog::viewsShowLinesAndSkipDeletedWidgets()
