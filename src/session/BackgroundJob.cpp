@@ -88,7 +88,7 @@ void BackgroundJob::workerBody()
         Q_EMIT finished();
         // A window kept open at the end keeps its job until it closes.
         if (!m_view || !m_view->isOpen())
-            deleteLater();
+            deleteWhenIdle(true);
         else
             m_deleteWhenViewCloses = true;
     });
@@ -114,7 +114,30 @@ void BackgroundJob::joinWorker()
 
 void BackgroundJob::post(std::function<void()> step)
 {
-    UiHandoff::async(this, std::move(step));
+    UiHandoff::async(this, [this, step = std::move(step)] {
+        // A step may wait in a dialog's event loop, where the job's later
+        // steps run; the job goes only once no step of it is running.
+        ++m_runningSteps;
+        try {
+            step();
+        } catch (...) {
+            --m_runningSteps;
+            deleteWhenIdle(false);
+            throw;
+        }
+        --m_runningSteps;
+        deleteWhenIdle(false);
+    });
+}
+
+void BackgroundJob::deleteWhenIdle(bool wanted)
+{
+    if (wanted)
+        m_deletePending = true;
+    if (m_deletePending && m_runningSteps == 0) {
+        m_deletePending = false;
+        deleteLater();
+    }
 }
 
 void BackgroundJob::postProgress(int step, const QString &dn, int count)
@@ -239,7 +262,7 @@ void BackgroundJob::windowClosedByUser()
 void BackgroundJob::viewClosed()
 {
     if (m_deleteWhenViewCloses)
-        deleteLater();
+        deleteWhenIdle(true);
 }
 
 void BackgroundJob::restoreCursor()

@@ -141,6 +141,8 @@ private:
     void closeWindow(const QString &lastStatus);
     void abandonOutstandingSearch();
     void restoreCursor();
+    // deleteLater() once no step of the job is running (wanted: from now on).
+    void deleteWhenIdle(bool wanted);
 
     QPointer<QObject> m_owner;
     QPointer<SessionLog> m_log;
@@ -151,6 +153,9 @@ private:
     bool m_cursorSet = false;
     bool m_windowShown = false;
     bool m_deleteWhenViewCloses = false;
+    // Steps running on the user-interface thread (nested in dialogs' loops).
+    int m_runningSteps = 0;
+    bool m_deletePending = false;
 
     std::unique_ptr<JobView> m_view;
     QTimer *m_showTimer = nullptr;

@@ -15,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QMessageBox>
 #include <QThread>
 
 #include <algorithm>
@@ -326,6 +328,36 @@ private Q_SLOTS:
         (new Logger(&log, done))->start();
         QTRY_VERIFY(done);
         QTRY_COMPARE(console.toPlainText(), QStringLiteral("first\nsecond\n"));
+    }
+
+    void aStepWaitingInADialogKeepsItsJob()
+    {
+        // The worker posts a step that opens a real dialog, then ends: the
+        // job's last steps run inside the dialog's event loop, and the job
+        // must still be there when the dialog returns.
+        struct AskingJob : BackgroundJob
+        {
+            bool &stillThere;
+            QString m_afterDialog;
+            AskingJob(bool &s) : BackgroundJob(nullptr, nullptr, {}), stillThere(s) {}
+            void run() override
+            {
+                post([this] {
+                    QPointer<BackgroundJob> self(this);
+                    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error Occured"), QStringLiteral("refused"));
+                    QTimer::singleShot(300, &box, &QMessageBox::accept);
+                    box.exec();
+                    stillThere = !self.isNull();
+                    if (self)
+                        m_afterDialog = QStringLiteral("the step goes on");
+                });
+            }
+        };
+        bool stillThere = false;
+        QPointer<BackgroundJob> job = new AskingJob(stillThere);
+        job->start();
+        QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+        QVERIFY(stillThere);
     }
 };
 
