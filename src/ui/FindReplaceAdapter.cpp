@@ -65,20 +65,39 @@ FindReplaceAdapter::Match FindReplaceAdapter::find(int start, const QString &tex
 
     if (forward) {
         for (const Match &m : candidates)
-            if (m.offset >= start)
-                return m_last = m;
+            if (m.offset >= start) {
+                m_last = m;
+                break;
+            }
     } else {
         for (auto it = candidates.crbegin(); it != candidates.crend(); ++it)
-            if (it->offset <= start)
-                return m_last = *it;
+            if (it->offset <= start) {
+                m_last = *it;
+                break;
+            }
     }
+    m_lastText = m_last.found() ? content.mid(m_last.offset, m_last.length) : QString();
     return m_last;
 }
 
 FindReplaceAdapter::Match FindReplaceAdapter::replace(const QString &text)
 {
-    if (!m_last.found() || m_last.offset + m_last.length > m_document->characterCount() - 1)
+    return replace(text, m_last);
+}
+
+FindReplaceAdapter::Match FindReplaceAdapter::replace(const QString &text, const Match &selection)
+{
+    if (!m_last.found() || selection.offset != m_last.offset || selection.length != m_last.length
+        || m_last.offset + m_last.length > m_document->characterCount() - 1)
         return Match();
+    // The text may have changed since the match was found: only the match
+    // itself, still as it was found, is replaced.
+    QString content = m_document->toRawText();
+    content.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (content.mid(m_last.offset, m_last.length) != m_lastText) {
+        m_last = Match();
+        return Match();
+    }
     QTextCursor cursor(m_document);
     cursor.setPosition(m_last.offset);
     cursor.setPosition(m_last.offset + m_last.length, QTextCursor::KeepAnchor);

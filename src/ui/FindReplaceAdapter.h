@@ -31,10 +31,14 @@ public:
     // last match starting at or before start. Throws PatternError.
     Match find(int start, const QString &text, bool forward, bool matchCase, bool wholeWord, bool regularExpression);
     // Replaces the last match with the text taken literally; returns the
-    // replaced range, or no match when there was none to replace.
+    // replaced range, or no match when there was none to replace: no find
+    // before, or the document no longer holds the match where it was found.
     Match replace(const QString &text);
+    // The same, only while selection (the editor's) is still that match.
+    Match replace(const QString &text, const Match &selection);
 
 private:
     QTextDocument *m_document;
     Match m_last;
+    QString m_lastText;
 };

@@ -142,9 +142,14 @@ void FindReplaceDialog::replaceCurrent(const QString &text)
 {
     if (!m_adapter || !m_viewer)
         return;
-    const FindReplaceAdapter::Match replaced = m_adapter->replace(text);
-    if (!replaced.found())
+    const QTextCursor caret = m_viewer->textCursor();
+    const FindReplaceAdapter::Match selected{caret.hasSelection() ? caret.selectionStart() : -1,
+                                             caret.selectionEnd() - caret.selectionStart()};
+    const FindReplaceAdapter::Match replaced = m_adapter->replace(text, selected);
+    if (!replaced.found()) {
+        enableReplaceButtons(false);
         return;
+    }
     QTextCursor selection(m_viewer->document());
     selection.setPosition(replaced.offset);
     selection.setPosition(replaced.offset + replaced.length, QTextCursor::KeepAnchor);

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void findsByTheOptions();
     void searchesUpAndDownWithoutWrap();
     void replaceButtons();
+    void replaceOnlyTheMatchStillThere_data();
+    void replaceOnlyTheMatchStillThere();
     void optionErrorsAreShown();
     void closeLeavesTheEditorUsable();
 
@@ -146,6 +148,38 @@ void TestFindReplaceDialog::replaceButtons()
     QVERIFY(m_dialog->replaceButton()->isEnabled());
     QTest::keyClick(m_dialog->findField(), Qt::Key_Backspace);
     QVERIFY(!m_dialog->replaceButton()->isEnabled());
+}
+
+void TestFindReplaceDialog::replaceOnlyTheMatchStillThere_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("text typed before the match") << 0;
+    QTest::newRow("the match itself edited") << 1;
+    QTest::newRow("the caret moved away") << 2;
+}
+
+void TestFindReplaceDialog::replaceOnlyTheMatchStillThere()
+{
+    QFETCH(int, change);
+    m_editor->setPlainText("Select cn FROM people");
+    QTest::keyClicks(m_dialog->findField(), "cn");
+    QTest::keyClicks(m_dialog->replaceField(), "uid");
+    setCaret(m_editor, 0);
+    m_dialog->findButton()->click();
+    QCOMPARE(m_editor->textCursor().selectedText(), QStringLiteral("cn"));
+    QTextCursor edit(m_editor->document());
+    if (change == 0) {
+        edit.insertText("-- ");
+    } else if (change == 1) {
+        edit.setPosition(7);
+        edit.setPosition(9, QTextCursor::KeepAnchor);
+        edit.insertText("sn");
+    }
+    const QString before = m_editor->toPlainText();
+    if (change == 2)
+        setCaret(m_editor, 14);
+    m_dialog->replaceButton()->click();
+    QCOMPARE(m_editor->toPlainText(), before);
 }
 
 void TestFindReplaceDialog::optionErrorsAreShown()
