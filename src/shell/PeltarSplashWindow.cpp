@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -21,7 +22,7 @@ const QRgb transparentColour = qRgb(198, 53, 53);
 
 PeltarSplashWindow::PeltarSplashWindow(bool startMainWindow)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen),
-      m_started(!startMainWindow), m_image(ImageCache::read(QStringLiteral("images/VantrelBrowser_435x260.bmp")))
+      m_started(std::make_shared<bool>(!startMainWindow)), m_image(ImageCache::read(QStringLiteral("images/VantrelBrowser_435x260.bmp")))
 {
     setWindowTitle(QStringLiteral("Vantrel - Peltar"));
     setFixedSize(432, 334);
@@ -41,14 +42,25 @@ PeltarSplashWindow::PeltarSplashWindow(bool startMainWindow)
 
     setMask(shapeOf(m_image));
     setFocusPolicy(Qt::StrongFocus);
+    // The main window is built once the splash has painted; should it never
+    // paint (or be closed first), it is built all the same a moment later.
+    if (startMainWindow)
+        QTimer::singleShot(startWithoutPaintMs, qApp, [started = m_started, self = QPointer<PeltarSplashWindow>(this)] {
+            launch(started, self);
+        });
 }
 
 void PeltarSplashWindow::startOnce()
 {
-    if (m_started)
+    launch(m_started, this);
+}
+
+void PeltarSplashWindow::launch(const std::shared_ptr<bool> &started, QPointer<PeltarSplashWindow> splash)
+{
+    if (*started)
         return;
-    m_started = true;
-    auto *runnable = new PeltarStartupRunnable(this, m_progress);
+    *started = true;
+    auto *runnable = new PeltarStartupRunnable(splash, splash ? splash->m_progress : nullptr);
     QMetaObject::invokeMethod(
         qApp,
         [runnable] {

@@ -6,6 +6,10 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include <memory>
+
+#include <memory>
+
 
 
 // The borderless start-up window, shaped to the opaque pixels of the splash
@@ -36,9 +40,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // How long the main window waits for the splash's first paint.
+    static constexpr int startWithoutPaintMs = 1500;
     void startOnce();
+    static void launch(const std::shared_ptr<bool> &started, QPointer<PeltarSplashWindow> splash);
 
-    bool m_started;
+    std::shared_ptr<bool> m_started;
     QImage m_image;
     QProgressBar *m_progress;
     QPoint m_grab; // where button 1 went down, inside the splash

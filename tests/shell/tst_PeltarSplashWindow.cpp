@@ -31,6 +31,7 @@ private Q_SLOTS:
     void escapeCloses();
     void dragsWithButtonOne();
     void startupShowsProgressAndHandsOver();
+    void aSplashThatNeverPaintsStillStartsTheProgram();
 
 private:
     QTemporaryDir m_home;
@@ -121,6 +122,21 @@ void TestPeltarSplashWindow::startupShowsProgressAndHandsOver()
     QTRY_VERIFY(MorrickMainApp::mainShell);
     QCOMPARE(values, (QList<int>{2, 3}));
     QTRY_VERIFY(!alive);
+    QVERIFY(MorrickMainApp::mainShell->isVisible());
+    MorrickMainApp::mainShell->close();
+    QTRY_VERIFY(!MorrickMainApp::mainShell);
+    store.waitForSaves();
+    MorrickMainApp::settingsStore = nullptr;
+}
+
+void TestPeltarSplashWindow::aSplashThatNeverPaintsStillStartsTheProgram()
+{
+    CertManager::ensureSettingsFolder();
+    SettingsStore store(CertManager::settingsFolder(), std::make_shared<NoSecrets>());
+    MorrickMainApp::settingsStore = &store;
+    // Closed before it was ever shown, so it never paints.
+    delete new PeltarSplashWindow;
+    QTRY_VERIFY_WITH_TIMEOUT(MorrickMainApp::mainShell, 10000);
     QVERIFY(MorrickMainApp::mainShell->isVisible());
     MorrickMainApp::mainShell->close();
     QTRY_VERIFY(!MorrickMainApp::mainShell);
