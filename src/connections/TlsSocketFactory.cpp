@@ -161,7 +161,11 @@ TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore
         QPointer<QWidget> owner(parent);
         std::optional<QString> typed;
         UiHandoff::sync(QCoreApplication::instance(), [&] {
-            KeystorePasswordDialog prompt(owner ? owner.data() : QApplication::activeWindow(), promptShown);
+            // Whichever keystore asked, a saved password is the trusted keystore's.
+            KeystorePasswordDialog prompt(owner ? owner.data() : QApplication::activeWindow(), promptShown,
+                                          [](const QString &saved) {
+                                              SettingsStore::getInstance()->setServerKeyStorePassword(saved);
+                                          });
             if (prompt.openDialog() == DialogCode::Ok)
                 typed = prompt.password();
         });

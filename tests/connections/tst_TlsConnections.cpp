@@ -528,7 +528,9 @@ private Q_SLOTS:
 
     void keystorePasswordDialog()
     {
-        KeystorePasswordDialog dialog(nullptr, false);
+        KeystorePasswordDialog dialog(nullptr, false, [](const QString &saved) {
+            SettingsStore::getInstance()->setServerKeyStorePassword(saved);
+        });
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Keystore Password"));
         QVERIFY(!dialog.okButton()->isEnabled());
         QCOMPARE(dialog.passwordField()->echoMode(), QLineEdit::Password);
