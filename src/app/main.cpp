@@ -2,6 +2,7 @@
 #include "connections/ConnectionPropertiesDialog.h"
 #include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
+#include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
 #include "shell/ConnectionSessionTab.h"
@@ -22,7 +23,7 @@ int main(int argc, char **argv)
     ErrorReporter::installAsUnexpectedErrorReporter();
     // The settings folder and the two keystores TLS connections open.
     CertManager::ensureDefaultKeystores();
-    TlsSocketFactory::install();
+    TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
     MorrickMainApp::openConnectionWindowFactory = [](QWidget *parent) -> QWidget * {
         auto *window = new OpenConnectionDialog(parent, *MorrickMainApp::settingsStore,
                                                 MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);

@@ -3,13 +3,8 @@
 #include "connections/ReferralAuthHandler.h"
 #include "connections/ReferralBindHandler.h"
 #include "schema/StringComparator.h"
-#include "ui/ErrorReporter.h"
-#include "platform/UiHandoff.h"
 
 #include <QDebug>
-#include <QDialog>
-#include <QLabel>
-#include <QProgressBar>
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,16 +23,10 @@ ReferralTransport &tlsReferralTransport()
     return transport;
 }
 
-QPointer<QProgressBar> &defaultBar()
+LdapConnectionOpener::ProgressView &defaultProgress()
 {
-    static QPointer<QProgressBar> bar;
-    return bar;
-}
-
-QPointer<QLabel> &defaultLabel()
-{
-    static QPointer<QLabel> label;
-    return label;
+    static LdapConnectionOpener::ProgressView progress;
+    return progress;
 }
 
 // Counts and limits are decimal text in the record; anything else counts as
@@ -66,17 +55,15 @@ void LdapConnectionOpener::setTlsConnector(TlsConnector connector)
     tlsConnector() = std::move(connector);
 }
 
-LdapConnectionOpener::LdapConnectionOpener(QProgressBar *progressBar, QLabel *progressLabel, QDialog *dialog)
-    : m_progressBar(progressBar)
-    , m_progressLabel(progressLabel)
-    , m_dialog(dialog)
+LdapConnectionOpener::LdapConnectionOpener(ProgressView progress, std::function<void()> tlsConnected)
+    : m_progress(std::move(progress))
+    , m_tlsConnected(std::move(tlsConnected))
 {
 }
 
-void LdapConnectionOpener::setDefaultProgress(QProgressBar *bar, QLabel *label)
+void LdapConnectionOpener::setDefaultProgress(ProgressView progress)
 {
-    defaultBar() = bar;
-    defaultLabel() = label;
+    defaultProgress() = std::move(progress);
 }
 
 int LdapConnectionOpener::protocolVersion(const ConnectionDO &record)
@@ -145,32 +132,15 @@ void LdapConnectionOpener::reportProgress(int step, bool first, bool visible, co
 {
     if (testOnly)
         return;
-    QProgressBar *bar = m_progressBar ? m_progressBar.data() : defaultBar().data();
-    QLabel *label = m_progressBar ? m_progressLabel.data() : defaultLabel().data();
-    if (!bar)
-        return;
-    if (first)
-        bar->setMaximum(5);
-    if (!m_progressBar && !first)
-        bar->setVisible(visible);
-    bar->setValue(step);
-    if (label)
-        label->setText(text);
+    const ProgressView &view = m_progress ? m_progress : defaultProgress();
+    if (view)
+        view(step, first, visible, text);
 }
 
-void LdapConnectionOpener::reportError(std::exception_ptr error, const QString &message)
+void LdapConnectionOpener::tlsConnected() const
 {
-    QString text = message;
-    if (text.isEmpty()) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const LdapException &e) {
-            text = e.message();
-        } catch (...) {
-            text = UiHandoff::exceptionMessage(error);
-        }
-    }
-    ErrorReporter::reportError(nullptr, nullptr, error, text, QStringLiteral("Unable to Connect"));
+    if (m_tlsConnected)
+        m_tlsConnected();
 }
 
 void LdapConnectionOpener::reportCertificateRejected(bool testOnly, bool showProgress) const
@@ -271,7 +241,3 @@ void LdapConnectionOpener::closeConnection(LdapConnection *connection)
     }
 }
 
-QDialog *LdapConnectionOpener::dialog() const
-{
-    return m_dialog.data();
-}

@@ -1,7 +1,9 @@
 #include "connections/OpenConnectionDialog.h"
 
+#include "connections/ConnectProgressBar.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
+#include "connections/TlsSessionOpener.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
@@ -346,7 +348,8 @@ void OpenConnectionDialog::connectSelected()
         auto attempt = std::make_unique<ConnectionAttempt>(*record);
         if (anonymous)
             attempt->record().setBindDN(QString());
-        LdapConnectionOpener(m_progress, m_status, this).openConnection(*attempt, false, true);
+        LdapConnectionOpener(ConnectProgressBar::view(m_progress, m_status), [this] { TlsSessionOpener::queue(this); })
+            .openConnection(*attempt, false, true);
         if (record->isSsl()) {
             m_pendingTlsAttempt = std::move(attempt);
             return;

@@ -1,6 +1,8 @@
 #include "connections/ServerConnectDialog.h"
 
+#include "connections/ConnectProgressBar.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/TlsSessionOpener.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
@@ -64,7 +66,8 @@ bool ServerConnectDialog::openAttempt(const ConnectionPtr &record)
 {
     if (!m_cancelled) {
         m_attempt = std::make_unique<ConnectionAttempt>(*record);
-        LdapConnectionOpener(m_progress, m_status, this).openConnection(*m_attempt, false, true);
+        LdapConnectionOpener(ConnectProgressBar::view(m_progress, m_status), [this] { TlsSessionOpener::queue(this); })
+            .openConnection(*m_attempt, false, true);
     }
     m_finished = true;
     return !m_cancelled && !record->isSsl();

@@ -8,6 +8,7 @@
 #include "connections/NewConnectionWizard.h"
 #include "connections/ResultMark.h"
 #include "connections/SettingsStore.h"
+#include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "platform/KeychainSecretStore.h"
 #include "shell/ConnectionSessionTab.h"
@@ -169,7 +170,7 @@ private Q_SLOTS:
         m_refusedPort = probe.serverPort();
         probe.close();
         store()->getConnections(); // the samples are added once, now
-        TlsSocketFactory::install();
+        TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
         CertManager::ensureDefaultKeystores();
     }
 

@@ -6,6 +6,7 @@
 #include "connections/OpenConnectionDialog.h"
 #include "connections/ReferralBindHandler.h"
 #include "connections/SettingsStore.h"
+#include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "connections/UnknownCertificateDialog.h"
 #include "platform/Keystore.h"
@@ -138,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         CertManager::setHomeFolder(m_home.path());
         LdapConnection::ignoreSigpipe();
-        TlsSocketFactory::install();
+        TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
         Prompts::setAnswerer([this](const PromptRequest &request) {
             m_asked.append(request);
             return m_answer ? m_answer(request) : int(DialogCode::Ok);
