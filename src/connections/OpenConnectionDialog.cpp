@@ -2,13 +2,12 @@
 
 #include "connections/ConnectProgressBar.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/SessionTabs.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsSessionOpener.h"
-#include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
-#include "shell/MorrickMainApp.h"
 #include "connections/PasswordPromptDialog.h"
 #include "connections/ProductLinks.h"
 #include "ui/Prompts.h"
@@ -69,7 +68,6 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
     : QDialog(parent), m_store(store), m_folder(folder), m_mainShell(mainShell ? mainShell : parent)
 {
     setWindowModality(Qt::ApplicationModal);
-    connect(this, &QDialog::finished, this, [] { MorrickMainApp::openConnectionDialogShowing = false; });
     setWindowTitle(QStringLiteral("Open Connection"));
     setWindowIcon(ImageCache::icon(QStringLiteral("images/Icon_OpenFolder_16x16.gif")));
     setSizeGripEnabled(true);
@@ -324,7 +322,7 @@ void OpenConnectionDialog::connectSelected()
                 QStringLiteral("Please select a connection"), QMessageBox::Ok);
         return;
     }
-    if (ConnectionSessionTab::selectConnectionTab(m_folder, record->getConnectionName())) {
+    if (SessionTabs::select(m_folder, record->getConnectionName())) {
         close();
         return;
     }
@@ -355,8 +353,7 @@ void OpenConnectionDialog::connectSelected()
             return;
         }
         m_pendingTlsAttempt.reset();
-        auto *session = new ConnectionSessionTab(m_mainShell, record, m_folder, attempt->takeConnection());
-        session->logConnected();
+        SessionTabs::open(m_mainShell, record, m_folder, attempt->takeConnection());
         close();
     } catch (const ConnectAbandoned &) {
         hideProgress(); // already reported, or ended by the user

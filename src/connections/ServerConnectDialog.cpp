@@ -2,8 +2,8 @@
 
 #include "connections/ConnectProgressBar.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/SessionTabs.h"
 #include "connections/TlsSessionOpener.h"
-#include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "platform/UiHandoff.h"
@@ -75,10 +75,9 @@ bool ServerConnectDialog::openAttempt(const ConnectionPtr &record)
 
 void ServerConnectDialog::openSession(const ConnectionPtr &record, bool logConnected)
 {
-    m_session = new ConnectionSessionTab(m_mainShell, record, m_folder, m_attempt->takeConnection());
+    m_session = SessionTabs::open(m_mainShell, record, m_folder, m_attempt->takeConnection(), std::nullopt,
+                                  logConnected);
     m_attempt.reset();
-    if (logConnected)
-        m_session->logConnected();
     done(::DialogCode::Ok);
 }
 

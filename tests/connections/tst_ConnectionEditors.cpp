@@ -11,6 +11,7 @@
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "platform/KeychainSecretStore.h"
+#include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "ui/ImageCache.h"
@@ -171,6 +172,7 @@ private Q_SLOTS:
         probe.close();
         store()->getConnections(); // the samples are added once, now
         TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
+        ConnectWindowTabs::install();
         CertManager::ensureDefaultKeystores();
     }
 

@@ -10,6 +10,7 @@
 #include "connections/TlsSocketFactory.h"
 #include "connections/UnknownCertificateDialog.h"
 #include "platform/Keystore.h"
+#include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "shell/MorrickMainApp.h"
@@ -140,6 +141,7 @@ private Q_SLOTS:
         CertManager::setHomeFolder(m_home.path());
         LdapConnection::ignoreSigpipe();
         TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
+        ConnectWindowTabs::install();
         Prompts::setAnswerer([this](const PromptRequest &request) {
             m_asked.append(request);
             return m_answer ? m_answer(request) : int(DialogCode::Ok);
