@@ -23,12 +23,6 @@ ReferralTransport &tlsReferralTransport()
     return transport;
 }
 
-LdapConnectionOpener::ProgressView &defaultProgress()
-{
-    static LdapConnectionOpener::ProgressView progress;
-    return progress;
-}
-
 // Counts and limits are decimal text in the record; anything else counts as
 // no limit rather than stopping every read of the session.
 int decimal(const QString &text)
@@ -59,11 +53,6 @@ LdapConnectionOpener::LdapConnectionOpener(ProgressView progress, std::function<
     : m_progress(std::move(progress))
     , m_tlsConnected(std::move(tlsConnected))
 {
-}
-
-void LdapConnectionOpener::setDefaultProgress(ProgressView progress)
-{
-    defaultProgress() = std::move(progress);
 }
 
 int LdapConnectionOpener::protocolVersion(const ConnectionDO &record)
@@ -132,9 +121,8 @@ void LdapConnectionOpener::reportProgress(int step, bool first, bool visible, co
 {
     if (testOnly)
         return;
-    const ProgressView &view = m_progress ? m_progress : defaultProgress();
-    if (view)
-        view(step, first, visible, text);
+    if (m_progress)
+        m_progress(step, first, visible, text);
 }
 
 void LdapConnectionOpener::tlsConnected() const
@@ -240,4 +228,3 @@ void LdapConnectionOpener::closeConnection(LdapConnection *connection)
         qWarning().noquote() << e.description();
     }
 }
-

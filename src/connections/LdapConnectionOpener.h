@@ -43,16 +43,14 @@ public:
     static void setTlsConnector(TlsConnector connector);
 
     // Shows step (of 5) and its text; first: the open's first step; visible:
-    // whether a progress that shows and hides itself is to be seen.
+    // whether a progress that shows and hides itself is to be seen (the
+    // connect windows' own bars stay as they are).
     using ProgressView = std::function<void(int step, bool first, bool visible, const QString &text)>;
 
     LdapConnectionOpener() = default;
     // tlsConnected: what the connect window does once a TLS open is through
     // its handshake (it queues the step that opens the session).
     explicit LdapConnectionOpener(ProgressView progress, std::function<void()> tlsConnected = {});
-
-    // The progress view of openers that have none of their own.
-    static void setDefaultProgress(ProgressView progress);
 
     // Connects and, unless only credentials are tested, binds the attempt's
     // record; the connection is left in the attempt. A test with a bind DN
