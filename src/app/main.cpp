@@ -2,8 +2,10 @@
 #include "connections/ConnectionPropertiesDialog.h"
 #include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
+#include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
+#include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
@@ -24,16 +26,22 @@ int main(int argc, char **argv)
     JobProgressView::install();
     // The settings folder and the two keystores TLS connections open.
     CertManager::ensureDefaultKeystores();
-    TlsSocketFactory::install();
+    TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
+    // The connect windows open their sessions in the main window's tabs.
+    ConnectWindowTabs::install();
     MorrickMainApp::openConnectionWindowFactory = [](QWidget *parent) -> QWidget * {
         auto *window = new OpenConnectionDialog(parent, *MorrickMainApp::settingsStore,
                                                 MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);
+        QObject::connect(window, &QDialog::finished, window, [] { MorrickMainApp::openConnectionDialogShowing = false; });
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     };
     // The connection editors, from the main window and the Open Connection window.
-    MorrickMainApp::newConnectionWizardOpener = [](QWidget *parent) { NewConnectionWizard::openWizard(parent); };
-    OpenConnectionDialog::newConnectionWizard = &NewConnectionWizard::openWizard;
+    const auto openWizard = [](QWidget *parent) {
+        return NewConnectionWizard::openWizard(parent, MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);
+    };
+    MorrickMainApp::newConnectionWizardOpener = openWizard;
+    OpenConnectionDialog::newConnectionWizard = openWizard;
     OpenConnectionDialog::connectionProperties = &ConnectionPropertiesDialog::openDialog;
     MorrickMainApp::connectionPropertiesEditor = &ConnectionPropertiesDialog::openDialog;
     // Find Now and the search commands open their results in the session.

@@ -1,7 +1,7 @@
 #include "certs/CertManager.h"
 
 #include "certs/CertUtil.h"
-#include "connections/StaticText.h"
+#include "certs/KeystoreConstants.h"
 #include "platform/Keystore.h"
 
 #include <QDir>
@@ -13,9 +13,9 @@
 namespace {
 QMutex stateLock;
 std::optional<QString> home;
-QString trustedPassword = StaticText::defaultTrustedKeystorePassword;
-QString clientPassword = StaticText::defaultClientKeystorePassword;
-QString keystoreType = StaticText::GKR;
+QString trustedPassword = KeystoreConstants::defaultTrustedKeystorePassword;
+QString clientPassword = KeystoreConstants::defaultClientKeystorePassword;
+QString keystoreType = KeystoreConstants::GKR;
 constexpr QFileDevice::Permissions OwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 } // namespace
@@ -123,12 +123,12 @@ CertManager::KeystoreSettings CertManager::loadKeystoreSettings()
 
 QString CertManager::preferredKeystoreType()
 {
-    return StaticText::JKS;
+    return KeystoreConstants::JKS;
 }
 
 QStringList &CertManager::listKeystoreTypes(QStringList &types)
 {
-    for (const QString &type : {QString(StaticText::JKS), QString(StaticText::GKR)}) {
+    for (const QString &type : {QString(KeystoreConstants::JKS), QString(KeystoreConstants::GKR)}) {
         if (!types.contains(type))
             types.append(type);
     }

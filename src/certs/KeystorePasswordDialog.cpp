@@ -1,6 +1,5 @@
 #include "certs/KeystorePasswordDialog.h"
 
-#include "connections/SettingsStore.h"
 #include "ui/DialogCode.h"
 
 #include <QCheckBox>
@@ -11,7 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-KeystorePasswordDialog::KeystorePasswordDialog(QWidget *parent, bool retry) : QDialog(parent)
+KeystorePasswordDialog::KeystorePasswordDialog(QWidget *parent, bool retry,
+                                               std::function<void(const QString &password)> savePassword)
+    : QDialog(parent), m_savePassword(std::move(savePassword))
 {
     setWindowTitle(QStringLiteral("Keystore Password"));
     setSizeGripEnabled(true);
@@ -59,8 +60,7 @@ void KeystorePasswordDialog::accept()
     if (m_field->text().isEmpty())
         return;
     m_password = m_field->text();
-    // Whichever keystore asked, a saved password is the trusted keystore's.
-    if (m_save->isChecked())
-        SettingsStore::getInstance()->setServerKeyStorePassword(m_password);
+    if (m_save->isChecked() && m_savePassword)
+        m_savePassword(m_password);
     QDialog::accept();
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -10,13 +12,14 @@ class QPushButton;
 // "Keystore Password": asks for the password of a keystore that did not open
 // with the password tried first. retry says the previous one was wrong. OK
 // is possible only with a password typed; with "Save Password" ticked, OK
-// also keeps it as the trusted keystore's password in the settings store.
+// also hands it to savePassword, which keeps it as the trusted keystore's
+// password in the settings.
 class KeystorePasswordDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    KeystorePasswordDialog(QWidget *parent, bool retry);
+    KeystorePasswordDialog(QWidget *parent, bool retry, std::function<void(const QString &password)> savePassword);
 
     // Blocks until closed: 0 for OK, 1 for Cancel.
     int openDialog();
@@ -33,4 +36,5 @@ private:
     QCheckBox *m_save = nullptr;
     QPushButton *m_ok = nullptr;
     QString m_password;
+    std::function<void(const QString &)> m_savePassword;
 };

@@ -2,8 +2,7 @@
 
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
-#include "connections/TlsSessionOpener.h"
-#include "shell/ConnectionSessionTab.h"
+#include "connections/SessionTabs.h"
 #include "platform/UiHandoff.h"
 
 #include <QCoreApplication>
@@ -32,12 +31,10 @@ void CreateConnectionTask::run(QProgressDialog &monitor)
         // Reaching the maximum resets the monitor, and its cancel flag with it.
         const bool cancelled = monitor.wasCanceled();
         // A TLS connection's session shows the lock of its server certificate.
-        if (!cancelled && m_record->isSsl()) {
-            TlsSessionOpener::openSession(attempt, m_record, m_shell, m_folder);
-        } else if (!cancelled) {
-            auto *session = new ConnectionSessionTab(m_shell, m_record, m_folder, attempt.takeConnection());
-            session->logConnected();
-        }
+        if (!cancelled && m_record->isSsl())
+            SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection(), attempt.serverCertificate());
+        else if (!cancelled)
+            SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection());
         monitor.setValue(400);
         if (cancelled)
             throw InterruptedException(cancelledText().toStdString());

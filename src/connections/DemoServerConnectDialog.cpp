@@ -1,6 +1,6 @@
 #include "connections/DemoServerConnectDialog.h"
 
-#include "shell/ConnectionSessionTab.h"
+#include "connections/SessionTabs.h"
 #include "ui/DialogCode.h"
 
 DemoServerConnectDialog::DemoServerConnectDialog(QWidget *parent, const QString &host, const QString &port, bool ssl,
@@ -33,7 +33,7 @@ ConnectionPtr DemoServerConnectDialog::testServerRecord(const QString &host, con
 void DemoServerConnectDialog::runWorker()
 {
     m_record = testServerRecord(m_host, m_port, m_ssl);
-    if (ConnectionSessionTab::selectConnectionTab(m_folder, m_record->getConnectionName())) {
+    if (SessionTabs::select(m_folder, m_record->getConnectionName())) {
         done(::DialogCode::Ok);
         return;
     }

@@ -4,8 +4,6 @@
 #include "certs/CertUtil.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/TlsSocketFactory.h"
-#include "connections/UnknownCertificateDialog.h"
-#include "ui/DialogCode.h"
 
 #include <QFile>
 
@@ -15,7 +13,7 @@ bool passwordPromptShown = false;
 } // namespace
 
 InteractiveTrustManager::InteractiveTrustManager(std::optional<Keystore> trusted, const QString &path,
-                                                 const QString &type, const QString &password, QWidget *parent,
+                                                 const QString &type, const QString &password, QObject *parent,
                                                  bool testOnly, bool showProgress, const LdapConnectionOpener *opener)
     : m_trusted(std::move(trusted))
     , m_path(path)
@@ -38,19 +36,21 @@ bool InteractiveTrustManager::checkServerTrusted(const TlsPeerCheck &check)
         m_accepted = certificate;
         return true;
     }
-    switch (UnknownCertificateDialog::ask(m_parent, check)) {
-    case DialogCode::Always:
+    TlsPrompts *prompts = TlsSocketFactory::prompts();
+    switch (prompts ? prompts->askTrust(m_parent, check) : TlsPrompts::Trust::Refused) {
+    case TlsPrompts::Trust::Always:
         storeAlways(certificate);
         m_accepted = certificate;
         return true;
-    case DialogCode::ThisSessionOnly:
+    case TlsPrompts::Trust::ThisSessionOnly:
         m_accepted = certificate;
         return true;
-    default:
-        if (m_opener)
-            m_opener->reportCertificateRejected(m_testOnly, m_showProgress);
-        throw TlsException(QStringLiteral("user chose not to trust unknown certificate"));
+    case TlsPrompts::Trust::Refused:
+        break;
     }
+    if (m_opener)
+        m_opener->reportCertificateRejected(m_testOnly, m_showProgress);
+    throw TlsException(QStringLiteral("user chose not to trust unknown certificate"));
 }
 
 void InteractiveTrustManager::storeAlways(const QByteArray &certificate)

@@ -10,21 +10,22 @@
 #include <optional>
 
 class LdapConnectionOpener;
-class QWidget;
+class QObject;
 
 // The trust decision of one connection attempt. A chain the trusted keystore
 // vouches for, for the host the user named, is trusted as it is; otherwise
-// the user is asked in the "Certificate Warning": "Always" adds the server's
-// own certificate to the trusted keystore (under its subject DN and serial
-// number) and writes the keystore back, "This Session Only" trusts it for
-// this attempt alone, and anything else ends the connection before any LDAP
-// byte is sent. What it accepted stays with its own attempt.
+// the user is asked through the installed prompts (TlsSocketFactory::prompts(),
+// the "Certificate Warning"): "Always" adds the server's own certificate to
+// the trusted keystore (under its subject DN and serial number) and writes
+// the keystore back, "This Session Only" trusts it for this attempt alone,
+// and anything else ends the connection before any LDAP byte is sent. What
+// it accepted stays with its own attempt.
 class InteractiveTrustManager
 {
 public:
     // trusted: the trusted keystore as the set-up loaded it, or none.
     InteractiveTrustManager(std::optional<Keystore> trusted, const QString &path, const QString &type,
-                            const QString &password, QWidget *parent, bool testOnly, bool showProgress,
+                            const QString &password, QObject *parent, bool testOnly, bool showProgress,
                             const LdapConnectionOpener *opener);
 
     // True when the chain is trusted; a refusal or a certificate that could
@@ -45,7 +46,7 @@ private:
     QString m_path;
     QString m_type;
     QString m_password; // the one that opened the keystore last
-    QPointer<QWidget> m_parent;
+    QPointer<QObject> m_parent;
     bool m_testOnly;
     bool m_showProgress;
     const LdapConnectionOpener *m_opener;

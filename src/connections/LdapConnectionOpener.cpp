@@ -3,13 +3,8 @@
 #include "connections/ReferralAuthHandler.h"
 #include "connections/ReferralBindHandler.h"
 #include "schema/StringComparator.h"
-#include "ui/ErrorReporter.h"
-#include "platform/UiHandoff.h"
 
 #include <QDebug>
-#include <QDialog>
-#include <QLabel>
-#include <QProgressBar>
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,18 +21,6 @@ ReferralTransport &tlsReferralTransport()
 {
     static ReferralTransport transport;
     return transport;
-}
-
-QPointer<QProgressBar> &defaultBar()
-{
-    static QPointer<QProgressBar> bar;
-    return bar;
-}
-
-QPointer<QLabel> &defaultLabel()
-{
-    static QPointer<QLabel> label;
-    return label;
 }
 
 // Counts and limits are decimal text in the record; anything else counts as
@@ -66,17 +49,10 @@ void LdapConnectionOpener::setTlsConnector(TlsConnector connector)
     tlsConnector() = std::move(connector);
 }
 
-LdapConnectionOpener::LdapConnectionOpener(QProgressBar *progressBar, QLabel *progressLabel, QDialog *dialog)
-    : m_progressBar(progressBar)
-    , m_progressLabel(progressLabel)
-    , m_dialog(dialog)
+LdapConnectionOpener::LdapConnectionOpener(ProgressView progress, std::function<void()> tlsConnected)
+    : m_progress(std::move(progress))
+    , m_tlsConnected(std::move(tlsConnected))
 {
-}
-
-void LdapConnectionOpener::setDefaultProgress(QProgressBar *bar, QLabel *label)
-{
-    defaultBar() = bar;
-    defaultLabel() = label;
 }
 
 int LdapConnectionOpener::protocolVersion(const ConnectionDO &record)
@@ -145,32 +121,14 @@ void LdapConnectionOpener::reportProgress(int step, bool first, bool visible, co
 {
     if (testOnly)
         return;
-    QProgressBar *bar = m_progressBar ? m_progressBar.data() : defaultBar().data();
-    QLabel *label = m_progressBar ? m_progressLabel.data() : defaultLabel().data();
-    if (!bar)
-        return;
-    if (first)
-        bar->setMaximum(5);
-    if (!m_progressBar && !first)
-        bar->setVisible(visible);
-    bar->setValue(step);
-    if (label)
-        label->setText(text);
+    if (m_progress)
+        m_progress(step, first, visible, text);
 }
 
-void LdapConnectionOpener::reportError(std::exception_ptr error, const QString &message)
+void LdapConnectionOpener::tlsConnected() const
 {
-    QString text = message;
-    if (text.isEmpty()) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const LdapException &e) {
-            text = e.message();
-        } catch (...) {
-            text = UiHandoff::exceptionMessage(error);
-        }
-    }
-    ErrorReporter::reportError(nullptr, nullptr, error, text, QStringLiteral("Unable to Connect"));
+    if (m_tlsConnected)
+        m_tlsConnected();
 }
 
 void LdapConnectionOpener::reportCertificateRejected(bool testOnly, bool showProgress) const
@@ -269,9 +227,4 @@ void LdapConnectionOpener::closeConnection(LdapConnection *connection)
     } catch (const LdapException &e) {
         qWarning().noquote() << e.description();
     }
-}
-
-QDialog *LdapConnectionOpener::dialog() const
-{
-    return m_dialog.data();
 }

@@ -6,21 +6,17 @@
 #include "schema/SortableNameRow.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QDialog;
-class QLabel;
-class QProgressBar;
-
 // Turns a saved connection into an open, bound LDAP connection, builds the
 // search constraints every session read uses, and reads the root DSE's
 // naming contexts. Opening runs on the user-interface thread, as the connect
-// dialogs expect, and reports its steps to a progress bar and label.
+// dialogs expect, and reports its steps to their progress view (a progress
+// bar and its label, ConnectProgressBar).
 // An open that ended where the user has already been told why ("Unable to
 // Connect") or chose to end it (End Connection, Cancel on the keystore
 // password): the caller shows nothing more.
@@ -40,17 +36,21 @@ public:
     // returns the connection, not yet bound; reports its steps through the
     // opener. Installed by TlsSocketFactory::install(); without it a TLS
     // record cannot be opened. Its own failures are reported to the user
-    // and raised as ConnectAbandoned.
+    // and raised as ConnectAbandoned. Once an open (not a test) is through
+    // its handshake, it tells the opener (tlsConnected).
     using TlsConnector = std::function<std::unique_ptr<LdapConnection>(
         const LdapConnectionOpener &opener, ConnectionAttempt &attempt, bool testOnly, bool showProgress)>;
     static void setTlsConnector(TlsConnector connector);
 
-    LdapConnectionOpener() = default;
-    LdapConnectionOpener(QProgressBar *progressBar, QLabel *progressLabel, QDialog *dialog = nullptr);
+    // Shows step (of 5) and its text; first: the open's first step; visible:
+    // whether a progress that shows and hides itself is to be seen (the
+    // connect windows' own bars stay as they are).
+    using ProgressView = std::function<void(int step, bool first, bool visible, const QString &text)>;
 
-    // The progress widgets used by openers that have none of their own (the
-    // Open Connection window's).
-    static void setDefaultProgress(QProgressBar *bar, QLabel *label);
+    LdapConnectionOpener() = default;
+    // tlsConnected: what the connect window does once a TLS open is through
+    // its handshake (it queues the step that opens the session).
+    explicit LdapConnectionOpener(ProgressView progress, std::function<void()> tlsConnected = {});
 
     // Connects and, unless only credentials are tested, binds the attempt's
     // record; the connection is left in the attempt. A test with a bind DN
@@ -61,11 +61,8 @@ public:
     void openConnection(ConnectionAttempt &attempt, bool testOnly, bool showProgress);
 
     void reportProgress(int step, bool first, bool visible, const QString &text, bool testOnly) const;
-    // The connect dialog that opens through this opener, if any.
-    QDialog *dialog() const;
-    // "Unable to Connect" with the message (empty: the failure's own), on
-    // the user-interface thread; does not wait.
-    static void reportError(std::exception_ptr error, const QString &message = {});
+    // A TLS open of this opener is through its handshake.
+    void tlsConnected() const;
     // A refused server certificate: the progress says so, then hides.
     void reportCertificateRejected(bool testOnly, bool showProgress) const;
 
@@ -96,7 +93,6 @@ public:
 private:
     void bindFor(ConnectionAttempt &attempt, const LdapSearchConstraints &constraints, bool testOnly);
 
-    QPointer<QProgressBar> m_progressBar;
-    QPointer<QLabel> m_progressLabel;
-    QPointer<QDialog> m_dialog;
+    ProgressView m_progress;
+    std::function<void()> m_tlsConnected;
 };

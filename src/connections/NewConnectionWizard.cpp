@@ -6,7 +6,6 @@
 #include "connections/CreateConnectionTask.h"
 #include "connections/SettingsStore.h"
 #include "ui/ImageCache.h"
-#include "shell/MorrickMainApp.h"
 #include "connections/ProductLinks.h"
 #include "ui/Prompts.h"
 #include "ui/StatusErrorDialog.h"
@@ -44,9 +43,9 @@ NewConnectionWizard::NewConnectionWizard(QWidget *parent, QTabWidget *folder, QW
             [] { ProductLinks::open(ProductLinks::Link::ConnectionPropertiesHelp); });
 }
 
-bool NewConnectionWizard::openWizard(QWidget *parent)
+bool NewConnectionWizard::openWizard(QWidget *parent, QTabWidget *folder, QWidget *mainShell)
 {
-    NewConnectionWizard wizard(parent, MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);
+    NewConnectionWizard wizard(parent, folder, mainShell);
     wizard.setWindowTitle(titleText());
     wizard.exec();
     return wizard.connectedNow();

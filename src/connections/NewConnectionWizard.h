@@ -26,9 +26,10 @@ public:
 
     // The entry point for the main window, the welcome tab, the start-up
     // choice and the Open Connection window: opens the wizard titled "New
-    // Ldap Connection" over parent, sessions going to the main window's tab
-    // folder, and returns whether the new connection was to be opened at once.
-    static bool openWizard(QWidget *parent);
+    // Ldap Connection" over parent, sessions going to folder (the main
+    // window's tab folder, mainShell the main window), and returns whether
+    // the new connection was to be opened at once.
+    static bool openWizard(QWidget *parent, QTabWidget *folder, QWidget *mainShell);
 
     // A caller's list of connections (Open Connection dialog, connections
     // pane) adds and selects the new record.

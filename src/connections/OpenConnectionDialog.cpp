@@ -1,12 +1,13 @@
 #include "connections/OpenConnectionDialog.h"
 
+#include "connections/ConnectProgressBar.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/SessionTabs.h"
 #include "connections/SettingsStore.h"
-#include "shell/ConnectionSessionTab.h"
+#include "connections/TlsSessionOpener.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
-#include "shell/MorrickMainApp.h"
 #include "connections/PasswordPromptDialog.h"
 #include "connections/ProductLinks.h"
 #include "ui/Prompts.h"
@@ -67,7 +68,6 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
     : QDialog(parent), m_store(store), m_folder(folder), m_mainShell(mainShell ? mainShell : parent)
 {
     setWindowModality(Qt::ApplicationModal);
-    connect(this, &QDialog::finished, this, [] { MorrickMainApp::openConnectionDialogShowing = false; });
     setWindowTitle(QStringLiteral("Open Connection"));
     setWindowIcon(ImageCache::icon(QStringLiteral("images/Icon_OpenFolder_16x16.gif")));
     setSizeGripEnabled(true);
@@ -322,7 +322,7 @@ void OpenConnectionDialog::connectSelected()
                 QStringLiteral("Please select a connection"), QMessageBox::Ok);
         return;
     }
-    if (ConnectionSessionTab::selectConnectionTab(m_folder, record->getConnectionName())) {
+    if (SessionTabs::select(m_folder, record->getConnectionName())) {
         close();
         return;
     }
@@ -346,14 +346,14 @@ void OpenConnectionDialog::connectSelected()
         auto attempt = std::make_unique<ConnectionAttempt>(*record);
         if (anonymous)
             attempt->record().setBindDN(QString());
-        LdapConnectionOpener(m_progress, m_status, this).openConnection(*attempt, false, true);
+        LdapConnectionOpener(ConnectProgressBar::view(m_progress, m_status), [this] { TlsSessionOpener::queue(this); })
+            .openConnection(*attempt, false, true);
         if (record->isSsl()) {
             m_pendingTlsAttempt = std::move(attempt);
             return;
         }
         m_pendingTlsAttempt.reset();
-        auto *session = new ConnectionSessionTab(m_mainShell, record, m_folder, attempt->takeConnection());
-        session->logConnected();
+        SessionTabs::open(m_mainShell, record, m_folder, attempt->takeConnection());
         close();
     } catch (const ConnectAbandoned &) {
         hideProgress(); // already reported, or ended by the user

@@ -51,6 +51,9 @@ public:
     void startConnect();
 
     ConnectionPtr selectedRecord() const;
+    // Where the dialog's sessions open, and the parent of their dialogs.
+    QTabWidget *folder() const { return m_folder; }
+    QWidget *mainShell() const { return m_mainShell; }
     void selectConnection(const QString &name);
     QString selectedConnectionName() const { return m_selectedConnectionName; }
     // A TLS open waiting for its certificate step, which binds it and opens

@@ -1,7 +1,9 @@
 #include "connections/ServerConnectDialog.h"
 
+#include "connections/ConnectProgressBar.h"
 #include "connections/LdapConnectionOpener.h"
-#include "shell/ConnectionSessionTab.h"
+#include "connections/SessionTabs.h"
+#include "connections/TlsSessionOpener.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "platform/UiHandoff.h"
@@ -64,7 +66,8 @@ bool ServerConnectDialog::openAttempt(const ConnectionPtr &record)
 {
     if (!m_cancelled) {
         m_attempt = std::make_unique<ConnectionAttempt>(*record);
-        LdapConnectionOpener(m_progress, m_status, this).openConnection(*m_attempt, false, true);
+        LdapConnectionOpener(ConnectProgressBar::view(m_progress, m_status), [this] { TlsSessionOpener::queue(this); })
+            .openConnection(*m_attempt, false, true);
     }
     m_finished = true;
     return !m_cancelled && !record->isSsl();
@@ -72,10 +75,9 @@ bool ServerConnectDialog::openAttempt(const ConnectionPtr &record)
 
 void ServerConnectDialog::openSession(const ConnectionPtr &record, bool logConnected)
 {
-    m_session = new ConnectionSessionTab(m_mainShell, record, m_folder, m_attempt->takeConnection());
+    m_session = SessionTabs::open(m_mainShell, record, m_folder, m_attempt->takeConnection(), std::nullopt,
+                                  logConnected);
     m_attempt.reset();
-    if (logConnected)
-        m_session->logConnected();
     done(::DialogCode::Ok);
 }
 

@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class ConnectionSessionTab;
 class QLabel;
 class QProgressBar;
 
@@ -28,8 +27,11 @@ public:
 
     bool isFinished() const { return m_finished; }
     bool isCancelled() const { return m_cancelled; }
-    // The session the dialog opened, once it did.
-    ConnectionSessionTab *session() const { return m_session; }
+    // The session tab the dialog opened, once it did.
+    QWidget *session() const { return m_session; }
+    // Where the dialog's session opens, and the parent of its dialogs.
+    QTabWidget *folder() const { return m_folder; }
+    QWidget *mainShell() const { return m_mainShell; }
     std::unique_ptr<ConnectionAttempt> takePendingTlsAttempt() { return std::move(m_attempt); }
     QLabel *statusLabel() const { return m_status; }
     QProgressBar *progressBar() const { return m_progress; }
@@ -61,5 +63,5 @@ private:
     bool m_finished = false;
     bool m_cancelled = false;
     std::unique_ptr<ConnectionAttempt> m_attempt;
-    QPointer<ConnectionSessionTab> m_session;
+    QPointer<QWidget> m_session;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "certs/KeystoreConstants.h"
+
 #include <QLatin1String>
 #include <QStringList>
 
@@ -102,8 +104,8 @@ public:
     static constexpr QLatin1String unknownType{"unknownType"};
     static constexpr QLatin1String excelWorkSheet{"Export"};
     static constexpr QLatin1String utf8{"UTF-8"};
-    static constexpr QLatin1String GKR{"GKR"};
-    static constexpr QLatin1String JKS{"JKS"};
+    static constexpr QLatin1String GKR = KeystoreConstants::GKR;
+    static constexpr QLatin1String JKS = KeystoreConstants::JKS;
     static constexpr QLatin1String testCertificateDER{"testCertificate.der"};
 
     // Images, looked up by these names in the resource file.
@@ -236,7 +238,7 @@ public:
     // sample and test connections.
     static constexpr QLatin1String passwordPrefix{"Vq3rTn8"};
     static constexpr QLatin1String passwordSuffix{"K417"};
-    static constexpr QLatin1String defaultTrustedKeystorePassword{"tulpwerd"};
-    static constexpr QLatin1String defaultClientKeystorePassword{"brindolque"};
+    static constexpr QLatin1String defaultTrustedKeystorePassword = KeystoreConstants::defaultTrustedKeystorePassword;
+    static constexpr QLatin1String defaultClientKeystorePassword = KeystoreConstants::defaultClientKeystorePassword;
     static constexpr QLatin1String publicServer{"ldap.example.com"};
 };

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "connections/ConnectionDO.h"
-
-class ConnectionAttempt;
-class ConnectionSessionTab;
 class QDialog;
-class QTabWidget;
-class QWidget;
 
 // The last step of a TLS open from a connect dialog. The dialog keeps the
 // bound attempt pending once the handshake and the bind are through; this
-// step, queued by the TLS road, takes it, opens its session tab with the
-// server's certificate (the status line shows the lock for it), logs
-// "Connected to host:port" and closes the dialog.
+// step, queued by the TLS road, takes it, opens its session tab in the
+// dialog's folder with the server's certificate (the status line shows the
+// lock for it), logs "Connected to host:port" and closes the dialog.
 class TlsSessionOpener
 {
 public:
@@ -22,8 +16,4 @@ public:
     static void queue(QDialog *dialog);
     // Runs it now; nothing when the dialog holds no bound attempt.
     static void openPendingSession(QDialog *dialog);
-    // The session tab of a bound TLS attempt, in folder, with the server's
-    // certificate; logs "Connected to host:port".
-    static ConnectionSessionTab *openSession(ConnectionAttempt &attempt, const ConnectionPtr &record, QWidget *shell,
-                                             QTabWidget *folder);
 };

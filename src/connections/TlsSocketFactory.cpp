@@ -1,22 +1,16 @@
 #include "connections/TlsSocketFactory.h"
 
 #include "certs/CertManager.h"
-#include "certs/KeystorePasswordDialog.h"
 #include "connections/InteractiveTrustManager.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
 #include "connections/StaticText.h"
-#include "connections/TlsSessionOpener.h"
 #include "ldap/LdapConnection.h"
 #include "platform/SystemProperties.h"
-#include "ui/DialogCode.h"
-#include "ui/Prompts.h"
 #include "platform/UiHandoff.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPointer>
 
 #include <cstdio>
@@ -34,7 +28,7 @@ struct Setup
     QString trustedPath;
     QString trustedType;
     QString trustedPassword;
-    QPointer<QWidget> parent;
+    QPointer<QObject> parent;
 };
 
 Setup &setup()
@@ -50,6 +44,31 @@ QString &knownPassword()
 }
 
 bool setupPromptShown = false;
+
+std::shared_ptr<TlsPrompts> &installedPrompts()
+{
+    static std::shared_ptr<TlsPrompts> prompts;
+    return prompts;
+}
+
+// "Unable to Connect" with the message (empty: the failure's own).
+void reportConnectFailure(std::exception_ptr error, const QString &message = {})
+{
+    QString text = message;
+    if (text.isEmpty()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const LdapException &e) {
+            text = e.message();
+        } catch (...) {
+            text = UiHandoff::exceptionMessage(error);
+        }
+    }
+    if (TlsPrompts *prompts = TlsSocketFactory::prompts())
+        prompts->reportConnectFailure(error, text);
+    else
+        std::fprintf(stderr, "Unable to Connect: %s\n", qPrintable(text));
+}
 
 TlsException initialisationError(const QString &what)
 {
@@ -82,10 +101,11 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
         opener.reportProgress(2, true, true, QStringLiteral("Initializing SSL/TLS Connection ..."), testOnly);
     try {
         const SettingsStore *store = SettingsStore::getInstance();
+        TlsPrompts *prompts = TlsSocketFactory::prompts();
         TlsSocketFactory::initSslContext(keystores.trustedKeystorePath, keystores.clientKeystorePath,
                                          store->getServerKeyStorePassword(), store->getClientKeyStorePassword(),
                                          keystores.trustedKeystoreType, keystores.clientKeystoreType,
-                                         QApplication::activeWindow());
+                                         prompts ? prompts->activeWindow() : nullptr);
     } catch (const ConnectAbandoned &) {
         throw;
     } catch (const std::exception &e) {
@@ -93,7 +113,7 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
         const LdapException error(LdapResultCode::ConnectError,
                                   QStringLiteral("error pre-initialising SSL for JNDI connection: ")
                                       + QString::fromUtf8(e.what()));
-        LdapConnectionOpener::reportError(std::make_exception_ptr(error));
+        reportConnectFailure(std::make_exception_ptr(error));
         throw ConnectAbandoned(error);
     }
     QByteArray accepted;
@@ -101,14 +121,15 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
                           .createSocket(record.getHostName(), record.getPort().trimmed().toInt(), &accepted);
     attempt.setServerCertificate(accepted);
     if (!testOnly)
-        TlsSessionOpener::queue(opener.dialog());
+        opener.tlsConnected();
     return connection;
 }
 
 } // namespace
 
-void TlsSocketFactory::install()
+void TlsSocketFactory::install(std::shared_ptr<TlsPrompts> prompts)
 {
+    installedPrompts() = std::move(prompts);
     LdapConnectionOpener::setTlsConnector(connectTls);
     // A TLS session's referrals go over TLS too, with the same trust check
     // on the context of the last set-up.
@@ -123,26 +144,26 @@ TlsSocketFactory::TlsSocketFactory(bool testOnly, bool showProgress, const LdapC
 {
 }
 
+TlsPrompts *TlsSocketFactory::prompts()
+{
+    return installedPrompts().get();
+}
+
 QString TlsSocketFactory::knownTrustedPassword()
 {
     return knownPassword();
 }
 
-void TlsSocketFactory::showKeystoreMissing(QWidget *parent)
+void TlsSocketFactory::showKeystoreMissing(QObject *parent)
 {
-    const PromptRequest request{QStringLiteral("MessageBox"), QStringLiteral("Invalid Keystore"),
-                                QStringLiteral("Keystore does not exist"), {}};
-    QPointer<QWidget> owner(parent);
-    UiHandoff::sync(QCoreApplication::instance(), [&] {
-        Prompts::ask(request, [&] {
-            QMessageBox::critical(owner ? owner.data() : QApplication::activeWindow(), request.title, request.message);
-            return int(DialogCode::Ok);
-        });
-    });
+    if (TlsPrompts *p = prompts())
+        p->showKeystoreMissing(parent);
+    else
+        std::fprintf(stderr, "Invalid Keystore: Keystore does not exist\n");
 }
 
 TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore, const QString &path,
-                                                              QString &password, bool &promptShown, QWidget *parent)
+                                                              QString &password, bool &promptShown, QObject *parent)
 {
     for (;;) {
         if (!QFile::exists(path)) {
@@ -158,13 +179,8 @@ TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore
                 return KeystoreLoad::Unreadable;
             }
         }
-        QPointer<QWidget> owner(parent);
-        std::optional<QString> typed;
-        UiHandoff::sync(QCoreApplication::instance(), [&] {
-            KeystorePasswordDialog prompt(owner ? owner.data() : QApplication::activeWindow(), promptShown);
-            if (prompt.openDialog() == DialogCode::Ok)
-                typed = prompt.password();
-        });
+        TlsPrompts *p = prompts();
+        const std::optional<QString> typed = p ? p->askKeystorePassword(parent, promptShown) : std::nullopt;
         promptShown = true;
         if (!typed)
             return KeystoreLoad::Cancelled;
@@ -176,7 +192,7 @@ void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const 
                                       const std::optional<QString> &trustedPassword,
                                       const std::optional<QString> &clientPassword,
                                       std::optional<QString> trustedType, std::optional<QString> clientType,
-                                      QWidget *parent)
+                                      QObject *parent)
 {
     if (!trustedPath && !clientPath)
         throw initialisationError(QStringLiteral("No valid keystore files available"));
@@ -240,8 +256,7 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &ho
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         if (!m_opener)
             throw handshakeFailed;
-        LdapConnectionOpener::reportError(std::make_exception_ptr(handshakeFailed),
-                                          handshakeErrorText() + QLatin1Char('\n') + reason);
+        reportConnectFailure(std::make_exception_ptr(handshakeFailed), handshakeErrorText() + QLatin1Char('\n') + reason);
         throw ConnectAbandoned(handshakeFailed);
     };
     if (!s.context)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connections/TlsPrompts.h"
 #include "platform/Keystore.h"
 #include "platform/TlsTransport.h"
 
@@ -11,22 +12,27 @@
 
 class LdapConnection;
 class LdapConnectionOpener;
-class QWidget;
+class QObject;
 
 // Connections over TLS from the first byte. A set-up (initSslContext) builds
 // the one TLS context every TLS connection of the program uses, from the
 // trusted keystore (server and CA certificates), the client keystore (the
 // user's keys) and the "sslversion" property; each factory then connects,
 // handshakes and lets an InteractiveTrustManager decide about the server's
-// certificate before libldap sends its first request.
+// certificate before libldap sends its first request. What it asks the
+// user goes through the prompts installed with it.
 //
-// User-interface thread only: the handshake's dialogs open inside it.
+// User-interface thread only: the handshake's prompts wait inside it.
 class TlsSocketFactory
 {
 public:
-    // Installs the TLS road into LdapConnectionOpener; the program calls it
-    // once at start-up.
-    static void install();
+    // Installs the TLS road into LdapConnectionOpener, asking the user
+    // through prompts; the program calls it once at start-up with the
+    // dialogs (TlsPromptDialogs).
+    static void install(std::shared_ptr<TlsPrompts> prompts);
+    // The installed prompts; null before install (then nothing is asked: a
+    // password prompt counts as cancelled and a certificate as refused).
+    static TlsPrompts *prompts();
 
     // Throws TlsException "SSL Initialisation error: ..." for missing
     // keystore files, KeystoreException when the client keystore does not
@@ -36,7 +42,7 @@ public:
     static void initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
                                const std::optional<QString> &trustedPassword,
                                const std::optional<QString> &clientPassword, std::optional<QString> trustedType,
-                               std::optional<QString> clientType, QWidget *parent);
+                               std::optional<QString> clientType, QObject *parent);
 
     TlsSocketFactory() = default;
     TlsSocketFactory(bool testOnly, bool showProgress, const LdapConnectionOpener *opener);
@@ -65,8 +71,8 @@ public:
     // its first prompt on, every prompt says the password was wrong. A
     // missing file shows "Invalid Keystore".
     static KeystoreLoad loadKeystore(Keystore &keystore, const QString &path, QString &password, bool &promptShown,
-                                     QWidget *parent);
-    static void showKeystoreMissing(QWidget *parent);
+                                     QObject *parent);
+    static void showKeystoreMissing(QObject *parent);
 
     // The password that last opened the trusted keystore at a prompt (at
     // first the default trusted keystore password).

@@ -8,8 +8,10 @@
 #include "connections/NewConnectionWizard.h"
 #include "connections/ResultMark.h"
 #include "connections/SettingsStore.h"
+#include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "platform/KeychainSecretStore.h"
+#include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "ui/ImageCache.h"
@@ -169,7 +171,8 @@ private Q_SLOTS:
         m_refusedPort = probe.serverPort();
         probe.close();
         store()->getConnections(); // the samples are added once, now
-        TlsSocketFactory::install();
+        TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
+        ConnectWindowTabs::install();
         CertManager::ensureDefaultKeystores();
     }
 

@@ -1,3 +1,4 @@
+#include "connections/ConnectProgressBar.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/ReferralAuthHandler.h"
 #include "connections/ReferralBindHandler.h"
@@ -115,7 +116,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QProgressBar bar;
         QLabel label;
-        LdapConnectionOpener opener(&bar, &label);
+        LdapConnectionOpener opener(ConnectProgressBar::view(&bar, &label));
         ConnectionAttempt attempt(record(dn, password));
         try {
             opener.openConnection(attempt, false, true);

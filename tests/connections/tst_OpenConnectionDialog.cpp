@@ -7,6 +7,7 @@
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "platform/SecretStore.h"
+#include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "connections/PasswordPromptDialog.h"
@@ -127,6 +128,7 @@ private Q_SLOTS:
         // Session logs go to "logs" in the settings folder.
         CertManager::setHomeFolder(m_work.path());
         SessionLog::setLogToFileSource([] { return true; });
+        ConnectWindowTabs::install();
     }
 
     void init()
@@ -352,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(m_folder->count(), 2);
         QCOMPARE(m_folder->tabText(1), QStringLiteral("public Server - 127.0.0.1:%1").arg(s.port));
         QVERIFY(stillWorks(live));
-        QVERIFY(stillWorks(demo.session()));
+        QVERIFY(stillWorks(ConnectionSessionTab::fromTab(demo.session())));
 
         // The test server's tab is open: only selected.
         m_folder->setCurrentIndex(0);
@@ -371,11 +373,12 @@ private Q_SLOTS:
         QCOMPARE(dialog.exec(), int(DialogCode::Ok));
         QVERIFY(dialog.isFinished());
         QCOMPARE(m_folder->count(), 1);
-        QVERIFY(logText(dialog.session()).contains(QStringLiteral("Connected to 127.0.0.1:%1").arg(s.port)));
+        QVERIFY(logText(ConnectionSessionTab::fromTab(dialog.session()))
+                    .contains(QStringLiteral("Connected to 127.0.0.1:%1").arg(s.port)));
         // Cancel after the connect finished leaves the session's connection alone.
         dialog.reject();
         QVERIFY(!dialog.isCancelled());
-        QVERIFY(stillWorks(dialog.session()));
+        QVERIFY(stillWorks(ConnectionSessionTab::fromTab(dialog.session())));
 
         ConnectionPtr bad = addRecord(QStringLiteral("bad"), s.rootDn, QStringLiteral("wrong"));
         QList<PromptRequest> errors;

@@ -6,9 +6,11 @@
 #include "connections/OpenConnectionDialog.h"
 #include "connections/ReferralBindHandler.h"
 #include "connections/SettingsStore.h"
+#include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "connections/UnknownCertificateDialog.h"
 #include "platform/Keystore.h"
+#include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "shell/MorrickMainApp.h"
@@ -138,7 +140,8 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         CertManager::setHomeFolder(m_home.path());
         LdapConnection::ignoreSigpipe();
-        TlsSocketFactory::install();
+        TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
+        ConnectWindowTabs::install();
         Prompts::setAnswerer([this](const PromptRequest &request) {
             m_asked.append(request);
             return m_answer ? m_answer(request) : int(DialogCode::Ok);
@@ -528,7 +531,9 @@ private Q_SLOTS:
 
     void keystorePasswordDialog()
     {
-        KeystorePasswordDialog dialog(nullptr, false);
+        KeystorePasswordDialog dialog(nullptr, false, [](const QString &saved) {
+            SettingsStore::getInstance()->setServerKeyStorePassword(saved);
+        });
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Keystore Password"));
         QVERIFY(!dialog.okButton()->isEnabled());
         QCOMPARE(dialog.passwordField()->echoMode(), QLineEdit::Password);

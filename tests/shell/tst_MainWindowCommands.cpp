@@ -5,6 +5,7 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
 #include "platform/SecretStore.h"
+#include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/ConnectionsListPane.h"
 #include "ui/DialogCode.h"
@@ -111,6 +112,7 @@ void TestMainWindowCommands::initTestCase()
     CertManager::setHomeFolder(m_home.path());
     QVERIFY(QDir::setCurrent(m_home.path()));
     SessionLog::setLogToFileSource([] { return false; });
+    ConnectWindowTabs::install();
 }
 
 void TestMainWindowCommands::init()

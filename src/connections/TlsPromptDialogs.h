@@ -1,0 +1,18 @@
+#pragma once
+
+#include "connections/TlsPrompts.h"
+
+// The TLS road's prompts as the program shows them: "Keystore Password"
+// (a password saved there becomes the trusted keystore's in the settings),
+// "Certificate Warning", "Invalid Keystore" and "Unable to Connect". All but
+// the password prompt go through Prompts, so a test answers them as a user
+// would.
+class TlsPromptDialogs : public TlsPrompts
+{
+public:
+    QObject *activeWindow() const override;
+    std::optional<QString> askKeystorePassword(QObject *parent, bool retry) override;
+    void showKeystoreMissing(QObject *parent) override;
+    Trust askTrust(QObject *parent, const TlsPeerCheck &check) override;
+    void reportConnectFailure(std::exception_ptr error, const QString &message) override;
+};
