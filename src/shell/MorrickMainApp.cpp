@@ -634,7 +634,7 @@ ConnectionSessionTab *MorrickMainApp::closeSession(ConnectionSessionTab *session
     } catch (...) {
         std::fprintf(stderr, "Error while closing %s\n", qPrintable(session->connectionName()));
     }
-    history.dropPlacesOfConnection(session->connectionName());
+    history.dropPlacesOfSession(session);
     updateActionEnabling();
     if (mainShell)
         Q_EMIT mainShell->sessionClosing(session);
@@ -725,6 +725,7 @@ void MorrickMainApp::recordTabVisit(ConnectionSessionTab *session, QWidget *tab)
     place.tab = tab;
     place.tabIdentity = tab;
     place.session = session;
+    place.sessionIdentity = session;
     place.connectionName = session->connectionName();
     place.outerIndex = connectionTabFolder ? connectionTabFolder->currentIndex() : 100;
     history.record(place);
@@ -745,6 +746,7 @@ void MorrickMainApp::recordEntryVisit(ConnectionSessionTab *session, QAbstractIt
     place.tree = tree;
     place.tableViewer = tableViewer;
     place.session = session;
+    place.sessionIdentity = session;
     place.connectionName = session->connectionName();
     place.outerIndex = connectionTabFolder ? connectionTabFolder->currentIndex() : 100;
     history.record(place);

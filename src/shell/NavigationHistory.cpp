@@ -83,6 +83,15 @@ void NavigationHistory::dropPlacesOfTab(const void *tab)
         m_current.reset();
 }
 
+void NavigationHistory::dropPlacesOfSession(const void *session)
+{
+    const auto ofSession = [session](const NavigationPlace &place) { return place.sessionIdentity == session; };
+    m_back.removeIf(ofSession);
+    m_forward.removeIf(ofSession);
+    if (m_current && ofSession(*m_current))
+        m_current.reset();
+}
+
 void NavigationHistory::dropPlacesOfConnection(const QString &connectionName)
 {
     const auto ofConnection = [&](const NavigationPlace &place) { return place.connectionName == connectionName; };

@@ -47,6 +47,9 @@ public:
     // forgets the current place when it is one of them.
     void dropPlacesOfTab(const void *tab);
     // Removes every place of that connection from both lists.
+    // Every place of a session that closes (by identity: another session of
+    // the same connection name keeps its places).
+    void dropPlacesOfSession(const void *session);
     void dropPlacesOfConnection(const QString &connectionName);
     void forgetCurrentPlace() { m_current.reset(); }
     void clear();

@@ -28,6 +28,9 @@ struct NavigationPlace
     QPointer<QAbstractItemView> tree;
     QPointer<QAbstractItemView> tableViewer;
     QPointer<ConnectionSessionTab> session;
+    // The session as it was when recorded: two sessions of one connection
+    // name keep their places apart.
+    const void *sessionIdentity = nullptr;
     // The session's connection name, kept for purging after it is gone.
     QString connectionName;
     int outerIndex = 100;

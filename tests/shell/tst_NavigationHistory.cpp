@@ -187,6 +187,19 @@ void TestNavigationHistory::purges()
     QVERIFY(history.forwardPlaces().isEmpty());
     history.dropPlacesOfConnection("One");
     QVERIFY(history.backPlaces().isEmpty());
+
+    // Two open sessions of one connection name: closing one keeps the other's.
+    const int first = 0, second = 0;
+    NavigationHistory sessions;
+    NavigationPlace a = place("A", &tabA, "Lab"), b = place("B", &tabB, "Lab"), c = place("C", &tabA, "Lab");
+    a.sessionIdentity = &first;
+    b.sessionIdentity = &second;
+    c.sessionIdentity = &first;
+    sessions.record(a);
+    sessions.record(b);
+    sessions.record(c);
+    sessions.dropPlacesOfSession(&first);
+    QCOMPARE(sessions.backKeys(), QStringList{"B"});
 }
 
 QTEST_GUILESS_MAIN(TestNavigationHistory)
