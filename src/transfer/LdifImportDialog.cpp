@@ -11,7 +11,7 @@
 #include "ui/TextFileDocument.h"
 #include "ui/TextPaneMenu.h"
 #include "platform/UiHandoff.h"
-#include "sql/workspace/SqlChangeRunDialog.h"
+#include "sql/workspace/SqlAffectedEntryModel.h"
 #include "sql/workspace/CSourceHighlighter.h"
 
 #include <QApplication>
