@@ -7,7 +7,7 @@
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
-#include "sql/workspace/SqlWorkspace.h"
+#include "shell/SqlWindowCommands.h"
 #include "transfer/LdifImportDialog.h"
 #include "ui/ErrorReporter.h"
 
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
             && MorrickMainApp::currentSession->connectionName() == record.getConnectionName())
             MorrickMainApp::setMaxResults(record.getEntryCountLimit());
     });
-    SqlWorkspace::installCommands();
+    SqlWindowCommands::install();
     LdifImportDialog::installCommand();
     return PeltarSplashWindow::main();
 }
