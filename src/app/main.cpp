@@ -5,10 +5,10 @@
 #include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/LdifImportCommand.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
 #include "shell/SqlWindowCommands.h"
-#include "transfer/LdifImportDialog.h"
 #include "ui/ErrorReporter.h"
 
 #include <QApplication>
@@ -43,6 +43,6 @@ int main(int argc, char **argv)
             MorrickMainApp::setMaxResults(record.getEntryCountLimit());
     });
     SqlWindowCommands::install();
-    LdifImportDialog::installCommand();
+    LdifImportCommand::install();
     return PeltarSplashWindow::main();
 }
