@@ -7,10 +7,10 @@
 #include "ldap/LdapConnection.h"
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/LdifImportCommand.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
-#include "sql/workspace/SqlWorkspace.h"
-#include "transfer/LdifImportDialog.h"
+#include "shell/SqlWindowCommands.h"
 #include "session/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
             && MorrickMainApp::currentSession->connectionName() == record.getConnectionName())
             MorrickMainApp::setMaxResults(record.getEntryCountLimit());
     });
-    SqlWorkspace::installCommands();
-    LdifImportDialog::installCommand();
+    SqlWindowCommands::install();
+    LdifImportCommand::install();
     return PeltarSplashWindow::main();
 }

@@ -4,11 +4,13 @@
 #include "browse/DirectoryTreeItem.h"
 #include "browse/DirectoryTreeModel.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/MorrickMainApp.h"
 #include "ui/ImageCache.h"
 #include "transfer/CopyEntryAsLdifTask.h"
 #include "transfer/LdifImportDialog.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTreeView>
@@ -30,8 +32,10 @@ QMenu *DirectoryTreeMenu::build(DirectoryBrowser *browser)
     menu->addAction(QStringLiteral("Copy Entry as Ldif"), browser, [owner] {
         if (!owner)
             return;
+        ConnectionSessionTab *session = owner->session();
         if (DirectoryTreeItem *item = firstSelected(owner))
-            CopyEntryAsLdifTask(item->childDn, owner->session());
+            CopyEntryAsLdifTask(item->childDn, session ? session->session() : nullptr,
+                                session ? session->shell() : nullptr, MorrickMainApp::statusText);
     });
     QMenu *import = menu->addMenu(QStringLiteral("Import"));
     QAction *ldifImport = import->addAction(ImageCache::icon(QStringLiteral("images/LdifImport_16x16.gif")),
@@ -39,8 +43,10 @@ QMenu *DirectoryTreeMenu::build(DirectoryBrowser *browser)
                                                 if (!owner)
                                                     return;
                                                 QWidget *active = QApplication::activeWindow();
+                                                ConnectionSessionTab *session = owner->session();
                                                 LdifImportDialog::openFor(active ? active : owner->window(),
-                                                                          owner->session());
+                                                                          session ? session->session() : nullptr,
+                                                                          MorrickMainApp::settingsStore);
                                             });
     const DirectoryTreeItem *item = firstSelected(browser);
     const bool notAnEntry = item

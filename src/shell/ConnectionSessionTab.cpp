@@ -2,6 +2,8 @@
 
 #include "session/BackgroundJob.h"
 #include "browse/DirectoryBrowser.h"
+#include "browse/EntryTableValueEditingSupport.h"
+#include "browse/EntryTableView.h"
 #include "browse/EntryToolBar.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/ReferralFollowingSearch.h"
@@ -464,4 +466,48 @@ void ConnectionSessionTab::showServerCertificateState()
     MorrickMainApp::sslIndicator->setIcon(der.isEmpty() ? QIcon() : ImageCache::icon(QStringLiteral("images/Lock_14x14.gif")));
 }
 
+// --- what the SQL workspace reads from the main window
 
+SettingsStore *ConnectionSessionTab::settingsStore() const
+{
+    return MorrickMainApp::settingsStore;
+}
+
+QString ConnectionSessionTab::maxResultsText() const
+{
+    return MorrickMainApp::maxResultsText;
+}
+
+std::optional<QFont> ConnectionSessionTab::sqlEditorFont() const
+{
+    return MorrickMainApp::sqlEditorFont;
+}
+
+void ConnectionSessionTab::restrictMaxResultsInput(QLineEdit *field)
+{
+    MorrickMainApp::restrictTextInput(field);
+}
+
+void ConnectionSessionTab::updateActionEnabling()
+{
+    MorrickMainApp::updateActionEnabling();
+}
+
+void ConnectionSessionTab::recordEntryVisit(QAbstractItemView *tree, const QModelIndex &item,
+                                            QAbstractItemView *table)
+{
+    MorrickMainApp::recordEntryVisit(this, tree, item, table);
+}
+
+void ConnectionSessionTab::showItemCount(const QString &text)
+{
+    if (MorrickMainApp::itemCountLabel)
+        MorrickMainApp::itemCountLabel->setText(text);
+}
+
+void ConnectionSessionTab::installValueEditing(EntryTableView *table, QWidget *owner, std::function<QString()> shownDn,
+                                               std::function<void(const QString &dn)> reload)
+{
+    table->installValueEditing(
+        new EntryTableValueEditingSupport(this, owner, table, std::move(shownDn), std::move(reload)));
+}

@@ -7,6 +7,7 @@
 #include "shell/SearchTabRequest.h"
 #include "session/DirectorySession.h"
 #include "session/SessionSearch.h"
+#include "sql/workspace/SqlSessionHost.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -42,7 +43,7 @@ class SessionLog;
 // value handed to each read (readConstraints); the connection's own defaults
 // stay as they were set when it opened. The main window works on a session
 // only through this core. User-interface thread only.
-class ConnectionSessionTab : public QWidget
+class ConnectionSessionTab : public QWidget, public SqlSessionHost
 {
     Q_OBJECT
 public:
@@ -75,7 +76,7 @@ public:
     static bool selectConnectionTab(QTabWidget *folder, const QString &connectionName);
 
     // The session below the window: connection, schema, log, searches, jobs.
-    DirectorySession *session() const { return m_session.get(); }
+    DirectorySession *session() const override { return m_session.get(); }
 
     QString connectionName() const { return m_session->connectionName(); }
     // The session's connection record.
@@ -84,7 +85,7 @@ public:
     LdapConnection *ldapConnection() const { return m_session->ldapConnection(); }
     SchemaCache *schemaCache() const { return m_session->schemaCache(); }
     SessionLog *sessionLog() const { return m_session->sessionLog(); }
-    QWidget *shell() const { return m_shell; }
+    QWidget *shell() const override { return m_shell; }
     QString defaultFilter() const { return m_session->defaultFilter(); }
 
     // Writes "Connected to host:port" to the session log (the opener's line).
@@ -156,17 +157,29 @@ public:
     void setDisconnector(std::function<void()> disconnect) { m_session->setDisconnector(std::move(disconnect)); }
     // Asked before an inner tab closes; false keeps it open (the SQL tab's
     // unsaved changes).
-    void setInnerTabCloseGuard(std::function<bool(QWidget *tab)> guard) { m_closeGuard = std::move(guard); }
+    void setInnerTabCloseGuard(std::function<bool(QWidget *tab)> guard) override { m_closeGuard = std::move(guard); }
 
     // The SQL editor's text widget once the SQL tab exists, else null.
     QPlainTextEdit *sqlTextWidget() const { return m_sqlText; }
-    void setSqlTextWidget(QPlainTextEdit *text) { m_sqlText = text; }
+    void setSqlTextWidget(QPlainTextEdit *text) override { m_sqlText = text; }
+
+    // The main window as the SQL workspace sees it (see SqlSessionHost).
+    QWidget *sessionPage() override { return this; }
+    SettingsStore *settingsStore() const override;
+    QString maxResultsText() const override;
+    std::optional<QFont> sqlEditorFont() const override;
+    void restrictMaxResultsInput(QLineEdit *field) override;
+    void updateActionEnabling() override;
+    void recordEntryVisit(QAbstractItemView *tree, const QModelIndex &item, QAbstractItemView *table) override;
+    void showItemCount(const QString &text) override;
+    void installValueEditing(EntryTableView *table, QWidget *owner, std::function<QString()> shownDn,
+                             std::function<void(const QString &dn)> reload) override;
 
     // Makes the selected inner tab's tools current (tool bars, action enabling).
     void activateSelectedInnerTab();
 
     QTabWidget *outerFolder() const { return m_outerFolder; }
-    QTabWidget *innerFolder() const { return m_innerFolder; }
+    QTabWidget *innerFolder() const override { return m_innerFolder; }
     QSplitter *sash() const { return m_sash; }
     QWidget *upperComposite() const { return m_upper; }
     QTabWidget *bottomFolder() const { return m_bottomFolder; }

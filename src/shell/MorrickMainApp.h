@@ -3,6 +3,7 @@
 #include "connections/ConnectionDO.h"
 #include "shell/NavigationHistory.h"
 #include "shell/SearchTabRequest.h"
+#include "sql/workspace/SqlWorkspace.h"
 
 #include <QAbstractItemView>
 #include <QFont>
@@ -70,11 +71,10 @@ public:
     static inline QList<QFont> supersededFonts;
     static inline ConnectionPtr copiedConnection;
     static inline bool openConnectionDialogShowing = false;
-    static inline const QStringList sqlFileFilterNames{QStringLiteral("Sql Files (*.sql)"),
-                                                       QStringLiteral("All Files (*.*)")};
-    static inline const QStringList sqlFileFilterExtensions{QStringLiteral("*.sql"), QStringLiteral("*.*")};
-    static inline const QString historyTimeFormat{QStringLiteral("HH:mm")};
-    static inline const QString historyWorkingStatus{QStringLiteral("Working")};
+    static inline const QStringList &sqlFileFilterNames = SqlWorkspace::sqlFileFilterNames;
+    static inline const QStringList &sqlFileFilterExtensions = SqlWorkspace::sqlFileFilterExtensions;
+    static inline const QString &historyTimeFormat = SqlWorkspace::historyTimeFormat;
+    static inline const QString &historyWorkingStatus = SqlWorkspace::historyWorkingStatus;
 
     // Pieces that come with their own windows. Unset, the start-up choice
     // that needs one shows nothing.

@@ -1,17 +1,18 @@
 #include "transfer/CopyEntryAsLdifTask.h"
 
 #include "ldap/LdapConnection.h"
-#include "shell/ConnectionSessionTab.h"
-#include "session/SessionLog.h"
-#include "ui/ErrorReporter.h"
-#include "shell/MorrickMainApp.h"
 #include "platform/UiHandoff.h"
+#include "session/DirectorySession.h"
+#include "session/SessionLog.h"
 #include "transfer/LdifWriter.h"
+#include "ui/ErrorReporter.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 
 void CopyEntryAsLdifTask::writeEntries(LdapSearchQueue &search, QByteArray &out)
 {
@@ -32,14 +33,16 @@ void CopyEntryAsLdifTask::writeEntries(LdapSearchQueue &search, QByteArray &out)
     writer.finish();
 }
 
-CopyEntryAsLdifTask::CopyEntryAsLdifTask(const QString &dn, ConnectionSessionTab *session)
+CopyEntryAsLdifTask::CopyEntryAsLdifTask(const QString &dn, DirectorySession *session, QWidget *dialogParent,
+                                         QLineEdit *statusLine)
 {
     LdapConnection *connection = session ? session->ldapConnection() : nullptr;
     if (!connection)
         return;
-    auto reportFailure = [session](std::exception_ptr failure) {
+    const QPointer<QWidget> shell(dialogParent);
+    auto reportFailure = [session, shell](std::exception_ptr failure) {
         QWidget *active = QApplication::activeWindow();
-        ErrorReporter::reportError(active ? active : session->shell(), session->sessionLog(), failure,
+        ErrorReporter::reportError(active ? active : shell.data(), session->sessionLog(), failure,
                                    UiHandoff::exceptionMessage(failure), QStringLiteral("Error Occured"));
     };
     LdapSearchQueue search;
@@ -58,12 +61,12 @@ CopyEntryAsLdifTask::CopyEntryAsLdifTask(const QString &dn, ConnectionSessionTab
         failure = std::current_exception();
     }
     if (!ldif.isEmpty()) {
-        MorrickMainApp::copyToClipboard(QString::fromUtf8(ldif));
-    } else if (QLineEdit *status = MorrickMainApp::statusText) {
-        QPalette palette = status->palette();
+        QApplication::clipboard()->setText(QString::fromUtf8(ldif));
+    } else if (statusLine) {
+        QPalette palette = statusLine->palette();
         palette.setColor(QPalette::Text, Qt::red);
-        status->setPalette(palette);
-        status->setText(failedText());
+        statusLine->setPalette(palette);
+        statusLine->setText(failedText());
     }
     if (failure)
         reportFailure(failure);

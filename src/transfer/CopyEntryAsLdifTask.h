@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-class ConnectionSessionTab;
+class DirectorySession;
 class LdapSearchQueue;
+class QLineEdit;
+class QWidget;
 
 // "Copy Entry as Ldif": one entry, read with a base search for all its user
 // attributes, put on the clipboard as an LDIF content record (the "dn" line,
@@ -16,7 +18,9 @@ class LdapSearchQueue;
 class CopyEntryAsLdifTask
 {
 public:
-    CopyEntryAsLdifTask(const QString &dn, ConnectionSessionTab *session);
+    // dialogParent: the error dialog's parent when no window is active (the
+    // main window); statusLine: the main window's status line, if any.
+    CopyEntryAsLdifTask(const QString &dn, DirectorySession *session, QWidget *dialogParent, QLineEdit *statusLine);
 
     // Appends the search's entries to out as LDIF content records; what was
     // written before a failure stays in out when this throws.

@@ -1,22 +1,14 @@
 #include "transfer/CsvExportJob.h"
 
-#include "transfer/ExportFile.h"
-
-#include <QSaveFile>
-
-#include <stdexcept>
-
 namespace {
 
 const ExportJob::Format csvFormat{QStringLiteral("CSV Export"), QStringLiteral("File Open Error"), 300, true, true,
                                   true};
 
-const QByteArray lineEnd("\n");
-
 } // namespace
 
 CsvExportJob::CsvExportJob(const ConnectionDO &record, QWidget *parent, SessionLog *log)
-    : ExportJob(csvFormat, record, parent, log)
+    : ExportJob(csvFormat, record, parent, log, std::make_unique<CsvExportWriter>(record.getExportFileName()))
 {
 }
 
@@ -32,89 +24,4 @@ CsvExportJob *CsvExportJob::start(const LdapSearchQueue &results, const Connecti
                                   SessionLog *log)
 {
     return static_cast<CsvExportJob *>(launch(new CsvExportJob(record, parent, log), results));
-}
-
-QByteArray CsvExportJob::field(const QString &text)
-{
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
-        return bytes;
-    bytes.replace('"', "\"\"");
-    return '"' + bytes + '"';
-}
-
-void CsvExportJob::writeOrFail(QIODevice &device, const QByteArray &bytes)
-{
-    if (device.write(bytes) != bytes.size())
-        throw std::runtime_error(ExportFile::failureText(fileName(), device.errorString()).toStdString());
-}
-
-void CsvExportJob::openOutput()
-{
-    const QString name = firstPassFileName(fileName());
-    if (fileName().trimmed().isEmpty())
-        throw std::runtime_error("No export file name was given.");
-    m_firstPass = std::make_unique<QFile>(name);
-    if (!m_firstPass->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(ExportFile::failureText(name, m_firstPass->errorString()).toStdString());
-}
-
-// A first-pass record is "<cells> <bytes>\n" and then the row itself, so a
-// value holding a line break cannot split it.
-void CsvExportJob::writeEntry(const LdapEntry &entry)
-{
-    const QStringList cells = cellsOf(entry, QStringLiteral("{Binary Data}"));
-    QByteArray row;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i > 0)
-            row += ',';
-        row += field(cells.at(i));
-    }
-    writeOrFail(*m_firstPass, QByteArray::number(cells.size()) + ' ' + QByteArray::number(row.size()) + '\n' + row);
-}
-
-void CsvExportJob::finishOutput()
-{
-    postFinishing(QStringLiteral("Finalizing Export, Please wait.. (This process can take several minutes)"), 2);
-    if (!m_firstPass->flush())
-        throw std::runtime_error(ExportFile::failureText(m_firstPass->fileName(), m_firstPass->errorString()).toStdString());
-    m_firstPass->close();
-    if (!m_firstPass->open(QIODevice::ReadOnly))
-        throw std::runtime_error(ExportFile::failureText(m_firstPass->fileName(), m_firstPass->errorString()).toStdString());
-
-    std::unique_ptr<QSaveFile> out = ExportFile::open(fileName());
-    QByteArray header;
-    for (qsizetype i = 0; i < columns().size(); ++i) {
-        if (i > 0)
-            header += ',';
-        header += field(columns().at(i));
-    }
-    writeOrFail(*out, header + lineEnd);
-    const qsizetype width = columns().size();
-    while (!m_firstPass->atEnd()) {
-        const QList<QByteArray> counts = m_firstPass->readLine().trimmed().split(' ');
-        bool cellsOk = false;
-        bool bytesOk = false;
-        const qsizetype cells = counts.value(0).toLongLong(&cellsOk);
-        const qint64 size = counts.value(1).toLongLong(&bytesOk);
-        QByteArray row = m_firstPass->read(size);
-        if (!cellsOk || !bytesOk || row.size() != size)
-            throw std::runtime_error(
-                ExportFile::failureText(fileName(), QStringLiteral("the rows written so far could not be read back"))
-                    .toStdString());
-        for (qsizetype i = std::max<qsizetype>(cells, 1); i < width; ++i)
-            row += ',';
-        writeOrFail(*out, row + lineEnd);
-    }
-    ExportFile::commit(*out);
-    discardOutput();
-}
-
-void CsvExportJob::discardOutput()
-{
-    if (!m_firstPass)
-        return;
-    m_firstPass->close();
-    m_firstPass->remove();
-    m_firstPass.reset();
 }

@@ -1,20 +1,12 @@
 #pragma once
 
+#include "transfer/CsvExportWriter.h"
 #include "transfer/ExportJob.h"
-
-#include <QFile>
 
 #include <memory>
 
-class QSaveFile;
-
-// Exports entries as comma-separated text in UTF-8: a header line of column
-// names, then one line per entry. A cell holding a comma, a double quote or
-// a line break is put in double quotes with its quotes doubled; other cells
-// stay bare, and a row written before later columns were known gets empty
-// fields for them. Rows go to a first-pass file (the export file name with
-// "temp.csv" appended) as they arrive, since the columns are known only at
-// the end; the finishing pass writes the final file from it.
+// The CSV export (CsvExportWriter) behind the export frame's progress
+// window.
 class CsvExportJob : public ExportJob
 {
     Q_OBJECT
@@ -26,18 +18,12 @@ public:
     ~CsvExportJob() override;
 
     // One field of a line.
-    static QByteArray field(const QString &text);
-    static QString firstPassFileName(const QString &exportFileName) { return exportFileName + QStringLiteral("temp.csv"); }
-
-protected:
-    void openOutput() override;
-    void writeEntry(const LdapEntry &entry) override;
-    void finishOutput() override;
-    void discardOutput() override;
+    static QByteArray field(const QString &text) { return CsvExportWriter::field(text); }
+    static QString firstPassFileName(const QString &exportFileName)
+    {
+        return CsvExportWriter::firstPassFileName(exportFileName);
+    }
 
 private:
     CsvExportJob(const ConnectionDO &record, QWidget *parent, SessionLog *log);
-    void writeOrFail(QIODevice &device, const QByteArray &bytes);
-
-    std::unique_ptr<QFile> m_firstPass;
 };

@@ -1,20 +1,12 @@
 #pragma once
 
+#include "transfer/ExcelExportWriter.h"
 #include "transfer/ExportJob.h"
-
-#include <QTemporaryFile>
 
 #include <memory>
 
-struct lxw_workbook;
-struct lxw_worksheet;
-
-// Exports entries to an Excel workbook (.xlsx) with the one sheet "Export":
-// one row per entry as the entries arrive, from row 1, and the header row of
-// column names written last as row 0. Every cell is a string cell, so no
-// directory value is ever read as a number, a date or a formula. The
-// workbook stays in memory until the end. An export beyond what a sheet
-// holds fails with a text that says which limit was hit.
+// The Excel export (ExcelExportWriter) behind the export frame's progress
+// window.
 class ExcelExportJob : public ExportJob
 {
     Q_OBJECT
@@ -25,22 +17,10 @@ public:
                                  SessionLog *log);
     ~ExcelExportJob() override;
 
-    static constexpr int kMaxRows = 1048576;
-    static constexpr int kMaxColumns = 16384;
-    static constexpr int kMaxCellLength = 32767;
-
-protected:
-    void openOutput() override;
-    void writeEntry(const LdapEntry &entry) override;
-    void finishOutput() override;
-    void discardOutput() override;
+    static constexpr int kMaxRows = ExcelExportWriter::kMaxRows;
+    static constexpr int kMaxColumns = ExcelExportWriter::kMaxColumns;
+    static constexpr int kMaxCellLength = ExcelExportWriter::kMaxCellLength;
 
 private:
     ExcelExportJob(const ConnectionDO &record, QWidget *parent, SessionLog *log);
-    void writeCell(int row, int column, const QString &text, const QString &dn);
-
-    std::unique_ptr<QTemporaryFile> m_file;
-    lxw_workbook *m_workbook = nullptr;
-    lxw_worksheet *m_sheet = nullptr;
-    int m_row = 1;
 };

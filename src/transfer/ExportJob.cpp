@@ -3,13 +3,10 @@
 #include "session/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
 #include "connections/LdapConnectionOpener.h"
-#include "connections/SettingsStore.h"
-#include "ldap/LdapAttribute.h"
 #include "ui/ErrorReporter.h"
 #include "platform/UiHandoff.h"
 
 #include <QDesktopServices>
-#include <QHash>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -53,19 +50,6 @@ const QString closeText = QStringLiteral("Close");
 
 } // namespace
 
-ExportJob::BinaryTest ExportJob::binaryTestFor(const SettingsStore *store)
-{
-    return [store](const LdapAttribute &attribute) {
-        if (attribute.isBinary())
-            return true;
-        if (!store)
-            return false;
-        const QString editor = store->getValueEditorName(QString(), attribute.name().toLower());
-        return editor == QLatin1String("Password Editor") || editor == QLatin1String("File/Hex Dialog")
-               || editor == QLatin1String("Image Editor");
-    };
-}
-
 void ExportJob::setFileLauncher(std::function<bool(const QString &)> launcher)
 {
     fileLauncher() = std::move(launcher);
@@ -81,13 +65,18 @@ void ExportJob::setEntryObserver(std::function<void(int)> observer)
     entryObserver() = std::move(observer);
 }
 
-ExportJob::ExportJob(const Format &format, const ConnectionDO &record, QWidget *parent, SessionLog *log)
+ExportJob::ExportJob(const Format &format, const ConnectionDO &record, QWidget *parent, SessionLog *log,
+                     std::unique_ptr<ExportWriter> writer)
     : BackgroundJob(parent, log, {format.windowTitle, runningTitle(), QString()}), m_format(format),
-      m_record(record), m_isBinary(binaryTestFor(editorSettings.load()))
+      m_record(record), m_writer(std::move(writer))
 {
+    m_writer->setBinaryTest(ExportWriter::binaryTestFor(editorSettings.load()));
+    m_writer->setFinishingNotice([this](const QString &title, int fromEnd) { postFinishing(title, fromEnd); });
     setShowDelay(0);
     setKeepWindowAtEnd(true);
 }
+
+ExportJob::~ExportJob() = default;
 
 ExportJob *ExportJob::launch(ExportJob *job, std::shared_ptr<LdapConnection> connection)
 {
@@ -96,12 +85,13 @@ ExportJob *ExportJob::launch(ExportJob *job, std::shared_ptr<LdapConnection> con
         const int limit = countLimitOf(job->m_record);
         if (job->m_format.barFromLimit)
             job->m_barMaximum = limit + 10;
-        job->m_exportDn = job->m_record.isExportDN();
+        bool exportDn = job->m_record.isExportDN();
         if (!job->m_sqlResults && !job->m_record.isAllUserAttributes()) {
             for (const QString &name : job->m_record.getSearchAttributes())
                 if (name.trimmed().compare(QLatin1String("dn"), Qt::CaseInsensitive) == 0)
-                    job->m_exportDn = true;
+                    exportDn = true;
         }
+        job->m_writer->setExportsDn(exportDn);
     } catch (...) {
         ErrorReporter::reportError(JobProgressView::ownerWidgetOf(job), job->sessionLog(), std::current_exception(),
                                    UiHandoff::exceptionMessage(std::current_exception()),
@@ -151,7 +141,7 @@ void ExportJob::run()
                                               constraints);
         }
         setOutstandingSearch(queue);
-        openOutput();
+        m_writer->openOutput();
         post([this] {
             if (JobProgressView::windowOf(this))
                 JobProgressView::windowOf(this)->progressBar()->setValue(2);
@@ -159,15 +149,15 @@ void ExportJob::run()
         readAll(queue);
         clearOutstandingSearch();
         if (!shouldContinue()) {
-            stoppedOutput();
+            m_writer->stoppedOutput();
             return;
         }
-        finishOutput();
+        m_writer->finishOutput();
     } catch (...) {
         clearOutstandingSearch();
         if (queue.isValid() && !queue.isComplete())
             queue.abandon();
-        discardOutput();
+        m_writer->discardOutput();
         throw;
     }
     postDone();
@@ -183,7 +173,7 @@ void ExportJob::readAll(LdapSearchQueue &queue)
         // a size or time limit keeps the entries received so far.
         if (response->type != LdapResponse::Entry)
             continue;
-        writeEntry(response->entry);
+        m_writer->writeEntry(response->entry);
         const int n = ++m_count;
         if (entryObserver())
             entryObserver()(n);
@@ -252,29 +242,4 @@ void ExportJob::openFile()
         ErrorReporter::reportError(JobProgressView::ownerWidgetOf(this), sessionLog(), error, UiHandoff::exceptionMessage(error),
                                    m_format.openFailureTitle);
     }
-}
-
-bool ExportJob::isBinary(const LdapAttribute &attribute) const
-{
-    return m_isBinary(attribute);
-}
-
-QStringList ExportJob::cellsOf(const LdapEntry &entry, const QString &binaryText)
-{
-    QHash<QString, QString> row;
-    auto put = [&](const QString &column, const QString &text) {
-        row.insert(column, text);
-        if (!m_columns.contains(column))
-            m_columns.append(column);
-    };
-    if (m_exportDn)
-        put(QStringLiteral("dn"), entry.dn());
-    for (const LdapAttribute &attribute : entry.attributes())
-        put(attribute.name().toLower(),
-            isBinary(attribute) ? binaryText : attribute.stringValues().join(QLatin1Char('|')));
-    QStringList cells;
-    cells.reserve(m_columns.size());
-    for (const QString &column : std::as_const(m_columns))
-        cells.append(row.value(column));
-    return cells;
 }

@@ -6,6 +6,7 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchQueue.h"
 #include "session/SessionLog.h"
+#include "transfer/ExportWriter.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,12 +15,11 @@
 #include <functional>
 #include <memory>
 
-class LdapAttribute;
 class SettingsStore;
 
 // The frame that the LDIF, CSV and Excel exports share, on the program's
 // job frame: the worker reads an asynchronous search entry by entry and
-// hands each entry to the format's own writing step, behind a progress
+// hands each entry to the format's writer (ExportWriter), behind a progress
 // window that stays open when the export is done ("File Created", Open File,
 // Close). The output goes to a temporary file that replaces the export file
 // only once it is complete, so a failed export never leaves a half file that
@@ -34,13 +34,6 @@ class ExportJob : public BackgroundJob
 {
     Q_OBJECT
 public:
-    // Tells whether an attribute is exported as "{Binary Data}".
-    using BinaryTest = std::function<bool(const LdapAttribute &)>;
-
-    // Binary when the values are not text, or when the settings give the
-    // attribute a password, file or image editor.
-    static BinaryTest binaryTestFor(const SettingsStore *store);
-
     int exportedCount() const { return m_count.load(); }
     const QString &fileName() const { return m_record.getExportFileName(); }
 
@@ -71,7 +64,9 @@ public:
     };
 
 protected:
-    ExportJob(const Format &format, const ConnectionDO &record, QWidget *parent, SessionLog *log);
+    ExportJob(const Format &format, const ConnectionDO &record, QWidget *parent, SessionLog *log,
+              std::unique_ptr<ExportWriter> writer);
+    ~ExportJob() override;
 
     // The two ways in: the job is created, validated and started, or the
     // failure (a count limit that is not a whole number in range) is
@@ -79,32 +74,8 @@ protected:
     static ExportJob *launch(ExportJob *job, std::shared_ptr<LdapConnection> connection);
     static ExportJob *launch(ExportJob *job, const LdapSearchQueue &results);
 
-    // Worker thread: the format's output on a temporary file, one entry, the
-    // finished file moved into place. discardOutput() drops everything and
-    // never throws. finishOutput() runs only when the reading was not stopped.
-    virtual void openOutput() = 0;
-    virtual void writeEntry(const LdapEntry &entry) = 0;
-    virtual void finishOutput() = 0;
-    virtual void discardOutput() = 0;
-    // After a stop: LDIF keeps the records written so far; the others discard.
-    virtual void stoppedOutput() { discardOutput(); }
-
-    // Posts the finishing notice: title line and bar at maximum - fromEnd.
-    void postFinishing(const QString &title, int fromEnd);
-
     const ConnectionDO &record() const { return m_record; }
-    // With the DN column: the record asks for it, or (wizard form) the
-    // attribute list names "dn".
-    bool exportsDn() const { return m_exportDn; }
-    bool isBinary(const LdapAttribute &attribute) const;
     int barMaximum() const { return m_barMaximum; }
-
-    // CSV and Excel: the entry's cells in column order ("dn" first when the
-    // DN is exported, then each attribute by its lower-cased name, values
-    // joined by "|"), the columns growing as new names appear. Only columns
-    // known by now get a cell; a missing one is empty.
-    QStringList cellsOf(const LdapEntry &entry, const QString &binaryText);
-    const QStringList &columns() const { return m_columns; }
 
     void prepare() override;
     void run() override;
@@ -112,6 +83,8 @@ protected:
 
 private:
     void readAll(LdapSearchQueue &queue);
+    // Posts the finishing notice: title line and bar at maximum - fromEnd.
+    void postFinishing(const QString &title, int fromEnd);
     void postDone();
     void openFile();
     void closeByUser();
@@ -121,9 +94,7 @@ private:
     std::shared_ptr<LdapConnection> m_connection;
     LdapSearchQueue m_results;
     bool m_sqlResults = false;
-    bool m_exportDn = false;
     int m_barMaximum = 10;
-    BinaryTest m_isBinary;
+    std::unique_ptr<ExportWriter> m_writer;
     std::atomic<int> m_count{0};
-    QStringList m_columns;
 };

@@ -4,13 +4,8 @@
 
 #include <memory>
 
-class LdifWriter;
-class QSaveFile;
-
-// Exports entries as LDIF content records through the program's LDIF
-// writer (no "version:" line, folded at 76 columns, base64 where a value is
-// not plain). A stopped export keeps the records written before the stop:
-// each of them is whole, and the file reads back.
+// The LDIF export (LdifExportWriter) behind the export frame's progress
+// window.
 class LdifExportJob : public ExportJob
 {
     Q_OBJECT
@@ -21,16 +16,6 @@ public:
                                 SessionLog *log);
     ~LdifExportJob() override;
 
-protected:
-    void openOutput() override;
-    void writeEntry(const LdapEntry &entry) override;
-    void finishOutput() override;
-    void discardOutput() override;
-    void stoppedOutput() override;
-
 private:
     LdifExportJob(const ConnectionDO &record, QWidget *parent, SessionLog *log);
-
-    std::unique_ptr<QSaveFile> m_file;
-    std::unique_ptr<LdifWriter> m_writer;
 };

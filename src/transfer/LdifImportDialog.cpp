@@ -3,15 +3,14 @@
 #include "ui/ColumnSorter.h"
 #include "ui/SortableTableProxy.h"
 #include "connections/SettingsStore.h"
-#include "shell/ConnectionSessionTab.h"
+#include "session/DirectorySession.h"
 #include "ui/ImageCache.h"
 #include "transfer/LdifImportTipDialog.h"
-#include "shell/MorrickMainApp.h"
 #include "session/SessionLog.h"
 #include "ui/TextFileDocument.h"
 #include "ui/TextPaneMenu.h"
 #include "platform/UiHandoff.h"
-#include "sql/workspace/SqlChangeRunDialog.h"
+#include "sql/workspace/SqlAffectedEntryModel.h"
 #include "sql/workspace/CSourceHighlighter.h"
 
 #include <QApplication>
@@ -147,23 +146,15 @@ LdifImportDialog::~LdifImportDialog()
     waitForWorker();
 }
 
-void LdifImportDialog::openFor(QWidget *parent, ConnectionSessionTab *session)
+void LdifImportDialog::openFor(QWidget *parent, DirectorySession *session, SettingsStore *settings)
 {
-    if (!session || !session->ldapConnection() || !MorrickMainApp::settingsStore)
+    if (!session || !session->ldapConnection() || !settings)
         return;
     // Modal: the session, and the connection the worker uses, cannot be
     // closed under a running import.
     LdifImportDialog dialog(parent, session->ldapConnection(), session->sessionLog(), session->connectionName(),
-                            *MorrickMainApp::settingsStore);
+                            *settings);
     dialog.exec();
-}
-
-void LdifImportDialog::installCommand()
-{
-    MorrickMainApp::setCommand(QStringLiteral("LdifImportAction"), [] {
-        QWidget *active = QApplication::activeWindow();
-        openFor(active ? active : MorrickMainApp::mainShell.data(), MorrickMainApp::currentSession);
-    });
 }
 
 QPushButton *LdifImportDialog::button(int id) const

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <thread>
 
-class ConnectionSessionTab;
+class DirectorySession;
 class LdapConnection;
 class QCheckBox;
 class QComboBox;
@@ -44,10 +44,9 @@ public:
                      SettingsStore &settings);
     ~LdifImportDialog() override;
 
-    // The dialog for the session's connection, waiting until it closes.
-    static void openFor(QWidget *parent, ConnectionSessionTab *session);
-    // The main window's Import > Ldif opens it for the current session.
-    static void installCommand();
+    // The dialog for the session's connection, waiting until it closes;
+    // nothing without a connection or settings.
+    static void openFor(QWidget *parent, DirectorySession *session, SettingsStore *settings);
 
     // The Start button's action.
     void start();

@@ -2,6 +2,7 @@
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
+#include "shell/SqlWindowCommands.h"
 #include "ui/DialogCode.h"
 #include "ui/Prompts.h"
 #include "session/SessionLog.h"
@@ -74,7 +75,7 @@ private Q_SLOTS:
             m_prompts.append(request);
             return m_answer;
         });
-        SqlWorkspace::installCommands();
+        SqlWindowCommands::install();
         m_window = new MorrickMainApp;
         m_window->resize(1400, 900);
         m_window->show();

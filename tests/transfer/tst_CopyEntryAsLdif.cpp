@@ -83,7 +83,7 @@ private Q_SLOTS:
     void binaryEntryIsBase64FoldedAt76()
     {
         const QString dn = QStringLiteral("uid=alice,ou=People,") + s.baseDn;
-        CopyEntryAsLdifTask(dn, m_session);
+        CopyEntryAsLdifTask(dn, m_session->session(), &m_folder, &m_status);
         const QString text = QApplication::clipboard()->text();
         QVERIFY(text.startsWith(QStringLiteral("dn: ") + dn + QLatin1Char('\n')));
         QVERIFY(text.endsWith(QStringLiteral("\n\n")));
@@ -100,7 +100,8 @@ private Q_SLOTS:
     {
         QApplication::clipboard()->setText(QStringLiteral("before"));
         m_status.setPalette(QPalette());
-        CopyEntryAsLdifTask(QStringLiteral("uid=nobody,ou=People,") + s.baseDn, m_session);
+        CopyEntryAsLdifTask(QStringLiteral("uid=nobody,ou=People,") + s.baseDn, m_session->session(), &m_folder,
+                            &m_status);
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
         QCOMPARE(m_status.text(), QStringLiteral("Copy Entry as LDIF Operation Failed"));
@@ -113,7 +114,7 @@ private Q_SLOTS:
         ConnectionSessionTab *session = openSession(QStringLiteral("closed"));
         session->ldapConnection()->disconnect();
         m_status.clear();
-        CopyEntryAsLdifTask(s.baseDn, session);
+        CopyEntryAsLdifTask(s.baseDn, session->session(), &m_folder, &m_status);
         QTRY_COMPARE(m_prompts.size(), 1);
         QVERIFY2(m_prompts.first().startsWith(QStringLiteral("Error Occured: ")), qPrintable(m_prompts.first()));
         QVERIFY(m_status.text().isEmpty());

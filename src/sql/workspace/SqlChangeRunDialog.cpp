@@ -1,14 +1,11 @@
 #include "sql/workspace/SqlChangeRunDialog.h"
 
 #include "connections/StaticText.h"
-#include "ldap/LdapConnection.h"
-#include "ldap/LdapException.h"
-#include "ui/ImageCache.h"
-#include "session/SessionLog.h"
-#include "ui/TextPaneMenu.h"
-#include "platform/UiHandoff.h"
 #include "sql/bridge/SqlRunCounts.h"
 #include "sql/workspace/CSourceHighlighter.h"
+#include "sql/workspace/SqlAffectedEntryModel.h"
+#include "ui/ImageCache.h"
+#include "ui/TextPaneMenu.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,11 +15,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
-
-#include <utility>
 
 namespace {
 
@@ -55,89 +50,19 @@ private:
 
 } // namespace
 
-void SqlAffectedEntryModel::rowChanged(int row)
-{
-    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-void SqlAffectedEntryModel::append(const QList<SqlAffectedEntry> &rows)
-{
-    if (rows.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-    m_rows.append(rows);
-    endInsertRows();
-}
-
-void SqlAffectedEntryModel::clear()
-{
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
-}
-
-int SqlAffectedEntryModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int SqlAffectedEntryModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_columns == Columns::StatusAndDn ? 2 : 4;
-}
-
-QVariant SqlAffectedEntryModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const SqlAffectedEntry &row = m_rows.at(index.row());
-    if (index.column() == 0) {
-        if (role == StatusRole)
-            return row.status;
-        if (role == Qt::DecorationRole && !row.status.isEmpty())
-            return ImageCache::icon(row.status == working ? QStringLiteral("images/TickMark_14x14.gif")
-                                                          : QStringLiteral("images/Error_14x14.gif"));
-        return {};
-    }
-    if (role != Qt::DisplayRole && role != StatusRole)
-        return {};
-    switch (index.column()) {
-    case 1:
-        return row.dn;
-    case 2:
-        return row.action.value_or(QString());
-    case 3:
-        return row.message.value_or(QString());
-    default:
-        return {};
-    }
-}
-
-QVariant SqlAffectedEntryModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    static const QStringList titles{QStringLiteral("Status"), QStringLiteral("DN"), QStringLiteral("Action"),
-                                    QStringLiteral("Messages")};
-    return titles.value(section);
-}
-
 SqlChangeRunDialog::SqlChangeRunDialog(QWidget *parent, const QList<SqlAffectedEntry> &rows,
                                        LdapConnection *connection, SqlRunCounts &counts, SessionLog *log,
-                                       const Texts &texts)
+                                       const Texts &texts, SqlChangeRun::Change change)
     : TitleAreaDialog(parent)
-    , m_rows(rows)
-    , m_connection(connection)
-    , m_counts(counts)
-    , m_log(log)
     , m_texts(texts)
+    , m_run(rows, connection, counts, log, std::move(change), texts.windowTitle)
 {
+    m_run.setListener(this);
 }
 
 SqlChangeRunDialog::~SqlChangeRunDialog()
 {
-    m_stopRequested = true;
-    m_closing = true;
+    m_run.stop();
     finishRun();
 }
 
@@ -152,7 +77,7 @@ void SqlChangeRunDialog::build(const QString &titleImage)
     if (!titleImage.isEmpty())
         setTitleImage(ImageCache::pixmap(titleImage));
     setTitle(m_texts.confirmTitle);
-    setMessage(QString::number(m_rows.size()) + QLatin1Char(' ') + m_texts.confirmText, MessageKind::Warning);
+    setMessage(QString::number(m_run.rows().size()) + QLatin1Char(' ') + m_texts.confirmText, MessageKind::Warning);
 
     auto *layout = new QVBoxLayout(contentArea());
     layout->setContentsMargins(6, 6, 6, 0);
@@ -165,7 +90,7 @@ void SqlChangeRunDialog::build(const QString &titleImage)
 
     auto *sash = new QSplitter(Qt::Vertical, contentArea());
     layout->addWidget(sash, 1);
-    m_model = new SqlAffectedEntryModel(m_rows, this);
+    m_model = new SqlAffectedEntryModel(m_run.rows(), this);
     auto *proxy = new StatusFilterProxy(this);
     proxy->setSourceModel(m_model);
     proxy->setSortRole(SqlAffectedEntryModel::StatusRole);
@@ -230,8 +155,7 @@ void SqlChangeRunDialog::done(int code)
 {
     // Cancel, Close, No, the close box and Esc all end here: the worker stops
     // before its next entry and no status reaches the closing dialog.
-    m_stopRequested = true;
-    m_closing = true;
+    m_run.stop();
     TitleAreaDialog::done(code);
 }
 
@@ -244,16 +168,16 @@ void SqlChangeRunDialog::buttonPressed(int id)
         m_cancel->show();
         m_cancel->setEnabled(true);
         setResult(YesId);
-        startWorker(Worker::StopAtError);
+        startRun(SqlChangeRun::Mode::StopAtError);
         break;
     case NoId:
         done(NoId);
         break;
     case SkipId:
-        startWorker(Worker::StopAtError);
+        startRun(SqlChangeRun::Mode::StopAtError);
         break;
     case SkipAllErrorsId:
-        startWorker(Worker::SkipAllErrors);
+        startRun(SqlChangeRun::Mode::SkipAllErrors);
         break;
     case CancelId:
         done(CancelId);
@@ -263,87 +187,23 @@ void SqlChangeRunDialog::buttonPressed(int id)
     }
 }
 
-void SqlChangeRunDialog::startWorker(Worker kind)
+void SqlChangeRunDialog::startRun(SqlChangeRun::Mode mode)
 {
     // Only one worker ever runs over the rows: the skip buttons wait for the
     // next stop at an error.
-    if (m_running.load() || m_closing)
+    if (m_run.isRunning() || m_run.isStopped())
         return;
     m_skip->setEnabled(false);
     m_skipAll->setEnabled(false);
-    if (m_worker.joinable())
-        m_worker.join();
-    m_running = true;
-    m_worker = std::thread([this, kind] {
-        UiHandoff::runWorkerBody([this, kind] { runWorker(kind); }, m_texts.windowTitle);
-        m_running = false;
-    });
-}
-
-void SqlChangeRunDialog::runWorker(Worker kind)
-{
-    const int count = int(m_rows.size());
-    while (true) {
-        if (m_stopRequested.load()) {
-            handOverLog();
-            return;
-        }
-        const int index = m_nextIndex.load();
-        if (index >= count) {
-            postSummary();
-            handOverLog();
-            return;
-        }
-        m_nextIndex = index + 1;
-        // The rows' DNs never change once the dialog is built.
-        const QString dn = m_rows.at(index).dn;
-        try {
-            if (!m_connection)
-                throw LdapException(LdapResultCode::ServerDown, QStringLiteral("No connection"));
-            apply(*m_connection, dn);
-            postRowStatus(index, false, QString(), kind == Worker::SkipAllErrors);
-        } catch (const LdapException &e) {
-            postRowStatus(index, true, e.message().isEmpty() ? e.resultName() : e.message(),
-                          kind == Worker::SkipAllErrors);
-            if (kind == Worker::StopAtError) {
-                handOverLog();
-                return;
-            }
-        } catch (const std::exception &e) {
-            postRowStatus(index, true, QString::fromLocal8Bit(e.what()), kind == Worker::SkipAllErrors);
-            if (kind == Worker::StopAtError) {
-                handOverLog();
-                return;
-            }
-        }
-        // Lines go to the session log in blocks: after the 1st, 26th, 51st ... entry.
-        if ((index + 1) % 25 == 1)
-            handOverLog();
-    }
-}
-
-void SqlChangeRunDialog::handOverLog()
-{
-    const QString text = std::exchange(m_logText, QString());
-    if (m_log && !text.isEmpty())
-        m_log->log(text);
-}
-
-void SqlChangeRunDialog::postRowStatus(int row, bool failed, const QString &errorMessage, bool continuing)
-{
-    UiHandoff::sync(this, [=, this] { showRowStatus(row, failed, errorMessage, continuing); });
-}
-
-void SqlChangeRunDialog::postSummary()
-{
-    UiHandoff::sync(this, [this] { showSummary(); });
+    m_run.start(mode);
 }
 
 QString SqlChangeRunDialog::countsMessage() const
 {
-    QString message = QString::number(m_counts.successCount()) + QStringLiteral(" item(s) are ") + m_texts.doneWord;
-    if (m_counts.errorCount() != 0)
-        message += QStringLiteral(" - ") + QString::number(m_counts.errorCount()) + QStringLiteral(" error(s)");
+    const SqlRunCounts &counts = m_run.counts();
+    QString message = QString::number(counts.successCount()) + QStringLiteral(" item(s) are ") + m_texts.doneWord;
+    if (counts.errorCount() != 0)
+        message += QStringLiteral(" - ") + QString::number(counts.errorCount()) + QStringLiteral(" error(s)");
     return message;
 }
 
@@ -353,23 +213,11 @@ void SqlChangeRunDialog::appendLine(const QString &line)
     m_messages->insertPlainText(line + QLatin1Char('\n'));
     m_messages->moveCursor(QTextCursor::End);
     m_messages->ensureCursorVisible();
-    m_logText += logLine(line);
 }
 
-void SqlChangeRunDialog::showRowStatus(int row, bool failed, const QString &errorMessage, bool continuing)
+void SqlChangeRunDialog::entryRecorded(int row, const QString &line, bool failed, bool continuing)
 {
-    if (m_closing)
-        return;
-    SqlAffectedEntry &entry = m_rows[row];
-    if (failed) {
-        appendLine(failureLine(errorMessage, entry.dn));
-        entry.status = error;
-        m_counts.countError();
-    } else {
-        entry.status = working;
-        appendLine(successLine(entry.dn));
-        m_counts.countSuccess();
-    }
+    appendLine(line);
     m_model->rowChanged(row);
     const QModelIndex shown = m_proxy->mapFromSource(m_model->index(row, 1));
     if (shown.isValid()) {
@@ -387,10 +235,8 @@ void SqlChangeRunDialog::showRowStatus(int row, bool failed, const QString &erro
     }
 }
 
-void SqlChangeRunDialog::showSummary()
+void SqlChangeRunDialog::runCompleted()
 {
-    if (m_closing)
-        return;
     m_skip->setEnabled(false);
     m_skipAll->setEnabled(false);
     m_cancel->setEnabled(true);
@@ -401,7 +247,7 @@ void SqlChangeRunDialog::showSummary()
 
 void SqlChangeRunDialog::finishRun()
 {
-    UiHandoff::joinAnswering(m_running, m_worker);
+    m_run.finish();
 }
 
 void SqlChangeRunDialog::applyFilter(int choice)

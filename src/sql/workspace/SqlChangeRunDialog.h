@@ -1,70 +1,34 @@
 #pragma once
 
 #include "sql/bridge/SqlAffectedEntry.h"
+#include "sql/workspace/SqlChangeRun.h"
 #include "ui/TitleAreaDialog.h"
 
-#include <QAbstractTableModel>
 #include <QList>
-#include <QPointer>
-#include <QSortFilterProxyModel>
 #include <QString>
 
-#include <atomic>
-#include <thread>
-
 class LdapConnection;
-class LdapException;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
+class QSortFilterProxyModel;
 class QTableView;
 class SessionLog;
+class SqlAffectedEntryModel;
 class SqlRunCounts;
 
-// The rows of a status table: a Status column (tick or error image, no
-// text) and a DN column, and for an LDIF import an Action and a Messages
-// column after them.
-class SqlAffectedEntryModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    // The text of a cell that sorting compares; the Status column's is the
-    // status word.
-    static constexpr int StatusRole = Qt::UserRole;
-    enum class Columns { StatusAndDn, WithActionAndMessage };
-
-    explicit SqlAffectedEntryModel(QList<SqlAffectedEntry> &rows, QObject *parent = nullptr,
-                                   Columns columns = Columns::StatusAndDn)
-        : QAbstractTableModel(parent), m_rows(rows), m_columns(columns)
-    {
-    }
-    void rowChanged(int row);
-    // Rows added at the end, and all rows removed.
-    void append(const QList<SqlAffectedEntry> &rows);
-    void clear();
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<SqlAffectedEntry> &m_rows;
-    Columns m_columns;
-};
-
-// The confirmation of an UPDATE or DELETE, which is also the run's view: it
-// lists the matched entries and, on Yes, applies the change to one entry
-// after another on a worker thread, marking each row, writing a line per
-// entry into its messages pane and handing those lines to the session log.
-// The run stops at the first failed entry and offers Skip (on to the next
-// failure), Skip All Errors (to the end, only marking failures) and Cancel.
+// The confirmation of an UPDATE or DELETE, which is also the view of its
+// run (SqlChangeRun): it lists the matched entries and, on Yes, starts the
+// run, showing each row's mark and a line per entry in its messages pane.
+// The run stops at the first failed entry and the dialog offers Skip (on to
+// the next failure), Skip All Errors (to the end, only marking failures)
+// and Cancel.
 //
 // One worker at a time: Skip and Skip All Errors are disabled while one
 // runs. Cancel, the close box and Esc all stop the run before its next
 // entry; once the dialog is closing no status reaches it. Whoever opened
 // the dialog calls finishRun() after it closed, before destroying it.
-class SqlChangeRunDialog : public TitleAreaDialog
+class SqlChangeRunDialog : public TitleAreaDialog, private SqlChangeRun::Listener
 {
     Q_OBJECT
 public:
@@ -75,14 +39,14 @@ public:
 
     // Waits, answering the worker's hand-offs, until no worker runs.
     void finishRun();
-    bool isRunning() const { return m_running.load(); }
+    bool isRunning() const { return m_run.isRunning(); }
 
     QPushButton *button(int id) const;
     QTableView *table() const { return m_table; }
     QComboBox *filterCombo() const { return m_filter; }
     QPlainTextEdit *messagesText() const { return m_messages; }
-    const QList<SqlAffectedEntry> &rows() const { return m_rows; }
-    int nextIndex() const { return m_nextIndex.load(); }
+    const QList<SqlAffectedEntry> &rows() const { return m_run.rows(); }
+    int nextIndex() const { return m_run.nextIndex(); }
 
     void done(int code) override;
 
@@ -97,49 +61,22 @@ protected:
     };
 
     SqlChangeRunDialog(QWidget *parent, const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
-                       SqlRunCounts &counts, SessionLog *log, const Texts &texts);
+                       SqlRunCounts &counts, SessionLog *log, const Texts &texts, SqlChangeRun::Change change);
     // After construction, by the subclass.
     void build(const QString &titleImage);
 
-    // The change of one entry, on the worker thread.
-    virtual void apply(LdapConnection &connection, const QString &dn) = 0;
-    // The messages pane's line for an entry.
-    virtual QString successLine(const QString &dn) const = 0;
-    virtual QString failureLine(const QString &message, const QString &dn) const = 0;
-    // The form of a line in the session log text.
-    virtual QString logLine(const QString &line) const { return line + QLatin1Char('\n'); }
-
 private:
-    enum class Worker { StopAtError, SkipAllErrors };
-
     void buttonPressed(int id);
-    void startWorker(Worker kind);
-    void runWorker(Worker kind);
-    // Hands the buffered log text to the session log and empties it.
-    void handOverLog();
-    void postRowStatus(int row, bool failed, const QString &errorMessage, bool continuing);
-    void postSummary();
-    void showRowStatus(int row, bool failed, const QString &errorMessage, bool continuing);
-    void showSummary();
+    void startRun(SqlChangeRun::Mode mode);
+    void entryRecorded(int row, const QString &line, bool failed, bool continuing) override;
+    void runCompleted() override;
     QString countsMessage() const;
     void appendLine(const QString &line);
     void applyFilter(int choice);
     void sortBy(int column);
 
-    QList<SqlAffectedEntry> m_rows;
-    LdapConnection *m_connection;
-    SqlRunCounts &m_counts;
-    QPointer<SessionLog> m_log;
     Texts m_texts;
-
-    // Written by the user-interface thread while the worker waits in a
-    // hand-off, read and emptied only by the worker in between.
-    QString m_logText;
-    std::atomic<int> m_nextIndex{0};
-    std::atomic<bool> m_stopRequested{false};
-    std::atomic<bool> m_running{false};
-    bool m_closing = false;
-    std::thread m_worker;
+    SqlChangeRun m_run;
 
     SqlAffectedEntryModel *m_model = nullptr;
     QSortFilterProxyModel *m_proxy = nullptr;

@@ -1,7 +1,5 @@
 #include "sql/workspace/SqlDeleteConfirmDialog.h"
 
-#include "ldap/LdapConnection.h"
-#include "session/SessionLog.h"
 #include "sql/bridge/SqlDeleteExecutor.h"
 
 SqlDeleteConfirmDialog::SqlDeleteConfirmDialog(QWidget *parent, const QList<SqlAffectedEntry> &rows,
@@ -11,27 +9,8 @@ SqlDeleteConfirmDialog::SqlDeleteConfirmDialog(QWidget *parent, const QList<SqlA
                          {QStringLiteral("SQL Delete"), QStringLiteral("Are you sure, you want to delete? "),
                           QStringLiteral("item(s) found matching your query, Are you sure you want to delete these "
                                          "records?"),
-                          QStringLiteral("Item(s) Deleted"), QStringLiteral("deleted")})
+                          QStringLiteral("Item(s) Deleted"), QStringLiteral("deleted")},
+                         SqlChangeRun::deletion())
 {
     build(QString());
-}
-
-void SqlDeleteConfirmDialog::apply(LdapConnection &connection, const QString &dn)
-{
-    connection.remove(dn);
-}
-
-QString SqlDeleteConfirmDialog::successLine(const QString &dn) const
-{
-    return QStringLiteral("Successfully deleted ") + dn;
-}
-
-QString SqlDeleteConfirmDialog::failureLine(const QString &message, const QString &dn) const
-{
-    return QStringLiteral("Error: ") + message + QStringLiteral(" - Unable to delete ") + dn;
-}
-
-QString SqlDeleteConfirmDialog::logLine(const QString &line) const
-{
-    return SessionLog::timestampPrefix() + line + QLatin1Char('\n');
 }

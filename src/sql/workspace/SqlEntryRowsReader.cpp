@@ -2,12 +2,11 @@
 
 #include "browse/EntryChildTests.h"
 #include "ldap/LdapException.h"
-#include "shell/ConnectionSessionTab.h"
-#include "session/SessionLog.h"
+#include "session/DirectorySession.h"
 
 #include <algorithm>
 
-SqlEntryRowsReader::SqlEntryRowsReader(QWidget *parentWindow, ConnectionSessionTab *session,
+SqlEntryRowsReader::SqlEntryRowsReader(QWidget *parentWindow, DirectorySession *session,
                                        const LdapSearchResults &results, const QString &parentDn, Shown shown)
     : BackgroundJob(parentWindow, session ? session->sessionLog() : nullptr,
                     {QStringLiteral("Reading Child Records"), QString(),

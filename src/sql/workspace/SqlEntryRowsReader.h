@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-class ConnectionSessionTab;
+class DirectorySession;
 
 // Reads a search that was already sent (an SQL SELECT's results, a level of
 // the SQL tab's tree) into sorted tree rows as a background job, and hands
@@ -23,7 +23,7 @@ class SqlEntryRowsReader : public BackgroundJob
 public:
     using Shown = std::function<void(const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount)>;
 
-    SqlEntryRowsReader(QWidget *parentWindow, ConnectionSessionTab *session, const LdapSearchResults &results,
+    SqlEntryRowsReader(QWidget *parentWindow, DirectorySession *session, const LdapSearchResults &results,
                        const QString &parentDn, Shown shown);
 
 protected:

@@ -1,12 +1,11 @@
 #include "sql/workspace/SqlResultsTab.h"
 
 #include "browse/EntryReader.h"
-#include "browse/EntryTableValueEditingSupport.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapException.h"
-#include "shell/ConnectionSessionTab.h"
+#include "session/DirectorySession.h"
+#include "sql/workspace/SqlSessionHost.h"
 #include "ui/IconCursorCache.h"
-#include "shell/MorrickMainApp.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -17,10 +16,10 @@
 
 #include <cstdio>
 
-SqlResultsTab::SqlResultsTab(ConnectionSessionTab *session, const std::optional<QStringList> &columns,
-                             QWidget *parent)
+SqlResultsTab::SqlResultsTab(SqlSessionHost *host, const std::optional<QStringList> &columns, QWidget *parent)
     : QWidget(parent)
-    , m_session(session)
+    , m_host(host)
+    , m_session(host->session())
     , m_columns(columns)
 {
     auto *layout = new QVBoxLayout(this);
@@ -36,9 +35,9 @@ SqlResultsTab::SqlResultsTab(ConnectionSessionTab *session, const std::optional<
     // The entry table's columns, sorting and settings, one row selected.
     m_table = new EntryTableView(sash);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->applySettings(MorrickMainApp::settingsStore);
-    m_table->installValueEditing(new EntryTableValueEditingSupport(
-        session, this, m_table, [this] { return m_shownDn; }, [this](const QString &dn) { reloadEntry(dn); }));
+    m_table->applySettings(m_host->settingsStore());
+    m_host->installValueEditing(
+        m_table, this, [this] { return m_shownDn; }, [this](const QString &dn) { reloadEntry(dn); });
     sash->addWidget(m_tree);
     sash->addWidget(m_table);
     sash->setStretchFactor(0, 1);
@@ -89,11 +88,13 @@ void SqlResultsTab::selectionChanged()
         if (item && item->alreadyExpanded)
             total += int(item->children().size());
     }
-    if (MorrickMainApp::itemCountLabel)
-        MorrickMainApp::itemCountLabel->setText(
-            total == 0 ? QString() : QString::number(total) + (total == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items")));
     const QModelIndex current = m_tree->selectionModel()->currentIndex();
-    MorrickMainApp::recordEntryVisit(m_session, m_tree, current, m_table);
+    if (m_session) {
+        m_host->showItemCount(total == 0 ? QString()
+                                         : QString::number(total)
+                                               + (total == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items")));
+        m_host->recordEntryVisit(m_tree, current, m_table);
+    }
     showEntry(current.isValid() ? m_treeModel.item(current) : nullptr);
 }
 
@@ -118,10 +119,10 @@ void SqlResultsTab::readShownEntry()
     }
     try {
         EntryReader reader(*m_session->ldapConnection(),
-                           AttributeTypeLookup(m_session->schemaCache(), MorrickMainApp::settingsStore));
+                           AttributeTypeLookup(m_session->schemaCache(), m_host->settingsStore()));
         QList<AttributeRow> rows = reader.readEntryRows(m_shownDn, m_session->defaultFilter(),
-                                                        ConnectionSessionTab::entryReadAttributes(),
-                                                        m_session->readConstraints(MorrickMainApp::maxResultsText));
+                                                        DirectorySession::entryReadAttributes(),
+                                                        m_session->readConstraints(m_host->maxResultsText()));
         if (m_columns)
             rows = EntryReader::rowsOfAttributes(rows, *m_columns);
         m_table->setRows(rows);

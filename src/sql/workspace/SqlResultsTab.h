@@ -12,8 +12,9 @@
 #include <optional>
 #include <vector>
 
-class ConnectionSessionTab;
+class DirectorySession;
 class QTreeView;
+class SqlSessionHost;
 
 // An "  SQL Search Results " tab: the entries a SELECT found in a tree
 // beside the entry table, which shows the selected entry with the columns of
@@ -24,7 +25,8 @@ class SqlResultsTab : public QWidget
 {
     Q_OBJECT
 public:
-    SqlResultsTab(ConnectionSessionTab *session, const std::optional<QStringList> &columns, QWidget *parent);
+    // host: the session's window, which outlives the tab.
+    SqlResultsTab(SqlSessionHost *host, const std::optional<QStringList> &columns, QWidget *parent);
 
     QTreeView *tree() const { return m_tree; }
     EntryTableView *table() const { return m_table; }
@@ -47,7 +49,9 @@ private:
     void selectionChanged();
     void readShownEntry();
 
-    QPointer<ConnectionSessionTab> m_session;
+    SqlSessionHost *m_host;
+    // Null once the session is going: the host is then no longer asked.
+    QPointer<DirectorySession> m_session;
     std::optional<QStringList> m_columns;
     DirectoryTreeModel m_treeModel;
     DirectoryTreeItem *m_root = nullptr;

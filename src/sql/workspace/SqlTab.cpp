@@ -3,14 +3,14 @@
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
-#include "shell/ConnectionSessionTab.h"
-#include "ui/ImageCache.h"
-#include "shell/MorrickMainApp.h"
-#include "ui/TextFileDocument.h"
+#include "session/DirectorySession.h"
 #include "sql/workspace/CSourceHighlighter.h"
 #include "sql/workspace/SqlEntryRowsReader.h"
 #include "sql/workspace/SqlKeywordTable.h"
+#include "sql/workspace/SqlSessionHost.h"
 #include "sql/workspace/SqlWorkspace.h"
+#include "ui/ImageCache.h"
+#include "ui/TextFileDocument.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -58,9 +58,10 @@ QListWidget *wordList(const QStringList &items, QAbstractItemView::SelectionMode
 
 } // namespace
 
-SqlTab::SqlTab(ConnectionSessionTab *session, SqlWorkspace *workspace, QWidget *parent)
+SqlTab::SqlTab(SqlSessionHost *host, SqlWorkspace *workspace, QWidget *parent)
     : QWidget(parent)
-    , m_session(session)
+    , m_host(host)
+    , m_session(host->session())
     , m_workspace(workspace)
 {
     auto *layout = new QVBoxLayout(this);
@@ -74,12 +75,16 @@ SqlTab::SqlTab(ConnectionSessionTab *session, SqlWorkspace *workspace, QWidget *
     auto *document = new TextFileDocument(m_editor);
     m_editor->setDocument(document);
     m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    if (MorrickMainApp::sqlEditorFont)
-        m_editor->setFont(*MorrickMainApp::sqlEditorFont);
+    if (const std::optional<QFont> font = m_host->sqlEditorFont())
+        m_editor->setFont(*font);
     new CSourceHighlighter(CTextTools::Kind::Sql, document);
     // Undo and Redo Typing follow what the editor can undo.
-    connect(document, &QTextDocument::undoAvailable, this, [] { MorrickMainApp::updateActionEnabling(); });
-    connect(document, &QTextDocument::redoAvailable, this, [] { MorrickMainApp::updateActionEnabling(); });
+    const auto followEditor = [this] {
+        if (m_session)
+            m_host->updateActionEnabling();
+    };
+    connect(document, &QTextDocument::undoAvailable, this, followEditor);
+    connect(document, &QTextDocument::redoAvailable, this, followEditor);
 
     split->addWidget(m_editor);
     split->addWidget(buildLowerPane());
@@ -91,7 +96,7 @@ SqlTab::SqlTab(ConnectionSessionTab *session, SqlWorkspace *workspace, QWidget *
         loadChildren(m_treeModel.addRootItem(m_session->connection()->getBaseDn()));
 
     m_editor->viewport()->installEventFilter(this);
-    SettingsStore *settings = MorrickMainApp::settingsStore;
+    SettingsStore *settings = m_host->settingsStore();
     if (!settings || settings->preferences().enableDragNDrop) {
         for (QAbstractItemView *view :
              std::initializer_list<QAbstractItemView *>{m_tree, m_names, m_values, m_statements, m_operators}) {
@@ -226,7 +231,7 @@ QWidget *SqlTab::buildLowerPane()
     maxLayout->addWidget(new QLabel(QStringLiteral("Max Results:"), maxBox));
     m_maxResults = new QLineEdit(QStringLiteral("1000"), maxBox);
     m_maxResults->setFixedWidth(66);
-    MorrickMainApp::restrictTextInput(m_maxResults);
+    m_host->restrictMaxResultsInput(m_maxResults);
     maxLayout->addWidget(m_maxResults);
     maxLayout->addWidget(darkBlueLabel(QStringLiteral(" <---- Important SQL Parameters"), maxBox));
     top->addWidget(maxBox);
@@ -349,8 +354,8 @@ void SqlTab::loadChildren(DirectoryTreeItem *item)
     const QString dn = item->childDn;
     try {
         LdapSearchResults results = m_session->ldapConnection()->search(
-            dn, LdapConnection::ScopeOneLevel, m_session->defaultFilter(), ConnectionSessionTab::childProbeAttributes(),
-            false, m_session->readConstraints(MorrickMainApp::maxResultsText));
+            dn, LdapConnection::ScopeOneLevel, m_session->defaultFilter(), DirectorySession::childProbeAttributes(),
+            false, m_session->readConstraints(m_host->maxResultsText()));
         QPointer<SqlTab> tab(this);
         auto *reader = new SqlEntryRowsReader(
             window(), m_session, results, dn,
@@ -383,8 +388,7 @@ void SqlTab::treeSelectionChanged()
         // A synchronous read, as the entry view's: one entry, base scope.
         LdapSearchResults results = m_session->ldapConnection()->search(
             item->childDn, LdapConnection::ScopeBase, m_session->defaultFilter(),
-            ConnectionSessionTab::entryReadAttributes(), false,
-            m_session->readConstraints(MorrickMainApp::maxResultsText));
+            DirectorySession::entryReadAttributes(), false, m_session->readConstraints(m_host->maxResultsText()));
         if (!results.hasMore())
             return;
         const LdapEntry entry = results.next();

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-class ConnectionSessionTab;
+class DirectorySession;
 class QAbstractItemView;
 class QLineEdit;
 class QListWidget;
@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
+class SqlSessionHost;
 class SqlWorkspace;
 
 // The "  SQL " tab of a session: the coloured SQL editor above, and below
@@ -28,7 +29,8 @@ class SqlTab : public QWidget
 {
     Q_OBJECT
 public:
-    SqlTab(ConnectionSessionTab *session, SqlWorkspace *workspace, QWidget *parent);
+    // host: the session's window, which outlives the tab.
+    SqlTab(SqlSessionHost *host, SqlWorkspace *workspace, QWidget *parent);
 
     static QString title() { return QStringLiteral("  SQL "); }
 
@@ -75,7 +77,9 @@ private:
     void treeSelectionChanged();
     void attributeNameSelected();
 
-    QPointer<ConnectionSessionTab> m_session;
+    SqlSessionHost *m_host;
+    // Null once the session is going: the host is then no longer asked.
+    QPointer<DirectorySession> m_session;
     SqlWorkspace *m_workspace;
     QPlainTextEdit *m_editor = nullptr;
     QRadioButton *m_baseOnly = nullptr;

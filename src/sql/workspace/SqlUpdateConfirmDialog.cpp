@@ -1,6 +1,5 @@
 #include "sql/workspace/SqlUpdateConfirmDialog.h"
 
-#include "ldap/LdapConnection.h"
 #include "sql/bridge/SqlUpdateExecutor.h"
 
 SqlUpdateConfirmDialog::SqlUpdateConfirmDialog(QWidget *parent, const QList<SqlAffectedEntry> &rows,
@@ -10,23 +9,8 @@ SqlUpdateConfirmDialog::SqlUpdateConfirmDialog(QWidget *parent, const QList<SqlA
                          {QStringLiteral("SQL Update"), QStringLiteral("Are you sure, you want to update?"),
                           QStringLiteral("item(s) found matching your query, Are you sure you want to update these "
                                          "records?"),
-                          QStringLiteral("Item(s) Updated"), QStringLiteral("updated")})
-    , m_modifications(modifications)
+                          QStringLiteral("Item(s) Updated"), QStringLiteral("updated")},
+                         SqlChangeRun::update(modifications))
 {
     build(QStringLiteral("images/PerformUpdate_64x64.bmp"));
-}
-
-void SqlUpdateConfirmDialog::apply(LdapConnection &connection, const QString &dn)
-{
-    connection.modify(dn, m_modifications);
-}
-
-QString SqlUpdateConfirmDialog::successLine(const QString &dn) const
-{
-    return QStringLiteral("Successfully updated ") + dn;
-}
-
-QString SqlUpdateConfirmDialog::failureLine(const QString &message, const QString &dn) const
-{
-    return QStringLiteral("Error: ") + message + QStringLiteral(" - Unable to update ") + dn;
 }

@@ -5,8 +5,8 @@
 
 class SqlUpdateExecutor;
 
-// The confirmation and run of an UPDATE: one modify request with the same
-// modifications per entry.
+// The confirmation and run of an UPDATE (SqlChangeRun::update()): one
+// modify request with the same modifications per entry.
 class SqlUpdateConfirmDialog : public SqlChangeRunDialog
 {
     Q_OBJECT
@@ -14,12 +14,4 @@ public:
     SqlUpdateConfirmDialog(QWidget *parent, const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
                            SqlUpdateExecutor &executor, const QList<LdapModification> &modifications,
                            SessionLog *log);
-
-protected:
-    void apply(LdapConnection &connection, const QString &dn) override;
-    QString successLine(const QString &dn) const override;
-    QString failureLine(const QString &message, const QString &dn) const override;
-
-private:
-    QList<LdapModification> m_modifications;
 };

@@ -3,10 +3,9 @@
 #include "connections/SettingsStore.h"
 #include "connections/SqlHistoryDO.h"
 #include "ldap/LdapException.h"
-#include "shell/ConnectionSessionTab.h"
+#include "session/DirectorySession.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
-#include "shell/MorrickMainApp.h"
 #include "ui/OverwriteCheckingSaveDialog.h"
 #include "ui/Prompts.h"
 #include "session/SessionLog.h"
@@ -23,11 +22,11 @@
 #include "sql/bridge/SqlUpdateParser.h"
 #include "sql/workspace/SqlEntryRowsReader.h"
 #include "sql/workspace/SqlResultsTab.h"
+#include "sql/workspace/SqlSessionHost.h"
 #include "sql/workspace/SqlTab.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -69,16 +68,6 @@ struct ScopeWord
 
 const ScopeWord scopeWords[] = {{"onelevelscope", 1}, {"subtreescope", 2}, {"basescope", 0}};
 
-// An SQL file to write, asked with the save dialog that confirms replacing
-// a file.
-std::optional<QString> chooseFileToSave(QWidget *parent)
-{
-    OverwriteCheckingSaveDialog dialog(parent);
-    dialog.setFilterNames(MorrickMainApp::sqlFileFilterNames);
-    dialog.setFilterExtensions(MorrickMainApp::sqlFileFilterExtensions);
-    return dialog.open();
-}
-
 QString scopeWordOf(int level)
 {
     switch (level) {
@@ -90,89 +79,44 @@ QString scopeWordOf(int level)
 
 } // namespace
 
-SqlWorkspace *SqlWorkspace::of(ConnectionSessionTab *session)
+SqlWorkspace *SqlWorkspace::of(SqlSessionHost *host)
 {
-    if (!session)
+    if (!host)
         return nullptr;
-    if (auto *existing = session->findChild<SqlWorkspace *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *existing = host->sessionPage()->findChild<SqlWorkspace *>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
-    return new SqlWorkspace(session);
+    return new SqlWorkspace(host);
 }
 
-void SqlWorkspace::installCommands()
+std::optional<QString> SqlWorkspace::chooseFileToSave(QWidget *parent)
 {
-    using App = MorrickMainApp;
-    // The current session's editor, once its SQL tab was built.
-    static const auto editor = []() -> QPlainTextEdit * {
-        return App::currentSession ? App::currentSession->sqlTextWidget() : nullptr;
-    };
-    App::setCommand(
-        QStringLiteral("SqlWindowAction"),
-        [] {
-            ConnectionSessionTab *session = App::currentSession;
-            if (!session)
-                return;
-            of(session)->buildSqlTab();
-            App::showTabTools(App::TabTools::Sql);
-            App::clearStatusLine();
-            if (App::itemCountLabel)
-                App::itemCountLabel->setPalette(QPalette());
-            App::enableSqlActions(true);
-        },
-        [] { return App::currentSession && App::currentSession->ldapConnection(); });
-    App::setCommand(
-        QStringLiteral("RunSqlAction"), [] { of(App::currentSession)->runSql(); },
-        [] { return editor() != nullptr; });
-    App::setCommand(
-        QStringLiteral("OpenSqlFileAction"),
-        [] {
-            const QString path = QFileDialog::getOpenFileName(
-                App::mainShell, QString(), QString(),
-                OverwriteCheckingSaveDialog::nameFilters(App::sqlFileFilterNames, App::sqlFileFilterExtensions)
-                    .join(QStringLiteral(";;")));
-            if (!path.isEmpty())
-                of(App::currentSession)->openSqlFile(path);
-        },
-        [] { return editor() != nullptr; });
-    App::setCommand(
-        QStringLiteral("SaveSqlAction"), [] { of(App::currentSession)->saveSqlFile(); },
-        [] { return editor() != nullptr; });
-    App::setCommand(
-        QStringLiteral("SaveSqlAsAction"),
-        [] {
-            if (const std::optional<QString> path = chooseFileToSave(App::mainShell))
-                of(App::currentSession)->writeSqlFile(*path);
-        },
-        [] { return editor() != nullptr; });
-    App::setCommand(
-        QStringLiteral("UndoTypingAction"), [] { editor()->undo(); },
-        [] { return editor() && editor()->document()->isUndoAvailable(); });
-    App::setCommand(
-        QStringLiteral("RedoTypingAction"), [] { editor()->redo(); },
-        [] { return editor() && editor()->document()->isRedoAvailable(); });
+    OverwriteCheckingSaveDialog dialog(parent);
+    dialog.setFilterNames(sqlFileFilterNames);
+    dialog.setFilterExtensions(sqlFileFilterExtensions);
+    return dialog.open();
 }
 
-SqlWorkspace::SqlWorkspace(ConnectionSessionTab *session)
-    : QObject(session)
-    , m_session(session)
+SqlWorkspace::SqlWorkspace(SqlSessionHost *host)
+    : QObject(host->sessionPage())
+    , m_host(host)
 {
     // The bridge works over the session's connection: it goes first when
     // the connection closes.
-    session->setDisconnector([this] { m_bridge.reset(); });
-    session->setInnerTabCloseGuard([this](QWidget *tab) { return tab != m_tab || confirmDiscardSql(); });
+    host->session()->setDisconnector([this] { m_bridge.reset(); });
+    host->setInnerTabCloseGuard([this](QWidget *tab) { return tab != m_tab || confirmDiscardSql(); });
 }
 
 SqlWorkspace::~SqlWorkspace() = default;
 
 SqlTab *SqlWorkspace::buildSqlTab()
 {
-    QTabWidget *folder = m_session->innerFolder();
+    QTabWidget *folder = m_host->innerFolder();
     if (m_tab && folder->indexOf(m_tab) >= 0) {
         folder->setCurrentWidget(m_tab);
         return m_tab;
     }
-    m_tab = new SqlTab(m_session, this, folder);
-    m_session->setSqlTextWidget(m_tab->editor());
+    m_tab = new SqlTab(m_host, this, folder);
+    m_host->setSqlTextWidget(m_tab->editor());
     const int index = folder->addTab(m_tab, SqlTab::title());
     folder->setCurrentIndex(index);
     return m_tab;
@@ -186,9 +130,10 @@ SqlTab *SqlWorkspace::sqlTab() const
 JdbcLdapConnection &SqlWorkspace::sqlBridgeConnection()
 {
     if (!m_bridge) {
-        if (!m_session->ldapConnection())
+        LdapConnection *connection = m_host->session()->ldapConnection();
+        if (!connection)
             throw LdapException(LdapResultCode::ServerDown, QStringLiteral("The connection is closed"));
-        m_bridge = std::make_unique<JdbcLdapConnection>(m_session->ldapConnection());
+        m_bridge = std::make_unique<JdbcLdapConnection>(connection);
         m_bridge->setChangeHost(this);
     }
     m_bridge->setDefaultSearchScope(QStringLiteral("subTreeScope"));
@@ -240,7 +185,7 @@ void SqlWorkspace::saveSqlFile()
         writeSqlFile(*bound);
         return;
     }
-    if (const std::optional<QString> path = chooseFileToSave(m_session ? m_session->shell() : nullptr))
+    if (const std::optional<QString> path = chooseFileToSave(m_host->shell()))
         writeSqlFile(*path);
 }
 
@@ -270,7 +215,7 @@ QWidget *SqlWorkspace::dialogParent() const
 {
     if (QWidget *active = QApplication::activeWindow())
         return active;
-    return m_session ? m_session->window() : nullptr;
+    return m_host->sessionPage()->window();
 }
 
 void SqlWorkspace::showMessage(bool error, const QString &title, const QString &text) const
@@ -288,7 +233,7 @@ void SqlWorkspace::showMessage(bool error, const QString &title, const QString &
 int SqlWorkspace::maxResults() const
 {
     bool ok = false;
-    const int value = m_tab ? m_tab->maxResultsField()->text().toInt(&ok) : MorrickMainApp::maxResultsText.toInt(&ok);
+    const int value = m_tab ? m_tab->maxResultsField()->text().toInt(&ok) : m_host->maxResultsText().toInt(&ok);
     if (!ok)
         throw std::invalid_argument("Max Results is not a 32-bit number");
     return value;
@@ -384,14 +329,15 @@ void SqlWorkspace::runStatement(const QString &text)
             SqlInsertExecutor::executeInsert(parser);
             wait.restore();
             showMessage(false, QStringLiteral("Insert Record"), QStringLiteral("1 Record is Added!!"));
-            recordHistory(QTime::currentTime().toString(MorrickMainApp::historyTimeFormat), SqlText::trim(statement),
-                          QStringLiteral("1 item(s) displayed"), MorrickMainApp::historyWorkingStatus);
+            recordHistory(QTime::currentTime().toString(historyTimeFormat), SqlText::trim(statement),
+                          QStringLiteral("1 item(s) displayed"), historyWorkingStatus);
             break;
         }
         }
     } catch (...) {
         wait.restore();
-        ErrorReporter::reportError(m_session->window(), m_session->sessionLog(), std::current_exception(),
+        ErrorReporter::reportError(m_host->sessionPage()->window(), m_host->session()->sessionLog(),
+                                   std::current_exception(),
                                    QStringLiteral("Error Occured"), QStringLiteral("SQL Error"));
     }
 }
@@ -414,21 +360,21 @@ SqlResultsTab *SqlWorkspace::openSqlResultsTab(const QString &title, const QStri
     }
     wait.restore();
 
-    QTabWidget *folder = m_session->innerFolder();
-    auto *tab = new SqlResultsTab(m_session, columns, folder);
+    QTabWidget *folder = m_host->innerFolder();
+    auto *tab = new SqlResultsTab(m_host, columns, folder);
     const int index = folder->addTab(tab, title);
     QPointer<SqlResultsTab> shown(tab);
     QPointer<SqlWorkspace> self(this);
     const QString historyText = SqlText::trim(sqlText);
     auto *reader = new SqlEntryRowsReader(
-        m_session->window(), m_session, results, QString(),
+        m_host->sessionPage()->window(), m_host->session(), results, QString(),
         [shown, self, historyText](const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount) {
             if (shown)
                 shown->showRows(rows, sizeLimitCount);
             if (self)
-                self->recordHistory(QTime::currentTime().toString(MorrickMainApp::historyTimeFormat), historyText,
+                self->recordHistory(QTime::currentTime().toString(historyTimeFormat), historyText,
                                     QString::number(rows.size()) + QStringLiteral(" item(s) displayed"),
-                                    MorrickMainApp::historyWorkingStatus);
+                                    historyWorkingStatus);
         });
     reader->start();
     folder->setCurrentIndex(index);
@@ -465,23 +411,24 @@ void SqlWorkspace::countRoad(const QString &sqlText, LdapSearchResults results)
     else
         showMessage(false, QStringLiteral("SQL count(*)"),
                     QStringLiteral("Total item(s) found: ") + number + QString(7, QLatin1Char(' ')));
-    recordHistory(QTime::currentTime().toString(MorrickMainApp::historyTimeFormat), SqlText::trim(sqlText),
-                  number + QStringLiteral(" item(s) displayed"), MorrickMainApp::historyWorkingStatus);
+    recordHistory(QTime::currentTime().toString(historyTimeFormat), SqlText::trim(sqlText),
+                  number + QStringLiteral(" item(s) displayed"), historyWorkingStatus);
 }
 
 void SqlWorkspace::recordHistory(const QString &dateAndTime, const QString &sqlText, const QString &results,
                                  const QString &status)
 {
-    if (SettingsStore *settings = MorrickMainApp::settingsStore)
-        settings->addSqlHistory(SqlHistoryDO(dateAndTime, m_session ? m_session->connectionName() : QString(),
-                                             sqlText, results, status));
+    const DirectorySession *session = m_host->session();
+    if (SettingsStore *settings = m_host->settingsStore())
+        settings->addSqlHistory(
+            SqlHistoryDO(dateAndTime, session ? session->connectionName() : QString(), sqlText, results, status));
 }
 
 void SqlWorkspace::confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
                                  SqlUpdateExecutor &executor, const QList<LdapModification> &modifications)
 {
     SqlUpdateConfirmDialog dialog(dialogParent(), rows, connection, executor, modifications,
-                                  m_session->sessionLog());
+                                  m_host->session()->sessionLog());
     dialog.exec();
     dialog.finishRun();
 }
@@ -489,7 +436,7 @@ void SqlWorkspace::confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnec
 void SqlWorkspace::confirmDelete(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
                                  SqlDeleteExecutor &executor)
 {
-    SqlDeleteConfirmDialog dialog(dialogParent(), rows, connection, executor, m_session->sessionLog());
+    SqlDeleteConfirmDialog dialog(dialogParent(), rows, connection, executor, m_host->session()->sessionLog());
     dialog.exec();
     dialog.finishRun();
 }

@@ -11,9 +11,10 @@
 #include <memory>
 #include <optional>
 
-class ConnectionSessionTab;
 class JdbcLdapConnection;
+class QWidget;
 class SqlResultsTab;
+class SqlSessionHost;
 class SqlTab;
 class TextFileDocument;
 
@@ -22,17 +23,26 @@ class TextFileDocument;
 // first word (SELECT into a results tab or a count box, INSERT at once,
 // UPDATE and DELETE through their confirmation runs), and the host those
 // runs and the SQL history are reached through. One per session, made on
-// first use; user-interface thread only.
+// first use, living as long as the session's tab; user-interface thread
+// only.
 class SqlWorkspace : public QObject, public SqlChangeHost
 {
     Q_OBJECT
 public:
-    static SqlWorkspace *of(ConnectionSessionTab *session);
+    // The editor's SQL files, as the open and save dialogs offer them.
+    static inline const QStringList sqlFileFilterNames{QStringLiteral("Sql Files (*.sql)"),
+                                                       QStringLiteral("All Files (*.*)")};
+    static inline const QStringList sqlFileFilterExtensions{QStringLiteral("*.sql"), QStringLiteral("*.*")};
+    // The SQL history's time of a run, and the status of a run that worked.
+    static inline const QString historyTimeFormat{QStringLiteral("HH:mm")};
+    static inline const QString historyWorkingStatus{QStringLiteral("Working")};
+
+    static SqlWorkspace *of(SqlSessionHost *host);
     ~SqlWorkspace() override;
 
-    // Gives the main window's SQL commands (the SQL window, Run, Undo and
-    // Redo Typing) their work on the current session.
-    static void installCommands();
+    // An SQL file to write, asked with the save dialog that confirms
+    // replacing a file; none when the user cancelled.
+    static std::optional<QString> chooseFileToSave(QWidget *parent);
 
     // Shows the SQL tab, building it when there is none or it was closed.
     SqlTab *buildSqlTab();
@@ -71,7 +81,7 @@ public:
                        SqlDeleteExecutor &executor) override;
 
 private:
-    explicit SqlWorkspace(ConnectionSessionTab *session);
+    explicit SqlWorkspace(SqlSessionHost *host);
     QWidget *dialogParent() const;
     // The refusals and notices of a run.
     void showMessage(bool error, const QString &title, const QString &text) const;
@@ -80,7 +90,8 @@ private:
     void countRoad(const QString &sqlText, LdapSearchResults results);
     TextFileDocument *sqlDocument() const;
 
-    QPointer<ConnectionSessionTab> m_session;
+    // Lives at least as long as this workspace (its page owns it).
+    SqlSessionHost *m_host;
     QPointer<SqlTab> m_tab;
     std::unique_ptr<JdbcLdapConnection> m_bridge;
     int m_level = -1;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "transfer/ExportWriter.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <memory>
+
+class QIODevice;
+
+// Entries as comma-separated text in UTF-8: a header line of column names,
+// then one line per entry. A cell holding a comma, a double quote or a line
+// break is put in double quotes with its quotes doubled; other cells stay
+// bare, and a row written before later columns were known gets empty
+// fields for them. Rows go to a first-pass file (the export file name with
+// "temp.csv" appended) as they arrive, since the columns are known only at
+// the end; the finishing pass writes the final file from it.
+class CsvExportWriter : public ExportWriter
+{
+public:
+    explicit CsvExportWriter(const QString &fileName);
+    ~CsvExportWriter() override;
+
+    // One field of a line.
+    static QByteArray field(const QString &text);
+    static QString firstPassFileName(const QString &exportFileName) { return exportFileName + QStringLiteral("temp.csv"); }
+
+    void openOutput() override;
+    void writeEntry(const LdapEntry &entry) override;
+    void finishOutput() override;
+    void discardOutput() override;
+
+private:
+    void writeOrFail(QIODevice &device, const QByteArray &bytes);
+
+    std::unique_ptr<QFile> m_firstPass;
+};
