@@ -84,6 +84,13 @@ void DirectorySession::loadSchema()
     }
 }
 
+bool DirectorySession::retrySchemaIfUnread()
+{
+    if (!m_schemaCache->schema())
+        loadSchema();
+    return m_schemaCache->schema() != nullptr;
+}
+
 void DirectorySession::logConnected()
 {
     if (!m_record)

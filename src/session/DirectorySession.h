@@ -59,6 +59,9 @@ public:
     // Reads the server schema into the cache; a schema that cannot be read
     // leaves the session without schema data.
     void loadSchema();
+    // Reads it again when it could not be read before (the Schema View when
+    // it is shown); true when the session has a schema now.
+    bool retrySchemaIfUnread();
     // Writes "Connected to host:port" to the session log (the opener's line).
     void logConnected();
     // The identity the connection has now: its bind DN, or "Anonymous" when

@@ -268,6 +268,22 @@ void ConnectionSessionTab::addSchemaNodes()
     root->setExpanded(true);
 }
 
+void ConnectionSessionTab::showSchemaIfReadNow()
+{
+    if (!m_session->ldapConnection() || schemaCache()->schema() || !m_session->retrySchemaIfUnread())
+        return;
+    // Kinds expanded while there was no schema are filled anew.
+    QTreeWidgetItem *root = m_schemaTree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        QTreeWidgetItem *kind = root->child(i);
+        qDeleteAll(kind->takeChildren());
+        kind->setData(0, ExpandedRole, false);
+        kind->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        if (kind->isExpanded())
+            expandSchemaNode(kind);
+    }
+}
+
 void ConnectionSessionTab::expandSchemaNode(QTreeWidgetItem *item)
 {
     if (!item || item->data(0, CategoryRole).isNull() || item->data(0, ElementRole).isValid()
@@ -436,6 +452,8 @@ void ConnectionSessionTab::activateSelectedInnerTab()
         MorrickMainApp::enableSqlActions(true);
         MorrickMainApp::setRefreshEnabled(false);
     } else if (title.contains(QLatin1String("Welcome")) || title.contains(schemaViewTitle())) {
+        if (m_innerFolder->currentWidget() == m_schemaTab)
+            showSchemaIfReadNow();
         MorrickMainApp::showTabTools(Tools::None);
         MorrickMainApp::setRefreshEnabled(false);
         MorrickMainApp::disableSqlActions(false);

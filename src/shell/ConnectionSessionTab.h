@@ -189,6 +189,9 @@ public:
     QTableWidget *schemaTable() const { return m_schemaTable; }
     QTreeWidgetItem *attributeTypesNode() const { return m_attributeTypesNode; }
 
+    // The Schema View, shown: a schema that could not be read when the
+    // session opened is read again and its kinds filled.
+    void showSchemaIfReadNow();
     // Fills a Schema View category node with its sorted names, once.
     void expandSchemaNode(QTreeWidgetItem *item);
     // Shows a Schema View element's definition in the detail table.

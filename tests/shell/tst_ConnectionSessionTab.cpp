@@ -152,6 +152,23 @@ private Q_SLOTS:
         QCOMPARE(session->attributeTypesNode()->childCount(), 0);
     }
 
+    void schemaRefusedAtOpenIsReadWhenShown()
+    {
+        // The server refuses this user the schema; once the connection is
+        // bound as someone else, showing the Schema View reads it.
+        QTabWidget folder;
+        ConnectionSessionTab *session = open(
+            folder, record(QStringLiteral("refused schema"), QStringLiteral("uid=mallory,ou=People,") + s.baseDn,
+                           TestServer::samplePassword()));
+        QVERIFY(!session->schemaCache()->hasDefinitions());
+        session->attributeTypesNode()->setExpanded(true);
+        QCOMPARE(session->attributeTypesNode()->childCount(), 0);
+        session->ldapConnection()->bind(3, s.rootDn, s.rootPassword.toUtf8());
+        session->innerFolder()->setCurrentWidget(session->schemaTab());
+        QVERIFY(session->schemaCache()->hasDefinitions());
+        QVERIFY(session->attributeTypesNode()->childCount() > 100);
+    }
+
     void constraintsArePerRead()
     {
         QTabWidget folder;
