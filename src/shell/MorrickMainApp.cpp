@@ -174,6 +174,8 @@ QWidget *MorrickMainApp::createContents()
     holderLayout->addWidget(folder);
     connect(folder, &QTabWidget::tabCloseRequested, this, &MorrickMainApp::closeConnectionTab);
     connect(folder, &QTabWidget::currentChanged, this, [](int index) {
+        // Nothing of the previous tab's entry stays in the status line.
+        clearStatusLine();
         if (index >= 0)
             showTabStatus(index);
     });

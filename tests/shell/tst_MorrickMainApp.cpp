@@ -281,8 +281,13 @@ void TestMorrickMainApp::tabStatus()
     // The status line shows the identity the session has, never a previous one.
     QCOMPARE(MorrickMainApp::bindDnLabel->text(), QStringLiteral("Anonymous"));
     QVERIFY(!MorrickMainApp::userIconLabel->pixmap().isNull());
+    // Switching tabs leaves nothing of the other session's entry in the status line.
+    MorrickMainApp::entryInfoLabel->setText("cn=device001,ou=Devices");
+    MorrickMainApp::itemCountLabel->setText("Size Limit Exceeded");
     QVERIFY(MorrickMainApp::selectConnectionTab("Secure"));
     QCOMPARE(MorrickMainApp::currentSession.data(), tls);
+    QVERIFY(MorrickMainApp::entryInfoLabel->text().isEmpty());
+    QVERIFY(MorrickMainApp::itemCountLabel->text().isEmpty());
     QVERIFY(!MorrickMainApp::selectConnectionTab("Nothing"));
 }
 
