@@ -8,6 +8,7 @@
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/LdifImportCommand.h"
+#include "shell/LinkNotice.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
 #include "shell/SqlWindowCommands.h"
@@ -54,5 +55,7 @@ int main(int argc, char **argv)
     });
     SqlWindowCommands::install();
     LdifImportCommand::install();
+    // Help and product pages that no browser opens are named in a message box.
+    LinkNotice::install();
     return PeltarSplashWindow::main();
 }

@@ -13,6 +13,19 @@ std::function<bool(const QUrl &)> &browser()
     static std::function<bool(const QUrl &)> open = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     return open;
 }
+std::function<void(const QString &)> &notOpenedReceiver()
+{
+    static std::function<void(const QString &)> receiver;
+    return receiver;
+}
+
+bool notOpened(const QString &address)
+{
+    std::fprintf(stderr, "Not opened: %s\n", qPrintable(address));
+    if (const auto &receiver = notOpenedReceiver())
+        receiver(address);
+    return false;
+}
 } // namespace
 
 QString ProductLinks::key(Link link)
@@ -74,7 +87,13 @@ bool ProductLinks::openAddress(const QString &address)
         std::fprintf(stderr, "Not opened, not an http or https address: %s\n", qPrintable(address));
         return false;
     }
-    return browser()(QUrl(address, QUrl::StrictMode));
+    // Where no web browser opens, the user is still told where the page is.
+    return browser()(QUrl(address, QUrl::StrictMode)) || notOpened(address);
+}
+
+void ProductLinks::setNotOpenedReceiver(std::function<void(const QString &address)> receiver)
+{
+    notOpenedReceiver() = std::move(receiver);
 }
 
 void ProductLinks::setBrowser(std::function<bool(const QUrl &)> open)

@@ -28,4 +28,7 @@ public:
 
     // What opens a checked address; the system's browser unless a test sets one.
     static void setBrowser(std::function<bool(const QUrl &)> browser);
+    // Who shows the address of a page that no browser opened: the program
+    // installs a message box (LinkNotice) at start-up.
+    static void setNotOpenedReceiver(std::function<void(const QString &address)> receiver);
 };

@@ -1,3 +1,4 @@
+#include "shell/LinkNotice.h"
 #include "certs/CertManager.h"
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
@@ -30,6 +31,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -725,6 +728,20 @@ void TestMainWindowCommands::helpAndAboutOpenOnlyWebAddresses()
     MorrickMainApp::action("OnlineHelpAction")->trigger();
     QCOMPARE(opened.size(), 3);
     QCOMPARE(opened.last().toString(), QStringLiteral("http://help.example/peltar"));
+
+    // Where no browser opens, a message box names the address.
+    LinkNotice::install();
+    ProductLinks::setBrowser([](const QUrl &) { return false; });
+    QString shown;
+    QTimer::singleShot(200, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->windowTitle() + "|" + box->text();
+            box->accept();
+        }
+    });
+    MorrickMainApp::action("OnlineHelpAction")->trigger();
+    QCOMPARE(shown, LinkNotice::title() + "|" + LinkNotice::message("http://help.example/peltar"));
+    ProductLinks::setNotOpenedReceiver({});
 }
 
 QTEST_MAIN(TestMainWindowCommands)
