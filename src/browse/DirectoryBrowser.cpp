@@ -1,7 +1,6 @@
 #include "browse/DirectoryBrowser.h"
 
 #include "browse/ChildEntriesReader.h"
-#include "browse/DirectoryTreeMenu.h"
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryReader.h"
 #include "browse/EntryTableMenu.h"
@@ -18,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QTreeView>
 
@@ -56,7 +56,13 @@ DirectoryBrowser::DirectoryBrowser(ConnectionSessionTab *session, QWidget *paren
             [this](const QModelIndex &index) { m_model->setExpanded(index, false); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DirectoryBrowser::onSelectionChanged);
-    DirectoryTreeMenu::install(this);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (!m_treeMenu)
+            return;
+        QMenu *menu = m_treeMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_tree->viewport()->mapToGlobal(at));
+    });
 }
 
 DirectoryBrowser::~DirectoryBrowser() = default;
@@ -199,6 +205,12 @@ void DirectoryBrowser::refreshSelection()
         if (!item->childDn.isEmpty())
             showEntry(item->childDn);
     }
+}
+
+void DirectoryBrowser::setTreeMenu(std::function<QMenu *()> build)
+{
+    m_treeMenu = std::move(build);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void DirectoryBrowser::reloadEntry(const QString &dn)

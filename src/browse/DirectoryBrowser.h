@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ConnectionSessionTab;
@@ -13,6 +14,7 @@ class DirectoryTreeModel;
 struct DirectoryTreeItem;
 class EntryReader;
 class EntryTableView;
+class QMenu;
 class QSplitter;
 class QTreeView;
 
@@ -58,6 +60,10 @@ public:
     // Reads the entry again into the table after a change, when the table
     // still shows it.
     void reloadEntry(const QString &dn);
+    // The tree's context menu: build makes it for the selection of the
+    // moment each time the user asks for it (the window that shows the view
+    // knows what it offers). The menu deletes itself once closed.
+    void setTreeMenu(std::function<QMenu *()> build);
 
 Q_SIGNALS:
     // A child read has started for an item.
@@ -76,6 +82,7 @@ private:
     QTreeView *m_tree;
     EntryTableView *m_table;
     std::unique_ptr<EntryReader> m_entryReader;
+    std::function<QMenu *()> m_treeMenu;
     QString m_currentDn;
     QString m_currentParentDn;
 };

@@ -4,7 +4,8 @@
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryTableValueEditingSupport.h"
 #include "browse/EntryTableView.h"
-#include "browse/EntryToolBar.h"
+#include "shell/DirectoryTreeMenu.h"
+#include "shell/EntryToolBar.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/ReferralFollowingSearch.h"
 #include "ldap/LdapException.h"
@@ -139,6 +140,7 @@ void ConnectionSessionTab::buildLayout()
     auto *tableViewLayout = new QVBoxLayout(m_tableViewTab);
     tableViewLayout->setContentsMargins(0, 0, 0, 0);
     m_browser = new DirectoryBrowser(this, m_tableViewTab);
+    DirectoryTreeMenu::install(this, m_browser);
     tableViewLayout->addWidget(m_browser);
     buildSchemaView();
     m_innerFolder->setTabsClosable(true);
@@ -332,6 +334,7 @@ QWidget *ConnectionSessionTab::openSearchTab(const SearchTabRequest &request)
     if (isConnectionClosed() || !m_session->ldapConnection())
         return nullptr;
     auto *results = new DirectoryBrowser(this, m_innerFolder);
+    DirectoryTreeMenu::install(this, results);
     results->setObjectName(QStringLiteral("searchResults"));
     const int index = m_innerFolder->addTab(results, request.tabTitle);
     if (!request.closable)

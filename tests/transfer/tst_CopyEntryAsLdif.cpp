@@ -2,7 +2,7 @@
 #include "transfer/LdifReader.h"
 
 #include "browse/DirectoryBrowser.h"
-#include "browse/DirectoryTreeMenu.h"
+#include "shell/DirectoryTreeMenu.h"
 #include "browse/DirectoryTreeModel.h"
 #include "ldap/LdapConnection.h"
 #include "shell/ConnectionSessionTab.h"
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QTRY_VERIFY(browser->treeModel()->rowCount() > 0);
         const QModelIndex first = browser->treeModel()->index(0, 0);
         browser->tree()->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
-        std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(browser));
+        std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(m_session, browser));
         const QList<QAction *> items = menu->actions();
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(0)->text(), QStringLiteral("Copy Entry as Ldif"));

@@ -1,7 +1,7 @@
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryTableView.h"
-#include "browse/EntryToolBar.h"
+#include "shell/EntryToolBar.h"
 #include "certs/CertManager.h"
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"

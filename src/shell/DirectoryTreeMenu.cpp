@@ -1,13 +1,13 @@
-#include "browse/DirectoryTreeMenu.h"
+#include "shell/DirectoryTreeMenu.h"
 
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeItem.h"
 #include "browse/DirectoryTreeModel.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
-#include "ui/ImageCache.h"
 #include "transfer/CopyEntryAsLdifTask.h"
 #include "transfer/LdifImportDialog.h"
+#include "ui/ImageCache.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,27 +25,26 @@ DirectoryTreeItem *firstSelected(DirectoryBrowser *browser)
 
 } // namespace
 
-QMenu *DirectoryTreeMenu::build(DirectoryBrowser *browser)
+QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser *browser)
 {
     auto *menu = new QMenu(browser->tree());
     QPointer<DirectoryBrowser> owner(browser);
-    menu->addAction(QStringLiteral("Copy Entry as Ldif"), browser, [owner] {
+    QPointer<ConnectionSessionTab> tab(session);
+    menu->addAction(QStringLiteral("Copy Entry as Ldif"), browser, [owner, tab] {
         if (!owner)
             return;
-        ConnectionSessionTab *session = owner->session();
         if (DirectoryTreeItem *item = firstSelected(owner))
-            CopyEntryAsLdifTask(item->childDn, session ? session->session() : nullptr,
-                                session ? session->shell() : nullptr, MorrickMainApp::statusText);
+            CopyEntryAsLdifTask(item->childDn, tab ? tab->session() : nullptr, tab ? tab->shell() : nullptr,
+                                MorrickMainApp::statusText);
     });
     QMenu *import = menu->addMenu(QStringLiteral("Import"));
     QAction *ldifImport = import->addAction(ImageCache::icon(QStringLiteral("images/LdifImport_16x16.gif")),
-                                            QStringLiteral("LDIF Import"), browser, [owner] {
+                                            QStringLiteral("LDIF Import"), browser, [owner, tab] {
                                                 if (!owner)
                                                     return;
                                                 QWidget *active = QApplication::activeWindow();
-                                                ConnectionSessionTab *session = owner->session();
                                                 LdifImportDialog::openFor(active ? active : owner->window(),
-                                                                          session ? session->session() : nullptr,
+                                                                          tab ? tab->session() : nullptr,
                                                                           MorrickMainApp::settingsStore);
                                             });
     const DirectoryTreeItem *item = firstSelected(browser);
@@ -57,13 +56,8 @@ QMenu *DirectoryTreeMenu::build(DirectoryBrowser *browser)
     return menu;
 }
 
-void DirectoryTreeMenu::install(DirectoryBrowser *browser)
+void DirectoryTreeMenu::install(ConnectionSessionTab *session, DirectoryBrowser *browser)
 {
-    QTreeView *tree = browser->tree();
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(tree, &QWidget::customContextMenuRequested, browser, [browser, tree](const QPoint &at) {
-        QMenu *menu = build(browser);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(tree->viewport()->mapToGlobal(at));
-    });
+    QPointer<ConnectionSessionTab> tab(session);
+    browser->setTreeMenu([tab, browser] { return build(tab, browser); });
 }

@@ -1,4 +1,4 @@
-#include "browse/EntryToolBar.h"
+#include "shell/EntryToolBar.h"
 
 #include "browse/AttributeRowModel.h"
 #include "browse/DirectoryBrowser.h"
