@@ -4,8 +4,7 @@
 #include "browse/AttributeTypeLookup.h"
 #include "browse/DialogCellEditor.h"
 #include "browse/EditableComboCellEditor.h"
-#include "shell/ConnectionSessionTab.h"
-#include "shell/MorrickMainApp.h"
+#include "session/DirectorySession.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,15 +20,16 @@ const AttributeRow *rowAt(const QModelIndex &index)
 
 } // namespace
 
-AttributeValueEditingSupport::AttributeValueEditingSupport(ConnectionSessionTab *session, QObject *parent)
-    : QStyledItemDelegate(parent), m_session(session)
+AttributeValueEditingSupport::AttributeValueEditingSupport(DirectorySession *session, const BrowseContext &context,
+                                                           QObject *parent)
+    : QStyledItemDelegate(parent), m_session(session), m_context(context)
 {
 }
 
 QString AttributeValueEditingSupport::editorName(const QString &attributeName) const
 {
     // Asked anew for each edit: "Edit Value With" changes the answer.
-    return AttributeTypeLookup(m_session ? m_session->schemaCache() : nullptr, MorrickMainApp::settingsStore)
+    return AttributeTypeLookup(m_session ? m_session->schemaCache() : nullptr, m_context.settings)
         .valueEditorName(attributeName);
 }
 
@@ -52,7 +52,7 @@ QWidget *AttributeValueEditingSupport::createEditor(QWidget *parent, const QStyl
     else if (name == QLatin1String("Integer Editor"))
         dialogEditor = new IntegerCellEditor(parent);
     else if (name == QLatin1String("DN Editor"))
-        dialogEditor = new DnValueCellEditor(parent);
+        dialogEditor = new DnValueCellEditor(parent, m_session, m_context);
     else if (name == QLatin1String("Boolean Editor"))
         return new EditableComboCellEditor(parent, EditableComboCellEditor::booleanItems());
     if (!dialogEditor) {

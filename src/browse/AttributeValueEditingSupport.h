@@ -1,12 +1,12 @@
 #pragma once
 
 #include "browse/AttributeRow.h"
+#include "browse/BrowseContext.h"
+#include "session/DirectorySession.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QVariant>
-
-class ConnectionSessionTab;
 
 // The editing of an attribute table's Value column: the cell editor is the
 // one the settings name for the row's attribute (the session's schema gives
@@ -15,12 +15,13 @@ class ConnectionSessionTab;
 // and a line of text for any other name. What an edit does is the
 // subclass's: getValue gives the editor its starting value, storeValue gets
 // the value the editor ends with. The table's rows are never written here:
-// they change when the table reads its entry again.
+// they change when the table reads its entry again. The context's settings
+// name the editors; the DN editor's dialog browses the session's directory.
 class AttributeValueEditingSupport : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    AttributeValueEditingSupport(ConnectionSessionTab *session, QObject *parent);
+    AttributeValueEditingSupport(DirectorySession *session, const BrowseContext &context, QObject *parent);
 
     // The value editor configured for the attribute, "Text Editor" for one
     // the settings do not know.
@@ -33,7 +34,8 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
 
-    ConnectionSessionTab *session() const { return m_session; }
+    DirectorySession *session() const { return m_session; }
+    const BrowseContext &context() const { return m_context; }
 
 protected:
     // The editor's starting value for the row (its form depends on the editor).
@@ -43,5 +45,6 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
-    QPointer<ConnectionSessionTab> m_session;
+    QPointer<DirectorySession> m_session;
+    BrowseContext m_context;
 };

@@ -3,29 +3,26 @@
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryChildTests.h"
 #include "ldap/LdapException.h"
-#include "shell/ConnectionSessionTab.h"
+#include "session/DirectorySession.h"
 #include "ui/DnStrings.h"
-#include "shell/MorrickMainApp.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTreeView>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
 
-ChildEntriesReader::ChildEntriesReader(QWidget *parentWindow, ConnectionSessionTab *session,
+ChildEntriesReader::ChildEntriesReader(QObject *owner, DirectorySession *session, const BrowseContext &context,
                                        DirectoryTreeModel *model, DirectoryTreeItem *item)
-    : BackgroundJob(parentWindow, session ? session->sessionLog() : nullptr,
+    : BackgroundJob(owner, session ? session->sessionLog() : nullptr,
                     Texts{QStringLiteral("Reading Child Records"), QString(), QString()})
     , m_session(session)
+    , m_statusLine(context.statusLine)
     , m_model(model)
     , m_itemId(item->id())
     , m_baseDn(item->childDn)
     , m_filter(session ? session->defaultFilter() : QString())
     , m_rootDse(item->text == QLatin1String("RootDSE"))
-    , m_constraints(session ? session->currentConstraints() : LdapSearchConstraints{})
+    , m_constraints(session ? session->readConstraints(context.maxResults()) : LdapSearchConstraints{})
 {
     setShowDelay(800);
     setWaitCursor(true);
@@ -93,7 +90,8 @@ TreeLevel ChildEntriesReader::readLevel(BackgroundJob &job, SessionSearch &searc
     return level;
 }
 
-void ChildEntriesReader::markSizeLimit(DirectoryTreeModel *model, DirectoryTreeItem *item, int count)
+void ChildEntriesReader::markSizeLimit(DirectoryTreeModel *model, DirectoryTreeItem *item, int count,
+                                       const StatusLine &statusLine)
 {
     const QString suffix = QStringLiteral(" (%1+)").arg(count);
     if (item->text.startsWith(QLatin1String("RootDSE")))
@@ -104,18 +102,13 @@ void ChildEntriesReader::markSizeLimit(DirectoryTreeModel *model, DirectoryTreeI
         item->text = DnStrings::firstRdn(item->childDn) + suffix;
     item->sizeLimitExceeded = count;
     model->itemChanged(item);
-    if (QLineEdit *status = MorrickMainApp::statusText) {
-        QPalette palette = status->palette();
-        palette.setColor(QPalette::Text, Qt::red);
-        status->setPalette(palette);
-        status->setText(QStringLiteral("Displaying first %1 Items - Size Limit Exceeded").arg(count));
-    }
+    statusLine.showMessage(QStringLiteral("Displaying first %1 Items - Size Limit Exceeded").arg(count),
+                           StatusLine::Look::Alert);
 }
 
-void ChildEntriesReader::showItemCount(int count)
+void ChildEntriesReader::showItemCount(int count, const StatusLine &statusLine)
 {
-    if (QLabel *label = MorrickMainApp::itemCountLabel)
-        label->setText(QString::number(count) + QStringLiteral(" Items"));
+    statusLine.showItemCount(QString::number(count) + QStringLiteral(" Items"), StatusLine::Look::Kept);
 }
 
 DirectoryTreeItem *ChildEntriesReader::liveItem() const
@@ -165,9 +158,9 @@ void ChildEntriesReader::run()
         item->expanded = !level.rows.empty();
         m_model->itemChanged(item);
         if (level.sizeLimitCount)
-            markSizeLimit(m_model, item, *level.sizeLimitCount);
+            markSizeLimit(m_model, item, *level.sizeLimitCount, m_statusLine);
         if (!level.rows.empty())
-            showItemCount(int(level.rows.size()));
+            showItemCount(int(level.rows.size()), m_statusLine);
         if (m_updated)
             m_updated(item);
     });
@@ -195,8 +188,10 @@ void ChildEntriesReader::released()
         restoreUnread();
 }
 
-ChildEntriesReader *ChildEntriesReader::startFor(QWidget *parentWindow, ConnectionSessionTab *session,
-                                                 DirectoryTreeModel *model, QTreeView *view, DirectoryTreeItem *item)
+ChildEntriesReader *ChildEntriesReader::startFor(QObject *owner, DirectorySession *session,
+                                                 const BrowseContext &context, DirectoryTreeModel *model,
+                                                 DirectoryTreeItem *item,
+                                                 std::function<void(DirectoryTreeItem *)> updated)
 {
     if (!item || item->isDummy || item->alreadyExpanded)
         return nullptr;
@@ -204,30 +199,16 @@ ChildEntriesReader *ChildEntriesReader::startFor(QWidget *parentWindow, Connecti
     if (!item->hasEmptyChilds)
         return nullptr;
     try {
-        auto *reader = new ChildEntriesReader(parentWindow, session, model, item);
-        QPointer<QTreeView> shown(view);
-        reader->setItemUpdated([shown, model](DirectoryTreeItem *read) {
-            if (shown)
-                showExpansion(shown, model, read);
-        });
+        auto *reader = new ChildEntriesReader(owner, session, context, model, item);
+        reader->setItemUpdated(updated);
         reader->start();
         return reader;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         model->markUnread(item);
-        view->collapse(model->indexOf(item));
-        QApplication::restoreOverrideCursor();
+        if (updated)
+            updated(item);
+        QGuiApplication::restoreOverrideCursor();
         return nullptr;
     }
-}
-
-void ChildEntriesReader::showExpansion(QTreeView *view, const DirectoryTreeModel *model, DirectoryTreeItem *item)
-{
-    const QModelIndex index = model->indexOf(item);
-    if (!index.isValid())
-        return;
-    if (item->alreadyExpanded && !item->children().empty())
-        view->expand(index);
-    else
-        view->collapse(index);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "session/BackgroundJob.h"
-#include "ui/JobProgressWindow.h"
-#include "session/SessionLog.h"
+#include "browse/BrowseContext.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "schema/SortableNameRow.h"
+#include "session/BackgroundJob.h"
+#include "session/SessionLog.h"
 #include "session/SessionSearch.h"
 
 #include <QPointer>
@@ -13,11 +13,10 @@
 #include <optional>
 #include <vector>
 
-class ConnectionSessionTab;
+class DirectorySession;
 class DirectoryTreeModel;
 struct DirectoryTreeItem;
 class LdapEntry;
-class QTreeView;
 
 // What one read of a tree level gave: its rows, sorted, and the number of
 // entries read before the size limit cut the level (unset when it did not).
@@ -35,12 +34,15 @@ struct TreeLevel
 // put the item back into its unread state, so the next expand reads again.
 //
 // The job keeps the item's id and looks the item up again: the user may
-// refresh or close the tree while it runs.
+// refresh or close the tree while it runs. The read's limits are the
+// session's with the context's "Max Results:" when the job is made; the
+// level's counts go to the context's status line.
 class ChildEntriesReader : public BackgroundJob
 {
 public:
-    ChildEntriesReader(QWidget *parentWindow, ConnectionSessionTab *session, DirectoryTreeModel *model,
-                       DirectoryTreeItem *item);
+    // owner: the window the read was started from.
+    ChildEntriesReader(QObject *owner, DirectorySession *session, const BrowseContext &context,
+                       DirectoryTreeModel *model, DirectoryTreeItem *item);
 
     // After the children were shown or the item went back to unread, with the
     // item: the view expands or collapses it.
@@ -48,13 +50,12 @@ public:
 
     // Starts the read of the item's level for a tree view, unless the item was
     // read or a read already runs for it (it has no dummy child then); when
-    // done, the view shows the item expanded or collapsed. When the job
-    // cannot start, the item is unread and collapsed again and nothing is
-    // returned.
-    static ChildEntriesReader *startFor(QWidget *parentWindow, ConnectionSessionTab *session,
-                                        DirectoryTreeModel *model, QTreeView *view, DirectoryTreeItem *item);
-    // The item expanded when its level was read with children, else collapsed.
-    static void showExpansion(QTreeView *view, const DirectoryTreeModel *model, DirectoryTreeItem *item);
+    // done, updated is told (the view shows the item expanded or collapsed).
+    // When the job cannot start, the item is unread again, updated is told,
+    // and nothing is returned.
+    static ChildEntriesReader *startFor(QObject *owner, DirectorySession *session, const BrowseContext &context,
+                                        DirectoryTreeModel *model, DirectoryTreeItem *item,
+                                        std::function<void(DirectoryTreeItem *)> updated);
 
     // The three attributes a child read asks for.
     static const QStringList &childAttributes();
@@ -70,9 +71,10 @@ public:
                                bool namingContexts);
     // The size-limit mark on an item: its font and colour, "(n+)" after its
     // name, and the red status line.
-    static void markSizeLimit(DirectoryTreeModel *model, DirectoryTreeItem *item, int count);
-    // "n Items" in the main window's item-count label.
-    static void showItemCount(int count);
+    static void markSizeLimit(DirectoryTreeModel *model, DirectoryTreeItem *item, int count,
+                              const StatusLine &statusLine);
+    // "n Items" in the status line's item-count label.
+    static void showItemCount(int count, const StatusLine &statusLine);
 
 protected:
     void prepare() override;
@@ -84,7 +86,8 @@ private:
     DirectoryTreeItem *liveItem() const;
     void restoreUnread();
 
-    QPointer<ConnectionSessionTab> m_session;
+    QPointer<DirectorySession> m_session;
+    StatusLine m_statusLine;
     // Sent by prepare(); unset when the session was gone or refused it.
     std::optional<SessionSearch> m_search;
     bool m_started = false;

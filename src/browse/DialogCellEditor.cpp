@@ -6,6 +6,7 @@
 #include "browse/ImageEditorDialog.h"
 #include "browse/IntegerEditorDialog.h"
 #include "browse/PasswordEditorDialog.h"
+#include "session/DirectorySession.h"
 #include "ui/DialogCode.h"
 
 #include <QHBoxLayout>
@@ -84,9 +85,14 @@ void DialogCellEditor::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+DnValueCellEditor::DnValueCellEditor(QWidget *parent, DirectorySession *session, const BrowseContext &context)
+    : DialogCellEditor(parent), m_session(session), m_context(context)
+{
+}
+
 QVariant DnValueCellEditor::openDialogBox(QWidget *dialogParent)
 {
-    DnEditorDialog dialog(dialogParent, value().toString());
+    DnEditorDialog dialog(dialogParent, value().toString(), m_session, m_context);
     if (dialog.openDialog() == ::DialogCode::Ok)
         return dialog.getValue();
     return value();

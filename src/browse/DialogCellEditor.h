@@ -1,13 +1,16 @@
 #pragma once
 
 #include "browse/AttributeRow.h"
+#include "browse/BrowseContext.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 #include <optional>
 
+class DirectorySession;
 class QLabel;
 class QToolButton;
 
@@ -49,15 +52,20 @@ private:
     bool m_open = false;
 };
 
-// "DN Editor": the DN Editor dialog with the cell's text.
+// "DN Editor": the DN Editor dialog with the cell's text, on the session of
+// the table.
 class DnValueCellEditor : public DialogCellEditor
 {
     Q_OBJECT
 public:
-    using DialogCellEditor::DialogCellEditor;
+    DnValueCellEditor(QWidget *parent, DirectorySession *session, const BrowseContext &context);
 
 protected:
     QVariant openDialogBox(QWidget *dialogParent) override;
+
+private:
+    QPointer<DirectorySession> m_session;
+    BrowseContext m_context;
 };
 
 // "Integer Editor": the Integer Editor at the cell's number (0 when the text

@@ -6,27 +6,24 @@
 #include "browse/EntryTableMenu.h"
 #include "browse/EntryTableView.h"
 #include "browse/EntryTableValueEditingSupport.h"
-#include "connections/SettingsStore.h"
 #include "ldap/LdapException.h"
-#include "shell/ConnectionSessionTab.h"
+#include "session/DirectorySession.h"
 #include "ui/DnStrings.h"
-#include "shell/MorrickMainApp.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QTreeView>
 
 #include <cstdio>
 
-DirectoryBrowser::DirectoryBrowser(ConnectionSessionTab *session, QWidget *parent)
+DirectoryBrowser::DirectoryBrowser(DirectorySession *session, const BrowseContext &context, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
-    , m_model(new DirectoryTreeModel(this))
+    , m_context(context)
+    , m_model(new DirectoryTreeModel(context.settings, this))
     , m_splitter(new QSplitter(Qt::Horizontal, this))
     , m_tree(new QTreeView(m_splitter))
     , m_table(new EntryTableView(m_splitter))
@@ -43,7 +40,7 @@ DirectoryBrowser::DirectoryBrowser(ConnectionSessionTab *session, QWidget *paren
     m_table->setObjectName(QStringLiteral("entryTable"));
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 7);
-    m_table->applySettings(MorrickMainApp::settingsStore);
+    m_table->applySettings(m_context.settings);
     auto *editing = new EntryTableValueEditingSupport(this);
     m_table->installValueEditing(editing);
     new EntryTableMenu(this, editing);
@@ -76,13 +73,24 @@ EntryReader *DirectoryBrowser::entryReader()
     }
     if (!m_entryReader && m_session->ldapConnection())
         m_entryReader = std::make_unique<EntryReader>(
-            *m_session->ldapConnection(), AttributeTypeLookup(m_session->schemaCache(), MorrickMainApp::settingsStore));
+            *m_session->ldapConnection(), AttributeTypeLookup(m_session->schemaCache(), m_context.settings));
     return m_entryReader.get();
 }
 
 void DirectoryBrowser::expandItem(DirectoryTreeItem *item)
 {
-    ChildEntriesReader::showExpansion(m_tree, m_model, item);
+    showExpansion(m_tree, m_model, item);
+}
+
+void DirectoryBrowser::showExpansion(QTreeView *view, const DirectoryTreeModel *model, DirectoryTreeItem *item)
+{
+    const QModelIndex index = model->indexOf(item);
+    if (!index.isValid())
+        return;
+    if (item->alreadyExpanded && !item->children().empty())
+        view->expand(index);
+    else
+        view->collapse(index);
 }
 
 void DirectoryBrowser::loadBaseDnLevel()
@@ -97,7 +105,7 @@ void DirectoryBrowser::loadBaseDnLevel()
 
 SearchResultsLoader *DirectoryBrowser::runSearch(const SearchResultsLoader::Request &request)
 {
-    auto *loader = new SearchResultsLoader(window(), m_session, m_model, request);
+    auto *loader = new SearchResultsLoader(window(), m_session, m_context, m_model, request);
     loader->setShownCallback([this](DirectoryTreeItem *root) { expandItem(root); });
     loader->start();
     return loader;
@@ -105,7 +113,14 @@ SearchResultsLoader *DirectoryBrowser::runSearch(const SearchResultsLoader::Requ
 
 void DirectoryBrowser::loadChildren(DirectoryTreeItem *item)
 {
-    if (ChildEntriesReader *reader = ChildEntriesReader::startFor(window(), m_session, m_model, m_tree, item))
+    QPointer<QTreeView> shown(m_tree);
+    const DirectoryTreeModel *model = m_model;
+    ChildEntriesReader *reader =
+        ChildEntriesReader::startFor(window(), m_session, m_context, m_model, item, [shown, model](DirectoryTreeItem *read) {
+            if (shown)
+                showExpansion(shown, model, read);
+        });
+    if (reader)
         Q_EMIT childReadStarted(reader);
 }
 
@@ -117,11 +132,11 @@ void DirectoryBrowser::onSelectionChanged()
                                   ? current
                                   : (selected.isEmpty() ? QModelIndex() : selected.first());
     DirectoryTreeItem *item = m_model->item(shown);
-    MorrickMainApp::clearStatusLine();
+    m_context.statusLine.clear();
     showChildCount(selected, item);
     // The entry chosen is a place of the Back and Forward history.
-    if (shown.isValid() && item && !item->isDummy)
-        MorrickMainApp::recordEntryVisit(m_session, m_tree, shown, m_table);
+    if (shown.isValid() && item && !item->isDummy && m_session && m_context.entryVisited)
+        m_context.entryVisited(m_tree, shown, m_table);
     showTreeItemInTable(item, int(selected.size()));
 }
 
@@ -133,22 +148,15 @@ void DirectoryBrowser::showChildCount(const QModelIndexList &selected, const Dir
         if (chosen && chosen->alreadyExpanded)
             total += int(chosen->children().size());
     }
-    QLabel *label = MorrickMainApp::itemCountLabel;
-    if (!label)
-        return;
-    label->setPalette(QPalette());
     if (total == 0) {
-        label->clear();
+        m_context.statusLine.showItemCount(QString(), StatusLine::Look::Plain);
         return;
     }
     QString text = QString::number(total) + (total == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items"));
-    if (item && item->sizeLimitExceeded) {
+    const bool cut = item && item->sizeLimitExceeded;
+    if (cut)
         text += QStringLiteral(" - Size Limit Exceeded");
-        QPalette red = label->palette();
-        red.setColor(QPalette::WindowText, Qt::red);
-        label->setPalette(red);
-    }
-    label->setText(text);
+    m_context.statusLine.showItemCount(text, cut ? StatusLine::Look::Alert : StatusLine::Look::Plain);
 }
 
 void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selectedCount)
@@ -161,10 +169,8 @@ void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selected
     if (!showEntry(item->childDn))
         return;
     m_currentParentDn = item->parentDn;
-    if (QLineEdit *status = MorrickMainApp::statusText) {
-        status->setPalette(QPalette());
-        status->setText(QString::number(selectedCount) + QStringLiteral(" items selected"));
-    }
+    m_context.statusLine.showMessage(QString::number(selectedCount) + QStringLiteral(" items selected"),
+                                     StatusLine::Look::Plain);
 }
 
 bool DirectoryBrowser::showEntry(const QString &dn)
@@ -173,8 +179,9 @@ bool DirectoryBrowser::showEntry(const QString &dn)
     if (!reader)
         return false;
     try {
-        const QList<AttributeRow> rows = reader->readEntryRows(
-            dn, m_session->defaultFilter(), ConnectionSessionTab::entryReadAttributes(), m_session->currentConstraints());
+        const QList<AttributeRow> rows =
+            reader->readEntryRows(dn, m_session->defaultFilter(), DirectorySession::entryReadAttributes(),
+                                  m_session->readConstraints(m_context.maxResults()));
         m_table->setRows(rows);
     } catch (const LdapException &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
@@ -183,9 +190,9 @@ bool DirectoryBrowser::showEntry(const QString &dn)
     if (dn != m_currentDn)
         m_currentParentDn = DnStrings::parentDn(dn);
     m_currentDn = dn;
-    MorrickMainApp::selectedEntryDn = dn;
-    if (QLabel *info = MorrickMainApp::entryInfoLabel)
-        info->setText(reader->counts().statusText());
+    if (m_context.entryShown)
+        m_context.entryShown(dn);
+    m_context.statusLine.showEntryInfo(reader->counts().statusText());
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "browse/BrowseContext.h"
 #include "browse/SearchResultsLoader.h"
+#include "session/DirectorySession.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
@@ -9,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-class ConnectionSessionTab;
 class DirectoryTreeModel;
 struct DirectoryTreeItem;
 class EntryReader;
@@ -21,15 +22,18 @@ class QTreeView;
 // A directory tree beside the entry table: the session's Table View, and
 // each search results tab. Expanding an item reads its children in the
 // background (ChildEntriesReader); selecting an entry reads it into the
-// table (on the user-interface thread, as the entry reader does).
+// table (on the user-interface thread, as the entry reader does). What it
+// shows besides (status line, history, the "Max Results:" limit) comes
+// through the context of the window that made it.
 class DirectoryBrowser : public QWidget
 {
     Q_OBJECT
 public:
-    DirectoryBrowser(ConnectionSessionTab *session, QWidget *parent);
+    DirectoryBrowser(DirectorySession *session, const BrowseContext &context, QWidget *parent);
     ~DirectoryBrowser() override;
 
-    ConnectionSessionTab *session() const { return m_session; }
+    DirectorySession *session() const { return m_session; }
+    const BrowseContext &context() const { return m_context; }
     DirectoryTreeModel *treeModel() const { return m_model; }
     QTreeView *tree() const { return m_tree; }
     EntryTableView *table() const { return m_table; }
@@ -65,6 +69,10 @@ public:
     // knows what it offers). The menu deletes itself once closed.
     void setTreeMenu(std::function<QMenu *()> build);
 
+    // Shows a tree item expanded when its level was read with children,
+    // else collapsed.
+    static void showExpansion(QTreeView *view, const DirectoryTreeModel *model, DirectoryTreeItem *item);
+
 Q_SIGNALS:
     // A child read has started for an item.
     void childReadStarted(BackgroundJob *job);
@@ -76,7 +84,8 @@ private:
     void showChildCount(const QModelIndexList &selected, const DirectoryTreeItem *item);
     void expandItem(DirectoryTreeItem *item);
 
-    QPointer<ConnectionSessionTab> m_session;
+    QPointer<DirectorySession> m_session;
+    BrowseContext m_context;
     DirectoryTreeModel *m_model;
     QSplitter *m_splitter;
     QTreeView *m_tree;

@@ -1,14 +1,14 @@
 #include "browse/DirectoryTreeBrowseDialog.h"
 
 #include "browse/ChildEntriesReader.h"
+#include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
+#include "browse/QuickSearchFilter.h"
 #include "browse/SearchResultsLoader.h"
 #include "connections/SettingsStore.h"
-#include "shell/ConnectionSessionTab.h"
+#include "session/DirectorySession.h"
 #include "ui/DialogCode.h"
 #include "ui/ImageCache.h"
-#include "shell/MorrickMainApp.h"
-#include "shell/QuickSearchBar.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -41,11 +41,13 @@ QToolButton *flatButton(QWidget *parent, const QString &text, const QString &ima
 
 } // namespace
 
-DirectoryTreeBrowseDialog::DirectoryTreeBrowseDialog(QComboBox *target, QWidget *parent, ConnectionSessionTab *session)
+DirectoryTreeBrowseDialog::DirectoryTreeBrowseDialog(QComboBox *target, QWidget *parent, DirectorySession *session,
+                                                     const BrowseContext &context)
     : CodeDialog(parent, QStringLiteral("DirectoryTreeBrowseDialog"))
     , m_target(target)
     , m_session(session)
-    , m_model(new DirectoryTreeModel(this))
+    , m_context(context)
+    , m_model(new DirectoryTreeModel(context.settings, this))
 {
     setWindowTitle(QStringLiteral("Browse Directory Tree"));
     setSizeGripEnabled(true);
@@ -67,8 +69,8 @@ DirectoryTreeBrowseDialog::DirectoryTreeBrowseDialog(QComboBox *target, QWidget 
     m_operatorButton->setAutoRaise(true);
     m_operatorButton->setPopupMode(QToolButton::MenuButtonPopup);
     m_operatorMenu = new QMenu(m_operatorButton);
-    for (const QString &op : QuickSearchBar::operators())
-        m_operatorMenu->addAction(ImageCache::icon(QuickSearchBar::operatorImage(op)), op, this,
+    for (const QString &op : QuickSearchFilter::operators())
+        m_operatorMenu->addAction(ImageCache::icon(QuickSearchFilter::operatorImage(op)), op, this,
                                   [this, op] { setOperator(op); });
     m_operatorButton->setMenu(m_operatorMenu);
     search->addWidget(m_operatorButton, 0, 2);
@@ -128,13 +130,13 @@ DirectoryTreeBrowseDialog::DirectoryTreeBrowseDialog(QComboBox *target, QWidget 
 
 QString DirectoryTreeBrowseDialog::filter() const
 {
-    return QuickSearchBar::filterText(m_attribute->currentText(), m_operator, m_value->text());
+    return QuickSearchFilter::filterText(m_attribute->currentText(), m_operator, m_value->text());
 }
 
 void DirectoryTreeBrowseDialog::setOperator(const QString &op)
 {
     m_operator = op;
-    m_operatorButton->setIcon(ImageCache::icon(QuickSearchBar::operatorImage(op)));
+    m_operatorButton->setIcon(ImageCache::icon(QuickSearchFilter::operatorImage(op)));
     m_operatorButton->setToolTip(op);
 }
 
@@ -152,7 +154,7 @@ void DirectoryTreeBrowseDialog::reloadTree()
     SearchResultsLoader::Request request;
     request.base = m_session->connection()->getBaseDn();
     request.filter = m_session->defaultFilter();
-    auto *loader = new SearchResultsLoader(this, m_session, m_model, request);
+    auto *loader = new SearchResultsLoader(this, m_session, m_context, m_model, request);
     loader->setShownCallback([this](DirectoryTreeItem *root) { expandItem(root); });
     loader->start();
 }
@@ -167,7 +169,7 @@ void DirectoryTreeBrowseDialog::findNow()
     request.scope = LdapConnection::ScopeSubtree;
     request.filter = filter();
     request.resultsTab = true;
-    auto *loader = new SearchResultsLoader(this, m_session, m_model, request);
+    auto *loader = new SearchResultsLoader(this, m_session, m_context, m_model, request);
     loader->setShownCallback([this](DirectoryTreeItem *root) {
         const QModelIndex index = m_model->indexOf(root);
         m_tree->setCurrentIndex(index);
@@ -189,19 +191,24 @@ void DirectoryTreeBrowseDialog::selectParent()
 
 void DirectoryTreeBrowseDialog::loadChildren(DirectoryTreeItem *item)
 {
-    ChildEntriesReader::startFor(this, m_session, m_model, m_tree, item);
+    QPointer<QTreeView> shown(m_tree);
+    const DirectoryTreeModel *model = m_model;
+    ChildEntriesReader::startFor(this, m_session, m_context, m_model, item, [shown, model](DirectoryTreeItem *read) {
+        if (shown)
+            DirectoryBrowser::showExpansion(shown, model, read);
+    });
 }
 
 void DirectoryTreeBrowseDialog::expandItem(DirectoryTreeItem *item)
 {
-    ChildEntriesReader::showExpansion(m_tree, m_model, item);
+    DirectoryBrowser::showExpansion(m_tree, m_model, item);
 }
 
 bool DirectoryTreeBrowseDialog::accepted(int code)
 {
     if (code != ::DialogCode::Ok || m_chosenDn.isEmpty() || !m_target)
         return true;
-    SettingsStore *settings = MorrickMainApp::settingsStore;
+    SettingsStore *settings = m_context.settings;
     const QString connection = m_session ? m_session->connectionName() : QString();
     if (settings && m_session) {
         const QStringList bases = settings->getSearchBases(connection);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "browse/BrowseContext.h"
 #include "ui/CodeDialog.h"
 
 #include <QPointer>
 #include <QString>
 
-class ConnectionSessionTab;
+class DirectorySession;
 class DirectoryTreeModel;
 struct DirectoryTreeItem;
 class QComboBox;
@@ -17,13 +18,15 @@ class QTreeView;
 // "Browse Directory Tree": one DN picked from a tree of the session's
 // entries, read level by level as the user expands it, or from the entries
 // a quick search finds. OK writes the chosen DN into the caller's combo and
-// puts it first in the connection's recent search bases; OK before any
-// entry was chosen, and Cancel, leave both as they were.
+// puts it first in the connection's recent search bases (in the context's
+// settings); OK before any entry was chosen, and Cancel, leave both as they
+// were.
 class DirectoryTreeBrowseDialog : public CodeDialog
 {
     Q_OBJECT
 public:
-    DirectoryTreeBrowseDialog(QComboBox *target, QWidget *parent, ConnectionSessionTab *session);
+    DirectoryTreeBrowseDialog(QComboBox *target, QWidget *parent, DirectorySession *session,
+                              const BrowseContext &context);
 
     // The DN of the entry selected last; empty before any.
     const QString &chosenDn() const { return m_chosenDn; }
@@ -60,7 +63,8 @@ private:
     void clearTree();
 
     QPointer<QComboBox> m_target;
-    QPointer<ConnectionSessionTab> m_session;
+    QPointer<DirectorySession> m_session;
+    BrowseContext m_context;
     DirectoryTreeModel *m_model;
     QTreeView *m_tree;
     QComboBox *m_attribute;

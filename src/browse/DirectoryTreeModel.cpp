@@ -5,13 +5,15 @@
 #include "schema/SortableNameRow.h"
 #include "ui/DnStrings.h"
 #include "ui/IconCursorCache.h"
-#include "shell/MorrickMainApp.h"
 
-#include <QApplication>
 #include <QBrush>
+#include <QGuiApplication>
 #include <QIcon>
 
-DirectoryTreeModel::DirectoryTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
+DirectoryTreeModel::DirectoryTreeModel(const SettingsStore *settings, QObject *parent)
+    : QAbstractItemModel(parent), m_settings(settings)
+{
+}
 
 DirectoryTreeModel::~DirectoryTreeModel() = default;
 
@@ -307,11 +309,10 @@ QVariant DirectoryTreeModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return it->text;
-    const SettingsStore *settings = MorrickMainApp::settingsStore;
-    if (settings && it->sizeLimitExceeded && (role == Qt::FontRole || role == Qt::ForegroundRole)) {
+    if (m_settings && it->sizeLimitExceeded && (role == Qt::FontRole || role == Qt::ForegroundRole)) {
         if (role == Qt::ForegroundRole)
-            return QBrush(settings->getSizeLimitColor());
-        if (auto font = settings->getSizeLimitFont(QApplication::font().pointSize()))
+            return QBrush(m_settings->getSizeLimitColor());
+        if (auto font = m_settings->getSizeLimitFont(QGuiApplication::font().pointSize()))
             return *font;
         return {};
     }

@@ -7,18 +7,21 @@
 
 #include <vector>
 
+class SettingsStore;
 struct SortableNameRow;
 
 // A directory tree as a Qt item model, for a QTreeView on the user-interface
 // thread. Items that may have children and were not read yet hold one dummy
 // child, so the view shows an expander; reading them (the child reader)
 // replaces it. Every item has an id that stays unique for the model's life:
-// itemById() gives null once the item was removed.
+// itemById() gives null once the item was removed. An item cut by the size
+// limit takes the settings' size-limit colour and font (none without
+// settings).
 class DirectoryTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    explicit DirectoryTreeModel(QObject *parent = nullptr);
+    explicit DirectoryTreeModel(const SettingsStore *settings = nullptr, QObject *parent = nullptr);
     ~DirectoryTreeModel() override;
 
     DirectoryTreeItem *item(const QModelIndex &index) const;
@@ -91,6 +94,7 @@ private:
     DirectoryTreeItem *adopt(DirectoryTreeItem *parent, std::unique_ptr<DirectoryTreeItem> child);
     void forget(DirectoryTreeItem *item);
 
+    const SettingsStore *m_settings;
     DirectoryTreeItem m_root;
     quint64 m_nextId = 1;
     QHash<quint64, DirectoryTreeItem *> m_byId;

@@ -1,11 +1,10 @@
 #include "browse/DnEditorDialog.h"
 
-#include "connections/SettingsStore.h"
 #include "browse/DirectoryTreeBrowseDialog.h"
-#include "shell/ConnectionSessionTab.h"
+#include "connections/SettingsStore.h"
+#include "session/DirectorySession.h"
 #include "ui/DialogCode.h"
 #include "ui/ImageCache.h"
-#include "shell/MorrickMainApp.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,8 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DnEditorDialog::DnEditorDialog(QWidget *parent, const QString &dn)
-    : CodeDialog(parent, QStringLiteral("DnEditorDialog")), m_result(dn)
+DnEditorDialog::DnEditorDialog(QWidget *parent, const QString &dn, DirectorySession *session,
+                               const BrowseContext &context)
+    : CodeDialog(parent, QStringLiteral("DnEditorDialog")), m_result(dn), m_session(session), m_context(context)
 {
     setWindowTitle(QStringLiteral("DN Editor"));
     setWindowIcon(ImageCache::icon(QStringLiteral("images/DnEditor_16x16.gif")));
@@ -28,19 +28,18 @@ DnEditorDialog::DnEditorDialog(QWidget *parent, const QString &dn)
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->setMinimumWidth(412);
-    const ConnectionSessionTab *session = MorrickMainApp::currentSession;
-    if (session && MorrickMainApp::settingsStore)
-        m_combo->addItems(MorrickMainApp::settingsStore->getSearchBases(session->connectionName()));
+    if (session && m_context.settings)
+        m_combo->addItems(m_context.settings->getSearchBases(session->connectionName()));
     m_combo->setEditText(dn);
     grid->addWidget(m_combo, 0, 0);
     m_browse = new QPushButton(QStringLiteral("Browse.."), this);
     m_browse->setAutoDefault(false);
-    // The picker browses the current session's directory.
+    // The picker browses the session's directory.
     m_browse->setEnabled(session != nullptr);
     connect(m_browse, &QPushButton::clicked, this, [this] {
-        if (!MorrickMainApp::currentSession)
+        if (!m_session)
             return;
-        DirectoryTreeBrowseDialog picker(m_combo, this, MorrickMainApp::currentSession);
+        DirectoryTreeBrowseDialog picker(m_combo, this, m_session, m_context);
         picker.openDialog();
     });
     grid->addWidget(m_browse, 0, 1);

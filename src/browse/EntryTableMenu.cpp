@@ -1,15 +1,16 @@
 #include "browse/EntryTableMenu.h"
 
+#include "browse/DeleteMoveConfirmDialog.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryTableValueEditingSupport.h"
 #include "browse/EntryTableView.h"
-#include "connections/SettingsStore.h"
 #include "browse/MultiEntryModifyJob.h"
-#include "browse/DeleteMoveConfirmDialog.h"
+#include "connections/SettingsStore.h"
 #include "ui/DialogCode.h"
-#include "shell/ConnectionSessionTab.h"
 #include "ui/ImageCache.h"
-#include "shell/MorrickMainApp.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 
@@ -109,10 +110,12 @@ void EntryTableMenu::deleteSelected()
     const QList<AttributeRow> rows = table->selectedRows();
     if (rows.isEmpty())
         return;
-    SettingsStore *settings = MorrickMainApp::settingsStore;
+    const BrowseContext &context = m_browser->context();
+    SettingsStore *settings = context.settings;
     if (settings && settings->isConfirmDeleteAttribute()) {
-        DeleteMoveConfirmDialog confirm(MorrickMainApp::mainShell ? MorrickMainApp::mainShell.data() : window(),
-                                        settings->preferences(), DeleteMoveConfirmDialog::deleteAttributeMessage());
+        QWidget *parent = context.dialogParent ? context.dialogParent() : nullptr;
+        DeleteMoveConfirmDialog confirm(parent ? parent : window(), settings->preferences(),
+                                        DeleteMoveConfirmDialog::deleteAttributeMessage());
         if (confirm.openDialog() != ::DialogCode::Ok)
             return;
     }
@@ -125,7 +128,7 @@ void EntryTableMenu::chooseEditor(const QString &editorName, const QString &desc
 {
     EntryTableView *table = m_browser->table();
     const QList<AttributeRow> selected = table->selectedRows();
-    SettingsStore *settings = MorrickMainApp::settingsStore;
+    SettingsStore *settings = m_browser->context().settings;
     if (selected.isEmpty() || !settings)
         return;
     const AttributeRow old = selected.first();
@@ -145,7 +148,7 @@ void EntryTableMenu::chooseEditor(const QString &editorName, const QString &desc
 void EntryTableMenu::restoreDefaultEditor()
 {
     const QList<AttributeRow> selected = m_browser->table()->selectedRows();
-    SettingsStore *settings = MorrickMainApp::settingsStore;
+    SettingsStore *settings = m_browser->context().settings;
     if (selected.isEmpty() || !settings)
         return;
     settings->preferences().attributeEditors.remove(selected.first().attributeName.toLower());
@@ -166,9 +169,9 @@ void EntryTableMenu::copyFirst(int what)
     const AttributeRow &row = rows.first();
     // A password is copied as the table shows it.
     const QString value = row.shownValueText();
-    MorrickMainApp::copyToClipboard(what == CopyName    ? row.attributeName
-                                    : what == CopyValue ? value
-                                                        : row.attributeName + QLatin1Char('\t') + value);
+    QGuiApplication::clipboard()->setText(what == CopyName    ? row.attributeName
+                                          : what == CopyValue ? value
+                                                              : row.attributeName + QLatin1Char('\t') + value);
 }
 
 void EntryTableMenu::checkCurrentEditor()

@@ -5,9 +5,8 @@
 #include "browse/EntryTableView.h"
 #include "browse/EntryEditHelper.h"
 #include "browse/MultiEntryModifyJob.h"
-#include "shell/ConnectionSessionTab.h"
-#include "shell/MorrickMainApp.h"
 #include "schema/StringComparator.h"
+#include "session/DirectorySession.h"
 
 namespace {
 
@@ -29,15 +28,16 @@ AttributeRow storedRow(const AttributeRow &old, const QString &text, const std::
 
 EntryTableValueEditingSupport::EntryTableValueEditingSupport(DirectoryBrowser *browser)
     : EntryTableValueEditingSupport(
-          browser->session(), browser, browser->table(), [browser] { return browser->currentDn(); },
-          [browser](const QString &dn) { browser->reloadEntry(dn); })
+          browser->session(), browser->context(), browser, browser->table(),
+          [browser] { return browser->currentDn(); }, [browser](const QString &dn) { browser->reloadEntry(dn); })
 {
 }
 
-EntryTableValueEditingSupport::EntryTableValueEditingSupport(ConnectionSessionTab *session, QWidget *owner,
-                                                             EntryTableView *table, std::function<QString()> shownDn,
+EntryTableValueEditingSupport::EntryTableValueEditingSupport(DirectorySession *session, const BrowseContext &context,
+                                                             QWidget *owner, EntryTableView *table,
+                                                             std::function<QString()> shownDn,
                                                              std::function<void(const QString &)> reload)
-    : AttributeValueEditingSupport(session, owner)
+    : AttributeValueEditingSupport(session, context, owner)
     , m_owner(owner)
     , m_table(table)
     , m_shownDn(std::move(shownDn))
@@ -100,7 +100,7 @@ void EntryTableValueEditingSupport::storeValue(const AttributeRow &, const QVari
 
 MultiEntryModifyJob *EntryTableValueEditingSupport::replaceAttributeValue(const AttributeRow &newRow)
 {
-    const AttributeTypeLookup lookup(session() ? session()->schemaCache() : nullptr, MorrickMainApp::settingsStore);
+    const AttributeTypeLookup lookup(session() ? session()->schemaCache() : nullptr, context().settings);
     const std::optional<LdapAttribute> added = EntryEditHelper::toLdapAttribute(lookup, newRow);
     if (!added)
         return nullptr;
@@ -110,7 +110,7 @@ MultiEntryModifyJob *EntryTableValueEditingSupport::replaceAttributeValue(const 
 MultiEntryModifyJob *EntryTableValueEditingSupport::changeAttributeValue(const AttributeRow &oldRow,
                                                                          const AttributeRow &newRow)
 {
-    const AttributeTypeLookup lookup(session() ? session()->schemaCache() : nullptr, MorrickMainApp::settingsStore);
+    const AttributeTypeLookup lookup(session() ? session()->schemaCache() : nullptr, context().settings);
     const std::optional<LdapAttribute> removed = EntryEditHelper::toModifyAttribute(lookup, oldRow);
     const std::optional<LdapAttribute> added = EntryEditHelper::toLdapAttribute(lookup, newRow);
     if (!removed || !added)
@@ -122,7 +122,7 @@ MultiEntryModifyJob *EntryTableValueEditingSupport::changeAttributeValue(const A
 
 MultiEntryModifyJob *EntryTableValueEditingSupport::deleteValues(const QList<AttributeRow> &rows)
 {
-    const AttributeTypeLookup lookup(session() ? session()->schemaCache() : nullptr, MorrickMainApp::settingsStore);
+    const AttributeTypeLookup lookup(session() ? session()->schemaCache() : nullptr, context().settings);
     QList<LdapModification> modifications;
     for (const AttributeRow &row : rows) {
         if (row.newValue)

@@ -24,11 +24,12 @@ class EntryTableValueEditingSupport : public AttributeValueEditingSupport
     Q_OBJECT
 public:
     explicit EntryTableValueEditingSupport(DirectoryBrowser *browser);
-    // Any view with an entry table: owner (the parent, whose window the
-    // jobs open over), the DN the table shows, and how the view reads that
-    // entry again after a change.
-    EntryTableValueEditingSupport(ConnectionSessionTab *session, QWidget *owner, EntryTableView *table,
-                                  std::function<QString()> shownDn, std::function<void(const QString &)> reload);
+    // Any view with an entry table: its session and context, owner (the
+    // parent, whose window the jobs open over), the DN the table shows, and
+    // how the view reads that entry again after a change.
+    EntryTableValueEditingSupport(DirectorySession *session, const BrowseContext &context, QWidget *owner,
+                                  EntryTableView *table, std::function<QString()> shownDn,
+                                  std::function<void(const QString &)> reload);
 
     // One ADD of the new row's value.
     MultiEntryModifyJob *replaceAttributeValue(const AttributeRow &newRow);

@@ -1,9 +1,10 @@
 #include "browse/EntryTableView.h"
 
 #include "connections/SettingsStore.h"
-#include "shell/MorrickMainApp.h"
 
 #include <QBrush>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
@@ -25,8 +26,8 @@ EntryTableView::EntryTableView(QWidget *parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() * 8 / 6);
     const int fontHeight = font().pointSize();
-    m_model.setNameStyle([fontHeight](const AttributeRow &row, int role) -> QVariant {
-        const SettingsStore *settings = MorrickMainApp::settingsStore;
+    m_model.setNameStyle([this, fontHeight](const AttributeRow &row, int role) -> QVariant {
+        const SettingsStore *settings = m_settings;
         if (!settings)
             return {};
         if (role == Qt::ForegroundRole)
@@ -60,6 +61,7 @@ void EntryTableView::setRowFilter(RowFilter filter)
 
 void EntryTableView::applySettings(SettingsStore *settings)
 {
+    m_settings = settings;
     if (!settings)
         return;
     const Preferences &p = settings->preferences();
@@ -161,7 +163,7 @@ void EntryTableView::keyPressEvent(QKeyEvent *event)
     if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_C) {
         const QString text = copyText();
         if (!text.isEmpty())
-            MorrickMainApp::copyToClipboard(text);
+            QGuiApplication::clipboard()->setText(text);
         event->accept();
         return;
     }

@@ -29,7 +29,8 @@ public:
 
     void setRowFilter(RowFilter filter);
     RowFilter rowFilter() const { return m_filter; }
-    // Column visibility, grid lines and the row filter from the settings.
+    // Column visibility, grid lines and the row filter from the settings;
+    // the names' colours and fonts follow them from now on.
     void applySettings(SettingsStore *settings);
     // The attribute rows of the selection, in the table's order.
     QList<AttributeRow> selectedRows() const;
@@ -59,6 +60,7 @@ private:
     // The selected rows of the proxy, in the table's order.
     QModelIndexList selectedProxyRows() const;
 
+    const SettingsStore *m_settings = nullptr;
     AttributeRowModel m_model;
     SortableTableProxy m_proxy;
     RowFilter m_filter = RowFilter::All;

@@ -7,7 +7,7 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
 #include "schema/StringComparator.h"
-#include "shell/ConnectionSessionTab.h"
+#include "session/DirectorySession.h"
 #include "ui/ErrorReporter.h"
 #include "session/SessionLog.h"
 
@@ -42,7 +42,7 @@ BackgroundJob::Texts MultiEntryModifyJob::objectClassTexts()
 }
 
 MultiEntryModifyJob::MultiEntryModifyJob(QWidget *parentWindow, const QList<LdapModification> &modifications,
-                                         ConnectionSessionTab *session, const QString &dn, const Texts &texts,
+                                         DirectorySession *session, const QString &dn, const Texts &texts,
                                          EntryEditDialogBase *dialog, QAbstractItemView *table,
                                          std::optional<AttributeRow> row)
     // The texts' third member is this job's error title, not a message.
@@ -60,7 +60,7 @@ MultiEntryModifyJob::MultiEntryModifyJob(QWidget *parentWindow, const QList<Ldap
 }
 
 MultiEntryModifyJob::MultiEntryModifyJob(QWidget *parentWindow, const QList<LdapModification> &modifications,
-                                         ConnectionSessionTab *session, const QString &dn, const Texts &texts,
+                                         DirectorySession *session, const QString &dn, const Texts &texts,
                                          EntryEditDialogBase *dialog)
     : MultiEntryModifyJob(parentWindow, modifications, session, dn, texts, dialog, nullptr, std::nullopt)
 {
@@ -68,7 +68,7 @@ MultiEntryModifyJob::MultiEntryModifyJob(QWidget *parentWindow, const QList<Ldap
 }
 
 MultiEntryModifyJob::MultiEntryModifyJob(QWidget *parentWindow, const QList<LdapModification> &modifications,
-                                         ConnectionSessionTab *session, const QString &dn, const Texts &texts,
+                                         DirectorySession *session, const QString &dn, const Texts &texts,
                                          QAbstractItemView *table, const AttributeRow &row)
     : MultiEntryModifyJob(parentWindow, modifications, session, dn, texts, nullptr, table, row)
 {

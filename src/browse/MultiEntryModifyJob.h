@@ -1,8 +1,9 @@
 #pragma once
 
 #include "browse/AttributeRow.h"
-#include "session/BackgroundJob.h"
 #include "ldap/LdapModification.h"
+#include "session/BackgroundJob.h"
+#include "session/DirectorySession.h"
 
 #include <QList>
 #include <QPointer>
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-class ConnectionSessionTab;
 class EntryEditDialogBase;
 class LdapAttribute;
 class LdapConnection;
@@ -41,17 +41,17 @@ public:
 
     // The plain form: dialog, when given, is closed after success.
     MultiEntryModifyJob(QWidget *parentWindow, const QList<LdapModification> &modifications,
-                        ConnectionSessionTab *session, const QString &dn, const Texts &texts,
+                        DirectorySession *session, const QString &dn, const Texts &texts,
                         EntryEditDialogBase *dialog = nullptr);
     // The form with row: after success the table selects the row again (rows
     // match by AttributeRow equality); after an error the table keeps its
     // selection and gets the focus.
     MultiEntryModifyJob(QWidget *parentWindow, const QList<LdapModification> &modifications,
-                        ConnectionSessionTab *session, const QString &dn, const Texts &texts,
+                        DirectorySession *session, const QString &dn, const Texts &texts,
                         QAbstractItemView *table, const AttributeRow &row);
 
     const QString &dn() const { return m_dn; }
-    ConnectionSessionTab *session() const { return m_session; }
+    DirectorySession *session() const { return m_session; }
 
     // The session-log text of one modification, without the timestamp.
     static QString logText(const LdapModification &modification, const QString &dn);
@@ -80,14 +80,14 @@ protected:
 private:
     // What both forms share; the forms start the job once it is whole.
     MultiEntryModifyJob(QWidget *parentWindow, const QList<LdapModification> &modifications,
-                        ConnectionSessionTab *session, const QString &dn, const Texts &texts,
+                        DirectorySession *session, const QString &dn, const Texts &texts,
                         EntryEditDialogBase *dialog, QAbstractItemView *table, std::optional<AttributeRow> row);
 
     void refreshStep();
     void errorStep(std::exception_ptr error);
 
     const QList<LdapModification> m_modifications;
-    QPointer<ConnectionSessionTab> m_session;
+    QPointer<DirectorySession> m_session;
     LdapConnection *m_connection;
     const QString m_dn;
     const QString m_errorTitle;

@@ -2,20 +2,20 @@
 
 #include "browse/ChildEntriesReader.h"
 #include "browse/DirectoryTreeModel.h"
-#include "shell/ConnectionSessionTab.h"
+#include "session/DirectorySession.h"
 #include "ui/IconCursorCache.h"
 
-#include <QTabWidget>
-
-SearchResultsLoader::SearchResultsLoader(QWidget *parentWindow, ConnectionSessionTab *session,
+SearchResultsLoader::SearchResultsLoader(QObject *owner, DirectorySession *session, const BrowseContext &context,
                                          DirectoryTreeModel *model, const Request &request)
-    : BackgroundJob(parentWindow, session ? session->sessionLog() : nullptr,
+    : BackgroundJob(owner, session ? session->sessionLog() : nullptr,
                     Texts{QStringLiteral("Reading Child Records"), QString(), QString()})
     , m_session(session)
+    , m_statusLine(context.statusLine)
     , m_model(model)
     , m_request(request)
     , m_constraints(request.constraints ? *request.constraints
-                                        : session ? session->currentConstraints() : LdapSearchConstraints{})
+                    : session           ? session->readConstraints(context.maxResults())
+                                        : LdapSearchConstraints{})
 {
     setShowDelay(100);
     DirectoryTreeItem *root = nullptr;
@@ -46,7 +46,7 @@ void SearchResultsLoader::prepare()
     const bool rootDse = !m_request.resultsTab && m_request.base.isEmpty();
     m_search = rootDse ? m_session->readRootDse(m_constraints)
                        : m_session->search(m_request.base, m_request.scope, m_request.filter,
-                                           ConnectionSessionTab::allAttributeSelectors(), false, m_constraints);
+                                           DirectorySession::allAttributeSelectors(), false, m_constraints);
 }
 
 void SearchResultsLoader::run()
@@ -73,18 +73,14 @@ void SearchResultsLoader::run()
         if (m_request.resultsTab) {
             const int n = int(rows.size());
             root->text = QStringLiteral("Search Results (%1)").arg(n);
-            if (m_request.resultsFolder && m_request.resultsTabPage) {
-                const int tab = m_request.resultsFolder->indexOf(m_request.resultsTabPage);
-                if (tab >= 0)
-                    m_request.resultsFolder->setTabText(
-                        tab, m_request.resultsFolder->tabText(tab) + QStringLiteral("(%1)").arg(n));
-            }
+            if (m_request.resultsCounted)
+                m_request.resultsCounted(n);
         }
         m_model->itemChanged(root);
         if (level.sizeLimitCount)
-            ChildEntriesReader::markSizeLimit(m_model, root, *level.sizeLimitCount);
+            ChildEntriesReader::markSizeLimit(m_model, root, *level.sizeLimitCount, m_statusLine);
         if (!rows.empty())
-            ChildEntriesReader::showItemCount(int(rows.size()));
+            ChildEntriesReader::showItemCount(int(rows.size()), m_statusLine);
         if (m_shown)
             m_shown(root);
     });

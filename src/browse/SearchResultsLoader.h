@@ -1,10 +1,10 @@
 #pragma once
 
-#include "session/BackgroundJob.h"
-#include "ui/JobProgressWindow.h"
-#include "session/SessionLog.h"
+#include "browse/BrowseContext.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchConstraints.h"
+#include "session/BackgroundJob.h"
+#include "session/SessionLog.h"
 #include "session/SessionSearch.h"
 
 #include <QPointer>
@@ -12,17 +12,16 @@
 #include <functional>
 #include <optional>
 
-class ConnectionSessionTab;
+class DirectorySession;
 class DirectoryTreeModel;
 struct DirectoryTreeItem;
-class QTabWidget;
-class QWidget;
 
 // Fills a tree from one read as a background job: a session's first level
 // (the root DSE's naming contexts for an empty base, else the entries below
 // the base) or a "Search Results" tree. Always asks for all user and
 // operational attributes. A results tree's root becomes "Search Results (n)"
-// and its tab's title gets "(n)". Cancel abandons the read and shows nothing.
+// and its tab is told n (for its title). Cancel abandons the read and shows
+// nothing.
 class SearchResultsLoader : public BackgroundJob
 {
 public:
@@ -31,16 +30,18 @@ public:
         QString base;
         LdapConnection::Scope scope = LdapConnection::ScopeOneLevel;
         QString filter;
-        // A search results tree (its tab in resultsFolder, at resultsTab).
+        // A search results tree; resultsCounted, when given, is told the
+        // number of entries shown (its tab's title gets "(n)").
         bool resultsTab = false;
-        QPointer<QTabWidget> resultsFolder;
-        QPointer<QWidget> resultsTabPage;
-        // The limits of the read; unset: the session's current ones.
+        std::function<void(int count)> resultsCounted;
+        // The limits of the read; unset: the session's with the context's
+        // "Max Results:".
         std::optional<LdapSearchConstraints> constraints;
     };
 
-    SearchResultsLoader(QWidget *parentWindow, ConnectionSessionTab *session, DirectoryTreeModel *model,
-                        const Request &request);
+    // owner: the window the read was started from.
+    SearchResultsLoader(QObject *owner, DirectorySession *session, const BrowseContext &context,
+                        DirectoryTreeModel *model, const Request &request);
 
     // The root item made for the read.
     DirectoryTreeItem *rootItem() const;
@@ -52,7 +53,8 @@ protected:
     void run() override;
 
 private:
-    QPointer<ConnectionSessionTab> m_session;
+    QPointer<DirectorySession> m_session;
+    StatusLine m_statusLine;
     // Sent by prepare(); unset when the session was gone or refused it.
     std::optional<SessionSearch> m_search;
     bool m_started = false;

@@ -49,6 +49,48 @@ QIcon folderIcon(int index)
     return ImageCache::icon(IconCursorCache::iconNames().value(index));
 }
 
+// The status line's fields as the directory views write to them.
+StatusLine mainStatusLine()
+{
+    using Look = StatusLine::Look;
+    StatusLine line;
+    line.messageWriter = [](const QString &text, Look look) {
+        QLineEdit *status = MorrickMainApp::statusText;
+        if (!status)
+            return;
+        if (look == Look::Plain) {
+            status->setPalette(QPalette());
+        } else if (look == Look::Alert) {
+            QPalette palette = status->palette();
+            palette.setColor(QPalette::Text, Qt::red);
+            status->setPalette(palette);
+        }
+        status->setText(text);
+    };
+    line.itemCountWriter = [](const QString &text, Look look) {
+        QLabel *label = MorrickMainApp::itemCountLabel;
+        if (!label)
+            return;
+        if (look != Look::Kept)
+            label->setPalette(QPalette());
+        if (look == Look::Alert) {
+            QPalette red = label->palette();
+            red.setColor(QPalette::WindowText, Qt::red);
+            label->setPalette(red);
+        }
+        if (text.isEmpty())
+            label->clear();
+        else
+            label->setText(text);
+    };
+    line.entryInfoWriter = [](const QString &text) {
+        if (QLabel *info = MorrickMainApp::entryInfoLabel)
+            info->setText(text);
+    };
+    line.clearer = [] { MorrickMainApp::clearStatusLine(); };
+    return line;
+}
+
 } // namespace
 
 ConnectionSessionTab::ConnectionSessionTab(QWidget *shell, const ConnectionPtr &record, QTabWidget *outerFolder,
@@ -139,7 +181,7 @@ void ConnectionSessionTab::buildLayout()
     m_innerFolder->addTab(m_tableViewTab, tableViewTitle());
     auto *tableViewLayout = new QVBoxLayout(m_tableViewTab);
     tableViewLayout->setContentsMargins(0, 0, 0, 0);
-    m_browser = new DirectoryBrowser(this, m_tableViewTab);
+    m_browser = new DirectoryBrowser(m_session.get(), browseContext(), m_tableViewTab);
     DirectoryTreeMenu::install(this, m_browser);
     tableViewLayout->addWidget(m_browser);
     buildSchemaView();
@@ -333,7 +375,7 @@ QWidget *ConnectionSessionTab::openSearchTab(const SearchTabRequest &request)
 {
     if (isConnectionClosed() || !m_session->ldapConnection())
         return nullptr;
-    auto *results = new DirectoryBrowser(this, m_innerFolder);
+    auto *results = new DirectoryBrowser(m_session.get(), browseContext(), m_innerFolder);
     DirectoryTreeMenu::install(this, results);
     results->setObjectName(QStringLiteral("searchResults"));
     const int index = m_innerFolder->addTab(results, request.tabTitle);
@@ -345,8 +387,11 @@ QWidget *ConnectionSessionTab::openSearchTab(const SearchTabRequest &request)
     read.scope = LdapConnection::Scope(qBound(0, request.scope, 2));
     read.filter = request.filter;
     read.resultsTab = true;
-    read.resultsFolder = m_innerFolder;
-    read.resultsTabPage = results;
+    read.resultsCounted = [folder = QPointer<QTabWidget>(m_innerFolder), page = QPointer<QWidget>(results)](int n) {
+        const int tab = folder && page ? folder->indexOf(page) : -1;
+        if (tab >= 0)
+            folder->setTabText(tab, folder->tabText(tab) + QStringLiteral("(%1)").arg(n));
+    };
     read.constraints = request.constraints;
     results->runSearch(read);
     buildEntryToolbar(results);
@@ -387,6 +432,21 @@ void ConnectionSessionTab::buildEntryToolbar(DirectoryBrowser *view)
 {
     if (EntryToolBar *bar = EntryToolBar::instance())
         bar->applyTo(view);
+}
+
+BrowseContext ConnectionSessionTab::browseContext()
+{
+    BrowseContext context;
+    context.settings = MorrickMainApp::settingsStore;
+    context.maxResultsText = [] { return MorrickMainApp::maxResultsText; };
+    context.statusLine = mainStatusLine();
+    context.entryShown = [](const QString &dn) { MorrickMainApp::selectedEntryDn = dn; };
+    context.entryVisited = [session = QPointer<ConnectionSessionTab>(this)](
+                               QAbstractItemView *tree, const QModelIndex &item, QAbstractItemView *table) {
+        MorrickMainApp::recordEntryVisit(session, tree, item, table);
+    };
+    context.dialogParent = []() -> QWidget * { return MorrickMainApp::mainShell; };
+    return context;
 }
 
 void ConnectionSessionTab::installSearchTabOpener()
@@ -530,5 +590,6 @@ void ConnectionSessionTab::installValueEditing(EntryTableView *table, QWidget *o
                                                std::function<void(const QString &dn)> reload)
 {
     table->installValueEditing(
-        new EntryTableValueEditingSupport(this, owner, table, std::move(shownDn), std::move(reload)));
+        new EntryTableValueEditingSupport(m_session.get(), browseContext(), owner, table, std::move(shownDn),
+                                          std::move(reload)));
 }

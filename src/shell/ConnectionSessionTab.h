@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/BrowseContext.h"
 #include "connections/ConnectionDO.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchConstraints.h"
@@ -136,6 +137,10 @@ public:
     void reloadEntryWithEditor(const QString &dn);
     // Gives an entry view the entry tool bar's choices.
     void buildEntryToolbar(DirectoryBrowser *view);
+    // What this session's directory views take from the main window: the
+    // settings store, "Max Results:", the status line, the selected entry
+    // and the Back and Forward history.
+    BrowseContext browseContext();
     // Gives the main window's "open a search tab" hook this session's
     // results tabs (the program does so at start-up).
     static void installSearchTabOpener();

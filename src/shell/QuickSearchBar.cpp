@@ -1,5 +1,6 @@
 #include "shell/QuickSearchBar.h"
 
+#include "browse/QuickSearchFilter.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
@@ -64,28 +65,17 @@ QuickSearchBar::QuickSearchBar(QWidget *parent) : QWidget(parent)
 
 QStringList QuickSearchBar::operators()
 {
-    return {QStringLiteral("="), QStringLiteral("!="), QStringLiteral(">="), QStringLiteral("<="),
-            QStringLiteral("~=")};
+    return QuickSearchFilter::operators();
 }
 
 QString QuickSearchBar::operatorImage(const QString &op)
 {
-    if (op == QLatin1String("!="))
-        return QStringLiteral("images/Not_Equal_9x9.gif");
-    if (op == QLatin1String(">="))
-        return QStringLiteral("images/Greater_Equal_9x9.gif");
-    if (op == QLatin1String("<="))
-        return QStringLiteral("images/Less_Equal_9x9.gif");
-    if (op == QLatin1String("~="))
-        return QStringLiteral("images/Sum_Equal_9x9.gif");
-    return QStringLiteral("images/Equal_9x9.gif");
+    return QuickSearchFilter::operatorImage(op);
 }
 
 QString QuickSearchBar::filterText(const QString &attribute, const QString &op, const QString &value)
 {
-    if (op == QLatin1String("!="))
-        return QStringLiteral("(!(") + attribute + QLatin1Char('=') + value + QStringLiteral("))");
-    return QLatin1Char('(') + attribute + op + value + QLatin1Char(')');
+    return QuickSearchFilter::filterText(attribute, op, value);
 }
 
 void QuickSearchBar::chooseOperator(const QString &op)

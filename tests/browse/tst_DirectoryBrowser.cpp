@@ -321,22 +321,19 @@ private Q_SLOTS:
         QTabWidget folder;
         ConnectionSessionTab *session = open(folder, s.baseDn);
         DirectoryBrowser *browser = session->browser();
-        QTabWidget results;
-        auto *page = new QWidget;
-        results.addTab(page, QStringLiteral("  Search Results "));
+        int counted = -1;
         SearchResultsLoader::Request request;
         request.base = QStringLiteral("ou=People,") + s.baseDn;
         request.scope = LdapConnection::ScopeSubtree;
         request.filter = QStringLiteral("(|(uid=bob)(uid=alice)(cn=Staff))");
         request.resultsTab = true;
-        request.resultsFolder = &results;
-        request.resultsTabPage = page;
+        request.resultsCounted = [&counted](int n) { counted = n; };
         QPointer<SearchResultsLoader> loader = browser->runSearch(request);
         const quint64 rootId = loader->rootItem()->id();
         QTRY_VERIFY(loader.isNull());
         DirectoryTreeItem *root = browser->treeModel()->itemById(rootId);
         QCOMPARE(root->text, QStringLiteral("Search Results (2)"));
-        QCOMPARE(results.tabText(0), QStringLiteral("  Search Results (2)"));
+        QCOMPARE(counted, 2);
         QCOMPARE(childTexts(root), QStringList({"uid=alice", "uid=bob"}));
         QCOMPARE(root->children().front()->searchFlag, std::optional<QString>(QStringLiteral("true")));
 

@@ -104,7 +104,7 @@ private Q_SLOTS:
     {
         QComboBox target;
         target.setEditable(true);
-        DirectoryTreeBrowseDialog picker(&target, nullptr, m_session);
+        DirectoryTreeBrowseDialog picker(&target, nullptr, m_session->session(), m_session->browseContext());
         QCOMPARE(picker.windowTitle(), QStringLiteral("Browse Directory Tree"));
         QCOMPARE(picker.size(), QSize(419, 453));
         QCOMPARE(picker.attributeCombo()->currentText(), QStringLiteral("cn"));
@@ -148,7 +148,7 @@ private Q_SLOTS:
             QComboBox target;
             target.setEditable(true);
             target.setEditText(QStringLiteral("cn=before"));
-            DirectoryTreeBrowseDialog picker(&target, nullptr, m_session);
+            DirectoryTreeBrowseDialog picker(&target, nullptr, m_session->session(), m_session->browseContext());
             DirectoryTreeItem *root = loadedRoot(picker);
             QVERIFY(root);
             if (code == int(DialogCode::Cancel))
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QStringList, found);
         QComboBox target;
-        DirectoryTreeBrowseDialog picker(&target, nullptr, m_session);
+        DirectoryTreeBrowseDialog picker(&target, nullptr, m_session->session(), m_session->browseContext());
         QVERIFY(loadedRoot(picker));
         for (QAction *a : picker.operatorMenu()->actions())
             if (a->text() == op)
@@ -200,7 +200,7 @@ private Q_SLOTS:
 
     void dnEditorBrowsesWithThePicker()
     {
-        DnEditorDialog editor(nullptr, QString());
+        DnEditorDialog editor(nullptr, QString(), m_session->session(), m_session->browseContext());
         QVERIFY(editor.browseButton()->isEnabled());
         m_pickerAnswer = [&](QDialog *dialog) {
             auto *picker = static_cast<DirectoryTreeBrowseDialog *>(dialog);

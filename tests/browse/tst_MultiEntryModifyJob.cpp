@@ -123,7 +123,7 @@ private Q_SLOTS:
                                              {LdapAttribute(QStringLiteral("description"),
                                                             QStringList{QStringLiteral("one"), QStringLiteral("two")})});
         auto *job = new MultiEntryModifyJob(nullptr, {deletion("description", "one"), addition("description", "three")},
-                                            m_session, dn, MultiEntryModifyJob::modifyAttributeTexts(), nullptr,
+                                            m_session->session(), dn, MultiEntryModifyJob::modifyAttributeTexts(), nullptr,
                                             AttributeRow());
         QSignalSpy modified(job, &MultiEntryModifyJob::entryModified);
         QVERIFY(JobProgressView::windowOf(job));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         // attribute leave the new value behind.
         const QString dn = m_tree->addPerson(QStringLiteral("single"), m_tree->dn(),
                                              {LdapAttribute(QStringLiteral("description"), QStringLiteral("old"))});
-        auto *job = new MultiEntryModifyJob(nullptr, {deletion("description"), addition("description", "new")}, m_session,
+        auto *job = new MultiEntryModifyJob(nullptr, {deletion("description"), addition("description", "new")}, m_session->session(),
                                             dn, MultiEntryModifyJob::modifyAttributeTexts());
         QVERIFY(waitFor(job));
         QCOMPARE(valuesOf(dn, QStringLiteral("description")), QStringList{QStringLiteral("new")});
@@ -163,7 +163,7 @@ private Q_SLOTS:
     void newValueIsAnAddAlone()
     {
         const QString dn = m_tree->addPerson(QStringLiteral("added"), m_tree->dn());
-        auto *job = new MultiEntryModifyJob(nullptr, {addition("telephoneNumber", "+1 555 0100")}, m_session, dn,
+        auto *job = new MultiEntryModifyJob(nullptr, {addition("telephoneNumber", "+1 555 0100")}, m_session->session(), dn,
                                             MultiEntryModifyJob::modifyAttributeTexts());
         QVERIFY(waitFor(job));
         QCOMPARE(valuesOf(dn, QStringLiteral("telephoneNumber")), QStringList{QStringLiteral("+1 555 0100")});
@@ -177,7 +177,7 @@ private Q_SLOTS:
         ClosingDialog dialog;
         // The first change would work alone; the request is all or nothing.
         auto *job = new MultiEntryModifyJob(nullptr, {addition("description", "extra"), deletion("description", "absent")},
-                                            m_session, dn, MultiEntryModifyJob::objectClassTexts(), &dialog);
+                                            m_session->session(), dn, MultiEntryModifyJob::objectClassTexts(), &dialog);
         QSignalSpy modified(job, &MultiEntryModifyJob::entryModified);
         QSignalSpy failed(job, &MultiEntryModifyJob::modifyFailed);
         QVERIFY(waitFor(job));
@@ -196,7 +196,7 @@ private Q_SLOTS:
     {
         const QString dn = m_tree->addPerson(QStringLiteral("dialog"), m_tree->dn());
         ClosingDialog dialog;
-        auto *job = new MultiEntryModifyJob(nullptr, {addition("description", "d")}, m_session, dn,
+        auto *job = new MultiEntryModifyJob(nullptr, {addition("description", "d")}, m_session->session(), dn,
                                             MultiEntryModifyJob::objectClassTexts(), &dialog);
         QVERIFY(waitFor(job));
         QCOMPARE(dialog.closes, 1);
@@ -204,7 +204,7 @@ private Q_SLOTS:
 
     void emptyListSendsNothingButRefreshes()
     {
-        auto *job = new MultiEntryModifyJob(nullptr, {}, m_session, QStringLiteral("cn=nowhere"),
+        auto *job = new MultiEntryModifyJob(nullptr, {}, m_session->session(), QStringLiteral("cn=nowhere"),
                                             MultiEntryModifyJob::deleteAttributeTexts());
         QSignalSpy modified(job, &MultiEntryModifyJob::entryModified);
         QVERIFY(waitFor(job));
@@ -220,14 +220,14 @@ private Q_SLOTS:
         ConnectionSessionTab *other = openSession(QStringLiteral("other session"));
         MorrickMainApp::currentSession = m_session;
         MorrickMainApp::selectedEntryDn = a;
-        auto *job = new MultiEntryModifyJob(nullptr, {addition("description", "for first")}, MorrickMainApp::currentSession,
+        auto *job = new MultiEntryModifyJob(nullptr, {addition("description", "for first")}, MorrickMainApp::currentSession->session(),
                                             MorrickMainApp::selectedEntryDn,
                                             MultiEntryModifyJob::modifyAttributeTexts());
         // The user moves on before the worker has sent anything.
         MorrickMainApp::currentSession = other;
         MorrickMainApp::selectedEntryDn = b;
         QCOMPARE(job->dn(), a);
-        QCOMPARE(job->session(), m_session);
+        QCOMPARE(job->session(), m_session->session());
         QVERIFY(waitFor(job));
         QCOMPARE(valuesOf(a, QStringLiteral("description")), QStringList{QStringLiteral("for first")});
         QVERIFY(valuesOf(b, QStringLiteral("description")).isEmpty());
@@ -246,7 +246,7 @@ private Q_SLOTS:
         table.setModel(&proxy);
         const AttributeRow edited(QStringLiteral("description"), QStringLiteral("picked"), false,
                                   QStringLiteral("Text"), std::nullopt, 6);
-        auto *job = new MultiEntryModifyJob(nullptr, {addition("description", "picked")}, m_session, dn,
+        auto *job = new MultiEntryModifyJob(nullptr, {addition("description", "picked")}, m_session->session(), dn,
                                             MultiEntryModifyJob::modifyAttributeTexts(), &table, edited);
         // The view reads the entry again; here its rows are made by hand.
         connect(job, &MultiEntryModifyJob::entryModified, this, [&] {
@@ -294,7 +294,7 @@ private Q_SLOTS:
         const QString dn = m_tree->addPerson(QStringLiteral("secretive"), m_tree->dn(),
                                              {LdapAttribute(QStringLiteral("userPassword"), QStringLiteral("oldSecret1"))});
         auto *job = new MultiEntryModifyJob(nullptr, {deletion("userPassword"), addition("userPassword", "newSecret2")},
-                                            m_session, dn, MultiEntryModifyJob::modifyAttributeTexts());
+                                            m_session->session(), dn, MultiEntryModifyJob::modifyAttributeTexts());
         QVERIFY(waitFor(job));
         const QString log = m_logView.toPlainText();
         QCOMPARE(logLines().size(), 2);
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(dialog.getValue());
         const QByteArray stored = *dialog.getValue();
         auto *job = new MultiEntryModifyJob(nullptr, {deletion("userPassword"), {LdapModification::Add, LdapAttribute(QStringLiteral("userPassword"), stored)}},
-                                            m_session, dn, MultiEntryModifyJob::modifyAttributeTexts());
+                                            m_session->session(), dn, MultiEntryModifyJob::modifyAttributeTexts());
         QVERIFY(waitFor(job));
         QVERIFY(!m_logView.toPlainText().contains(QString::fromUtf8(stored)));
         LdapConnection user;

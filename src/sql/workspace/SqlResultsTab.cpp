@@ -21,6 +21,7 @@ SqlResultsTab::SqlResultsTab(SqlSessionHost *host, const std::optional<QStringLi
     , m_host(host)
     , m_session(host->session())
     , m_columns(columns)
+    , m_treeModel(host->settingsStore())
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -63,6 +63,7 @@ SqlTab::SqlTab(SqlSessionHost *host, SqlWorkspace *workspace, QWidget *parent)
     , m_host(host)
     , m_session(host->session())
     , m_workspace(workspace)
+    , m_treeModel(host->settingsStore())
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
