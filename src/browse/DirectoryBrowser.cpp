@@ -1,5 +1,6 @@
 #include "browse/DirectoryBrowser.h"
 
+#include "browse/BusyCursor.h"
 #include "browse/ChildEntriesReader.h"
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryReader.h"
@@ -179,9 +180,12 @@ bool DirectoryBrowser::showEntry(const QString &dn)
     if (!reader)
         return false;
     try {
-        const QList<AttributeRow> rows =
-            reader->readEntryRows(dn, m_session->defaultFilter(), DirectorySession::entryReadAttributes(),
-                                  m_session->readConstraints(m_context.maxResults()));
+        QList<AttributeRow> rows;
+        {
+            BusyCursor busy;
+            rows = reader->readEntryRows(dn, m_session->defaultFilter(), DirectorySession::entryReadAttributes(),
+                                         m_session->readConstraints(m_context.maxResults()));
+        }
         m_table->setRows(rows);
     } catch (const LdapException &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));

@@ -3,39 +3,12 @@
 #include "ldap/LdapConnection.h"
 #include "schema/SchemaCache.h"
 #include "schema/StringComparator.h"
-#include "ui/IconCursorCache.h"
-
-#include <QApplication>
 
 #include <algorithm>
 
 namespace {
 
 const QString kBinaryData = QStringLiteral("{Binary Data}");
-
-// The active window's wait cursor for the length of a read.
-class BusyCursor
-{
-public:
-    BusyCursor()
-    {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !QApplication::activeWindow())
-            return;
-        const std::optional<QCursor> wait = IconCursorCache::instance()->cursor(IconCursorCache::WaitCursor);
-        QApplication::setOverrideCursor(wait ? *wait : QCursor(Qt::WaitCursor));
-        m_set = true;
-    }
-    ~BusyCursor()
-    {
-        if (m_set)
-            QApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-
-private:
-    bool m_set = false;
-};
 
 bool containsIgnoreCase(const QStringList &list, const QString &name)
 {
@@ -60,7 +33,6 @@ QString EntryReadCounts::statusText() const
 QList<AttributeRow> EntryReader::readEntryRows(const QString &dn, const QString &filter,
                                                const QStringList &attributes, const LdapSearchConstraints &constraints)
 {
-    BusyCursor busy;
     LdapSearchResults results =
         m_connection.search(dn, LdapConnection::ScopeBase, filter, attributes, false, constraints);
     EntryReadCounts counts;

@@ -32,8 +32,9 @@ struct EntryReadCounts
 //
 // The session tab keeps one per session and shows the counts in the status
 // line; it hands over the connection, and the schema and settings through
-// the lookup. The read runs on the user-interface thread and blocks it (the
-// active window shows the wait cursor meanwhile).
+// the lookup. The read runs on the thread that calls it and blocks it; a
+// caller on the user-interface thread shows the wait cursor meanwhile
+// (BusyCursor).
 class EntryReader
 {
 public:

@@ -3,7 +3,6 @@
 #include "browse/ChildEntriesReader.h"
 #include "browse/DirectoryTreeModel.h"
 #include "session/DirectorySession.h"
-#include "ui/IconCursorCache.h"
 
 SearchResultsLoader::SearchResultsLoader(QObject *owner, DirectorySession *session, const BrowseContext &context,
                                          DirectoryTreeModel *model, const Request &request)
@@ -21,9 +20,8 @@ SearchResultsLoader::SearchResultsLoader(QObject *owner, DirectorySession *sessi
     DirectoryTreeItem *root = nullptr;
     if (request.resultsTab) {
         root = model->addRootItem(QString());
+        // A root has the folder images already.
         root->text = QStringLiteral("Search Results");
-        root->imageCollapsed = IconCursorCache::ClosedFolder;
-        root->imageExpanded = IconCursorCache::OpenFolder;
         model->itemChanged(root);
     } else {
         root = model->addRootItem(request.base);

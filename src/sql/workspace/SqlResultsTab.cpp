@@ -1,5 +1,6 @@
 #include "sql/workspace/SqlResultsTab.h"
 
+#include "browse/BusyCursor.h"
 #include "browse/EntryReader.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapException.h"
@@ -121,9 +122,12 @@ void SqlResultsTab::readShownEntry()
     try {
         EntryReader reader(*m_session->ldapConnection(),
                            AttributeTypeLookup(m_session->schemaCache(), m_host->settingsStore()));
-        QList<AttributeRow> rows = reader.readEntryRows(m_shownDn, m_session->defaultFilter(),
-                                                        DirectorySession::entryReadAttributes(),
-                                                        m_session->readConstraints(m_host->maxResultsText()));
+        QList<AttributeRow> rows;
+        {
+            BusyCursor busy;
+            rows = reader.readEntryRows(m_shownDn, m_session->defaultFilter(), DirectorySession::entryReadAttributes(),
+                                        m_session->readConstraints(m_host->maxResultsText()));
+        }
         if (m_columns)
             rows = EntryReader::rowsOfAttributes(rows, *m_columns);
         m_table->setRows(rows);
