@@ -282,6 +282,14 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
         throw TlsException(QStringLiteral("A TLS transport connects only once"));
     m_used = true;
     m_host = host;
+    // The name is handed on as a C string (to the resolver and the host
+    // check): cut at a NUL it would connect to and verify another host.
+    if (host.contains(QChar(0))) {
+        m_closed = true;
+        QString shown = host;
+        shown.replace(QChar(0), QLatin1String("\\00"));
+        throw TlsException(QStringLiteral("The host name holds a NUL byte: \"%1\"").arg(shown));
+    }
     try {
         m_fd = connectTcp(host, port, connectTimeoutMs, ioTimeoutMs);
         m_ssl = SSL_new(m_context->handle());

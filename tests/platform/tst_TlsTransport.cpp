@@ -277,6 +277,20 @@ private Q_SLOTS:
         ::close(silent);
     }
 
+    void hostHoldingNulIsRefused()
+    {
+        TestTlsServer server(m_server, [](SSL *) {});
+        TlsTransport t(contextTrusting({m_server.certificate}));
+        try {
+            t.connect(QStringLiteral("127.0.0.1") + QChar(0) + QStringLiteral(".example"), server.port(), 2000, 2000, nullptr);
+            QFAIL("connected to the host before the NUL");
+        } catch (const TlsException &e) {
+            QCOMPARE(e.message(), QStringLiteral("The host name holds a NUL byte: \"127.0.0.1\\00.example\""));
+        }
+        QCOMPARE(t.fd(), -1);
+        // Nobody came: the server's accept ends when it goes.
+    }
+
     void sslVersionMapping_data()
     {
         QTest::addColumn<std::optional<QString>>("value");
