@@ -21,6 +21,35 @@ const ExportJob::Format excelFormat{QStringLiteral("Excel Export"), QStringLiter
     throw std::runtime_error(text.toStdString());
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The cell text as the library is to take it, a C string. The library
+// writes other control characters as the sheet's "_xHHHH_" escape, but a
+// NUL would end the string: it is written as that escape here. Text that
+// reads like such an escape gets its underscore escaped ("_x005F_"), as a
+// reader of the sheet expects, so that it is not read as a character.
+QByteArray cellText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isNull()) {
+            out += QLatin1String("_x0000_");
+            continue;
+        }
+        if (c == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_'
+            && isHexDigit(text.at(i + 2)) && isHexDigit(text.at(i + 3)) && isHexDigit(text.at(i + 4))
+            && isHexDigit(text.at(i + 5)))
+            out += QLatin1String("_x005F");
+        out += c;
+    }
+    return out.toUtf8();
+}
+
 } // namespace
 
 ExcelExportJob::ExcelExportJob(const ConnectionDO &record, QWidget *parent, SessionLog *log)
@@ -76,7 +105,7 @@ void ExcelExportJob::writeCell(int row, int column, const QString &text, const Q
                  .arg(columns().value(column), dn)
                  .arg(kMaxCellLength));
     const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
-                                                   text.toUtf8().constData(), nullptr);
+                                                   cellText(text).constData(), nullptr);
     if (error != LXW_NO_ERROR)
         fail(ExportFile::failureText(fileName(), QString::fromUtf8(lxw_strerror(error))));
 }

@@ -12,7 +12,8 @@ struct lxw_worksheet;
 // Exports entries to an Excel workbook (.xlsx) with the one sheet "Export":
 // one row per entry as the entries arrive, from row 1, and the header row of
 // column names written last as row 0. Every cell is a string cell, so no
-// directory value is ever read as a number, a date or a formula. The
+// directory value is ever read as a number, a date or a formula; a cell
+// holds its whole value, a NUL written as the sheet's escape "_x0000_". The
 // workbook stays in memory until the end. An export beyond what a sheet
 // holds fails with a text that says which limit was hit.
 class ExcelExportJob : public ExportJob

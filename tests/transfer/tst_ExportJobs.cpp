@@ -169,7 +169,7 @@ private Q_SLOTS:
         ExportJob::setFileLauncher([](const QString &) { return true; });
 
         auto c = connection();
-        for (const char *rdn : {"cn=Ann", "cn=Bob", "cn=Chris", "cn=Dora"}) {
+        for (const char *rdn : {"cn=Ann", "cn=Bob", "cn=Chris", "cn=Dora", "cn=Eve"}) {
             try {
                 c->remove(QLatin1String(rdn) + QLatin1Char(',') + testBase());
             } catch (const LdapException &) {
@@ -321,6 +321,42 @@ private Q_SLOTS:
         QCOMPARE(rows.at(5).at("E"), QStringLiteral("He said \"hi\""));
         QCOMPARE(rows.at(5).at("G"), QStringLiteral(","));
         QCOMPARE(rows.at(5).at("H"), QStringLiteral("=1+2"));
+    }
+
+    // Cells hold the whole value: a NUL goes in as the sheet's escape for a
+    // control character, and text that reads like such an escape has its
+    // underscore escaped, so neither is taken for the other.
+    void excelCellsKeepNulAndEscapeLikeText()
+    {
+        auto c = connection();
+        const QString dn = QStringLiteral("cn=Eve,") + testBase();
+        const QString nulValue = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
+        addEntry(*c, QStringLiteral("cn=Eve"),
+                 {LdapAttribute("objectClass", QStringList{"top", "person"}), LdapAttribute("cn", QStringLiteral("Eve")),
+                  LdapAttribute("sn", QStringLiteral("_x0041_ and _x00e9_ stay, _X0041_, _x12_ and _xZZZZ_ too")),
+                  LdapAttribute("description", nulValue)});
+        struct Remove
+        {
+            std::shared_ptr<LdapConnection> c;
+            QString dn;
+            ~Remove()
+            {
+                try {
+                    c->remove(dn);
+                } catch (const LdapException &) {
+                }
+            }
+        } remove{c, dn};
+        QCOMPARE(c->read(dn).attribute(QStringLiteral("description"))->stringValue(), nulValue);
+
+        ConnectionDO r = record(dn, QStringLiteral("escapes.xlsx"), 0);
+        r.setAllUserAttributes(false);
+        r.setSearchAttributes({QStringLiteral("sn"), QStringLiteral("description")});
+        QVERIFY(runToDone(ExcelExportJob::start(c, r, nullptr, nullptr), 1));
+        const auto rows = sheetRows(r.getExportFileName());
+        QCOMPARE(rows.at(1).at("A"), QStringLiteral("sn"));
+        QCOMPARE(rows.at(2).at("A"), QStringLiteral("_x005F_x0041_ and _x005F_x00e9_ stay, _X0041_, _x12_ and _xZZZZ_ too"));
+        QCOMPARE(rows.at(2).at("B"), QStringLiteral("before_x0000_after"));
     }
 
     // The DN column also comes from an attribute list naming "dn"; the bar
