@@ -2,7 +2,7 @@
 
 #include "transfer/ExportJob.h"
 
-#include <QTemporaryFile>
+#include <QString>
 
 #include <memory>
 
@@ -40,7 +40,7 @@ private:
     ExcelExportJob(const ConnectionDO &record, QWidget *parent, SessionLog *log);
     void writeCell(int row, int column, const QString &text, const QString &dn);
 
-    std::unique_ptr<QTemporaryFile> m_file;
+    QString m_tempName; // the file the workbook is written to; removed unless it became the export
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     int m_row = 1;
