@@ -5,6 +5,7 @@
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/err.h>
 #include <openssl/pem.h>
 
 #include <QIODevice>
@@ -58,8 +59,16 @@ QByteArray CertUtil::loadX509Certificate(QIODevice &stream)
 {
     const QByteArray data = stream.readAll();
     stream.close();
-    if (OpenSslDer::isCertificate(data))
-        return data;
+    // A DER file may carry more after its certificate (a final newline, a
+    // second certificate): the first one is read and the rest left, as PEM
+    // reading does.
+    const auto *begin = reinterpret_cast<const unsigned char *>(data.constData());
+    const unsigned char *end = begin;
+    if (X509 *first = d2i_X509(nullptr, &end, long(data.size()))) {
+        X509_free(first);
+        return data.left(end - begin);
+    }
+    ERR_clear_error();
     BIO *bio = BIO_new_mem_buf(data.constData(), int(data.size()));
     X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);

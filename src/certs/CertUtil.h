@@ -22,9 +22,9 @@ class CertUtil
 public:
     CertUtil() = delete;
 
-    // Reads one certificate, DER or PEM, from the stream and closes it. A
-    // stream holding no certificate throws CertificateException (the failure
-    // also goes to standard error).
+    // Reads the first certificate, DER or PEM, from the stream (what follows
+    // it is left) and closes it. A stream holding no certificate throws
+    // CertificateException (the failure also goes to standard error).
     static QByteArray loadX509Certificate(QIODevice &stream);
 
     // The names as the JDK prints a principal: "O=Peltar, CN=Test Certificate".

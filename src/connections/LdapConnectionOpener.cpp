@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -64,7 +65,8 @@ LdapSearchConstraints LdapConnectionOpener::searchConstraintsFor(const Connectio
 {
     LdapSearchConstraints c;
     const int timeout = decimal(record.getTimeout());
-    c.timeLimitMs = timeout * 1000;
+    // Timeouts beyond what milliseconds in an int hold wait the longest it holds.
+    c.timeLimitMs = int(std::min<qint64>(qint64(timeout) * 1000, std::numeric_limits<int>::max()));
     c.serverTimeLimit = timeout;
     c.dereference = LdapSearchConstraints::Dereference(record.getDereference());
     c.maxResults = decimal(record.getEntryCountLimit());

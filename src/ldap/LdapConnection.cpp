@@ -20,15 +20,33 @@
 
 namespace {
 
+// What libldap takes as a C string ends at its first NUL: a DN cut there
+// names another entry than the one given (the request would act on that
+// one), a filter cut there is another filter. Every such string goes to
+// libldap through here, and one holding a NUL is refused before anything is
+// sent. Empty strings go as "" (the root DSE, an anonymous bind), never null.
+QByteArray cString(const QString &text, const char *what, int code = LdapResultCode::ParamError)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains('\0')) {
+        QString shown = text;
+        shown.replace(QChar(0), QLatin1String("\\00"));
+        throw LdapException(code, QStringLiteral("The %1 holds a NUL byte: \"%2\"").arg(QLatin1String(what), shown));
+    }
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}
+
 // Keeps the UTF-8 bytes alive for the char pointers libldap reads.
 class CStrings
 {
 public:
-    explicit CStrings(const QStringList &list)
+    CStrings(const QStringList &list, const char *what)
     {
         m_bytes.reserve(list.size());
         for (const QString &s : list)
-            m_bytes.push_back(s.toUtf8());
+            m_bytes.push_back(cString(s, what));
         for (QByteArray &b : m_bytes)
             m_pointers.push_back(b.data());
         m_pointers.push_back(nullptr);
@@ -49,7 +67,7 @@ public:
     void add(int op, const LdapAttribute &attribute)
     {
         Item &item = m_items.emplace_back();
-        item.type = attribute.name().toUtf8();
+        item.type = cString(attribute.name(), "attribute name");
         for (const QByteArray &v : attribute.values())
             item.values.push_back(berval{ber_len_t(v.size()), const_cast<char *>(v.constData())});
         item.mod.mod_op = op | LDAP_MOD_BVALUES;
@@ -91,7 +109,7 @@ public:
         m_oids.reserve(controls.size());
         m_controls.reserve(controls.size());
         for (const LdapControl &c : controls) {
-            m_oids.push_back(c.oid.toUtf8());
+            m_oids.push_back(cString(c.oid, "control OID"));
             LDAPControl control{};
             control.ldctl_oid = m_oids.back().data();
             // An empty value is no value: controls such as ManageDsaIT
@@ -117,15 +135,6 @@ private:
 QString socketError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Empty strings go to libldap as "" (the root DSE, an anonymous bind), never null.
-QByteArray utf8(const QString &s)
-{
-    QByteArray b = s.toUtf8();
-    if (b.isNull())
-        b = QByteArray("");
-    return b;
 }
 
 LdapException notConnected()
@@ -169,7 +178,8 @@ int LdapConnection::connectSocket(const QString &host, int port, int timeoutMs)
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
-    const int gai = getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found);
+    const QByteArray hostName = cString(host, "host name");
+    const int gai = getaddrinfo(hostName.constData(), QByteArray::number(port).constData(), &hints, &found);
     if (gai != 0) {
         throw LdapException(LdapResultCode::ConnectError, {},
                             QStringLiteral("%1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(gai))));
@@ -230,7 +240,13 @@ void LdapConnection::attach(int fd, const QString &host, int port, sockbuf_io *i
 {
     disconnect();
     const QString hostPart = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
-    const QByteArray url = QStringLiteral("ldap://%1:%2").arg(hostPart).arg(port).toUtf8();
+    QByteArray url;
+    try {
+        url = cString(QStringLiteral("ldap://%1:%2").arg(hostPart).arg(port), "URL");
+    } catch (const LdapException &) {
+        ::close(fd); // taken over whatever the outcome
+        throw;
+    }
     LDAP *ld = nullptr;
     const int rc = ldap_init_fd(fd, LDAP_PROTO_TCP, url.constData(), &ld);
     if (rc != LDAP_SUCCESS) {
@@ -298,11 +314,12 @@ void LdapConnection::bind(int version, const QString &dn, const QByteArray &pass
         throw LdapException(LdapResultCode::InvalidCredentials, {},
                             QStringLiteral("A bind with a DN needs a password"));
     }
+    const QByteArray dnBytes = cString(dn, "bind DN");
     berval credentials{ber_len_t(password.size()), const_cast<char *>(password.constData())};
     const int msgid = sendRequest(m_handle, [&](LDAP *ld, int *id) {
         int v = version == 2 ? LDAP_VERSION2 : LDAP_VERSION3;
         ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &v);
-        return ldap_sasl_bind(ld, utf8(dn).constData(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, id);
+        return ldap_sasl_bind(ld, dnBytes.constData(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, id);
     });
     // A failed bind leaves the connection anonymous, as the server sees it.
     m_bound = false;
@@ -319,19 +336,20 @@ LdapSearchQueue LdapConnection::searchAsync(const QString &base, Scope scope, co
 {
     if (!m_handle)
         throw notConnected();
-    CStrings attrs(attributes);
-    const QByteArray filterBytes = filter.toUtf8();
+    const QByteArray baseBytes = cString(base, "search base DN");
+    CStrings attrs(attributes, "attribute name");
+    const QByteArray filterBytes = cString(filter, "filter", LdapResultCode::FilterError);
 
     std::vector<QByteArray> sortBytes;
     std::vector<LDAPSortKey> sortKeys;
     std::vector<LDAPSortKey *> sortList;
     sortBytes.reserve(constraints.sortKeys.size() * 2);
     for (const LdapSortKey &k : constraints.sortKeys) {
-        sortBytes.push_back(k.attribute.toUtf8());
+        sortBytes.push_back(cString(k.attribute, "sort key attribute"));
         char *attribute = sortBytes.back().data();
         char *rule = nullptr;
         if (!k.matchingRule.isEmpty()) {
-            sortBytes.push_back(k.matchingRule.toUtf8());
+            sortBytes.push_back(cString(k.matchingRule, "sort key matching rule"));
             rule = sortBytes.back().data();
         }
         sortKeys.push_back(LDAPSortKey{attribute, rule, k.reverse ? 1 : 0});
@@ -357,7 +375,7 @@ LdapSearchQueue LdapConnection::searchAsync(const QString &base, Scope scope, co
     ldap_set_option(ld, LDAP_OPT_DEREF, &deref);
     timeval serverLimit{constraints.serverTimeLimit, 0};
     int msgid = 0;
-    const int rc = ldap_search_ext(ld, utf8(base).constData(), int(scope),
+    const int rc = ldap_search_ext(ld, baseBytes.constData(), int(scope),
                                    filter.isEmpty() ? nullptr : filterBytes.constData(), attrs.get(),
                                    typesOnly ? 1 : 0, sortControl ? controls : nullptr, nullptr,
                                    constraints.serverTimeLimit > 0 ? &serverLimit : nullptr,
@@ -392,7 +410,7 @@ LdapEntry LdapConnection::read(const QString &dn, const QStringList &attributes)
 int LdapConnection::start(const LdapMessage &request)
 {
     ControlList controls(request.controls());
-    const QByteArray dn = utf8(request.dn());
+    const QByteArray dn = cString(request.dn(), "DN");
     ModList mods;
     switch (request.type()) {
     case LdapMessage::SearchResultEntry:
@@ -413,9 +431,10 @@ int LdapConnection::start(const LdapMessage &request)
             return ldap_delete_ext(ld, dn.constData(), controls.get(), nullptr, id);
         });
     case LdapMessage::ModifyDnRequest: {
-        const QByteArray superior = request.newSuperior().toUtf8();
+        const QByteArray newRdn = cString(request.newRdn(), "new RDN");
+        const QByteArray superior = cString(request.newSuperior(), "new superior DN");
         return sendRequest(m_handle, [&](LDAP *ld, int *id) {
-            return ldap_rename(ld, dn.constData(), utf8(request.newRdn()).constData(),
+            return ldap_rename(ld, dn.constData(), newRdn.constData(),
                                request.newSuperior().isEmpty() ? nullptr : superior.constData(),
                                request.deleteOldRdn() ? 1 : 0, controls.get(), nullptr, id);
         });

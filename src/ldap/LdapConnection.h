@@ -26,6 +26,9 @@ struct sockbuf_io; // lber's Sockbuf_IO
 // dead connection does not reconnect: disconnect and connect again).
 // libldap never chases referrals here: a code-10 result or a continuation
 // reference reaches the caller as an LdapReferralException with its URLs.
+// A DN, RDN, attribute name, filter, control OID or host name holding a NUL
+// byte is refused before anything is sent (code 89 "Parameter Error", 87
+// "Filter Error" for a filter); values go as counted bytes and may hold any.
 //
 // Threads: the user-interface thread and one worker may use one connection;
 // every call locks the libldap handle for its own short turn and never while

@@ -9,6 +9,19 @@ namespace {
 // Parse what servers actually publish (missing OIDs, quoted OIDs, and so on).
 constexpr int parseFlags = LDAP_SCHEMA_ALLOW_ALL;
 
+// libldap's parsers read a definition as a C string: one holding a NUL
+// would be parsed only up to it, and the rest dropped unseen.
+template <typename T>
+T *parsed(const QString &definition, T *(*parse)(const char *, int *, const char **, unsigned int))
+{
+    const QByteArray bytes = definition.toUtf8();
+    if (bytes.contains('\0'))
+        return nullptr;
+    int code = 0;
+    const char *error = nullptr;
+    return parse(bytes.constData(), &code, &error, parseFlags);
+}
+
 QString text(const char *s)
 {
     return QString::fromUtf8(s);
@@ -46,10 +59,8 @@ LdapSchema LdapSchema::fromDefinitions(const QStringList &attributeTypes, const 
                                        const QStringList &matchingRules, const QStringList &syntaxes)
 {
     LdapSchema schema;
-    int code = 0;
-    const char *error = nullptr;
     for (const QString &definition : attributeTypes) {
-        LDAPAttributeType *at = ldap_str2attributetype(definition.toUtf8().constData(), &code, &error, parseFlags);
+        LDAPAttributeType *at = parsed(definition, ldap_str2attributetype);
         if (!at) {
             schema.m_unparsed.append(definition);
             continue;
@@ -75,7 +86,7 @@ LdapSchema LdapSchema::fromDefinitions(const QStringList &attributeTypes, const 
         schema.m_attributeTypes.append(t);
     }
     for (const QString &definition : objectClasses) {
-        LDAPObjectClass *oc = ldap_str2objectclass(definition.toUtf8().constData(), &code, &error, parseFlags);
+        LDAPObjectClass *oc = parsed(definition, ldap_str2objectclass);
         if (!oc) {
             schema.m_unparsed.append(definition);
             continue;
@@ -95,7 +106,7 @@ LdapSchema LdapSchema::fromDefinitions(const QStringList &attributeTypes, const 
         schema.m_objectClasses.append(c);
     }
     for (const QString &definition : matchingRules) {
-        LDAPMatchingRule *mr = ldap_str2matchingrule(definition.toUtf8().constData(), &code, &error, parseFlags);
+        LDAPMatchingRule *mr = parsed(definition, ldap_str2matchingrule);
         if (!mr) {
             schema.m_unparsed.append(definition);
             continue;
@@ -112,7 +123,7 @@ LdapSchema LdapSchema::fromDefinitions(const QStringList &attributeTypes, const 
         schema.m_matchingRules.append(r);
     }
     for (const QString &definition : syntaxes) {
-        LDAPSyntax *syn = ldap_str2syntax(definition.toUtf8().constData(), &code, &error, parseFlags);
+        LDAPSyntax *syn = parsed(definition, ldap_str2syntax);
         if (!syn) {
             schema.m_unparsed.append(definition);
             continue;

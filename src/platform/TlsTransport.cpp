@@ -282,8 +282,17 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
         throw TlsException(QStringLiteral("A TLS transport connects only once"));
     m_used = true;
     m_host = host;
+    // The name is handed on as a C string (to the resolver and the host
+    // check): cut at a NUL it would connect to and verify another host.
+    if (host.contains(QChar(0))) {
+        m_closed = true;
+        QString shown = host;
+        shown.replace(QChar(0), QLatin1String("\\00"));
+        throw TlsException(QStringLiteral("The host name holds a NUL byte: \"%1\"").arg(shown));
+    }
     try {
         m_fd = connectTcp(host, port, connectTimeoutMs, ioTimeoutMs);
+        m_ioTimeoutMs = qMax(0, ioTimeoutMs);
         m_ssl = SSL_new(m_context->handle());
         if (!m_ssl)
             throw TlsException(lastSslError("cannot create a TLS connection"));
@@ -335,6 +344,10 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
             throw TlsException(QStringLiteral("The TLS handshake failed: ") + lastSslError("unknown error"));
         }
         m_handshakeDone = true;
+        // A record without application data (a ticket, a key update) ends a
+        // read instead of going on to wait for the next record with the lock
+        // held: the wait is made without it.
+        SSL_clear_mode(m_ssl, SSL_MODE_AUTO_RETRY);
 
         TlsPeerCheck check;
         check.host = host;
@@ -429,50 +442,113 @@ qint64 TlsTransport::failWithSslError(int result, const char *operation)
 
 qint64 TlsTransport::read(char *buffer, qint64 size)
 {
-    std::lock_guard guard(m_lock);
-    if (m_closed || !m_ssl) {
-        fail(QStringLiteral("Socket is closed"));
-        errno = EBADF;
-        return -1;
-    }
-    if (m_renegotiationAsked || m_broken)
-        return failWithSslError(-1, "read");
-    if (m_peerClosed || size <= 0)
-        return 0;
-    ERR_clear_error();
-    const int n = SSL_read(m_ssl, buffer, int(qMin<qint64>(size, INT_MAX)));
-    if (n > 0)
-        return n;
-    if (SSL_get_error(m_ssl, n) == SSL_ERROR_ZERO_RETURN && !m_renegotiationAsked) {
-        m_peerClosed = true;
-        return 0;
-    }
-    return failWithSslError(n, "read");
+    return read(buffer, size, m_ioTimeoutMs > 0 ? m_ioTimeoutMs : -1);
 }
 
+// OpenSSL lets one thread at a time into an SSL object, so every call on it
+// is made under the lock; waiting for the server's bytes is not, so that a
+// write (an abandon, say) goes out while a read waits. An SSL_read is only
+// made once the socket has bytes, and then holds the lock for at most the
+// rest of one record.
+qint64 TlsTransport::read(char *buffer, qint64 size, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs < 0 ? qint64(-1) : qint64(waitMs));
+    bool readable = false;
+    for (;;) {
+        int fd = -1;
+        {
+            std::lock_guard guard(m_lock);
+            if (m_closed || !m_ssl) {
+                fail(QStringLiteral("Socket is closed"));
+                errno = EBADF;
+                return -1;
+            }
+            if (m_renegotiationAsked || m_broken)
+                return failWithSslError(-1, "read");
+            if (m_peerClosed || size <= 0)
+                return 0;
+            if (readable || SSL_pending(m_ssl) > 0) {
+                ERR_clear_error();
+                const int n = SSL_read(m_ssl, buffer, int(qMin<qint64>(size, INT_MAX)));
+                if (n > 0)
+                    return n;
+                const int err = SSL_get_error(m_ssl, n);
+                if (err == SSL_ERROR_ZERO_RETURN && !m_renegotiationAsked) {
+                    m_peerClosed = true;
+                    return 0;
+                }
+                // WANT_READ: the record carried no application data, or the
+                // rest of it has not come yet. Anything else ends the stream.
+                if (err != SSL_ERROR_WANT_READ || m_renegotiationAsked)
+                    return failWithSslError(n, "read");
+                ERR_clear_error();
+            }
+            fd = m_fd;
+        }
+        // Short turns, so that a close from another thread is seen.
+        const qint64 left = deadline.remainingTime();
+        pollfd p{fd, POLLIN, 0};
+        readable = ::poll(&p, 1, int(left < 0 ? 50 : qMin<qint64>(left, 50))) > 0;
+        if (!readable && deadline.hasExpired()) {
+            std::lock_guard guard(m_lock);
+            if (waitMs > 0)
+                fail(QStringLiteral("TLS read timed out"));
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+    }
+}
+
+// Writers take turns whole, so that the records of two writes never mix;
+// the SSL object is held one record at a time, and never while waiting for
+// room on the socket.
 qint64 TlsTransport::write(const char *buffer, qint64 size)
 {
-    std::lock_guard guard(m_lock);
-    if (m_closed || !m_ssl) {
-        fail(QStringLiteral("Socket is closed"));
-        errno = EPIPE;
-        return -1;
-    }
-    if (m_renegotiationAsked || m_broken)
-        return failWithSslError(-1, "write");
-    if (size <= 0)
-        return 0;
-    // Without partial writes SSL_write returns only when every record of
-    // the buffer (at most 16 KiB of payload each) is on the wire.
+    std::lock_guard turn(m_writeTurn);
     qint64 done = 0;
-    while (done < size) {
-        ERR_clear_error();
-        const int n = SSL_write(m_ssl, buffer + done, int(qMin<qint64>(size - done, INT_MAX)));
-        if (n <= 0)
-            return failWithSslError(n, "write");
-        done += n;
+    QDeadlineTimer deadline(m_ioTimeoutMs > 0 ? qint64(m_ioTimeoutMs) : qint64(-1));
+    bool writable = false;
+    for (;;) {
+        int fd = -1;
+        {
+            std::lock_guard guard(m_lock);
+            if (m_closed || !m_ssl) {
+                fail(QStringLiteral("Socket is closed"));
+                errno = EPIPE;
+                return -1;
+            }
+            if (m_renegotiationAsked || m_broken)
+                return failWithSslError(-1, "write");
+            if (done >= size)
+                return qMax<qint64>(done, 0);
+            if (writable) {
+                ERR_clear_error();
+                // Without partial writes SSL_write returns once the record is
+                // on the wire.
+                const int n = SSL_write(m_ssl, buffer + done, int(qMin<qint64>(size - done, SSL3_RT_MAX_PLAIN_LENGTH)));
+                if (n <= 0)
+                    return failWithSslError(n, "write");
+                done += n;
+                deadline = QDeadlineTimer(m_ioTimeoutMs > 0 ? qint64(m_ioTimeoutMs) : qint64(-1));
+                writable = false;
+                continue;
+            }
+            if (deadline.hasExpired()) {
+                // Records already sent cannot be taken back: the stream is
+                // cut, unless nothing of this write went out.
+                if (done > 0)
+                    m_broken = true;
+                fail(QStringLiteral("TLS write timed out"));
+                errno = EWOULDBLOCK;
+                return -1;
+            }
+            fd = m_fd;
+        }
+        // Short turns, so that a close from another thread is seen.
+        const qint64 left = deadline.remainingTime();
+        pollfd p{fd, POLLOUT, 0};
+        writable = ::poll(&p, 1, int(left < 0 ? 50 : qMin<qint64>(left, 50))) > 0;
     }
-    return done;
 }
 
 int TlsTransport::handOverSocket()
@@ -530,9 +606,12 @@ struct TlsTransport::SockbufGlue
         }
         return LBER_SBIOD_CTRL_NEXT(sbiod, opt, arg);
     }
+    // libldap reads when the socket or the layer has bytes, under the LDAP
+    // handle's lock, and takes EWOULDBLOCK as "not yet": a read never waits
+    // for the server here, so the handle's other users are not kept waiting.
     static ber_slen_t read(Sockbuf_IO_Desc *sbiod, void *buf, ber_len_t len)
     {
-        return ber_slen_t(self(sbiod)->read(static_cast<char *>(buf), qint64(qMin<ber_len_t>(len, INT_MAX))));
+        return ber_slen_t(self(sbiod)->read(static_cast<char *>(buf), qint64(qMin<ber_len_t>(len, INT_MAX)), 0));
     }
     static ber_slen_t write(Sockbuf_IO_Desc *sbiod, void *buf, ber_len_t len)
     {

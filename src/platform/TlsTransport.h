@@ -111,7 +111,10 @@ private:
 // larger than a record goes out as several; close_notify (or the peer's
 // close) is end of stream; a record without application data is not;
 // renegotiation is refused ("rehandshaking not yet implemented"); a write
-// after close fails. Reads and writes are serialised by one lock.
+// after close fails. Reads and writes may come from two threads: the one
+// OpenSSL connection is held by one of them at a time for at most one
+// record, and a read waiting for the server's bytes does not hold it, so a
+// write from another thread goes out meanwhile. Writes take turns whole.
 class TlsTransport
 {
 public:
@@ -130,7 +133,8 @@ public:
     // failed connect or handshake closes the socket and throws TlsException.
     void connect(const QString &host, int port, int connectTimeoutMs, int ioTimeoutMs, const TrustDecision &decide);
 
-    // > 0 bytes read, 0 end of stream, -1 failure (errorString(), errno set).
+    // > 0 bytes read, 0 end of stream, -1 failure (errorString(), errno set;
+    // EWOULDBLOCK when nothing came within the read timeout).
     qint64 read(char *buffer, qint64 size);
     // size, or -1 on failure.
     qint64 write(const char *buffer, qint64 size);
@@ -148,8 +152,10 @@ public:
 
     // The layer libldap runs its LDAP over once the socket is handed over
     // (ldap_init_fd on handOverSocket(), then ber_sockbuf_add_io at the
-    // transport level with sockbufContext()). This object must outlive the
-    // LDAP handle.
+    // transport level with sockbufContext()). Its reads take what has come
+    // and never wait for the server (EWOULDBLOCK: nothing yet), as libldap
+    // expects of a layer it reads from under the LDAP handle's lock. This
+    // object must outlive the LDAP handle.
     static Sockbuf_IO *sockbufIo();
     void *sockbufContext() { return this; }
 
@@ -158,12 +164,17 @@ private:
     void fail(const QString &message);
     void closeSocket();
     qint64 failWithSslError(int result, const char *operation);
+    // Waits at most waitMs (< 0: no limit; 0: takes only what is there,
+    // else -1 with EWOULDBLOCK).
+    qint64 read(char *buffer, qint64 size, int waitMs);
 
     std::shared_ptr<TlsContext> m_context;
     SSL *m_ssl = nullptr;
     int m_fd = -1;
     QString m_host;
-    mutable std::mutex m_lock;
+    mutable std::mutex m_lock; // every call on m_ssl, and the state below
+    std::mutex m_writeTurn;
+    int m_ioTimeoutMs = 0;
     QString m_error;
     bool m_used = false;
     bool m_handshakeDone = false;

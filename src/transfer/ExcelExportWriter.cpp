@@ -2,9 +2,13 @@
 
 #include "transfer/ExportFile.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +22,35 @@ namespace {
     throw std::runtime_error(text.toStdString());
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The cell text as the library is to take it, a C string. The library
+// writes other control characters as the sheet's "_xHHHH_" escape, but a
+// NUL would end the string: it is written as that escape here. Text that
+// reads like such an escape gets its underscore escaped ("_x005F_"), as a
+// reader of the sheet expects, so that it is not read as a character.
+QByteArray cellText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isNull()) {
+            out += QLatin1String("_x0000_");
+            continue;
+        }
+        if (c == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_'
+            && isHexDigit(text.at(i + 2)) && isHexDigit(text.at(i + 3)) && isHexDigit(text.at(i + 4))
+            && isHexDigit(text.at(i + 5)))
+            out += QLatin1String("_x005F");
+        out += c;
+    }
+    return out.toUtf8();
+}
+
 } // namespace
 
 ExcelExportWriter::ExcelExportWriter(const QString &fileName) : ExportWriter(fileName) {}
@@ -28,19 +61,30 @@ ExcelExportWriter::~ExcelExportWriter()
 }
 
 // The library writes the workbook to a name of its own choosing only at the
-// end; a temporary file beside the export file holds that name until the
-// finished workbook is renamed over the export file.
+// end; a new file beside the export file holds that name until the finished
+// workbook is renamed over the export file. Its mode is settled before a
+// byte is in it, as with the other exports: that of the file it is to
+// replace, else read and write for all less the umask.
 void ExcelExportWriter::openOutput()
 {
     if (fileName().trimmed().isEmpty())
         fail(QStringLiteral("No export file name was given."));
     const QFileInfo target(fileName());
-    m_file = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                                              + QStringLiteral(".XXXXXX"));
-    if (!m_file->open())
-        fail(ExportFile::failureText(fileName(), m_file->errorString()));
-    m_file->close();
-    m_workbook = workbook_new(QFile::encodeName(m_file->fileName()).constData());
+    const QString prefix = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.');
+    const QFile::Permissions newFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                       | QFile::ReadOther | QFile::WriteOther;
+    for (int attempt = 0; m_tempName.isEmpty(); ++attempt) {
+        QFile file(prefix + QString::number(QRandomGenerator::global()->generate64(), 36));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, newFile))
+            m_tempName = file.fileName();
+        else if (!file.exists() || attempt == 99)
+            fail(ExportFile::failureText(fileName(), file.errorString()));
+    }
+    struct stat replaced;
+    if (::stat(QFile::encodeName(fileName()).constData(), &replaced) == 0
+        && ::chmod(QFile::encodeName(m_tempName).constData(), replaced.st_mode & 0777) != 0)
+        fail(ExportFile::failureText(fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+    m_workbook = workbook_new(QFile::encodeName(m_tempName).constData());
     if (!m_workbook)
         fail(ExportFile::failureText(fileName(), QStringLiteral("the workbook could not be created")));
     m_sheet = workbook_add_worksheet(m_workbook, "Export");
@@ -58,7 +102,7 @@ void ExcelExportWriter::writeCell(int row, int column, const QString &text, cons
                  .arg(columns().value(column), dn)
                  .arg(kMaxCellLength));
     const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
-                                                   text.toUtf8().constData(), nullptr);
+                                                   cellText(text).constData(), nullptr);
     if (error != LXW_NO_ERROR)
         fail(ExportFile::failureText(fileName(), QString::fromUtf8(lxw_strerror(error))));
 }
@@ -89,12 +133,10 @@ void ExcelExportWriter::finishOutput()
     m_sheet = nullptr;
     if (error != LXW_NO_ERROR)
         fail(ExportFile::failureText(fileName(), QString::fromUtf8(lxw_strerror(error))));
-    m_file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     // rename() replaces an existing export file in one step.
-    if (std::rename(QFile::encodeName(m_file->fileName()).constData(), QFile::encodeName(fileName()).constData()) != 0)
+    if (std::rename(QFile::encodeName(m_tempName).constData(), QFile::encodeName(fileName()).constData()) != 0)
         fail(ExportFile::failureText(fileName(), QString::fromLocal8Bit(std::strerror(errno))));
-    m_file->setAutoRemove(false);
-    m_file.reset();
+    m_tempName.clear();
 }
 
 void ExcelExportWriter::discardOutput()
@@ -106,5 +148,7 @@ void ExcelExportWriter::discardOutput()
         m_workbook = nullptr;
         m_sheet = nullptr;
     }
-    m_file.reset();
+    if (!m_tempName.isEmpty())
+        QFile::remove(m_tempName);
+    m_tempName.clear();
 }

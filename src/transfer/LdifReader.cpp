@@ -170,11 +170,15 @@ std::optional<LdapMessage> LdifReader::readMessage()
 
     m_controls.clear();
     QList<QByteArray> fields;
+    QList<int> fieldLines;
     QByteArray current = line;
+    int currentLine = m_lineNumber;
     auto close = [&](bool haveLine) {
         try {
-            if (std::optional<QByteArray> field = normalise(current))
+            if (std::optional<QByteArray> field = normalise(current)) {
                 fields.append(*field);
+                fieldLines.append(currentLine);
+            }
         } catch (const LdapException &) {
             // The rest of the record stays unread.
             if (haveLine)
@@ -199,8 +203,9 @@ std::optional<LdapMessage> LdifReader::readMessage()
         }
         close(true);
         current = line;
+        currentLine = m_lineNumber;
     }
-    return buildMessage(fields);
+    return buildMessage(fields, fieldLines);
 }
 
 std::optional<QByteArray> LdifReader::normalise(QByteArray field)
@@ -317,11 +322,24 @@ LdapAttributeSet LdifReader::attributesFrom(const QList<QByteArray> &fields, qsi
     return attributes;
 }
 
-LdapMessage LdifReader::buildMessage(const QList<QByteArray> &fields) const
+void LdifReader::requireColons(const QList<QByteArray> &fields, const QList<int> &lines, qsizetype first) const
+{
+    for (qsizetype i = first; i < fields.size(); ++i) {
+        if (!fields[i].contains(':'))
+            fail(QStringLiteral(": no ':' found on line ") + QString::number(lines[i]) + onRecordLine());
+    }
+}
+
+LdapMessage LdifReader::buildMessage(const QList<QByteArray> &fields, const QList<int> &lines) const
 {
     const QString dn = textOf(fields[0], 2);
-    if (!m_isRequest)
+    // A line without a colon is neither a name nor a value: the record fails
+    // rather than going to the server without it. Only a modify record has
+    // such lines of its own ("-"), and it checks its lines itself.
+    if (!m_isRequest) {
+        requireColons(fields, lines, 1);
         return LdapMessage::searchResultEntry(LdapEntry(dn, attributesFrom(fields, 1)));
+    }
 
     const QString recordLine = QString::number(m_recordLine);
     if (fields.size() < 2 || !startsWithNoCase(fields[1], "changetype"))
@@ -331,6 +349,8 @@ LdapMessage LdifReader::buildMessage(const QList<QByteArray> &fields) const
     if (type.startsWith(':'))
         type.remove(0, 1);
     const QByteArray lowerType = type.toLower();
+    if (lowerType != "modify")
+        requireColons(fields, lines, 2);
 
     if (lowerType == "add")
         return LdapMessage::addRequest(LdapEntry(dn, attributesFrom(fields, 2)), m_controls);

@@ -43,7 +43,9 @@ private:
     // m_controls and give nothing.
     std::optional<QByteArray> normalise(QByteArray field);
     LdapControl parseControl(const QByteArray &field, qsizetype pos) const;
-    LdapMessage buildMessage(const QList<QByteArray> &fields) const;
+    // lines: the line each field starts on.
+    LdapMessage buildMessage(const QList<QByteArray> &fields, const QList<int> &lines) const;
+    void requireColons(const QList<QByteArray> &fields, const QList<int> &lines, qsizetype first) const;
     LdapAttributeSet attributesFrom(const QList<QByteArray> &fields, qsizetype first) const;
     QByteArray valueOf(const QByteArray &field, qsizetype colon) const;
     QString textOf(const QByteArray &field, qsizetype colon) const;

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include <limits>
+
 class TestLdapConnectionOpener : public QObject
 {
     Q_OBJECT
@@ -44,6 +46,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("expectedMs");
         QTest::newRow("batch 0 gives 10, no time limit") << 0 << "0" << 10 << 0;
         QTest::newRow("batch kept, seconds to ms") << 25 << "7" << 25 << 7000;
+        QTest::newRow("largest whole milliseconds") << 1 << "2147483" << 1 << 2147483000;
+        // Beyond that the milliseconds no longer fit: the longest limit there is.
+        QTest::newRow("just beyond, clamped") << 1 << "2147484" << 1 << std::numeric_limits<int>::max();
+        QTest::newRow("largest timeout, clamped") << 1 << "2147483647" << 1 << std::numeric_limits<int>::max();
     }
     void constraints()
     {
@@ -59,7 +65,7 @@ private Q_SLOTS:
         QFETCH(int, expectedMs);
         QCOMPARE(c.batchSize, expectedBatch);
         QCOMPARE(c.timeLimitMs, expectedMs);
-        QCOMPARE(c.serverTimeLimit, expectedMs / 1000);
+        QCOMPARE(c.serverTimeLimit, timeout.toInt());
         QCOMPARE(c.maxResults, 100);
         QCOMPARE(int(c.dereference), int(LdapSearchConstraints::DerefAlways));
         QVERIFY(c.followReferrals);

@@ -12,7 +12,11 @@
 #include <lber.h>
 
 #include <csignal>
+#include <functional>
 #include <thread>
+
+using Operation = std::function<void(LdapConnection &)>;
+Q_DECLARE_METATYPE(Operation)
 
 namespace {
 
@@ -175,6 +179,100 @@ private Q_SLOTS:
         QCOMPARE(codeOf([&] { c.read(QStringLiteral("cn=nobody,") + server().baseDn); }),
                  int(LdapResultCode::NoSuchObject));
         QCOMPARE(codeOf([&] { c.read(QStringLiteral("not a dn")); }), int(LdapResultCode::InvalidDnSyntax));
+    }
+
+    // libldap reads names, filters and DNs as C strings: one holding a NUL
+    // is refused before anything is sent, instead of acting on what comes
+    // before the NUL (here always the victim entry, or the root DN's bind).
+    void nulBytesAreRefused_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("what");
+        const QString victim = QStringLiteral("cn=victim,") + testBase();
+        const QString longDn = victim + QChar(0) + QStringLiteral(",ou=Sandbox,") + server().baseDn;
+        const LdapAttribute sn(QStringLiteral("sn"), QStringLiteral("changed"));
+        QTest::newRow("delete") << Operation([=, this](LdapConnection &c) { c.remove(longDn); }) << 89 << "DN";
+        // The LDIF import's way: the request as a message, its result as it came.
+        QTest::newRow("delete message") << Operation([=, this](LdapConnection &c) { c.send(LdapMessage::deleteRequest(longDn)); })
+                                        << 89 << "DN";
+        QTest::newRow("modify") << Operation([=, this](LdapConnection &c) {
+            c.modify(longDn, {LdapModification(LdapModification::Replace, sn)});
+        }) << 89 << "DN";
+        QTest::newRow("modify attribute name") << Operation([=, this](LdapConnection &c) {
+            c.modify(victim, {LdapModification(LdapModification::Replace,
+                                               LdapAttribute(QStringLiteral("sn") + QChar(0) + QStringLiteral("x"),
+                                                             QStringLiteral("changed")))});
+        }) << 89 << "attribute name";
+        QTest::newRow("add attribute name") << Operation([=, this](LdapConnection &c) {
+            LdapEntry entry(QStringLiteral("cn=other,") + testBase());
+            entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("person")));
+            entry.attributes().insert(LdapAttribute(QStringLiteral("sn") + QChar(0) + QStringLiteral("x"), QStringLiteral("o")));
+            c.add(entry);
+        }) << 89 << "attribute name";
+        QTest::newRow("rename") << Operation([=, this](LdapConnection &c) { c.rename(longDn, QStringLiteral("cn=moved"), true); })
+                                << 89 << "DN";
+        QTest::newRow("new RDN") << Operation([=, this](LdapConnection &c) {
+            c.rename(victim, QStringLiteral("cn=moved") + QChar(0) + QStringLiteral("x"), true);
+        }) << 89 << "new RDN";
+        QTest::newRow("new superior") << Operation([=, this](LdapConnection &c) {
+            c.rename(victim, QStringLiteral("cn=moved"), true, testBase() + QChar(0) + QStringLiteral(",ou=x"));
+        }) << 89 << "new superior DN";
+        QTest::newRow("control OID") << Operation([=, this](LdapConnection &c) {
+            c.remove(victim, {LdapControl{QStringLiteral("1.2.3") + QChar(0) + QStringLiteral("4"), false, {}}});
+        }) << 89 << "control OID";
+        QTest::newRow("search base") << Operation([=, this](LdapConnection &c) { c.read(longDn); }) << 89 << "search base DN";
+        QTest::newRow("filter") << Operation([=, this](LdapConnection &c) {
+            c.search(testBase(), LdapConnection::ScopeSubtree, QStringLiteral("(cn=victim)") + QChar(0) + QStringLiteral("(cn=x)"),
+                     {}, false);
+        }) << 87 << "filter";
+        QTest::newRow("attribute list") << Operation([=, this](LdapConnection &c) {
+            c.read(victim, {QStringLiteral("sn") + QChar(0) + QStringLiteral("x")});
+        }) << 89 << "attribute name";
+        QTest::newRow("sort key") << Operation([=, this](LdapConnection &c) {
+            LdapSearchConstraints sorted;
+            sorted.sortKeys = {LdapSortKey{QStringLiteral("cn") + QChar(0), false, {}}};
+            c.search(testBase(), LdapConnection::ScopeSubtree, {}, {}, false, sorted);
+        }) << 89 << "sort key attribute";
+        QTest::newRow("bind DN") << Operation([=, this](LdapConnection &c) {
+            c.bind(3, server().rootDn + QChar(0) + QStringLiteral(",ou=x"), server().rootPassword.toUtf8());
+        }) << 89 << "bind DN";
+        QTest::newRow("host name") << Operation([=, this](LdapConnection &c) {
+            c.connect(server().host + QChar(0) + QStringLiteral(".example"), server().port, 5000);
+        }) << 89 << "host name";
+    }
+    void nulBytesAreRefused()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(int, code);
+        QFETCH(QString, what);
+        LdapConnection c;
+        connectAsAdmin(c);
+        const QString victim = QStringLiteral("cn=victim,") + testBase();
+        removeSubtree(c, victim);
+        LdapEntry entry(victim);
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("person")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("sn"), QStringLiteral("kept")));
+        c.add(entry);
+
+        try {
+            operation(c);
+            QFAIL("the operation went through");
+        } catch (const LdapException &e) {
+            QCOMPARE(e.resultCode(), code);
+            QVERIFY2(e.message().startsWith(QStringLiteral("The %1 holds a NUL byte: \"").arg(what)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("\\00")), qPrintable(e.message()));
+        }
+        LdapConnection check;
+        connectAsAdmin(check);
+        const LdapEntry back = check.read(victim);
+        QCOMPARE(back.attribute(QStringLiteral("sn"))->stringValues(), QStringList{"kept"});
+        QCOMPARE(codeOf([&] { check.read(QStringLiteral("cn=moved,") + testBase()); }), int(LdapResultCode::NoSuchObject));
+        QCOMPARE(codeOf([&] { check.read(QStringLiteral("cn=other,") + testBase()); }), int(LdapResultCode::NoSuchObject));
+        // The connection stays bound as it was.
+        if (c.isConnected())
+            QCOMPARE(c.bindDn(), server().rootDn);
+        check.remove(victim);
     }
 
     void sizeLimitYieldsEntriesThenCode4()

@@ -67,6 +67,24 @@ private Q_SLOTS:
         QVERIFY(!schema.objectClass(QStringLiteral("inetOrgPerson")));
     }
 
+    // A definition is parsed whole or not at all: one holding a NUL would
+    // otherwise be read only up to it.
+    void definitionsHoldingNulAreUnparsed()
+    {
+        const QString nul(QChar(0));
+        const QStringList definitions{
+            QStringLiteral("( 2.5.4.3 NAME 'cn' )") + nul + QStringLiteral(" SINGLE-VALUE"),
+            QStringLiteral("( 2.5.6.6 NAME 'person' )") + nul + QStringLiteral(" MUST cn"),
+            QStringLiteral("( 2.5.13.2 NAME 'caseIgnoreMatch' )") + nul + QStringLiteral("x"),
+            QStringLiteral("( 1.3.6.1.4.1.1466.115.121.1.15 )") + nul + QStringLiteral("x"),
+        };
+        const LdapSchema schema = LdapSchema::fromDefinitions({definitions[0]}, {definitions[1]}, {definitions[2]},
+                                                              {definitions[3]});
+        QCOMPARE(schema.unparsed(), definitions);
+        QVERIFY(!schema.attributeType(QStringLiteral("cn")));
+        QVERIFY(!schema.objectClass(QStringLiteral("person")));
+    }
+
     void fromServer()
     {
         QVERIFY2(TestServer::shared().isValid(), "the slapd fixture did not run");

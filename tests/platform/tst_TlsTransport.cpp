@@ -8,6 +8,8 @@
 
 #include <poll.h>
 #include <csignal>
+#include <cstring>
+#include <thread>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,8 +61,17 @@ int bindThroughSockbuf(TlsTransport &transport)
         ber_len_t len = 0;
         ber_int_t id = 0;
         ber_int_t result = -1;
-        // ber_get_next takes the message's outer SEQUENCE.
-        if (ber_get_next(sb, &len, response) != LBER_DEFAULT && ber_scanf(response, "i{e", &id, &result) != LBER_ERROR)
+        // ber_get_next takes the message's outer SEQUENCE. A read finds what
+        // has come so far; as libldap does, wait on the socket and go on.
+        ber_tag_t tag = LBER_DEFAULT;
+        for (int turn = 0; turn < 50; ++turn) {
+            tag = ber_get_next(sb, &len, response);
+            if (tag != LBER_DEFAULT || (errno != EWOULDBLOCK && errno != EAGAIN))
+                break;
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 100);
+        }
+        if (tag != LBER_DEFAULT && ber_scanf(response, "i{e", &id, &result) != LBER_ERROR)
             code = id == 1 ? result : -1;
         ber_free(response, 1);
     }
@@ -277,6 +288,20 @@ private Q_SLOTS:
         ::close(silent);
     }
 
+    void hostHoldingNulIsRefused()
+    {
+        TestTlsServer server(m_server, [](SSL *) {});
+        TlsTransport t(contextTrusting({m_server.certificate}));
+        try {
+            t.connect(QStringLiteral("127.0.0.1") + QChar(0) + QStringLiteral(".example"), server.port(), 2000, 2000, nullptr);
+            QFAIL("connected to the host before the NUL");
+        } catch (const TlsException &e) {
+            QCOMPARE(e.message(), QStringLiteral("The host name holds a NUL byte: \"127.0.0.1\\00.example\""));
+        }
+        QCOMPARE(t.fd(), -1);
+        // Nobody came: the server's accept ends when it goes.
+    }
+
     void sslVersionMapping_data()
     {
         QTest::addColumn<std::optional<QString>>("value");
@@ -412,6 +437,86 @@ private Q_SLOTS:
         QCOMPARE(t->errorString(), QStringLiteral("rehandshaking not yet implemented"));
         QCOMPARE(t->write("x", 1), -1);
         QCOMPARE(t->errorString(), QStringLiteral("rehandshaking not yet implemented"));
+    }
+
+    // A read waiting for the server holds nothing another thread needs: a
+    // write goes out meanwhile (here the very one the server waits for), and
+    // a close ends the read at once.
+    void aWaitingReadDoesNotHoldUpAWrite()
+    {
+        QByteArray received;
+        TestTlsServer server(m_server, [&](SSL *ssl) {
+            received = TestTlsServer::readAll(ssl, 4);
+            SSL_write(ssl, "pong", 4);
+            TestTlsServer::readAll(ssl);
+        });
+        auto t = connectTo(server); // reads time out after 5 s
+        char buf[16];
+        qint64 got = 0;
+        std::thread reader([&] { got = t->read(buf, sizeof buf); });
+        QThread::msleep(200);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(t->write("ping", 4), 4);
+        const qint64 writeTook = clock.elapsed();
+        reader.join();
+        QVERIFY2(writeTook < 1000, qPrintable(QString::number(writeTook)));
+        QCOMPARE(got, 4);
+        QCOMPARE(QByteArray(buf, 4), QByteArray("pong"));
+        t->close();
+        server.wait();
+        QCOMPARE(received, QByteArray("ping"));
+    }
+
+    void aWaitingReadEndsOnClose()
+    {
+        TestTlsServer server(m_server, [](SSL *ssl) { TestTlsServer::readAll(ssl); });
+        auto t = connectTo(server);
+        char buf[16];
+        qint64 got = 0;
+        QElapsedTimer clock;
+        std::thread reader([&] { got = t->read(buf, sizeof buf); });
+        QThread::msleep(200);
+        clock.start();
+        t->close();
+        reader.join();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(got, -1);
+    }
+
+    // libldap reads under the LDAP handle's lock and takes EWOULDBLOCK as
+    // "not yet": through the Sockbuf layer a read never waits for the server.
+    void sockbufReadTakesOnlyWhatHasCome()
+    {
+        const QByteArray bindResponse = QByteArray::fromHex("300c02010161070a010004000400");
+        TestTlsServer server(m_server, [&](SSL *ssl) {
+            TestTlsServer::readAll(ssl, 1);
+            SSL_write(ssl, bindResponse.constData(), int(bindResponse.size()));
+            TestTlsServer::readAll(ssl);
+        });
+        auto t = connectTo(server);
+        Sockbuf *sb = ber_sockbuf_alloc();
+        int fd = t->handOverSocket();
+        ber_sockbuf_add_io(sb, &ber_sockbuf_io_tcp, LBER_SBIOD_LEVEL_PROVIDER, &fd);
+        ber_sockbuf_add_io(sb, TlsTransport::sockbufIo(), LBER_SBIOD_LEVEL_TRANSPORT, t->sockbufContext());
+        BerElement *response = ber_alloc_t(LBER_USE_DER);
+        ber_len_t len = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(ber_get_next(sb, &len, response), LBER_DEFAULT);
+        QVERIFY2(errno == EWOULDBLOCK || errno == EAGAIN, strerror(errno));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(t->write("x", 1), 1);
+        ber_tag_t tag = LBER_DEFAULT;
+        for (int turn = 0; turn < 50 && tag == LBER_DEFAULT; ++turn) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 100);
+            tag = ber_get_next(sb, &len, response);
+        }
+        QCOMPARE(tag, ber_tag_t(LBER_SEQUENCE));
+        QCOMPARE(len, ber_len_t(bindResponse.size() - 2));
+        ber_free(response, 1);
+        ber_sockbuf_free(sb);
     }
 
     void readTimesOut()

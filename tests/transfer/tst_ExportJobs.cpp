@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <future>
@@ -170,7 +172,7 @@ private Q_SLOTS:
         ExportJob::setFileLauncher([](const QString &) { return true; });
 
         auto c = connection();
-        for (const char *rdn : {"cn=Ann", "cn=Bob", "cn=Chris", "cn=Dora"}) {
+        for (const char *rdn : {"cn=Ann", "cn=Bob", "cn=Chris", "cn=Dora", "cn=Eve"}) {
             try {
                 c->remove(QLatin1String(rdn) + QLatin1Char(',') + testBase());
             } catch (const LdapException &) {
@@ -322,6 +324,81 @@ private Q_SLOTS:
         QCOMPARE(rows.at(5).at("E"), QStringLiteral("He said \"hi\""));
         QCOMPARE(rows.at(5).at("G"), QStringLiteral(","));
         QCOMPARE(rows.at(5).at("H"), QStringLiteral("=1+2"));
+    }
+
+    // Cells hold the whole value: a NUL goes in as the sheet's escape for a
+    // control character, and text that reads like such an escape has its
+    // underscore escaped, so neither is taken for the other.
+    void excelCellsKeepNulAndEscapeLikeText()
+    {
+        auto c = connection();
+        const QString dn = QStringLiteral("cn=Eve,") + testBase();
+        const QString nulValue = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
+        addEntry(*c, QStringLiteral("cn=Eve"),
+                 {LdapAttribute("objectClass", QStringList{"top", "person"}), LdapAttribute("cn", QStringLiteral("Eve")),
+                  LdapAttribute("sn", QStringLiteral("_x0041_ and _x00e9_ stay, _X0041_, _x12_ and _xZZZZ_ too")),
+                  LdapAttribute("description", nulValue)});
+        struct Remove
+        {
+            std::shared_ptr<LdapConnection> c;
+            QString dn;
+            ~Remove()
+            {
+                try {
+                    c->remove(dn);
+                } catch (const LdapException &) {
+                }
+            }
+        } remove{c, dn};
+        QCOMPARE(c->read(dn).attribute(QStringLiteral("description"))->stringValue(), nulValue);
+
+        ConnectionDO r = record(dn, QStringLiteral("escapes.xlsx"));
+        r.setAllUserAttributes(false);
+        r.setSearchAttributes({QStringLiteral("sn"), QStringLiteral("description")});
+        QVERIFY(runToDone(ExcelExportJob::start(c, r, nullptr, nullptr), 1));
+        const auto rows = sheetRows(r.getExportFileName());
+        QCOMPARE(rows.at(1).at("A"), QStringLiteral("sn"));
+        QCOMPARE(rows.at(2).at("A"), QStringLiteral("_x005F_x0041_ and _x005F_x00e9_ stay, _X0041_, _x12_ and _xZZZZ_ too"));
+        QCOMPARE(rows.at(2).at("B"), QStringLiteral("before_x0000_after"));
+    }
+
+    // Every export gives a new file the mode the umask leaves and keeps the
+    // mode of a file it replaces.
+    void fileModes_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("existing"); // -1: no file there yet
+        QTest::addColumn<int>("expected");
+        QTest::newRow("new, umask 022") << 022 << -1 << 0644;
+        QTest::newRow("new, umask 077") << 077 << -1 << 0600;
+        QTest::newRow("new, umask 002") << 002 << -1 << 0664;
+        QTest::newRow("replacing 0600") << 022 << 0600 << 0600;
+        QTest::newRow("replacing 0660") << 022 << 0660 << 0660;
+        QTest::newRow("replacing 0644 under umask 077") << 077 << 0644 << 0644;
+    }
+    void fileModes()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, existing);
+        QFETCH(int, expected);
+        const mode_t before = ::umask(mode_t(mask));
+        struct Restore { mode_t mask; ~Restore() { ::umask(mask); } } restore{before};
+        for (Kind kind : {Kind::Ldif, Kind::Excel}) {
+            const QString name = QStringLiteral("mode") + suffix(kind);
+            QFile::remove(m_dir.filePath(name));
+            if (existing >= 0) {
+                QFile old(m_dir.filePath(name));
+                QVERIFY(old.open(QIODevice::WriteOnly));
+                old.close();
+                QCOMPARE(::chmod(QFile::encodeName(old.fileName()).constData(), mode_t(existing)), 0);
+            }
+            ConnectionDO r = record(QStringLiteral("cn=Ann,") + testBase(), name);
+            QVERIFY(runToDone(startExport(kind, connection(), r), 1));
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(r.getExportFileName()).constData(), &st), 0);
+            QVERIFY2(int(st.st_mode & 07777) == expected,
+                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))));
+        }
     }
 
     // The DN column also comes from an attribute list naming "dn"; the bar

@@ -73,7 +73,6 @@ private Q_SLOTS:
                                                     "title:\n"
                                                     "initials:   \n"
                                                     "street: <Main Street>\n"
-                                                    "no colon here\n"
                                                     "\n\n"
                                                     "dn:: " + QStringLiteral("cn=J\u00fcrgen").toUtf8().toBase64() + "\n"
                                                     "cn: J\xc3\xbcrgen\n",
@@ -256,6 +255,19 @@ private Q_SLOTS:
             << p + ": the value of a control is given by URL (':<'), which is not read," + rec(1);
         QTest::newRow("bad base64") << QByteArray("dn: cn=a\ncn:: not*base64\n") << 0
                                     << p + ": malformed base64 value for 'cn'" + rec(1);
+        // A line without a colon fails its record instead of being left out.
+        QTest::newRow("content line without colon") << QByteArray("dn: cn=a\ncn: a\nsn Lee\n") << 0
+                                                    << p + ": no ':' found on line 3" + rec(1);
+        QTest::newRow("continued line without colon, named by its first line")
+            << QByteArray("dn: cn=a\ncn: a\n\ndn: cn=b\ncn: b\n# c\nsn Lee\n  Smith\nmail: b@x\n") << 1
+            << p + ": no ':' found on line 7" + rec(4);
+        QTest::newRow("add line without colon") << QByteArray("dn: cn=a\nchangetype: add\ncn: a\nsn\n") << 0
+                                                << p + ": no ':' found on line 4" + rec(1);
+        QTest::newRow("delete line without colon") << QByteArray("dn: cn=a\nchangetype: delete\nstray\n") << 0
+                                                   << p + ": no ':' found on line 3" + rec(1);
+        QTest::newRow("modrdn line without colon")
+            << QByteArray("dn: cn=a\nchangetype: modrdn\nnewrdn: cn=b\ndeleteoldrdn: 1\nnewsuperior: dc=x\nstray\n")
+            << 0 << p + ": no ':' found on line 6" + rec(1);
     }
     void errors()
     {
@@ -279,13 +291,22 @@ private Q_SLOTS:
                        "cn:< file:///etc/shadow\n"
                        "\n"
                        "dn: cn=c\n"
-                       "cn: c\n");
+                       "cn: c\n"
+                       "\n"
+                       "dn: cn=d\n"
+                       "sn d\n"
+                       "cn: d\n"
+                       "\n"
+                       "dn: cn=e\n"
+                       "cn: e\n");
         buffer.open(QIODevice::ReadOnly);
         LdifReader reader(&buffer);
         QVERIFY_THROWS_EXCEPTION(LdapException, reader.readMessage()); // the version line
         QCOMPARE(reader.readMessage()->dn(), QStringLiteral("cn=a"));
         QVERIFY_THROWS_EXCEPTION(LdapException, reader.readMessage()); // the URL value
         QCOMPARE(reader.readMessage()->dn(), QStringLiteral("cn=c"));
+        QVERIFY_THROWS_EXCEPTION(LdapException, reader.readMessage()); // the line without a colon
+        QCOMPARE(reader.readMessage()->dn(), QStringLiteral("cn=e"));
         QVERIFY(!reader.readMessage());
         QVERIFY(!reader.readMessage());
     }
