@@ -90,7 +90,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         SettingsStore store(dir.path(), keychain);
         QStringList notices;
-        store.setNoticeReceiver([&](const QString &text) { notices.append(text); });
+        store.setNoticeReceiver([&](const QString &, const QString &text) { notices.append(text); });
         auto c = std::make_shared<ConnectionDO>();
         c->setConnectionName("prod");
         c->setSavePassword(true);

@@ -169,10 +169,10 @@ void TestMorrickMainApp::closingWithoutSessionsNeverAsks()
     QVERIFY(window->close());
     QCOMPARE(asked, 0);
     m_store->waitForSaves();
-    bool unreadable = true;
-    SettingsStore::loadPreferences(settingsFile(), settingsFile() + ".bak", &unreadable);
-    QVERIFY(QFileInfo::exists(settingsFile()));
-    QVERIFY(!unreadable);
+    SettingsStore::LoadReport report;
+    SettingsStore::loadPreferences(settingsFile(), settingsFile() + ".bak", &report);
+    QCOMPARE(report.loadedFrom, settingsFile());
+    QVERIFY(report.unreadable.isEmpty());
 }
 
 void TestMorrickMainApp::confirmExitCancelKeepsEverything()
