@@ -173,15 +173,22 @@ SettingsStore::SettingsStore(const QString &settingsFolder, std::shared_ptr<Secr
       m_historyFilePath(settingsFolder + QStringLiteral("/history.dat")),
       m_secrets(std::move(secrets))
 {
-    m_preferences = loadPreferences(m_settingsFilePath, m_backupFilePath, &m_mainFileUnreadable);
+    LoadReport report;
+    m_preferences = loadPreferences(m_settingsFilePath, m_backupFilePath, &report);
+    keepUnreadableSettings(report);
     buildSyntaxEditors();
     buildAttributeEditors();
-    loadSecrets();
+    noteSavedSecrets();
 }
 
 SettingsStore::~SettingsStore()
 {
     waitForSaves();
+}
+
+QString SettingsStore::secretStoreUnavailableTitle()
+{
+    return QStringLiteral("Passwords Cannot Be Kept");
 }
 
 QString SettingsStore::secretStoreUnavailableNotice()
@@ -190,25 +197,44 @@ QString SettingsStore::secretStoreUnavailableNotice()
                           "saved passwords cannot be read. Peltar will ask for them when it needs them.");
 }
 
-void SettingsStore::setNoticeReceiver(std::function<void(const QString &)> receiver)
+QString SettingsStore::unreadableSettingsTitle()
 {
-    m_noticeReceiver = std::move(receiver);
-    if (m_noticePending && m_noticeReceiver) {
-        m_noticePending = false;
-        m_noticeReceiver(secretStoreUnavailableNotice());
-    }
+    return QStringLiteral("Settings Cannot Be Read");
 }
 
-void SettingsStore::secretStoreUnavailable()
+void SettingsStore::setNoticeReceiver(NoticeReceiver receiver)
+{
+    QList<QPair<QString, QString>> pending;
+    {
+        QMutexLocker lock(&m_noticeLock);
+        m_noticeReceiver = receiver;
+        if (receiver)
+            pending.swap(m_pendingNotices);
+    }
+    for (const auto &[title, text] : std::as_const(pending))
+        receiver(title, text);
+}
+
+void SettingsStore::notify(const QString &title, const QString &text) const
+{
+    NoticeReceiver receiver;
+    {
+        QMutexLocker lock(&m_noticeLock);
+        if (!m_noticeReceiver) {
+            m_pendingNotices.append({title, text});
+            return;
+        }
+        receiver = m_noticeReceiver;
+    }
+    receiver(title, text);
+}
+
+void SettingsStore::secretStoreUnavailable() const
 {
     m_secretStoreDown = true;
-    if (m_noticeGiven)
+    if (std::exchange(m_secretNoticeGiven, true))
         return;
-    m_noticeGiven = true;
-    if (m_noticeReceiver)
-        m_noticeReceiver(secretStoreUnavailableNotice());
-    else
-        m_noticePending = true;
+    notify(secretStoreUnavailableTitle(), secretStoreUnavailableNotice());
 }
 
 // ---------------------------------------------------------------- files
@@ -235,24 +261,74 @@ HistoryListDO SettingsStore::decodeHistory(const QByteArray &stream)
     return HistoryListDO::fromJava(reader.read(stream));
 }
 
-Preferences SettingsStore::loadPreferences(const QString &file, const QString &backup, bool *unreadable)
+Preferences SettingsStore::loadPreferences(const QString &file, const QString &backup, LoadReport *report)
 {
-    if (unreadable)
-        *unreadable = false;
-    const bool mainExists = QFile::exists(file);
-    QFile in(mainExists ? file : backup);
-    if (!in.exists())
-        return Preferences();
-    try {
-        if (!in.open(QIODevice::ReadOnly))
-            throw JavaStreamException(in.errorString());
-        return decodePreferences(in.readAll());
-    } catch (const JavaStreamException &e) {
-        qWarning().noquote() << "The settings file" << in.fileName() << "cannot be read:" << e.what();
-        if (unreadable && mainExists)
-            *unreadable = true;
-        return Preferences();
+    LoadReport local;
+    LoadReport &r = report ? *report : local;
+    r = LoadReport();
+    for (const QString &path : {file, backup}) {
+        if (path.isEmpty() || !QFile::exists(path))
+            continue;
+        QFile in(path);
+        try {
+            if (!in.open(QIODevice::ReadOnly))
+                throw JavaStreamException(in.errorString());
+            Preferences loaded = decodePreferences(in.readAll());
+            r.loadedFrom = path;
+            return loaded;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "The settings file" << path << "cannot be read:" << e.what();
+            r.unreadable.append({path, QString::fromUtf8(e.what())});
+        }
     }
+    return Preferences();
+}
+
+QStringList SettingsStore::keptAsideFiles() const
+{
+    QMutexLocker lock(&m_noticeLock);
+    return m_keptAside;
+}
+
+QString SettingsStore::keepAside(const QString &path, const QString &reason)
+{
+    // A name of its own: an earlier unreadable file kept aside stays as it is.
+    QString target = path + QStringLiteral(".corrupt");
+    for (int n = 2; !QFile::rename(path, target); ++n) {
+        if (!QFile::exists(target)) {
+            qWarning().noquote() << "The unreadable file" << path << "cannot be kept aside";
+            return QString();
+        }
+        target = path + QStringLiteral(".corrupt-%1").arg(n);
+    }
+    QFile::setPermissions(target, OwnerOnlyFile);
+    qWarning().noquote() << "The unreadable file" << path << "is kept as" << target << "(" << reason << ")";
+    QMutexLocker lock(&m_noticeLock);
+    m_keptAside.append(target);
+    return target;
+}
+
+void SettingsStore::keepUnreadableSettings(const LoadReport &report)
+{
+    if (report.unreadable.isEmpty())
+        return;
+    // Each unreadable file is moved aside at once, so no later save can
+    // rotate it over the copy that did load or push a good backup out.
+    QStringList lines;
+    for (const auto &[path, reason] : report.unreadable) {
+        const QString kept = keepAside(path, reason);
+        if (kept.isEmpty() && path == m_settingsFilePath)
+            m_mainFileUnreadable = true;
+        lines << (kept.isEmpty() ? QStringLiteral("\"%1\" cannot be read (%2).").arg(path, reason)
+                                 : QStringLiteral("\"%1\" cannot be read (%2); it is kept as \"%3\".")
+                                       .arg(path, reason, kept));
+    }
+    lines << (report.loadedFrom.isEmpty()
+                  ? QStringLiteral("Peltar starts with the default settings: the saved connections are not listed.")
+                  : QStringLiteral("The settings were loaded from \"%1\" instead; changes made after it was "
+                                   "written are missing.")
+                        .arg(report.loadedFrom));
+    notify(unreadableSettingsTitle(), lines.join(QLatin1Char('\n')));
 }
 
 QByteArray SettingsStore::settingsBytesForFile() const
@@ -298,13 +374,13 @@ void SettingsStore::saveConnectionAsync(const ConnectionPtr &connection)
 void SettingsStore::startSave(const QByteArray &settings, const std::optional<QByteArray> &history,
                               const char *doneMessage)
 {
-    const bool setAside = std::exchange(m_mainFileUnreadable, false);
+    const bool keepMainFile = std::exchange(m_mainFileUnreadable, false);
     QMutexLocker lock(&m_saveLock);
     std::thread previous = std::move(m_lastSave);
-    m_lastSave = std::thread([this, previous = std::move(previous), settings, history, setAside, doneMessage]() mutable {
+    m_lastSave = std::thread([this, previous = std::move(previous), settings, history, keepMainFile, doneMessage]() mutable {
         if (previous.joinable())
             previous.join();
-        writeFiles(settings, history, setAside);
+        writeFiles(settings, history, keepMainFile);
         std::printf("%s\n", doneMessage);
         std::fflush(stdout);
     });
@@ -318,15 +394,16 @@ void SettingsStore::waitForSaves()
 }
 
 void SettingsStore::writeFiles(const QByteArray &settings, const std::optional<QByteArray> &history,
-                               bool setAsideUnreadable)
+                               bool keepMainFile)
 {
     if (!CertManager::ensureSettingsFolder(m_folder)) {
         qWarning().noquote() << "The settings folder" << m_folder << "cannot be made";
         return;
     }
-    // An unreadable settings file must not push a readable backup out.
-    if (QFile::exists(m_settingsFilePath))
-        moveOver(m_settingsFilePath, setAsideUnreadable ? unreadableFilePath() : m_backupFilePath);
+    // An unreadable settings file (one that could not be moved aside) must
+    // not push a readable backup out.
+    if (!keepMainFile && QFile::exists(m_settingsFilePath))
+        moveOver(m_settingsFilePath, m_backupFilePath);
     if (!writeAtomically(m_settingsFilePath, settings))
         qWarning().noquote() << "The settings file" << m_settingsFilePath << "cannot be written";
     if (history && !writeAtomically(m_historyFilePath, *history))
@@ -341,8 +418,20 @@ void SettingsStore::loadHistory()
     HistoryListDO fromFile;
     try {
         fromFile = decodeHistory(file.readAll());
-    } catch (const JavaStreamException &e) {
-        qWarning().noquote() << "The SQL history file cannot be read:" << e.what();
+    } catch (const std::exception &e) {
+        file.close();
+        // Kept aside, so the next history save starts a new file without
+        // destroying what may still be recovered from this one.
+        const QString reason = QString::fromUtf8(e.what());
+        const QString kept = keepAside(m_historyFilePath, reason);
+        notify(unreadableSettingsTitle(),
+               kept.isEmpty() ? QStringLiteral("The SQL history \"%1\" cannot be read (%2).").arg(m_historyFilePath, reason)
+                              : QStringLiteral("The SQL history \"%1\" cannot be read (%2); it is kept as \"%3\", "
+                                               "and the history starts anew.")
+                                    .arg(m_historyFilePath, reason, kept));
+        // Nothing more to read: this run's rows make the next file.
+        QMutexLocker lock(&m_historyLock);
+        m_historyLoaded = true;
         return;
     }
     QMutexLocker lock(&m_historyLock);
@@ -372,50 +461,72 @@ void SettingsStore::addSqlHistory(const SqlHistoryDO &row)
 
 // ---------------------------------------------------------------- secrets
 
-void SettingsStore::loadSecrets()
+void SettingsStore::noteSavedSecrets()
 {
-    auto read = [this](const QString &key, QString *secret) {
-        if (m_secretStoreDown)
-            return false;
-        switch (m_secrets->readSecret(key, secret)) {
-        case SecretStore::Status::Ok: m_secretsInStore.insert(key, *secret); return true;
-        case SecretStore::Status::NotFound: return false;
-        case SecretStore::Status::Unavailable: secretStoreUnavailable(); return false;
-        }
-        return false;
-    };
+    // Only noted here: each is read the first time it is needed, so a locked
+    // keyring never holds up the start.
     for (const ConnectionPtr &c : std::as_const(m_preferences.connectionsVector)) {
         // A stored form from an older file is used as it is, and moved to
         // the secret store at the next save.
-        QString secret;
-        if (c->isSavePassword() && c->storedPasswordForm().isEmpty() && read(connectionKey(c->getConnectionName()), &secret))
-            c->setSavedPassword(secret);
+        if (c->isSavePassword() && c->storedPasswordForm().isEmpty())
+            m_unreadSecrets.insert(connectionKey(c->getConnectionName()));
     }
+}
+
+bool SettingsStore::readSecret(const QString &key, QString *secret) const
+{
+    if (m_secretStoreDown)
+        return false;
+    switch (m_secrets->readSecret(key, secret)) {
+    case SecretStore::Status::Ok: m_secretsInStore.insert(key, *secret); return true;
+    case SecretStore::Status::NotFound: return false;
+    case SecretStore::Status::Unavailable: secretStoreUnavailable(); return false;
+    }
+    return false;
+}
+
+void SettingsStore::fillSavedPassword(ConnectionDO &record)
+{
+    const QString key = connectionKey(record.getConnectionName());
+    if (!record.isSavePassword() || !record.getPassword().isEmpty() || !m_unreadSecrets.remove(key))
+        return;
     QString secret;
-    if (m_preferences.serverKeyStorePassword == CertManager::defaultTrustedKeystorePassword()
-        && read(trustedKeystoreKey, &secret)) {
-        m_preferences.serverKeyStorePassword = EncryptDecrypt::encryptPassword(secret);
+    if (readSecret(key, &secret))
+        record.setPassword(secret);
+}
+
+std::optional<QString> SettingsStore::keystoreSecret(KeystoreSecret &kept, const QString &key) const
+{
+    if (std::exchange(kept.unread, false)) {
+        QString secret;
+        if (readSecret(key, &secret))
+            kept.secret = secret;
     }
-    if (m_preferences.clientKeyStorePassword == CertManager::defaultClientKeystorePassword()
-        && read(clientKeystoreKey, &secret)) {
-        m_preferences.clientKeyStorePassword = EncryptDecrypt::encryptPassword(secret);
-    }
+    return kept.secret;
 }
 
 void SettingsStore::storeSecrets()
 {
     QHash<QString, QString> wanted;
+    QSet<QString> untouched; // kept by saved connections, and not read in this run
     for (const ConnectionPtr &c : std::as_const(m_preferences.connectionsVector)) {
-        const QString password = c->isSavePassword() ? c->getPassword() : QString();
-        if (!password.isEmpty())
-            wanted.insert(connectionKey(c->getConnectionName()), password);
+        if (!c->isSavePassword())
+            continue;
+        const QString key = connectionKey(c->getConnectionName());
+        if (const QString password = c->getPassword(); !password.isEmpty())
+            wanted.insert(key, password);
+        else if (m_unreadSecrets.contains(key))
+            untouched.insert(key);
     }
-    if (const QString p = getServerKeyStorePassword(); p != CertManager::defaultTrustedKeystorePassword())
-        wanted.insert(trustedKeystoreKey, p);
-    if (const QString p = getClientKeyStorePassword(); p != CertManager::defaultClientKeystorePassword())
-        wanted.insert(clientKeystoreKey, p);
+    if (!m_trustedSecret.unread)
+        if (const QString p = getServerKeyStorePassword(); p != CertManager::defaultTrustedKeystorePassword())
+            wanted.insert(trustedKeystoreKey, p);
+    if (!m_clientSecret.unread)
+        if (const QString p = getClientKeyStorePassword(); p != CertManager::defaultClientKeystorePassword())
+            wanted.insert(clientKeystoreKey, p);
 
     for (auto it = wanted.cbegin(); it != wanted.cend() && !m_secretStoreDown; ++it) {
+        m_unreadSecrets.remove(it.key());
         const auto known = m_secretsInStore.constFind(it.key());
         if (known != m_secretsInStore.cend() && *known == it.value())
             continue;
@@ -424,24 +535,31 @@ void SettingsStore::storeSecrets()
         else
             secretStoreUnavailable();
     }
-    const QStringList held = m_secretsInStore.keys();
-    for (const QString &key : held) {
-        if (m_secretStoreDown || wanted.contains(key))
-            continue;
-        if (m_secrets->removeSecret(key) == SecretStore::Status::Ok)
+    // What no saved record keeps any more leaves the secret store: a deleted
+    // or renamed connection's password, read in this run or not.
+    QStringList stale;
+    for (auto it = m_secretsInStore.cbegin(); it != m_secretsInStore.cend(); ++it)
+        if (!wanted.contains(it.key()))
+            stale << it.key();
+    for (const QString &key : std::as_const(m_unreadSecrets))
+        if (!untouched.contains(key) && !wanted.contains(key))
+            stale << key;
+    for (const QString &key : std::as_const(stale)) {
+        if (m_secretStoreDown)
+            break;
+        if (m_secrets->removeSecret(key) == SecretStore::Status::Ok) {
             m_secretsInStore.remove(key);
-        else
+            m_unreadSecrets.remove(key);
+        } else {
             secretStoreUnavailable();
+        }
     }
 }
 
 namespace {
-// The default as it is, else the decoded stored form; the default when
-// that does not decode.
-QString keystorePassword(const QString &stored, const QString &fallback, const char *which)
+// The decoded stored form; the default when that does not decode.
+QString decodedKeystorePassword(const QString &stored, const QString &fallback, const char *which)
 {
-    if (stored == fallback)
-        return fallback;
     try {
         return EncryptDecrypt::decryptPassword(stored);
     } catch (const StoredPasswordException &e) {
@@ -453,19 +571,24 @@ QString keystorePassword(const QString &stored, const QString &fallback, const c
 
 QString SettingsStore::getServerKeyStorePassword() const
 {
-    return keystorePassword(m_preferences.serverKeyStorePassword, CertManager::defaultTrustedKeystorePassword(),
-                            "trusted");
+    const QString fallback = CertManager::defaultTrustedKeystorePassword();
+    if (m_preferences.serverKeyStorePassword == fallback)
+        return keystoreSecret(m_trustedSecret, trustedKeystoreKey).value_or(fallback);
+    return decodedKeystorePassword(m_preferences.serverKeyStorePassword, fallback, "trusted");
 }
 
 void SettingsStore::setServerKeyStorePassword(const QString &password)
 {
+    m_trustedSecret = KeystoreSecret{false, std::nullopt};
     m_preferences.serverKeyStorePassword = EncryptDecrypt::encryptPassword(password);
 }
 
 QString SettingsStore::getClientKeyStorePassword() const
 {
-    return keystorePassword(m_preferences.clientKeyStorePassword, CertManager::defaultClientKeystorePassword(),
-                            "client");
+    const QString fallback = CertManager::defaultClientKeystorePassword();
+    if (m_preferences.clientKeyStorePassword == fallback)
+        return keystoreSecret(m_clientSecret, clientKeystoreKey).value_or(fallback);
+    return decodedKeystorePassword(m_preferences.clientKeyStorePassword, fallback, "client");
 }
 
 // ---------------------------------------------------------------- connections

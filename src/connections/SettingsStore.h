@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QFont>
 #include <QMutex>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -53,21 +55,35 @@ public:
     const QString &settingsFilePath() const { return m_settingsFilePath; }
     const QString &backupFilePath() const { return m_backupFilePath; }
     const QString &historyFilePath() const { return m_historyFilePath; }
-    // Where an unreadable settings file is kept aside at the next save.
-    QString unreadableFilePath() const { return m_settingsFilePath + QStringLiteral(".corrupt"); }
+    // The files this store found unreadable, under the names they were kept
+    // aside as (the file's name + ".corrupt", or ".corrupt-2", ... when that
+    // is taken), in the order found.
+    QStringList keptAsideFiles() const;
 
     // The shared settings record; changes reach the file at the next save.
     Preferences &preferences() { return m_preferences; }
 
-    // Told once per run when the secret store does not answer (the shell
-    // shows it). A notice from before the receiver was set is passed on then.
-    void setNoticeReceiver(std::function<void(const QString &)> receiver);
+    // What the user has to be told (the main window shows it): a settings or
+    // history file that cannot be read, and, once per run, a secret store
+    // that does not answer. Called on the thread that found it; notices from
+    // before the receiver was set are passed on then.
+    using NoticeReceiver = std::function<void(const QString &title, const QString &text)>;
+    void setNoticeReceiver(NoticeReceiver receiver);
+    static QString secretStoreUnavailableTitle();
     static QString secretStoreUnavailableNotice();
+    static QString unreadableSettingsTitle();
 
     // --- files
-    // The settings file, or its backup when it is missing; defaults when
-    // neither loads. unreadable: set when the file existed and did not load.
-    static Preferences loadPreferences(const QString &file, const QString &backup, bool *unreadable = nullptr);
+    // What loading found: the file the settings came from (empty for the
+    // defaults), and each file that was there and did not load, with why.
+    struct LoadReport
+    {
+        QString loadedFrom;
+        QList<QPair<QString, QString>> unreadable;
+    };
+    // The settings file; its backup when the file is missing or cannot be
+    // read; defaults when neither loads. Reads only: nothing is moved.
+    static Preferences loadPreferences(const QString &file, const QString &backup, LoadReport *report = nullptr);
     // Writes the settings and then the SQL history.
     void saveAsync();
     // Adds the connection to the saved list now and writes the settings.
@@ -137,7 +153,16 @@ public:
     bool isConfirmDeleteAttribute() const { return m_preferences.confirmDeleteAttribute; }
     void setConfirmDeleteAttribute(bool) { m_preferences.confirmDeleteAttribute = false; }
 
-    // --- keystore passwords (the default, or a password kept in the secret store)
+    // --- remembered passwords
+    // Puts the record's remembered password into it, read from the secret
+    // store the first time the connection needs it (a connect, an edit, a
+    // copy), never at start-up, where a locked keyring would hold the window
+    // up. Nothing for a record that has its password or keeps none; without
+    // a secret store the record stays without, and the caller asks the user.
+    void fillSavedPassword(ConnectionDO &record);
+
+    // --- keystore passwords (the default, or a password kept in the secret
+    // store, read when first asked for)
     QString getServerKeyStorePassword() const;
     void setServerKeyStorePassword(const QString &password);
     QString getClientKeyStorePassword() const;
@@ -170,18 +195,31 @@ private:
     const ConnectionPreferences *connectionPreferences(const QString &conn) const;
     QStringList recentList(const QString &conn, QStringList ConnectionPreferences::*list) const;
 
-    void loadSecrets();
+    // A keystore password the secret store may hold, read on first use.
+    struct KeystoreSecret
+    {
+        bool unread = true;
+        std::optional<QString> secret;
+    };
+    void noteSavedSecrets();
+    bool readSecret(const QString &key, QString *secret) const;
+    std::optional<QString> keystoreSecret(KeystoreSecret &kept, const QString &key) const;
     void storeSecrets();
-    void secretStoreUnavailable();
+    void secretStoreUnavailable() const;
+    void notify(const QString &title, const QString &text) const;
+    void keepUnreadableSettings(const LoadReport &report);
+    QString keepAside(const QString &path, const QString &reason);
     QByteArray settingsBytesForFile() const;
     void startSave(const QByteArray &settings, const std::optional<QByteArray> &history, const char *doneMessage);
-    void writeFiles(const QByteArray &settings, const std::optional<QByteArray> &history, bool setAsideUnreadable);
+    void writeFiles(const QByteArray &settings, const std::optional<QByteArray> &history, bool keepMainFile);
 
     QString m_folder;
     QString m_settingsFilePath;
     QString m_backupFilePath;
     QString m_historyFilePath;
     Preferences m_preferences;
+    // An unreadable settings file that could not be moved aside: the next
+    // save must not rotate it over a good backup.
     bool m_mainFileUnreadable = false;
 
     mutable QMutex m_historyLock;
@@ -189,11 +227,17 @@ private:
     bool m_historyLoaded = false;
 
     std::shared_ptr<SecretStore> m_secrets;
-    QHash<QString, QString> m_secretsInStore;  // what this run knows the secret store holds
-    bool m_secretStoreDown = false;
-    bool m_noticeGiven = false;
-    bool m_noticePending = false;
-    std::function<void(const QString &)> m_noticeReceiver;
+    mutable QHash<QString, QString> m_secretsInStore; // what this run knows the secret store holds
+    QSet<QString> m_unreadSecrets;  // saved connections' keys whose secret has not been needed yet
+    mutable KeystoreSecret m_trustedSecret;
+    mutable KeystoreSecret m_clientSecret;
+    mutable bool m_secretStoreDown = false;
+    mutable bool m_secretNoticeGiven = false;
+
+    mutable QMutex m_noticeLock;
+    mutable NoticeReceiver m_noticeReceiver;
+    mutable QList<QPair<QString, QString>> m_pendingNotices;
+    QStringList m_keptAside;
 
     QMutex m_saveLock;
     std::thread m_lastSave;  // each save joins the one before it

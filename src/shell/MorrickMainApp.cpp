@@ -15,6 +15,7 @@
 #include "shell/MainWindowActions.h"
 #include "shell/PreferenceStore.h"
 #include "ui/Prompts.h"
+#include "platform/UiHandoff.h"
 #include "session/SessionLog.h"
 #include "ui/TextFileDocument.h"
 #include "sql/workspace/CSourceHighlighter.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -112,6 +114,17 @@ private:
     QTableView *m_table;
 };
 
+// A notice of the settings store in a message box over the window; not
+// waited on, so the window goes on working while the user reads it.
+void showStoreNotice(QWidget *window, const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("settingsNotice"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 void centreOnPrimaryScreen(QWidget *window)
 {
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -128,6 +141,12 @@ MorrickMainApp::MorrickMainApp(QWidget *startupShell) : QMainWindow(nullptr), m_
     QApplication::setWindowIcon(ImageCache::icon(QStringLiteral("images/VantrelIcon_16x16.ico")));
     if (!settingsStore)
         settingsStore = SettingsStore::getInstance();
+    // What the settings store has to tell (a settings file that could not be
+    // read, a secret store that does not answer) is shown, not only logged;
+    // a notice found before now comes as soon as the window is up.
+    settingsStore->setNoticeReceiver([window = QPointer<MorrickMainApp>(this)](const QString &title, const QString &text) {
+        UiHandoff::async(window, [window, title, text] { showStoreNotice(window, title, text); });
+    });
     SessionLog::setLogToFileSource([] { return settingsStore && settingsStore->preferences().logToFile; });
     ExportJob::setEditorSettings(settingsStore);
     iconCache = IconCursorCache::instance();
@@ -145,6 +164,9 @@ MorrickMainApp::~MorrickMainApp()
 {
     if (mainShell == this)
         mainShell = nullptr;
+    // Later notices wait for the next window.
+    if (settingsStore)
+        settingsStore->setNoticeReceiver({});
 }
 
 QString MorrickMainApp::fontSettingsFile()

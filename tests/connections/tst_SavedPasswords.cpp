@@ -61,7 +61,9 @@ private Q_SLOTS:
         QCOMPARE(keychain->readSecret("connection:prod", &secret), SecretStore::Status::Ok);
         QCOMPARE(secret, QString("Kz9-secret"));
         SettingsStore again(dir.path(), keychain);
-        QCOMPARE(again.findConnection("prod")->getPassword(), QString("Kz9-secret"));
+        const ConnectionPtr prod = again.findConnection("prod");
+        again.fillSavedPassword(*prod);
+        QCOMPARE(prod->getPassword(), QString("Kz9-secret"));
         QVERIFY(again.deleteConnection("prod"));
         again.waitForSaves();
         QCOMPARE(keychain->readSecret("connection:prod", &secret), SecretStore::Status::NotFound);
@@ -90,7 +92,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         SettingsStore store(dir.path(), keychain);
         QStringList notices;
-        store.setNoticeReceiver([&](const QString &text) { notices.append(text); });
+        store.setNoticeReceiver([&](const QString &, const QString &text) { notices.append(text); });
         auto c = std::make_shared<ConnectionDO>();
         c->setConnectionName("prod");
         c->setSavePassword(true);

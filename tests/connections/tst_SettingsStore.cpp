@@ -15,6 +15,7 @@ class MemorySecretStore : public SecretStore
 public:
     QHash<QString, QString> secrets;
     bool available = true;
+    int reads = 0;
 
     Status writeSecret(const QString &key, const QString &secret) override
     {
@@ -25,6 +26,7 @@ public:
     }
     Status readSecret(const QString &key, QString *secret) override
     {
+        ++reads;
         if (!available)
             return Status::Unavailable;
         if (!secrets.contains(key))
@@ -175,28 +177,98 @@ private Q_SLOTS:
         QCOMPARE(store()->getCurrentConnectionName(), QString("first"));
     }
 
-    void unreadableFileNeverPushesOutAGoodBackup()
+    // What loads when "connections.dat" or its backup cannot be read, what
+    // the user is told, and that no save destroys the copy that loaded.
+    void unreadableSettingsFiles_data()
     {
-        auto s = store();
-        s->saveConnectionAsync(connection("keep"));
-        s->saveAsync();
-        s.reset();
-        const QByteArray garbage("\xac\xed\x00\x05garbage", 11);
-        put(m_folder + "/connections.dat", garbage);
+        QTest::addColumn<QString>("main"); // "good", "truncated", "garbage" or "missing"
+        QTest::addColumn<QString>("backup");
+        QTest::addColumn<QString>("loaded"); // the connection listed after the load, "" for defaults
+        QTest::addColumn<int>("keptAside");
+        QTest::newRow("truncated file, good backup") << "truncated" << "good" << "backup" << 1;
+        QTest::newRow("garbage file, good backup") << "garbage" << "good" << "backup" << 1;
+        QTest::newRow("truncated file, no backup") << "truncated" << "missing" << "" << 1;
+        QTest::newRow("both unreadable") << "garbage" << "truncated" << "" << 2;
+        QTest::newRow("no file, unreadable backup") << "missing" << "garbage" << "" << 1;
+        QTest::newRow("good file, unreadable backup") << "good" << "garbage" << "main" << 0;
+    }
+    void unreadableSettingsFiles()
+    {
+        QFETCH(QString, main);
+        QFETCH(QString, backup);
+        QFETCH(QString, loaded);
+        QFETCH(int, keptAside);
+        QVERIFY(CertManager::ensureSettingsFolder(m_folder));
+        const auto bytesFor = [](const QString &kind, const QString &connectionName) {
+            Preferences p;
+            p.connectionsVector.append(connection(connectionName));
+            const QByteArray good = SettingsStore::encodePreferences(p);
+            if (kind == "good")
+                return good;
+            if (kind == "truncated")
+                return good.left(good.size() / 2);
+            return QByteArray("\xac\xed\x00\x05garbage", 11);
+        };
+        const QString mainPath = m_folder + "/connections.dat";
+        const QString backupPath = m_folder + "/connections.dat.bak";
+        QHash<QString, QByteArray> written;
+        if (main != "missing")
+            put(mainPath, written[mainPath] = bytesFor(main, "main"));
+        if (backup != "missing")
+            put(backupPath, written[backupPath] = bytesFor(backup, "backup"));
 
-        bool unreadable = false;
-        SettingsStore::loadPreferences(m_folder + "/connections.dat", m_folder + "/connections.dat.bak", &unreadable);
-        QVERIFY(unreadable);
-        auto after = store();
-        QVERIFY(!after->connectionExists("keep")); // defaults, as the file did not load
-        after->saveAsync();
-        after->waitForSaves();
-        // The good copy survives, the unreadable file is kept aside, and the
-        // settings file is readable again.
-        QVERIFY(SettingsStore::loadPreferences(after->backupFilePath(), {}).connectionsVector.size() == 1);
-        QCOMPARE(contents(after->unreadableFilePath()), garbage);
-        SettingsStore::loadPreferences(after->settingsFilePath(), {}, &unreadable);
-        QVERIFY(!unreadable);
+        QList<QPair<QString, QString>> notices;
+        auto s = store();
+        s->setNoticeReceiver([&](const QString &title, const QString &text) { notices.append({title, text}); });
+        s->preferences().variable1 = true; // no samples in the lists compared below
+        QCOMPARE(names(s->getConnections()), loaded.isEmpty() ? QStringList() : QStringList{loaded});
+
+        // Every unreadable file is kept aside with its bytes, and the user is
+        // told once, in words that name it and what was loaded instead.
+        const QStringList kept = s->keptAsideFiles();
+        QCOMPARE(kept.size(), keptAside);
+        for (const QString &file : kept) {
+            const QString original = file.left(file.lastIndexOf(".corrupt"));
+            QCOMPARE(contents(file), written.value(original));
+            QVERIFY(!QFile::exists(original));
+        }
+        QCOMPARE(notices.size(), keptAside ? 1 : 0);
+        if (keptAside) {
+            QCOMPARE(notices[0].first, SettingsStore::unreadableSettingsTitle());
+            for (const QString &file : kept)
+                QVERIFY2(notices[0].second.contains(file), qPrintable(notices[0].second));
+            QCOMPARE(notices[0].second.contains("default settings"), loaded.isEmpty());
+            if (loaded == "backup")
+                QVERIFY(notices[0].second.contains("loaded from \"" + backupPath + "\""));
+        }
+
+        // Two saves later the settings that loaded are still on disk, in the
+        // file and in its backup.
+        s->saveConnectionAsync(connection("added"));
+        s->saveAsync();
+        s->waitForSaves();
+        SettingsStore::LoadReport report;
+        QStringList expected = loaded.isEmpty() ? QStringList() : QStringList{loaded};
+        expected << "added";
+        QCOMPARE(names(SettingsStore::loadPreferences(mainPath, {}, &report).connectionsVector), expected);
+        QVERIFY(report.unreadable.isEmpty());
+        QCOMPARE(names(SettingsStore::loadPreferences(backupPath, {}, &report).connectionsVector), expected);
+        QVERIFY(report.unreadable.isEmpty());
+        for (const QString &file : kept)
+            QVERIFY(QFile::exists(file));
+    }
+
+    void aSecondUnreadableFileKeepsTheFirst()
+    {
+        QVERIFY(CertManager::ensureSettingsFolder(m_folder));
+        const QString mainPath = m_folder + "/connections.dat";
+        put(mainPath, "first unreadable");
+        store()->saveAsync();
+        put(mainPath, "second unreadable");
+        auto s = store();
+        QCOMPARE(s->keptAsideFiles(), QStringList{mainPath + ".corrupt-2"});
+        QCOMPARE(contents(mainPath + ".corrupt"), QByteArray("first unreadable"));
+        QCOMPARE(contents(mainPath + ".corrupt-2"), QByteArray("second unreadable"));
     }
 
     void saveConnectionAsyncAddsAtOnceAndSavesInOrder()
@@ -253,15 +325,23 @@ private Q_SLOTS:
         QCOMPARE(SettingsStore::decodeHistory(contents(next->historyFilePath())).sqlHistoryList.size(), 50);
     }
 
-    void corruptHistoryIsReplacedAtTheNextSave()
+    void corruptHistoryIsKeptAsideAndReplaced()
     {
         QVERIFY(CertManager::ensureSettingsFolder(m_folder));
         put(m_folder + "/history.dat", "nonsense");
+        put(m_folder + "/history.dat.corrupt", "an older one");
         auto s = store();
+        QStringList notices;
+        s->setNoticeReceiver([&](const QString &, const QString &text) { notices.append(text); });
         s->addSqlHistory({"t", "c", "select", "", "ok"});
+        s->saveAsync();
         s->saveAsync();
         s->waitForSaves();
         QCOMPARE(SettingsStore::decodeHistory(contents(s->historyFilePath())).sqlHistoryList.size(), 1);
+        QCOMPARE(contents(m_folder + "/history.dat.corrupt-2"), QByteArray("nonsense"));
+        QCOMPARE(contents(m_folder + "/history.dat.corrupt"), QByteArray("an older one"));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices[0].contains(m_folder + "/history.dat.corrupt-2"));
     }
 
     void recentLists()
@@ -340,12 +420,58 @@ private Q_SLOTS:
         s.reset();
 
         auto again = store();
-        QCOMPARE(again->findConnection("prod")->getPassword(), QString("t0p-secret"));
+        const ConnectionPtr prod = again->findConnection("prod");
+        QVERIFY(prod->getPassword().isEmpty()); // read when needed, not at start-up
+        again->fillSavedPassword(*prod);
+        QCOMPARE(prod->getPassword(), QString("t0p-secret"));
         QVERIFY(again->findConnection("nosave")->getPassword().isEmpty());
         // A deleted connection's password leaves the secret store too.
         QVERIFY(again->deleteConnection("prod"));
         again->waitForSaves();
         QVERIFY(!m_secrets->secrets.contains("connection:prod"));
+    }
+
+    void secretsAreReadWhenNeededNotAtStartUp()
+    {
+        {
+            auto s = store();
+            for (const char *name : {"a", "b", "gone"}) {
+                auto c = connection(name);
+                c->setSavePassword(true);
+                c->setPassword(QStringLiteral("pw-") + name);
+                s->saveConnectionAsync(c);
+            }
+            s->setServerKeyStorePassword("trusted-pw");
+            s->saveAsync();
+        }
+        QCOMPARE(m_secrets->secrets.size(), 4);
+        m_secrets->reads = 0;
+
+        // Starting and saving read nothing and keep every secret.
+        auto s = store();
+        s->saveAsync();
+        s->waitForSaves();
+        QCOMPARE(m_secrets->reads, 0);
+        QCOMPARE(m_secrets->secrets.size(), 4);
+
+        // Each is read once, the first time it is needed.
+        const ConnectionPtr a = s->findConnection("a");
+        s->fillSavedPassword(*a);
+        s->fillSavedPassword(*a);
+        QCOMPARE(a->getPassword(), QString("pw-a"));
+        QCOMPARE(s->getServerKeyStorePassword(), QString("trusted-pw"));
+        QCOMPARE(s->getServerKeyStorePassword(), QString("trusted-pw"));
+        QCOMPARE(m_secrets->reads, 2);
+
+        // A deleted connection's secret goes even though it was never read;
+        // one renamed after its read moves to the new name.
+        a->setConnectionName("renamed");
+        QVERIFY(s->deleteConnection("gone"));
+        s->waitForSaves();
+        QCOMPARE(m_secrets->reads, 2);
+        QCOMPARE(QSet<QString>(m_secrets->secrets.keyBegin(), m_secrets->secrets.keyEnd()),
+                 QSet<QString>({"connection:renamed", "connection:b", "keystore:trusted"}));
+        QCOMPARE(m_secrets->secrets.value("connection:renamed"), QString("pw-a"));
     }
 
     void oldStoredFormIsReadAndMoved()
@@ -369,7 +495,10 @@ private Q_SLOTS:
         QCOMPARE(m_secrets->secrets.value("connection:legacy"), QString("from-old-file"));
         QVERIFY(!contents(s->settingsFilePath()).contains(EncryptDecrypt::encryptPassword("from-old-file").toLatin1()));
         s.reset();
-        QCOMPARE(store()->findConnection("legacy")->getPassword(), QString("from-old-file"));
+        auto next = store();
+        const ConnectionPtr legacy = next->findConnection("legacy");
+        next->fillSavedPassword(*legacy);
+        QCOMPARE(legacy->getPassword(), QString("from-old-file"));
     }
 
     void withoutASecretStoreTheUserIsToldOnce()
@@ -377,7 +506,7 @@ private Q_SLOTS:
         m_secrets->available = false;
         auto s = store();
         QStringList notices;
-        s->setNoticeReceiver([&](const QString &text) { notices.append(text); });
+        s->setNoticeReceiver([&](const QString &, const QString &text) { notices.append(text); });
         auto c = connection("prod");
         c->setSavePassword(true);
         c->setPassword("pw-123");

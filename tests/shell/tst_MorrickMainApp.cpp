@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QApplication>
@@ -30,6 +31,33 @@
 #include <QToolButton>
 
 namespace {
+
+// The secret store of a desktop without one: every call fails.
+class AbsentSecrets : public SecretStore
+{
+public:
+    Status writeSecret(const QString &, const QString &) override { return Status::Unavailable; }
+    Status readSecret(const QString &, QString *) override { return Status::Unavailable; }
+    Status removeSecret(const QString &) override { return Status::Unavailable; }
+};
+
+// The settings store's message box once it is up (the window does not wait
+// on it), closed with OK; its text, or nothing when none came.
+QString closeNoticeBox(int waitMs = 5000)
+{
+    QMessageBox *box = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("settingsNotice") && w->isVisible())
+                box = qobject_cast<QMessageBox *>(w);
+        return box != nullptr;
+    }, waitMs);
+    if (!box)
+        return QString();
+    const QString text = box->windowTitle() + QLatin1Char('|') + box->text();
+    box->button(QMessageBox::Ok)->click();
+    return text;
+}
 
 ConnectionPtr record(const QString &name, const QString &bindDn = QString())
 {
@@ -61,6 +89,8 @@ private Q_SLOTS:
     void bottomPane();
     void fontChoiceIsWrittenAndRestored();
     void resultTableEditing();
+    void unreadableSettingsAreShownInAMessageBox();
+    void missingSecretStoreIsShownOncePerRun();
 
 private:
     MorrickMainApp *makeWindow();
@@ -169,10 +199,10 @@ void TestMorrickMainApp::closingWithoutSessionsNeverAsks()
     QVERIFY(window->close());
     QCOMPARE(asked, 0);
     m_store->waitForSaves();
-    bool unreadable = true;
-    SettingsStore::loadPreferences(settingsFile(), settingsFile() + ".bak", &unreadable);
-    QVERIFY(QFileInfo::exists(settingsFile()));
-    QVERIFY(!unreadable);
+    SettingsStore::LoadReport report;
+    SettingsStore::loadPreferences(settingsFile(), settingsFile() + ".bak", &report);
+    QCOMPARE(report.loadedFrom, settingsFile());
+    QVERIFY(report.unreadable.isEmpty());
 }
 
 void TestMorrickMainApp::confirmExitCancelKeepsEverything()
@@ -434,6 +464,66 @@ void TestMorrickMainApp::resultTableEditing()
     MorrickMainApp::fitFirstColumn(&composite, &one);
     QCOMPARE(one.size(), QSize(300, 200));
     QCOMPARE(one.columnWidth(0), 300 - 2 * one.frameWidth());
+}
+
+
+void TestMorrickMainApp::unreadableSettingsAreShownInAMessageBox()
+{
+    // Last run's settings went to the backup; the file itself was cut short.
+    Preferences last;
+    last.connectionsVector.append(record("Kept"));
+    const QByteArray good = SettingsStore::encodePreferences(last);
+    QFile bak(settingsFile() + ".bak");
+    QVERIFY(bak.open(QIODevice::WriteOnly));
+    bak.write(good);
+    bak.close();
+    QFile truncated(settingsFile());
+    QVERIFY(truncated.open(QIODevice::WriteOnly));
+    truncated.write(good.left(good.size() / 2));
+    truncated.close();
+
+    m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
+    m_store->preferences().logToFile = false;
+    m_store->preferences().showConfirmExit = false;
+    MorrickMainApp::settingsStore = m_store.get();
+    QVERIFY(m_store->connectionExists("Kept"));
+    makeWindow();
+    const QString shown = closeNoticeBox();
+    QVERIFY2(shown.startsWith(SettingsStore::unreadableSettingsTitle() + "|"), qPrintable(shown));
+    QVERIFY(shown.contains(settingsFile() + ".corrupt"));
+    QVERIFY(shown.contains("loaded from \"" + settingsFile() + ".bak\""));
+}
+
+void TestMorrickMainApp::missingSecretStoreIsShownOncePerRun()
+{
+    // Last run kept a password; this desktop has no secret store.
+    auto remembered = record("Remembered", "cn=admin,dc=example,dc=com");
+    remembered->setSavePassword(true);
+    remembered->setPassword("kept-before");
+    m_store->saveConnectionAsync(remembered);
+    m_store->waitForSaves();
+    m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<AbsentSecrets>());
+    m_store->preferences().logToFile = false;
+    m_store->preferences().showConfirmExit = false;
+    MorrickMainApp::settingsStore = m_store.get();
+    makeWindow();
+    // Nothing is read at start-up, so there is nothing to tell yet.
+    QVERIFY(closeNoticeBox(300).isEmpty());
+
+    auto first = record("First", "cn=admin,dc=example,dc=com");
+    first->setSavePassword(true);
+    first->setPassword("typed-1");
+    m_store->saveConnectionAsync(first);
+    const QString shown = closeNoticeBox();
+    QCOMPARE(shown, SettingsStore::secretStoreUnavailableTitle() + "|" + SettingsStore::secretStoreUnavailableNotice());
+
+    auto second = record("Second", "cn=admin,dc=example,dc=com");
+    second->setSavePassword(true);
+    second->setPassword("typed-2");
+    m_store->saveConnectionAsync(second);
+    m_store->saveAsync();
+    QVERIFY(closeNoticeBox(300).isEmpty());
+    m_store->waitForSaves();
 }
 
 QTEST_MAIN(TestMorrickMainApp)
