@@ -96,6 +96,8 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
     const ConnectionDO &record = attempt.record();
     if (showProgress)
         opener.reportProgress(1, true, true, QStringLiteral("Reading KeyStore.."), testOnly);
+    // A default keystore deleted since start-up comes back as on a first run.
+    CertManager::ensureDefaultKeystores();
     const CertManager::KeystoreSettings keystores = currentKeystores();
     if (showProgress)
         opener.reportProgress(2, true, true, QStringLiteral("Initializing SSL/TLS Connection ..."), testOnly);
@@ -198,8 +200,6 @@ void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const 
         throw initialisationError(QStringLiteral("No valid keystore files available"));
     if (trustedPath && !QFile::exists(*trustedPath))
         throw initialisationError(doesNotExist(*trustedPath));
-    if (clientPath && clientPassword && !QFile::exists(*clientPath))
-        throw initialisationError(doesNotExist(*clientPath));
     const bool clientKeys = clientPath && clientPassword && !clientPassword->isEmpty();
     if (!trustedPath)
         trustedPath = clientPath;
@@ -214,11 +214,21 @@ void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const 
         std::fflush(stdout);
     }
 
+    // The client keystore only offers the user's certificate to a server
+    // that asks for one: one that is missing or does not open means no
+    // certificate is offered, never a connection that cannot be made.
     QList<TlsClientIdentity> identities;
     if (clientKeys) {
-        Keystore client(clientType.value_or(QString(StaticText::GKR)));
-        client.load(*clientPath, *clientPassword);
-        identities = TlsClientIdentity::fromKeystore(client, *clientPassword);
+        try {
+            if (!QFile::exists(*clientPath))
+                throw KeystoreException(KeystoreException::Io, doesNotExist(*clientPath));
+            Keystore client(clientType.value_or(QString(StaticText::GKR)));
+            client.load(*clientPath, *clientPassword);
+            identities = TlsClientIdentity::fromKeystore(client, *clientPassword);
+        } catch (const KeystoreException &e) {
+            std::fprintf(stderr, "No client certificate is offered: the client keystore %s does not open: %s\n",
+                         qPrintable(*clientPath), e.what());
+        }
     }
 
     // The trusted keystore opens with the password the settings keep; a

@@ -34,10 +34,11 @@ public:
     // password prompt counts as cancelled and a certificate as refused).
     static TlsPrompts *prompts();
 
-    // Throws TlsException "SSL Initialisation error: ..." for missing
-    // keystore files, KeystoreException when the client keystore does not
-    // open with its password, and ConnectAbandoned when the user cancels
-    // the trusted keystore's password prompt. A trusted type left absent is
+    // Throws TlsException "SSL Initialisation error: ..." when there is no
+    // keystore path or the trusted keystore file is missing, and
+    // ConnectAbandoned when the user cancels the trusted keystore's password
+    // prompt. A client keystore that is missing or does not open with its
+    // password offers no client certificate. A trusted type left absent is
     // "GKR"; a trusted path left absent is the client path.
     static void initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
                                const std::optional<QString> &trustedPassword,

@@ -10,6 +10,7 @@
 #include "connections/TlsSocketFactory.h"
 #include "connections/UnknownCertificateDialog.h"
 #include "platform/Keystore.h"
+#include "platform/UiHandoff.h"
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
         // Every test starts from the default keystores of a first run.
         QFile::remove(CertManager::defaultTrustedKeystorePath());
         QFile::remove(CertManager::defaultClientKeystorePath());
+        QFile::remove(CertManager::certificateSettingsFile());
         CertManager::ensureDefaultKeystores();
         m_asked.clear();
         m_answer = nullptr;
@@ -176,10 +178,67 @@ private Q_SLOTS:
         QStringList types{QStringLiteral("GKR"), QStringLiteral("jks")};
         QCOMPARE(CertManager::listKeystoreTypes(types), (QStringList{"GKR", "jks", "JKS"}));
 
-        // Only a missing trusted keystore makes a run create them.
-        QVERIFY(QFile::remove(CertManager::defaultClientKeystorePath()));
-        CertManager::ensureDefaultKeystores();
-        QVERIFY(!QFile::exists(CertManager::defaultClientKeystorePath()));
+        // Each missing keystore is made on its own; one that is there is left as it is.
+        for (const QString &missing : {CertManager::defaultClientKeystorePath(), CertManager::defaultTrustedKeystorePath()}) {
+            const QString other = missing == CertManager::defaultClientKeystorePath()
+                                      ? CertManager::defaultTrustedKeystorePath()
+                                      : CertManager::defaultClientKeystorePath();
+            QFile otherFile(other);
+            QVERIFY(otherFile.open(QIODevice::ReadOnly));
+            const QByteArray kept = otherFile.readAll();
+            otherFile.close();
+            QVERIFY(QFile::remove(missing));
+            CertManager::ensureDefaultKeystores();
+            Keystore made(QStringLiteral("JKS"));
+            made.load(missing, missing == CertManager::defaultClientKeystorePath() ? QStringLiteral("brindolque")
+                                                                                   : QStringLiteral("tulpwerd"));
+            QVERIFY(made.isCertificateEntry(QStringLiteral("Test Certificate")));
+            QVERIFY(otherFile.open(QIODevice::ReadOnly));
+            QCOMPARE(otherFile.readAll(), kept);
+        }
+    }
+
+    // The client keystore only offers a certificate to a server that asks
+    // for one: when it cannot be opened, none is offered and the connection
+    // goes on.
+    void clientKeystoreThatDoesNotOpen_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("deleted after start-up") << "deleted";
+        QTest::newRow("damaged") << "damaged";
+        QTest::newRow("another password") << "password";
+        QTest::newRow("missing where the settings put it") << "elsewhere";
+    }
+    void clientKeystoreThatDoesNotOpen()
+    {
+        QFETCH(QString, state);
+        const QString client = CertManager::defaultClientKeystorePath();
+        if (state == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(client));
+        } else if (state == QLatin1String("damaged")) {
+            QFile f(client);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("not a keystore");
+        } else if (state == QLatin1String("password")) {
+            Keystore k(CertManager::preferredKeystoreType());
+            k.load(client, CertManager::defaultClientKeystorePassword());
+            k.store(client, QStringLiteral("not the settings' one"));
+        } else {
+            QFile settings(CertManager::certificateSettingsFile());
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write((CertManager::defaultTrustedKeystorePath() + QStringLiteral("\n") + m_home.filePath("gone")
+                            + QStringLiteral("\nJKS\nJKS")).toLatin1());
+        }
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        std::exception_ptr error;
+        auto attempt = open(record(s.ldapsPort), &error);
+        QVERIFY2(!error, qPrintable(UiHandoff::exceptionText(error)));
+        QVERIFY(attempt->connection() && attempt->connection()->isBound());
+        QCOMPARE(warnings().size(), 1);
+        QVERIFY(errors().isEmpty());
+        // A deleted default keystore is made again, as on a first run.
+        if (state == QLatin1String("deleted"))
+            QVERIFY(QFile::exists(client));
     }
 
     // First of the prompting tests: the "incorrect" notice belongs to every
