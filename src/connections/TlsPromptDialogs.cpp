@@ -59,6 +59,29 @@ void TlsPromptDialogs::showKeystoreMissing(QObject *parent)
     });
 }
 
+void TlsPromptDialogs::showKeystoreUnreadable(QObject *parent, const QString &path, const QString &reason)
+{
+    const PromptRequest request{QStringLiteral("MessageBox"), QStringLiteral("Invalid Keystore"),
+                                keystoreUnreadableText(path), reason};
+    QPointer<QObject> owner(parent);
+    UiHandoff::sync(QCoreApplication::instance(), [&] {
+        Prompts::ask(request, [&] {
+            QMessageBox box(QMessageBox::Critical, request.title, request.message + QStringLiteral("\n\n") + reason,
+                            QMessageBox::Ok, ownerOf(owner));
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+            return int(DialogCode::Ok);
+        });
+    });
+}
+
+QString TlsPromptDialogs::keystoreUnreadableText(const QString &path)
+{
+    return QStringLiteral("The trusted keystore \"%1\" cannot be read. Until it is mended or replaced, no server "
+                          "certificate is known from it and none can be stored in it.")
+        .arg(path);
+}
+
 TlsPrompts::Trust TlsPromptDialogs::askTrust(QObject *parent, const TlsPeerCheck &check)
 {
     switch (UnknownCertificateDialog::ask(qobject_cast<QWidget *>(parent), check)) {

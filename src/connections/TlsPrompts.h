@@ -30,6 +30,9 @@ public:
     virtual std::optional<QString> askKeystorePassword(QObject *parent, bool retry) = 0;
     // "Invalid Keystore": the keystore file does not exist.
     virtual void showKeystoreMissing(QObject *parent) = 0;
+    // "Invalid Keystore": the keystore at path is there but cannot be read
+    // (damaged, or not a keystore of its type); reason says why.
+    virtual void showKeystoreUnreadable(QObject *parent, const QString &path, const QString &reason) = 0;
     // "Certificate Warning": whether to trust a server certificate the
     // trusted keystore does not vouch for (or one for another host).
     virtual Trust askTrust(QObject *parent, const TlsPeerCheck &check) = 0;

@@ -164,8 +164,15 @@ void TlsSocketFactory::showKeystoreMissing(QObject *parent)
         std::fprintf(stderr, "Invalid Keystore: Keystore does not exist\n");
 }
 
+void TlsSocketFactory::showKeystoreUnreadable(QObject *parent, const QString &path, const QString &reason)
+{
+    if (TlsPrompts *p = prompts())
+        p->showKeystoreUnreadable(parent, path, reason);
+}
+
 TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore, const QString &path,
-                                                              QString &password, bool &promptShown, QObject *parent)
+                                                              QString &password, bool &promptShown, QObject *parent,
+                                                              QString *reason)
 {
     for (;;) {
         if (!QFile::exists(path)) {
@@ -177,7 +184,9 @@ TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore
             return KeystoreLoad::Loaded;
         } catch (const KeystoreException &e) {
             if (e.kind() != KeystoreException::WrongPassword) {
-                std::fprintf(stderr, "%s\n", e.what());
+                std::fprintf(stderr, "%s: %s\n", qPrintable(path), e.what());
+                if (reason)
+                    *reason = e.message();
                 return KeystoreLoad::Unreadable;
             }
         }
@@ -236,15 +245,20 @@ void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const 
     Keystore trusted(*trustedType);
     QString password = SettingsStore::getInstance()->getServerKeyStorePassword();
     std::optional<Keystore> loaded;
-    switch (loadKeystore(trusted, *trustedPath, password, setupPromptShown, parent)) {
+    QString unreadable;
+    switch (loadKeystore(trusted, *trustedPath, password, setupPromptShown, parent, &unreadable)) {
     case KeystoreLoad::Loaded:
         knownPassword() = password;
         loaded = trusted;
         break;
     case KeystoreLoad::Cancelled:
         throw ConnectAbandoned(LdapResultCode::ConnectError, QStringLiteral("No keystore password given"));
-    case KeystoreLoad::Missing:
     case KeystoreLoad::Unreadable:
+        // Told before any certificate warning, which would otherwise be
+        // the only sign of it (every server unknown, "Always" failing).
+        showKeystoreUnreadable(parent, *trustedPath, unreadable);
+        break;
+    case KeystoreLoad::Missing:
         break;
     }
 

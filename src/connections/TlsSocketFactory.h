@@ -70,10 +70,12 @@ public:
     // Password") as long as the one tried does not open it; password comes
     // back as the one that did. promptShown is the caller's own flag: from
     // its first prompt on, every prompt says the password was wrong. A
-    // missing file shows "Invalid Keystore".
+    // missing file shows "Invalid Keystore". Why a file could not be read
+    // (Unreadable) goes to *reason.
     static KeystoreLoad loadKeystore(Keystore &keystore, const QString &path, QString &password, bool &promptShown,
-                                     QObject *parent);
+                                     QObject *parent, QString *reason = nullptr);
     static void showKeystoreMissing(QObject *parent);
+    static void showKeystoreUnreadable(QObject *parent, const QString &path, const QString &reason);
 
     // The password that last opened the trusted keystore at a prompt (at
     // first the default trusted keystore password).

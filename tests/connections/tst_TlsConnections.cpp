@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -134,6 +135,67 @@ class TestTlsConnections : public QObject
         }
     };
 
+    void answerPrompts()
+    {
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_asked.append(request);
+            return m_answer ? m_answer(request) : int(DialogCode::Ok);
+        });
+    }
+
+    // The program's own dialogs, each answered as it opens by pressing the
+    // button its title is given (a user's click), and kept as seen: its
+    // title and its texts. While it lives, nothing goes through the test's
+    // answerer.
+    struct RealDialogs
+    {
+        struct Seen
+        {
+            QString title;
+            QString text;
+        };
+        TestTlsConnections *test;
+        QHash<QString, QString> buttons;
+        QList<Seen> seen;
+        QTimer timer;
+
+        RealDialogs(TestTlsConnections *owner, const QHash<QString, QString> &pressed) : test(owner), buttons(pressed)
+        {
+            Prompts::setAnswerer(nullptr);
+            QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                if (!dialog || dialog->property("answered").toBool())
+                    return;
+                dialog->setProperty("answered", true);
+                QStringList texts;
+                if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                    texts << box->text();
+                for (QLabel *label : dialog->findChildren<QLabel *>())
+                    texts << label->text();
+                seen.append({dialog->windowTitle(), texts.join(QLatin1Char('\n'))});
+                const QString wanted = buttons.value(dialog->windowTitle());
+                for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>()) {
+                    if (!wanted.isEmpty() && b->text().remove(QLatin1Char('&')).trimmed() == wanted) {
+                        b->click();
+                        return;
+                    }
+                }
+                if (auto *d = qobject_cast<QDialog *>(dialog))
+                    d->reject();
+            });
+            timer.start(10);
+        }
+        ~RealDialogs() { test->answerPrompts(); }
+
+        QStringList titles() const
+        {
+            QStringList out;
+            for (const Seen &s : seen)
+                out << s.title;
+            return out;
+        }
+    };
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -143,10 +205,7 @@ private Q_SLOTS:
         LdapConnection::ignoreSigpipe();
         TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
         ConnectWindowTabs::install();
-        Prompts::setAnswerer([this](const PromptRequest &request) {
-            m_asked.append(request);
-            return m_answer ? m_answer(request) : int(DialogCode::Ok);
-        });
+        answerPrompts();
     }
 
     void init()
@@ -345,6 +404,28 @@ private Q_SLOTS:
         QVERIFY(next->connection() && next->connection()->isBound());
         QCOMPARE(warnings().size(), answer == DialogCode::Always ? 0 : 1);
         QCOMPARE(trustedKeystore().size(), stored.size());
+    }
+
+    void damagedTrustedKeystoreIsNamedBeforeTheWarning()
+    {
+        QFile f(CertManager::defaultTrustedKeystorePath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("half a keystore");
+        f.close();
+        std::exception_ptr error;
+        std::unique_ptr<ConnectionAttempt> attempt;
+        {
+            RealDialogs dialogs(this, {{"Invalid Keystore", "OK"}, {"Certificate Warning", "This Session Only"}});
+            attempt = open(record(s.ldapsPort), &error);
+            QCOMPARE(dialogs.titles(), (QStringList{"Invalid Keystore", "Certificate Warning"}));
+            const QString told = dialogs.seen.first().text;
+            QVERIFY2(told.contains(TlsPromptDialogs::keystoreUnreadableText(CertManager::defaultTrustedKeystorePath())),
+                     qPrintable(told));
+            QVERIFY2(told.contains(QStringLiteral("not a JKS keystore")), qPrintable(told));
+        }
+        // The user was told; the connection goes on as for an unknown server.
+        QVERIFY(!error);
+        QVERIFY(attempt->connection() && attempt->connection()->isBound());
     }
 
     void trustedCertificateForAnotherHost()
