@@ -4,8 +4,10 @@
 #include "platform/TlsTransport.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +33,21 @@ public:
     // True when the chain is trusted; a refusal or a certificate that could
     // not be stored throws TlsException with the reason.
     bool checkServerTrusted(const TlsPeerCheck &check);
+
+    // Why the user is asked about the server's certificate, a line each:
+    // it has changed since a certificate of its subject was stored in the
+    // trusted keystore (trusted, when given), its issuer is unknown (or it
+    // signed itself), it has expired or is not valid yet (at now), another
+    // verification failure, or it names another host.
+    static QStringList warningReasons(const TlsPeerCheck &check, const Keystore *trusted,
+                                      const QDateTime &now = QDateTime::currentDateTimeUtc());
+    static QString nameMismatchText(const QString &host);
+    static QString changedText(const QString &storedAlias);
+    static QString issuerUnknownText();
+    static QString selfSignedText();
+    static QString expiredText(const QDateTime &notAfter);
+    static QString notYetValidText(const QDateTime &notBefore);
+    static QString notVerifiedText(const QString &reason);
 
     // The server's own certificate, once accepted; empty before.
     const QByteArray &acceptedCertificate() const { return m_accepted; }

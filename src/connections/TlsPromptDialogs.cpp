@@ -82,9 +82,9 @@ QString TlsPromptDialogs::keystoreUnreadableText(const QString &path)
         .arg(path);
 }
 
-TlsPrompts::Trust TlsPromptDialogs::askTrust(QObject *parent, const TlsPeerCheck &check)
+TlsPrompts::Trust TlsPromptDialogs::askTrust(QObject *parent, const TlsPeerCheck &check, const QStringList &reasons)
 {
-    switch (UnknownCertificateDialog::ask(qobject_cast<QWidget *>(parent), check)) {
+    switch (UnknownCertificateDialog::ask(qobject_cast<QWidget *>(parent), check, reasons)) {
     case DialogCode::Always:
         return Trust::Always;
     case DialogCode::ThisSessionOnly:

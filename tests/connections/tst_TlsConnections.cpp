@@ -2,6 +2,7 @@
 #include "certs/CertUtil.h"
 #include "certs/KeystorePasswordDialog.h"
 #include "connections/CreateConnectionTask.h"
+#include "connections/InteractiveTrustManager.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/ReferralBindHandler.h"
@@ -17,6 +18,7 @@
 #include "shell/MorrickMainApp.h"
 #include "ui/Prompts.h"
 
+#include "RawTcpServer.h"
 #include "TestCertificates.h"
 #include "TestServer.h"
 #include "TestTlsServer.h"
@@ -447,6 +449,92 @@ private Q_SLOTS:
         QVERIFY(error);
     }
 
+    // The warning says why it asks.
+    void certificateWarningSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("issuer unknown") << "issuer";
+        QTest::newRow("signed by itself") << "self";
+        QTest::newRow("expired") << "expired";
+        QTest::newRow("not yet valid") << "future";
+        QTest::newRow("changed since stored") << "changed";
+    }
+    void certificateWarningSaysWhy()
+    {
+        QFETCH(QString, kind);
+        const QString ip = QStringLiteral("IP:127.0.0.1");
+        const long day = 24 * 3600;
+        const TestIdentity ca = TestIdentity::make(QStringLiteral("Peltar Test CA"));
+        TestIdentity shown;
+        QStringList expected;
+        Keystore k = trustedKeystore();
+        if (kind == QLatin1String("issuer")) {
+            shown = TestIdentity::make(QStringLiteral("127.0.0.1"), ip, false, &ca, 7);
+            expected << InteractiveTrustManager::issuerUnknownText();
+        } else if (kind == QLatin1String("self")) {
+            shown = TestIdentity::make(QStringLiteral("127.0.0.1"), ip);
+            expected << InteractiveTrustManager::selfSignedText();
+        } else if (kind == QLatin1String("expired") || kind == QLatin1String("future")) {
+            // Stored, so only the dates are wrong.
+            const bool expired = kind == QLatin1String("expired");
+            shown = TestIdentity::make(QStringLiteral("127.0.0.1"), ip, true, nullptr, 1, expired ? -30 * day : day,
+                                       expired ? -day : 30 * day);
+            k.setCertificateEntry(CertUtil::aliasFor(shown.certificate), shown.certificate);
+            expected << (expired ? InteractiveTrustManager::expiredText(CertUtil::notAfter(shown.certificate))
+                                 : InteractiveTrustManager::notYetValidText(CertUtil::notBefore(shown.certificate)));
+        } else {
+            const TestIdentity before = TestIdentity::make(QStringLiteral("127.0.0.1"), ip, true, nullptr, 5);
+            k.setCertificateEntry(CertUtil::aliasFor(before.certificate), before.certificate);
+            shown = TestIdentity::make(QStringLiteral("127.0.0.1"), ip, true, nullptr, 6);
+            expected << InteractiveTrustManager::changedText(CertUtil::aliasFor(before.certificate))
+                     << InteractiveTrustManager::selfSignedText();
+        }
+        k.store(CertManager::defaultTrustedKeystorePath(), CertManager::defaultTrustedKeystorePassword());
+        TestTlsServer server(shown, [](SSL *) {});
+        std::exception_ptr error;
+        RealDialogs dialogs(this, {{"Certificate Warning", "End Connection"}});
+        open(record(server.port(), QStringLiteral("127.0.0.1")), &error);
+        server.wait();
+        QVERIFY(error);
+        QCOMPARE(dialogs.titles().value(0), QStringLiteral("Certificate Warning"));
+        const QString said = dialogs.seen.first().text;
+        for (const QString &reason : expected)
+            QVERIFY2(said.contains(reason), qPrintable(said));
+        // Only what is true is said: the host's name is right in each case.
+        QVERIFY2(!said.contains(QStringLiteral("does not match")), qPrintable(said));
+    }
+
+    // A server that is no LDAPS server ends the handshake with words that
+    // say so, not "unknown error".
+    void handshakeWithNoTlsServer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        const QString closed = QStringLiteral("The server closed the connection during the TLS handshake.");
+        QTest::newRow("hangs up at once") << "hangup" << closed;
+        QTest::newRow("hangs up after the hello") << "read" << closed;
+        QTest::newRow("answers in plain text") << "plain" << QStringLiteral("The server did not answer in TLS.");
+    }
+    void handshakeWithNoTlsServer()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        RawTcpServer server([kind](int fd, RawTcpServer &) {
+            char hello[512];
+            if (kind != QLatin1String("hangup"))
+                (void)::recv(fd, hello, sizeof hello, 0);
+            if (kind == QLatin1String("plain"))
+                (void)::send(fd, "* OK not TLS\r\n", 15, MSG_NOSIGNAL);
+        });
+        std::exception_ptr error;
+        auto attempt = open(record(server.port()), &error);
+        QVERIFY_THROWS_EXCEPTION(ConnectAbandoned, std::rethrow_exception(error));
+        QTest::qWait(50);
+        QCOMPARE(errors().size(), 1);
+        QCOMPARE(errors().first().message, TlsSocketFactory::handshakeErrorText() + QLatin1Char('\n') + said
+                                               + QStringLiteral(" Is the port one for LDAP over TLS (LDAPS)?"));
+    }
+
     void plainPortGivenAsLdaps()
     {
         std::exception_ptr error;
@@ -463,6 +551,8 @@ private Q_SLOTS:
         QCOMPARE(m_asked.size(), 1);
         QCOMPARE(errors().size(), 1);
         QCOMPARE(errors().first().title, QStringLiteral("Unable to Connect"));
+        QVERIFY2(errors().first().message.endsWith(QStringLiteral(" Is the port one for LDAP over TLS (LDAPS)?")),
+                 qPrintable(errors().first().message));
 
         // Nothing of it lingers: the next connection goes as any other.
         m_asked.clear();
@@ -632,7 +722,7 @@ private Q_SLOTS:
         TlsPeerCheck check;
         check.host = QStringLiteral("ldap.example.com");
         check.chain = {identity.certificate};
-        UnknownCertificateDialog dialog(nullptr, check);
+        UnknownCertificateDialog dialog(nullptr, check, InteractiveTrustManager::warningReasons(check, nullptr));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Certificate Warning"));
         QStringList buttons;
         QPushButton *defaultButton = nullptr;
