@@ -155,7 +155,7 @@ bool InteractiveTrustManager::checkServerTrusted(const TlsPeerCheck &check)
     }
     if (m_opener)
         m_opener->reportCertificateRejected(m_testOnly, m_showProgress);
-    throw TlsException(QStringLiteral("user chose not to trust unknown certificate"));
+    throw CertificateRefused(QStringLiteral("user chose not to trust unknown certificate"));
 }
 
 void InteractiveTrustManager::storeAlways(const QByteArray &certificate)

@@ -14,6 +14,14 @@
 class LdapConnectionOpener;
 class QObject;
 
+// The user answered the certificate warning with "End Connection" (or
+// closed it): the user knows why the connection ends.
+class CertificateRefused : public TlsException
+{
+public:
+    using TlsException::TlsException;
+};
+
 // The trust decision of one connection attempt. A chain the trusted keystore
 // vouches for, for the host the user named, is trusted as it is; otherwise
 // the user is asked through the installed prompts (TlsSocketFactory::prompts(),
@@ -30,8 +38,8 @@ public:
                             const QString &password, QObject *parent, bool testOnly, bool showProgress,
                             const LdapConnectionOpener *opener);
 
-    // True when the chain is trusted; a refusal or a certificate that could
-    // not be stored throws TlsException with the reason.
+    // True when the chain is trusted; a refusal throws CertificateRefused, a
+    // certificate that could not be stored TlsException with the reason.
     bool checkServerTrusted(const TlsPeerCheck &check);
 
     // Why the user is asked about the server's certificate, a line each:

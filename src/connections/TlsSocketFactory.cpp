@@ -294,6 +294,10 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &ho
     try {
         transport->connect(host, port, ConnectTimeoutMs, IoTimeoutMs,
                            [&trust](const TlsPeerCheck &check) { return trust.checkServerTrusted(check); });
+    } catch (const CertificateRefused &e) {
+        // Ended by the user's own answer: nothing to report, nothing to check.
+        std::fprintf(stderr, "%s\n", e.what());
+        throw ConnectAbandoned(LdapResultCode::ConnectError, refusedText());
     } catch (const TlsException &e) {
         fail(e.message());
     }

@@ -52,7 +52,8 @@ public:
     // server certificate trusted (then in *accepted), not yet bound. A
     // failure is raised as LdapException 91 "Error Occured during SSL
     // Handshake"; with an opener it is first reported ("Unable to Connect")
-    // and raised as ConnectAbandoned.
+    // and raised as ConnectAbandoned. A certificate the user refused is
+    // reported nowhere: ConnectAbandoned 91 refusedText().
     std::unique_ptr<LdapConnection> createSocket(const QString &host, int port, QByteArray *accepted = nullptr) const;
 
     // A connection over TLS that nobody is asked about (the SQL bridge's
@@ -82,6 +83,8 @@ public:
     static QString knownTrustedPassword();
 
     static QString handshakeErrorText() { return QStringLiteral("Error Occured during SSL Handshake"); }
+    // Why a connection whose certificate the user refused ended.
+    static QString refusedText() { return QStringLiteral("The connection was ended at the user's request"); }
     static QString handshakeHintText()
     {
         return QStringLiteral(" Please check the host and port (Port should be a SSL port, in most cases it is 636)");

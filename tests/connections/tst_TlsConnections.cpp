@@ -378,11 +378,14 @@ private Q_SLOTS:
         if (answer == DialogCode::EndConnection || answer == DialogCode::Cancel) {
             QVERIFY_THROWS_EXCEPTION(ConnectAbandoned, std::rethrow_exception(error));
             QVERIFY(!attempt->connection());
-            QCOMPARE(errors().size(), 1);
-            QCOMPARE(errors().first().title, QStringLiteral("Unable to Connect"));
-            QCOMPARE(errors().first().message,
-                     QStringLiteral("Error Occured during SSL Handshake\nuser chose not to trust unknown certificate"));
-            QCOMPARE(errors().first().details, TlsSocketFactory::handshakeHintText());
+            // The user ended it and knows why: no error, no advice about the port.
+            QTest::qWait(50);
+            QCOMPARE(m_asked.size(), 1);
+            try {
+                std::rethrow_exception(error);
+            } catch (const LdapException &e) {
+                QCOMPARE(e.message(), TlsSocketFactory::refusedText());
+            }
             QVERIFY(!trustedKeystore().containsAlias(alias));
             return;
         }
@@ -496,7 +499,8 @@ private Q_SLOTS:
         open(record(server.port(), QStringLiteral("127.0.0.1")), &error);
         server.wait();
         QVERIFY(error);
-        QCOMPARE(dialogs.titles().value(0), QStringLiteral("Certificate Warning"));
+        QTest::qWait(50);
+        QCOMPARE(dialogs.titles(), QStringList{"Certificate Warning"});
         const QString said = dialogs.seen.first().text;
         for (const QString &reason : expected)
             QVERIFY2(said.contains(reason), qPrintable(said));
