@@ -157,14 +157,18 @@ void CertManager::createDefaultKeystore(const QString &path, bool trusted)
 
 void CertManager::ensureDefaultKeystores()
 {
-    try {
-        ensureSettingsFolder();
-        if (QFile::exists(defaultTrustedKeystorePath()))
-            return;
-        createDefaultKeystore(defaultTrustedKeystorePath(), true);
-        if (!QFile::exists(defaultClientKeystorePath()))
-            createDefaultKeystore(defaultClientKeystorePath(), false);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
+    ensureSettingsFolder();
+    // Each keystore on its own: a client keystore the user deleted comes
+    // back even though the trusted one is still there, and a failure with
+    // one does not keep the other from being made.
+    for (const auto &[path, trusted] : {std::pair{defaultTrustedKeystorePath(), true},
+                                        std::pair{defaultClientKeystorePath(), false}}) {
+        if (QFile::exists(path))
+            continue;
+        try {
+            createDefaultKeystore(path, trusted);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
     }
 }

@@ -52,9 +52,8 @@ public:
     // hold yet (case counts), in the order of preference.
     static QStringList &listKeystoreTypes(QStringList &types);
 
-    // Creates the settings folder when missing and, when the trusted
-    // keystore is missing, the default trusted keystore and (when missing)
-    // the default client keystore. Failures go to standard error only.
+    // Creates the settings folder when missing and each default keystore
+    // (trusted, client) that is missing. Failures go to standard error only.
     static void ensureDefaultKeystores();
     // A keystore of the preferred type holding "Test Certificate", stored at
     // path under the default password of its kind. Throws KeystoreException.

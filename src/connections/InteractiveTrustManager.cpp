@@ -6,11 +6,115 @@
 #include "connections/TlsSocketFactory.h"
 
 #include <QFile>
+#include <QLocale>
+
+#include <openssl/x509_vfy.h>
 
 namespace {
 // From the first prompt of a reopen on, every later one says the password was wrong.
 bool passwordPromptShown = false;
+
+QString dateText(const QDateTime &time)
+{
+    return QLocale::c().toString(time.date(), QStringLiteral("ddd, MMM d, yyyy"));
+}
+
+// A field of a certificate that may not parse: empty then.
+template <typename T>
+T field(const QByteArray &der, T (*read)(const QByteArray &))
+{
+    try {
+        return read(der);
+    } catch (const CertificateException &) {
+        return T();
+    }
+}
 } // namespace
+
+QString InteractiveTrustManager::nameMismatchText(const QString &host)
+{
+    return QStringLiteral("The name on this certificate does not match the server name \"%1\"").arg(host);
+}
+
+QString InteractiveTrustManager::changedText(const QString &storedAlias)
+{
+    return QStringLiteral("The server's certificate has changed since it was stored in the trusted keystore (as \"%1\")")
+        .arg(storedAlias);
+}
+
+QString InteractiveTrustManager::issuerUnknownText()
+{
+    return QStringLiteral("The certificate's issuer is not known to the trusted keystore");
+}
+
+QString InteractiveTrustManager::selfSignedText()
+{
+    return QStringLiteral("The certificate is signed by itself and is not in the trusted keystore");
+}
+
+QString InteractiveTrustManager::expiredText(const QDateTime &notAfter)
+{
+    return QStringLiteral("The certificate expired on %1").arg(dateText(notAfter));
+}
+
+QString InteractiveTrustManager::notYetValidText(const QDateTime &notBefore)
+{
+    return QStringLiteral("The certificate is not valid before %1").arg(dateText(notBefore));
+}
+
+QString InteractiveTrustManager::notVerifiedText(const QString &reason)
+{
+    return QStringLiteral("The certificate could not be verified: %1").arg(reason);
+}
+
+QStringList InteractiveTrustManager::warningReasons(const TlsPeerCheck &check, const Keystore *trusted,
+                                                    const QDateTime &now)
+{
+    QStringList reasons;
+    const QByteArray der = check.chain.value(0);
+    const QString subject = field(der, CertUtil::subjectDn);
+    if (trusted && !subject.isEmpty()) {
+        for (const QString &alias : trusted->aliases()) {
+            const QByteArray stored = trusted->certificate(alias);
+            if (!stored.isEmpty() && stored != der && field(stored, CertUtil::subjectDn) == subject) {
+                // Named as it was made, not in the keystore's folded case.
+                const QString made = field(stored, CertUtil::aliasFor);
+                reasons << changedText(made.isEmpty() ? alias : made);
+                break;
+            }
+        }
+    }
+    if (!check.chainTrusted) {
+        switch (check.verifyError) {
+        case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+        case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+            reasons << (check.chain.size() <= 1 ? selfSignedText() : issuerUnknownText());
+            break;
+        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+        case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+            reasons << issuerUnknownText();
+            break;
+        case X509_V_OK:
+        case X509_V_ERR_CERT_HAS_EXPIRED:
+        case X509_V_ERR_CERT_NOT_YET_VALID:
+            break; // the dates below say it
+        default:
+            reasons << notVerifiedText(check.verifyErrorText);
+        }
+    }
+    // The dates are the certificate's own: a chain failure met first would
+    // hide them otherwise.
+    const QDateTime notAfter = field(der, CertUtil::notAfter);
+    const QDateTime notBefore = field(der, CertUtil::notBefore);
+    if (notAfter.isValid() && notAfter < now)
+        reasons << expiredText(notAfter);
+    else if (notBefore.isValid() && notBefore > now)
+        reasons << notYetValidText(notBefore);
+    if (!check.hostMatches)
+        reasons << nameMismatchText(check.host);
+    return reasons;
+}
 
 InteractiveTrustManager::InteractiveTrustManager(std::optional<Keystore> trusted, const QString &path,
                                                  const QString &type, const QString &password, QObject *parent,
@@ -37,7 +141,8 @@ bool InteractiveTrustManager::checkServerTrusted(const TlsPeerCheck &check)
         return true;
     }
     TlsPrompts *prompts = TlsSocketFactory::prompts();
-    switch (prompts ? prompts->askTrust(m_parent, check) : TlsPrompts::Trust::Refused) {
+    const QStringList reasons = warningReasons(check, m_trusted ? &*m_trusted : nullptr);
+    switch (prompts ? prompts->askTrust(m_parent, check, reasons) : TlsPrompts::Trust::Refused) {
     case TlsPrompts::Trust::Always:
         storeAlways(certificate);
         m_accepted = certificate;
@@ -50,7 +155,7 @@ bool InteractiveTrustManager::checkServerTrusted(const TlsPeerCheck &check)
     }
     if (m_opener)
         m_opener->reportCertificateRejected(m_testOnly, m_showProgress);
-    throw TlsException(QStringLiteral("user chose not to trust unknown certificate"));
+    throw CertificateRefused(QStringLiteral("user chose not to trust unknown certificate"));
 }
 
 void InteractiveTrustManager::storeAlways(const QByteArray &certificate)

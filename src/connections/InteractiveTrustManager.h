@@ -4,13 +4,23 @@
 #include "platform/TlsTransport.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class LdapConnectionOpener;
 class QObject;
+
+// The user answered the certificate warning with "End Connection" (or
+// closed it): the user knows why the connection ends.
+class CertificateRefused : public TlsException
+{
+public:
+    using TlsException::TlsException;
+};
 
 // The trust decision of one connection attempt. A chain the trusted keystore
 // vouches for, for the host the user named, is trusted as it is; otherwise
@@ -28,9 +38,24 @@ public:
                             const QString &password, QObject *parent, bool testOnly, bool showProgress,
                             const LdapConnectionOpener *opener);
 
-    // True when the chain is trusted; a refusal or a certificate that could
-    // not be stored throws TlsException with the reason.
+    // True when the chain is trusted; a refusal throws CertificateRefused, a
+    // certificate that could not be stored TlsException with the reason.
     bool checkServerTrusted(const TlsPeerCheck &check);
+
+    // Why the user is asked about the server's certificate, a line each:
+    // it has changed since a certificate of its subject was stored in the
+    // trusted keystore (trusted, when given), its issuer is unknown (or it
+    // signed itself), it has expired or is not valid yet (at now), another
+    // verification failure, or it names another host.
+    static QStringList warningReasons(const TlsPeerCheck &check, const Keystore *trusted,
+                                      const QDateTime &now = QDateTime::currentDateTimeUtc());
+    static QString nameMismatchText(const QString &host);
+    static QString changedText(const QString &storedAlias);
+    static QString issuerUnknownText();
+    static QString selfSignedText();
+    static QString expiredText(const QDateTime &notAfter);
+    static QString notYetValidText(const QDateTime &notBefore);
+    static QString notVerifiedText(const QString &reason);
 
     // The server's own certificate, once accepted; empty before.
     const QByteArray &acceptedCertificate() const { return m_accepted; }

@@ -59,9 +59,32 @@ void TlsPromptDialogs::showKeystoreMissing(QObject *parent)
     });
 }
 
-TlsPrompts::Trust TlsPromptDialogs::askTrust(QObject *parent, const TlsPeerCheck &check)
+void TlsPromptDialogs::showKeystoreUnreadable(QObject *parent, const QString &path, const QString &reason)
 {
-    switch (UnknownCertificateDialog::ask(qobject_cast<QWidget *>(parent), check)) {
+    const PromptRequest request{QStringLiteral("MessageBox"), QStringLiteral("Invalid Keystore"),
+                                keystoreUnreadableText(path), reason};
+    QPointer<QObject> owner(parent);
+    UiHandoff::sync(QCoreApplication::instance(), [&] {
+        Prompts::ask(request, [&] {
+            QMessageBox box(QMessageBox::Critical, request.title, request.message + QStringLiteral("\n\n") + reason,
+                            QMessageBox::Ok, ownerOf(owner));
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+            return int(DialogCode::Ok);
+        });
+    });
+}
+
+QString TlsPromptDialogs::keystoreUnreadableText(const QString &path)
+{
+    return QStringLiteral("The trusted keystore \"%1\" cannot be read. Until it is mended or replaced, no server "
+                          "certificate is known from it and none can be stored in it.")
+        .arg(path);
+}
+
+TlsPrompts::Trust TlsPromptDialogs::askTrust(QObject *parent, const TlsPeerCheck &check, const QStringList &reasons)
+{
+    switch (UnknownCertificateDialog::ask(qobject_cast<QWidget *>(parent), check, reasons)) {
     case DialogCode::Always:
         return Trust::Always;
     case DialogCode::ThisSessionOnly:

@@ -13,6 +13,10 @@ public:
     QObject *activeWindow() const override;
     std::optional<QString> askKeystorePassword(QObject *parent, bool retry) override;
     void showKeystoreMissing(QObject *parent) override;
-    Trust askTrust(QObject *parent, const TlsPeerCheck &check) override;
+    void showKeystoreUnreadable(QObject *parent, const QString &path, const QString &reason) override;
+    Trust askTrust(QObject *parent, const TlsPeerCheck &check, const QStringList &reasons) override;
     void reportConnectFailure(std::exception_ptr error, const QString &message) override;
+
+    // The message of "Invalid Keystore" for a trusted keystore that cannot be read.
+    static QString keystoreUnreadableText(const QString &path);
 };

@@ -3,6 +3,7 @@
 #include "platform/TlsTransport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <optional>
@@ -30,9 +31,13 @@ public:
     virtual std::optional<QString> askKeystorePassword(QObject *parent, bool retry) = 0;
     // "Invalid Keystore": the keystore file does not exist.
     virtual void showKeystoreMissing(QObject *parent) = 0;
+    // "Invalid Keystore": the keystore at path is there but cannot be read
+    // (damaged, or not a keystore of its type); reason says why.
+    virtual void showKeystoreUnreadable(QObject *parent, const QString &path, const QString &reason) = 0;
     // "Certificate Warning": whether to trust a server certificate the
-    // trusted keystore does not vouch for (or one for another host).
-    virtual Trust askTrust(QObject *parent, const TlsPeerCheck &check) = 0;
+    // trusted keystore does not vouch for (or one for another host); reasons
+    // are the lines that say why it is asked (InteractiveTrustManager).
+    virtual Trust askTrust(QObject *parent, const TlsPeerCheck &check, const QStringList &reasons) = 0;
     // "Unable to Connect" with the message; does not wait.
     virtual void reportConnectFailure(std::exception_ptr error, const QString &message) = 0;
 };

@@ -96,6 +96,8 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
     const ConnectionDO &record = attempt.record();
     if (showProgress)
         opener.reportProgress(1, true, true, QStringLiteral("Reading KeyStore.."), testOnly);
+    // A default keystore deleted since start-up comes back as on a first run.
+    CertManager::ensureDefaultKeystores();
     const CertManager::KeystoreSettings keystores = currentKeystores();
     if (showProgress)
         opener.reportProgress(2, true, true, QStringLiteral("Initializing SSL/TLS Connection ..."), testOnly);
@@ -162,8 +164,15 @@ void TlsSocketFactory::showKeystoreMissing(QObject *parent)
         std::fprintf(stderr, "Invalid Keystore: Keystore does not exist\n");
 }
 
+void TlsSocketFactory::showKeystoreUnreadable(QObject *parent, const QString &path, const QString &reason)
+{
+    if (TlsPrompts *p = prompts())
+        p->showKeystoreUnreadable(parent, path, reason);
+}
+
 TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore, const QString &path,
-                                                              QString &password, bool &promptShown, QObject *parent)
+                                                              QString &password, bool &promptShown, QObject *parent,
+                                                              QString *reason)
 {
     for (;;) {
         if (!QFile::exists(path)) {
@@ -175,7 +184,9 @@ TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore
             return KeystoreLoad::Loaded;
         } catch (const KeystoreException &e) {
             if (e.kind() != KeystoreException::WrongPassword) {
-                std::fprintf(stderr, "%s\n", e.what());
+                std::fprintf(stderr, "%s: %s\n", qPrintable(path), e.what());
+                if (reason)
+                    *reason = e.message();
                 return KeystoreLoad::Unreadable;
             }
         }
@@ -198,8 +209,6 @@ void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const 
         throw initialisationError(QStringLiteral("No valid keystore files available"));
     if (trustedPath && !QFile::exists(*trustedPath))
         throw initialisationError(doesNotExist(*trustedPath));
-    if (clientPath && clientPassword && !QFile::exists(*clientPath))
-        throw initialisationError(doesNotExist(*clientPath));
     const bool clientKeys = clientPath && clientPassword && !clientPassword->isEmpty();
     if (!trustedPath)
         trustedPath = clientPath;
@@ -214,11 +223,21 @@ void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const 
         std::fflush(stdout);
     }
 
+    // The client keystore only offers the user's certificate to a server
+    // that asks for one: one that is missing or does not open means no
+    // certificate is offered, never a connection that cannot be made.
     QList<TlsClientIdentity> identities;
     if (clientKeys) {
-        Keystore client(clientType.value_or(QString(StaticText::GKR)));
-        client.load(*clientPath, *clientPassword);
-        identities = TlsClientIdentity::fromKeystore(client, *clientPassword);
+        try {
+            if (!QFile::exists(*clientPath))
+                throw KeystoreException(KeystoreException::Io, doesNotExist(*clientPath));
+            Keystore client(clientType.value_or(QString(StaticText::GKR)));
+            client.load(*clientPath, *clientPassword);
+            identities = TlsClientIdentity::fromKeystore(client, *clientPassword);
+        } catch (const KeystoreException &e) {
+            std::fprintf(stderr, "No client certificate is offered: the client keystore %s does not open: %s\n",
+                         qPrintable(*clientPath), e.what());
+        }
     }
 
     // The trusted keystore opens with the password the settings keep; a
@@ -226,15 +245,20 @@ void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const 
     Keystore trusted(*trustedType);
     QString password = SettingsStore::getInstance()->getServerKeyStorePassword();
     std::optional<Keystore> loaded;
-    switch (loadKeystore(trusted, *trustedPath, password, setupPromptShown, parent)) {
+    QString unreadable;
+    switch (loadKeystore(trusted, *trustedPath, password, setupPromptShown, parent, &unreadable)) {
     case KeystoreLoad::Loaded:
         knownPassword() = password;
         loaded = trusted;
         break;
     case KeystoreLoad::Cancelled:
         throw ConnectAbandoned(LdapResultCode::ConnectError, QStringLiteral("No keystore password given"));
-    case KeystoreLoad::Missing:
     case KeystoreLoad::Unreadable:
+        // Told before any certificate warning, which would otherwise be
+        // the only sign of it (every server unknown, "Always" failing).
+        showKeystoreUnreadable(parent, *trustedPath, unreadable);
+        break;
+    case KeystoreLoad::Missing:
         break;
     }
 
@@ -270,6 +294,10 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &ho
     try {
         transport->connect(host, port, ConnectTimeoutMs, IoTimeoutMs,
                            [&trust](const TlsPeerCheck &check) { return trust.checkServerTrusted(check); });
+    } catch (const CertificateRefused &e) {
+        // Ended by the user's own answer: nothing to report, nothing to check.
+        std::fprintf(stderr, "%s\n", e.what());
+        throw ConnectAbandoned(LdapResultCode::ConnectError, refusedText());
     } catch (const TlsException &e) {
         fail(e.message());
     }

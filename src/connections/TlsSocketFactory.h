@@ -34,10 +34,11 @@ public:
     // password prompt counts as cancelled and a certificate as refused).
     static TlsPrompts *prompts();
 
-    // Throws TlsException "SSL Initialisation error: ..." for missing
-    // keystore files, KeystoreException when the client keystore does not
-    // open with its password, and ConnectAbandoned when the user cancels
-    // the trusted keystore's password prompt. A trusted type left absent is
+    // Throws TlsException "SSL Initialisation error: ..." when there is no
+    // keystore path or the trusted keystore file is missing, and
+    // ConnectAbandoned when the user cancels the trusted keystore's password
+    // prompt. A client keystore that is missing or does not open with its
+    // password offers no client certificate. A trusted type left absent is
     // "GKR"; a trusted path left absent is the client path.
     static void initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
                                const std::optional<QString> &trustedPassword,
@@ -51,7 +52,8 @@ public:
     // server certificate trusted (then in *accepted), not yet bound. A
     // failure is raised as LdapException 91 "Error Occured during SSL
     // Handshake"; with an opener it is first reported ("Unable to Connect")
-    // and raised as ConnectAbandoned.
+    // and raised as ConnectAbandoned. A certificate the user refused is
+    // reported nowhere: ConnectAbandoned 91 refusedText().
     std::unique_ptr<LdapConnection> createSocket(const QString &host, int port, QByteArray *accepted = nullptr) const;
 
     // A connection over TLS that nobody is asked about (the SQL bridge's
@@ -69,16 +71,20 @@ public:
     // Password") as long as the one tried does not open it; password comes
     // back as the one that did. promptShown is the caller's own flag: from
     // its first prompt on, every prompt says the password was wrong. A
-    // missing file shows "Invalid Keystore".
+    // missing file shows "Invalid Keystore". Why a file could not be read
+    // (Unreadable) goes to *reason.
     static KeystoreLoad loadKeystore(Keystore &keystore, const QString &path, QString &password, bool &promptShown,
-                                     QObject *parent);
+                                     QObject *parent, QString *reason = nullptr);
     static void showKeystoreMissing(QObject *parent);
+    static void showKeystoreUnreadable(QObject *parent, const QString &path, const QString &reason);
 
     // The password that last opened the trusted keystore at a prompt (at
     // first the default trusted keystore password).
     static QString knownTrustedPassword();
 
     static QString handshakeErrorText() { return QStringLiteral("Error Occured during SSL Handshake"); }
+    // Why a connection whose certificate the user refused ended.
+    static QString refusedText() { return QStringLiteral("The connection was ended at the user's request"); }
     static QString handshakeHintText()
     {
         return QStringLiteral(" Please check the host and port (Port should be a SSL port, in most cases it is 636)");

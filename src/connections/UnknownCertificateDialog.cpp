@@ -2,6 +2,7 @@
 
 #include "certs/CertUtil.h"
 #include "certs/CertificateViewerDialog.h"
+#include "connections/InteractiveTrustManager.h"
 #include "ui/DialogCode.h"
 #include "ui/ImageCache.h"
 #include "ui/Prompts.h"
@@ -63,21 +64,22 @@ QString UnknownCertificateDialog::messageText()
 
 QString UnknownCertificateDialog::nameMismatchText(const QString &host)
 {
-    return QStringLiteral("The name on this certificate does not match the server name \"%1\"").arg(host);
+    return InteractiveTrustManager::nameMismatchText(host);
 }
 
-QString UnknownCertificateDialog::detailsText(const TlsPeerCheck &check)
+QString UnknownCertificateDialog::detailsText(const TlsPeerCheck &check, const QStringList &reasons)
 {
     const QByteArray der = check.chain.value(0);
     QString text = QStringLiteral("Subject: ") + serverCertificateField(der, CertUtil::subjectDn)
                    + QStringLiteral("\nValid From: ") + serverCertificateField(der, validFrom)
                    + QStringLiteral("\nValid To: ") + serverCertificateField(der, validTo);
-    if (!check.hostMatches)
-        text += QLatin1Char('\n') + nameMismatchText(check.host);
+    for (const QString &reason : reasons)
+        text += QLatin1Char('\n') + reason;
     return text;
 }
 
-UnknownCertificateDialog::UnknownCertificateDialog(QWidget *parent, const TlsPeerCheck &check)
+UnknownCertificateDialog::UnknownCertificateDialog(QWidget *parent, const TlsPeerCheck &check,
+                                                   const QStringList &reasons)
     : QDialog(parent), m_code(::DialogCode::Cancel)
 {
     const QByteArray der = check.chain.value(0); // the server's own certificate
@@ -124,11 +126,13 @@ UnknownCertificateDialog::UnknownCertificateDialog(QWidget *parent, const TlsPee
     grid->addWidget(new QLabel(QStringLiteral("Valid To:")), 2, 0);
     grid->addWidget(plainLabel(serverCertificateField(der, validTo)), 2, 1);
     int row = 3;
-    if (!check.hostMatches) {
-        auto *mismatch = plainLabel(nameMismatchText(check.host));
-        mismatch->setObjectName(QStringLiteral("nameMismatch"));
-        mismatch->setStyleSheet(QStringLiteral("color: red"));
-        grid->addWidget(mismatch, row++, 0, 1, 2);
+    // Why it asks, in red: a warning that names no reason is one a user
+    // learns to click away.
+    for (const QString &reason : reasons) {
+        auto *line = plainLabel(reason);
+        line->setObjectName(QStringLiteral("reason"));
+        line->setStyleSheet(QStringLiteral("color: red"));
+        grid->addWidget(line, row++, 0, 1, 2);
     }
     grid->addWidget(new QLabel(QStringLiteral("Would you like to continue anyway?")), row, 0, 1, 2);
     grid->setColumnStretch(1, 1);
@@ -186,16 +190,16 @@ int UnknownCertificateDialog::openDialog()
     return m_code;
 }
 
-int UnknownCertificateDialog::ask(QWidget *parent, const TlsPeerCheck &check)
+int UnknownCertificateDialog::ask(QWidget *parent, const TlsPeerCheck &check, const QStringList &reasons)
 {
     const PromptRequest request{QStringLiteral("UnknownCertificateDialog"), QStringLiteral("Certificate Warning"),
-                                messageText(), detailsText(check)};
+                                messageText(), detailsText(check, reasons)};
     // A referral's handshake may run on a worker: the dialog opens on the
     // user-interface thread all the same.
     QPointer<QWidget> owner(parent);
     int code = ::DialogCode::Cancel;
     UiHandoff::sync(QCoreApplication::instance(), [&] {
-        code = Prompts::ask(request, [&] { return UnknownCertificateDialog(owner, check).openDialog(); });
+        code = Prompts::ask(request, [&] { return UnknownCertificateDialog(owner, check, reasons).openDialog(); });
     });
     return code;
 }

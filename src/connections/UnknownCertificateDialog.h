@@ -14,19 +14,19 @@ class UnknownCertificateDialog : public QDialog
     Q_OBJECT
 
 public:
-    UnknownCertificateDialog(QWidget *parent, const TlsPeerCheck &check);
+    // reasons: the lines that say why it asks (InteractiveTrustManager::warningReasons).
+    UnknownCertificateDialog(QWidget *parent, const TlsPeerCheck &check, const QStringList &reasons);
 
     // Blocks until answered; returns the pressed button's code.
     int openDialog();
 
     // Through Prompts, so a test answers it: kind "UnknownCertificateDialog",
     // the title, the message line and, as details, the rows the dialog shows.
-    static int ask(QWidget *parent, const TlsPeerCheck &check);
+    static int ask(QWidget *parent, const TlsPeerCheck &check, const QStringList &reasons);
 
     static QString messageText();
-    // The rows under the message: subject, validity and, when the
-    // certificate names another host, the line that says so.
-    static QString detailsText(const TlsPeerCheck &check);
+    // The rows under the message: subject, validity and the reasons.
+    static QString detailsText(const TlsPeerCheck &check, const QStringList &reasons);
     static QString nameMismatchText(const QString &host);
 
 private:

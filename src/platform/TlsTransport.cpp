@@ -38,6 +38,16 @@ QString lastSslError(const char *fallback)
     return QString::fromLatin1(reason ? reason : text);
 }
 
+// The first bytes the server sent are no TLS record.
+bool isNotTls(unsigned long code)
+{
+    if (ERR_GET_LIB(code) != ERR_LIB_SSL)
+        return false;
+    const int reason = ERR_GET_REASON(code);
+    return reason == SSL_R_WRONG_VERSION_NUMBER || reason == SSL_R_PACKET_LENGTH_TOO_LONG
+           || reason == SSL_R_UNKNOWN_PROTOCOL || reason == SSL_R_HTTP_REQUEST;
+}
+
 bool isIpAddress(const QString &host)
 {
     const QByteArray h = host.toLatin1();
@@ -332,15 +342,29 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
         });
 
         ERR_clear_error();
+        errno = 0;
         const int rc = SSL_connect(m_ssl);
+        const int savedErrno = errno;
         if (rc != 1) {
             const int err = SSL_get_error(m_ssl, rc);
             if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE)
                 throw TlsException(QStringLiteral("The TLS handshake timed out"));
+            // A server that does not speak TLS on the port (a plain LDAP
+            // port, say) hangs up on the handshake or answers in something
+            // else: the user is told to check the port, not "unknown error".
+            const QString checkPort = QStringLiteral(" Is the port one for LDAP over TLS (LDAPS)?");
+            if (err == SSL_ERROR_ZERO_RETURN
+                || (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0
+                    && (savedErrno == 0 || savedErrno == ECONNRESET || savedErrno == EPIPE)))
+                throw TlsException(QStringLiteral("The server closed the connection during the TLS handshake.")
+                                   + checkPort);
             if (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)
-                throw TlsException(errno ? QStringLiteral("The TLS handshake failed: %1")
-                                               .arg(QString::fromLocal8Bit(strerror(errno)))
-                                         : QStringLiteral("The server closed the connection during the TLS handshake"));
+                throw TlsException(QStringLiteral("The TLS handshake failed: %1")
+                                       .arg(QString::fromLocal8Bit(strerror(savedErrno))));
+            if (isNotTls(ERR_peek_last_error())) {
+                ERR_clear_error();
+                throw TlsException(QStringLiteral("The server did not answer in TLS.") + checkPort);
+            }
             throw TlsException(QStringLiteral("The TLS handshake failed: ") + lastSslError("unknown error"));
         }
         m_handshakeDone = true;

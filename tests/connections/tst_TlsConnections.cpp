@@ -2,6 +2,7 @@
 #include "certs/CertUtil.h"
 #include "certs/KeystorePasswordDialog.h"
 #include "connections/CreateConnectionTask.h"
+#include "connections/InteractiveTrustManager.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/ReferralBindHandler.h"
@@ -10,12 +11,14 @@
 #include "connections/TlsSocketFactory.h"
 #include "connections/UnknownCertificateDialog.h"
 #include "platform/Keystore.h"
+#include "platform/UiHandoff.h"
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "shell/MorrickMainApp.h"
 #include "ui/Prompts.h"
 
+#include "RawTcpServer.h"
 #include "TestCertificates.h"
 #include "TestServer.h"
 #include "TestTlsServer.h"
@@ -26,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -133,6 +137,67 @@ class TestTlsConnections : public QObject
         }
     };
 
+    void answerPrompts()
+    {
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_asked.append(request);
+            return m_answer ? m_answer(request) : int(DialogCode::Ok);
+        });
+    }
+
+    // The program's own dialogs, each answered as it opens by pressing the
+    // button its title is given (a user's click), and kept as seen: its
+    // title and its texts. While it lives, nothing goes through the test's
+    // answerer.
+    struct RealDialogs
+    {
+        struct Seen
+        {
+            QString title;
+            QString text;
+        };
+        TestTlsConnections *test;
+        QHash<QString, QString> buttons;
+        QList<Seen> seen;
+        QTimer timer;
+
+        RealDialogs(TestTlsConnections *owner, const QHash<QString, QString> &pressed) : test(owner), buttons(pressed)
+        {
+            Prompts::setAnswerer(nullptr);
+            QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                if (!dialog || dialog->property("answered").toBool())
+                    return;
+                dialog->setProperty("answered", true);
+                QStringList texts;
+                if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                    texts << box->text();
+                for (QLabel *label : dialog->findChildren<QLabel *>())
+                    texts << label->text();
+                seen.append({dialog->windowTitle(), texts.join(QLatin1Char('\n'))});
+                const QString wanted = buttons.value(dialog->windowTitle());
+                for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>()) {
+                    if (!wanted.isEmpty() && b->text().remove(QLatin1Char('&')).trimmed() == wanted) {
+                        b->click();
+                        return;
+                    }
+                }
+                if (auto *d = qobject_cast<QDialog *>(dialog))
+                    d->reject();
+            });
+            timer.start(10);
+        }
+        ~RealDialogs() { test->answerPrompts(); }
+
+        QStringList titles() const
+        {
+            QStringList out;
+            for (const Seen &s : seen)
+                out << s.title;
+            return out;
+        }
+    };
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -142,10 +207,7 @@ private Q_SLOTS:
         LdapConnection::ignoreSigpipe();
         TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
         ConnectWindowTabs::install();
-        Prompts::setAnswerer([this](const PromptRequest &request) {
-            m_asked.append(request);
-            return m_answer ? m_answer(request) : int(DialogCode::Ok);
-        });
+        answerPrompts();
     }
 
     void init()
@@ -153,6 +215,7 @@ private Q_SLOTS:
         // Every test starts from the default keystores of a first run.
         QFile::remove(CertManager::defaultTrustedKeystorePath());
         QFile::remove(CertManager::defaultClientKeystorePath());
+        QFile::remove(CertManager::certificateSettingsFile());
         CertManager::ensureDefaultKeystores();
         m_asked.clear();
         m_answer = nullptr;
@@ -176,10 +239,67 @@ private Q_SLOTS:
         QStringList types{QStringLiteral("GKR"), QStringLiteral("jks")};
         QCOMPARE(CertManager::listKeystoreTypes(types), (QStringList{"GKR", "jks", "JKS"}));
 
-        // Only a missing trusted keystore makes a run create them.
-        QVERIFY(QFile::remove(CertManager::defaultClientKeystorePath()));
-        CertManager::ensureDefaultKeystores();
-        QVERIFY(!QFile::exists(CertManager::defaultClientKeystorePath()));
+        // Each missing keystore is made on its own; one that is there is left as it is.
+        for (const QString &missing : {CertManager::defaultClientKeystorePath(), CertManager::defaultTrustedKeystorePath()}) {
+            const QString other = missing == CertManager::defaultClientKeystorePath()
+                                      ? CertManager::defaultTrustedKeystorePath()
+                                      : CertManager::defaultClientKeystorePath();
+            QFile otherFile(other);
+            QVERIFY(otherFile.open(QIODevice::ReadOnly));
+            const QByteArray kept = otherFile.readAll();
+            otherFile.close();
+            QVERIFY(QFile::remove(missing));
+            CertManager::ensureDefaultKeystores();
+            Keystore made(QStringLiteral("JKS"));
+            made.load(missing, missing == CertManager::defaultClientKeystorePath() ? QStringLiteral("brindolque")
+                                                                                   : QStringLiteral("tulpwerd"));
+            QVERIFY(made.isCertificateEntry(QStringLiteral("Test Certificate")));
+            QVERIFY(otherFile.open(QIODevice::ReadOnly));
+            QCOMPARE(otherFile.readAll(), kept);
+        }
+    }
+
+    // The client keystore only offers a certificate to a server that asks
+    // for one: when it cannot be opened, none is offered and the connection
+    // goes on.
+    void clientKeystoreThatDoesNotOpen_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("deleted after start-up") << "deleted";
+        QTest::newRow("damaged") << "damaged";
+        QTest::newRow("another password") << "password";
+        QTest::newRow("missing where the settings put it") << "elsewhere";
+    }
+    void clientKeystoreThatDoesNotOpen()
+    {
+        QFETCH(QString, state);
+        const QString client = CertManager::defaultClientKeystorePath();
+        if (state == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(client));
+        } else if (state == QLatin1String("damaged")) {
+            QFile f(client);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("not a keystore");
+        } else if (state == QLatin1String("password")) {
+            Keystore k(CertManager::preferredKeystoreType());
+            k.load(client, CertManager::defaultClientKeystorePassword());
+            k.store(client, QStringLiteral("not the settings' one"));
+        } else {
+            QFile settings(CertManager::certificateSettingsFile());
+            QVERIFY(settings.open(QIODevice::WriteOnly));
+            settings.write((CertManager::defaultTrustedKeystorePath() + QStringLiteral("\n") + m_home.filePath("gone")
+                            + QStringLiteral("\nJKS\nJKS")).toLatin1());
+        }
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        std::exception_ptr error;
+        auto attempt = open(record(s.ldapsPort), &error);
+        QVERIFY2(!error, qPrintable(UiHandoff::exceptionText(error)));
+        QVERIFY(attempt->connection() && attempt->connection()->isBound());
+        QCOMPARE(warnings().size(), 1);
+        QVERIFY(errors().isEmpty());
+        // A deleted default keystore is made again, as on a first run.
+        if (state == QLatin1String("deleted"))
+            QVERIFY(QFile::exists(client));
     }
 
     // First of the prompting tests: the "incorrect" notice belongs to every
@@ -258,11 +378,14 @@ private Q_SLOTS:
         if (answer == DialogCode::EndConnection || answer == DialogCode::Cancel) {
             QVERIFY_THROWS_EXCEPTION(ConnectAbandoned, std::rethrow_exception(error));
             QVERIFY(!attempt->connection());
-            QCOMPARE(errors().size(), 1);
-            QCOMPARE(errors().first().title, QStringLiteral("Unable to Connect"));
-            QCOMPARE(errors().first().message,
-                     QStringLiteral("Error Occured during SSL Handshake\nuser chose not to trust unknown certificate"));
-            QCOMPARE(errors().first().details, TlsSocketFactory::handshakeHintText());
+            // The user ended it and knows why: no error, no advice about the port.
+            QTest::qWait(50);
+            QCOMPARE(m_asked.size(), 1);
+            try {
+                std::rethrow_exception(error);
+            } catch (const LdapException &e) {
+                QCOMPARE(e.message(), TlsSocketFactory::refusedText());
+            }
             QVERIFY(!trustedKeystore().containsAlias(alias));
             return;
         }
@@ -288,6 +411,28 @@ private Q_SLOTS:
         QCOMPARE(trustedKeystore().size(), stored.size());
     }
 
+    void damagedTrustedKeystoreIsNamedBeforeTheWarning()
+    {
+        QFile f(CertManager::defaultTrustedKeystorePath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("half a keystore");
+        f.close();
+        std::exception_ptr error;
+        std::unique_ptr<ConnectionAttempt> attempt;
+        {
+            RealDialogs dialogs(this, {{"Invalid Keystore", "OK"}, {"Certificate Warning", "This Session Only"}});
+            attempt = open(record(s.ldapsPort), &error);
+            QCOMPARE(dialogs.titles(), (QStringList{"Invalid Keystore", "Certificate Warning"}));
+            const QString told = dialogs.seen.first().text;
+            QVERIFY2(told.contains(TlsPromptDialogs::keystoreUnreadableText(CertManager::defaultTrustedKeystorePath())),
+                     qPrintable(told));
+            QVERIFY2(told.contains(QStringLiteral("not a JKS keystore")), qPrintable(told));
+        }
+        // The user was told; the connection goes on as for an unknown server.
+        QVERIFY(!error);
+        QVERIFY(attempt->connection() && attempt->connection()->isBound());
+    }
+
     void trustedCertificateForAnotherHost()
     {
         // The trusted keystore vouches for this very certificate, but it
@@ -307,6 +452,93 @@ private Q_SLOTS:
         QVERIFY(error);
     }
 
+    // The warning says why it asks.
+    void certificateWarningSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("issuer unknown") << "issuer";
+        QTest::newRow("signed by itself") << "self";
+        QTest::newRow("expired") << "expired";
+        QTest::newRow("not yet valid") << "future";
+        QTest::newRow("changed since stored") << "changed";
+    }
+    void certificateWarningSaysWhy()
+    {
+        QFETCH(QString, kind);
+        const QString ip = QStringLiteral("IP:127.0.0.1");
+        const long day = 24 * 3600;
+        const TestIdentity ca = TestIdentity::make(QStringLiteral("Peltar Test CA"));
+        TestIdentity shown;
+        QStringList expected;
+        Keystore k = trustedKeystore();
+        if (kind == QLatin1String("issuer")) {
+            shown = TestIdentity::make(QStringLiteral("127.0.0.1"), ip, false, &ca, 7);
+            expected << InteractiveTrustManager::issuerUnknownText();
+        } else if (kind == QLatin1String("self")) {
+            shown = TestIdentity::make(QStringLiteral("127.0.0.1"), ip);
+            expected << InteractiveTrustManager::selfSignedText();
+        } else if (kind == QLatin1String("expired") || kind == QLatin1String("future")) {
+            // Stored, so only the dates are wrong.
+            const bool expired = kind == QLatin1String("expired");
+            shown = TestIdentity::make(QStringLiteral("127.0.0.1"), ip, true, nullptr, 1, expired ? -30 * day : day,
+                                       expired ? -day : 30 * day);
+            k.setCertificateEntry(CertUtil::aliasFor(shown.certificate), shown.certificate);
+            expected << (expired ? InteractiveTrustManager::expiredText(CertUtil::notAfter(shown.certificate))
+                                 : InteractiveTrustManager::notYetValidText(CertUtil::notBefore(shown.certificate)));
+        } else {
+            const TestIdentity before = TestIdentity::make(QStringLiteral("127.0.0.1"), ip, true, nullptr, 5);
+            k.setCertificateEntry(CertUtil::aliasFor(before.certificate), before.certificate);
+            shown = TestIdentity::make(QStringLiteral("127.0.0.1"), ip, true, nullptr, 6);
+            expected << InteractiveTrustManager::changedText(CertUtil::aliasFor(before.certificate))
+                     << InteractiveTrustManager::selfSignedText();
+        }
+        k.store(CertManager::defaultTrustedKeystorePath(), CertManager::defaultTrustedKeystorePassword());
+        TestTlsServer server(shown, [](SSL *) {});
+        std::exception_ptr error;
+        RealDialogs dialogs(this, {{"Certificate Warning", "End Connection"}});
+        open(record(server.port(), QStringLiteral("127.0.0.1")), &error);
+        server.wait();
+        QVERIFY(error);
+        QTest::qWait(50);
+        QCOMPARE(dialogs.titles(), QStringList{"Certificate Warning"});
+        const QString said = dialogs.seen.first().text;
+        for (const QString &reason : expected)
+            QVERIFY2(said.contains(reason), qPrintable(said));
+        // Only what is true is said: the host's name is right in each case.
+        QVERIFY2(!said.contains(QStringLiteral("does not match")), qPrintable(said));
+    }
+
+    // A server that is no LDAPS server ends the handshake with words that
+    // say so, not "unknown error".
+    void handshakeWithNoTlsServer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        const QString closed = QStringLiteral("The server closed the connection during the TLS handshake.");
+        QTest::newRow("hangs up at once") << "hangup" << closed;
+        QTest::newRow("hangs up after the hello") << "read" << closed;
+        QTest::newRow("answers in plain text") << "plain" << QStringLiteral("The server did not answer in TLS.");
+    }
+    void handshakeWithNoTlsServer()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        RawTcpServer server([kind](int fd, RawTcpServer &) {
+            char hello[512];
+            if (kind != QLatin1String("hangup"))
+                (void)::recv(fd, hello, sizeof hello, 0);
+            if (kind == QLatin1String("plain"))
+                (void)::send(fd, "* OK not TLS\r\n", 15, MSG_NOSIGNAL);
+        });
+        std::exception_ptr error;
+        auto attempt = open(record(server.port()), &error);
+        QVERIFY_THROWS_EXCEPTION(ConnectAbandoned, std::rethrow_exception(error));
+        QTest::qWait(50);
+        QCOMPARE(errors().size(), 1);
+        QCOMPARE(errors().first().message, TlsSocketFactory::handshakeErrorText() + QLatin1Char('\n') + said
+                                               + QStringLiteral(" Is the port one for LDAP over TLS (LDAPS)?"));
+    }
+
     void plainPortGivenAsLdaps()
     {
         std::exception_ptr error;
@@ -323,6 +555,8 @@ private Q_SLOTS:
         QCOMPARE(m_asked.size(), 1);
         QCOMPARE(errors().size(), 1);
         QCOMPARE(errors().first().title, QStringLiteral("Unable to Connect"));
+        QVERIFY2(errors().first().message.endsWith(QStringLiteral(" Is the port one for LDAP over TLS (LDAPS)?")),
+                 qPrintable(errors().first().message));
 
         // Nothing of it lingers: the next connection goes as any other.
         m_asked.clear();
@@ -492,7 +726,7 @@ private Q_SLOTS:
         TlsPeerCheck check;
         check.host = QStringLiteral("ldap.example.com");
         check.chain = {identity.certificate};
-        UnknownCertificateDialog dialog(nullptr, check);
+        UnknownCertificateDialog dialog(nullptr, check, InteractiveTrustManager::warningReasons(check, nullptr));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Certificate Warning"));
         QStringList buttons;
         QPushButton *defaultButton = nullptr;

@@ -16,16 +16,18 @@ struct TestIdentity
     QByteArray privateKey;  // DER PKCS#8
 
     // san: "IP:127.0.0.1,DNS:localhost" or empty; issuer empty = self-signed.
+    // Valid from validFrom to validTo seconds from now.
     static TestIdentity make(const QString &commonName, const QString &san = {}, bool ca = true,
-                             const TestIdentity *issuer = nullptr, long serial = 1)
+                             const TestIdentity *issuer = nullptr, long serial = 1, long validFrom = -3600,
+                             long validTo = 3600L * 24 * 30)
     {
         TestIdentity id;
         EVP_PKEY *key = EVP_EC_gen("P-256");
         X509 *cert = X509_new();
         X509_set_version(cert, 2);
         ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 30);
+        X509_gmtime_adj(X509_getm_notBefore(cert), validFrom);
+        X509_gmtime_adj(X509_getm_notAfter(cert), validTo);
         X509_set_pubkey(cert, key);
         X509_NAME *name = X509_get_subject_name(cert);
         const QByteArray cn = commonName.toUtf8();
