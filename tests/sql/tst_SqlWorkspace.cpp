@@ -16,9 +16,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -249,6 +251,71 @@ private Q_SLOTS:
         QTRY_COMPARE(m_prompts.size(), 1);
         QCOMPARE(m_prompts.first().title, QStringLiteral("SQL Error"));
         QCOMPARE(m_settings->getSqlHistory().size(), history + 1);
+    }
+
+    // Selects the item of dn in the SQL tab's tree (a top-level item of its
+    // own) and then the attribute name in the name list.
+    void showValuesOf(const QString &dn, const QString &name)
+    {
+        DirectoryTreeItem *item = tab()->treeModel()->addRootItem(dn);
+        tab()->tree()->setCurrentIndex(tab()->treeModel()->indexOf(item));
+        const QList<QListWidgetItem *> found = tab()->attributeNameList()->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        tab()->attributeNameList()->setCurrentItem(found.first());
+    }
+
+    void doubleClickValue(int row)
+    {
+        QListWidget *values = tab()->attributeValueList();
+        values->setCurrentRow(row);
+        Q_EMIT values->itemDoubleClicked(values->item(row));
+    }
+
+    void passwordsAndBinaryValuesStayOutOfTheEditorAndTheHistory()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-secret"));
+        const QString dn = QStringLiteral("cn=keeper,") + tree.dn();
+        LdapEntry entry(dn);
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"),
+                                                QStringList{QStringLiteral("person"), QStringLiteral("organizationalPerson"),
+                                                            QStringLiteral("inetOrgPerson")}));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("cn"), QStringLiteral("keeper")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("sn"), QStringLiteral("plain")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("userPassword"), QStringLiteral("{CRYPT}hidden")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("jpegPhoto"), QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10)));
+        m_admin->add(entry);
+
+        QPlainTextEdit *editor = tab()->editor();
+        editor->clear();
+        const QString bullets(8, QChar(0x2022));
+        showValuesOf(dn, QStringLiteral("userPassword"));
+        QCOMPARE(tab()->attributeValueList()->count(), 1);
+        QCOMPARE(tab()->attributeValueList()->item(0)->text(), QStringLiteral("{CRYPT}") + bullets);
+        doubleClickValue(0);
+        QCOMPARE(editor->toPlainText(), QString());
+        QCOMPARE(tab()->dragText(tab()->attributeValueList()), QString());
+
+        showValuesOf(dn, QStringLiteral("jpegPhoto"));
+        QCOMPARE(tab()->attributeValueList()->item(0)->text(), QStringLiteral("{Binary Data}"));
+        doubleClickValue(0);
+        QCOMPARE(editor->toPlainText(), QString());
+
+        showValuesOf(dn, QStringLiteral("sn"));
+        doubleClickValue(0);
+        QCOMPARE(editor->toPlainText(), QStringLiteral("'plain'"));
+
+        // The statement reaches the server as typed; the history keeps it masked.
+        runConfirmed(QStringLiteral("update ") + dn + QStringLiteral(" set userPassword='n3wSecret' basescope"),
+                     [](SqlChangeRunDialog *dialog) { press(dialog, SqlChangeRunDialog::NoId); });
+        const QString recorded = m_settings->getSqlHistory().first().sqlText;
+        QCOMPARE(recorded, QStringLiteral("update ") + dn + QStringLiteral(" set userPassword='") + bullets + "'");
+        m_settings->saveAsync();
+        m_settings->waitForSaves();
+        QFile history(m_settings->historyFilePath());
+        QVERIFY(history.open(QIODevice::ReadOnly));
+        const QByteArray saved = history.readAll();
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(!saved.contains("n3wSecret"));
     }
 
     // The units allow no sn: each fails, the persons are changed.

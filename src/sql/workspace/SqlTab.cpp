@@ -1,5 +1,7 @@
 #include "sql/workspace/SqlTab.h"
 
+#include "browse/AttributeRow.h"
+#include "browse/AttributeTypeLookup.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
@@ -54,6 +56,15 @@ QListWidget *wordList(const QStringList &items, QAbstractItemView::SelectionMode
     list->setSelectionMode(mode);
     list->addItems(items);
     return list;
+}
+
+// Set on the value list's items whose text stands for a value that must not
+// reach the editor (a masked password, "{Binary Data}").
+constexpr int kWithheldRole = Qt::UserRole + 1;
+
+bool isWithheld(const QListWidgetItem *item)
+{
+    return item->data(kWithheldRole).toBool();
 }
 
 } // namespace
@@ -116,7 +127,7 @@ QString SqlTab::dragText(const QAbstractItemView *view) const
     if (const auto *list = qobject_cast<const QListWidget *>(view))
         for (int i = 0; i < list->count(); ++i)
             if (list->item(i)->isSelected())
-                return list->item(i)->text();
+                return isWithheld(list->item(i)) ? QString() : list->item(i)->text();
     return QString();
 }
 
@@ -261,7 +272,7 @@ QWidget *SqlTab::buildLowerPane()
         const bool quoted = list == m_values;
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list, quoted] {
             const QList<QListWidgetItem *> selected = list->selectedItems();
-            if (selected.isEmpty())
+            if (selected.isEmpty() || isWithheld(selected.first()))
                 return;
             const QString text = selected.first()->text();
             insertIntoSql(quoted ? QLatin1Char('\'') + text + QLatin1Char('\'') : text);
@@ -296,7 +307,7 @@ void SqlTab::addListMenu(QListWidget *list, bool quoted)
             return;
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->isSelected())
+            if (list->item(i)->isSelected() && !isWithheld(list->item(i)))
                 texts << (quoted ? QLatin1Char('\'') + list->item(i)->text() + QLatin1Char('\'') : list->item(i)->text());
         if (!texts.isEmpty())
             insertIntoSql(texts.join(QStringLiteral(", ")) + QLatin1Char(' '));
@@ -392,10 +403,21 @@ void SqlTab::treeSelectionChanged()
         if (!results.hasMore())
             return;
         const LdapEntry entry = results.next();
+        const AttributeTypeLookup lookup(m_session->schemaCache(), m_host->settingsStore());
         for (const LdapAttribute &attribute : entry.attributes()) {
             m_names->addItem(attribute.name());
-            for (const QString &value : attribute.stringValues())
-                m_entryValues.append({attribute.name(), value});
+            const QString editor = lookup.valueEditorName(attribute.name());
+            const bool binary = editor == QLatin1String("File/Hex Dialog") || editor == QLatin1String("Image Editor");
+            for (const QString &value : attribute.stringValues()) {
+                if (binary) {
+                    m_entryValues.append({attribute.name(), QStringLiteral("{Binary Data}"), false});
+                    continue;
+                }
+                AttributeRow row;
+                row.attributeName = attribute.name();
+                row.valueText = value;
+                m_entryValues.append({attribute.name(), row.shownValueText(), !row.isPassword()});
+            }
         }
     } catch (const LdapException &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
@@ -411,7 +433,10 @@ void SqlTab::attributeNameSelected()
     if (selected.isEmpty())
         return;
     const QString name = selected.first()->text();
-    for (const auto &[attribute, value] : std::as_const(m_entryValues))
-        if (attribute == name)
-            m_values->addItem(value);
+    for (const EntryValue &value : std::as_const(m_entryValues)) {
+        if (value.name != name)
+            continue;
+        auto *item = new QListWidgetItem(value.shown, m_values);
+        item->setData(kWithheldRole, !value.insertable);
+    }
 }

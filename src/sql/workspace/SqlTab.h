@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <utility>
 
 class DirectorySession;
 class QAbstractItemView;
@@ -93,8 +92,16 @@ private:
     QListWidget *m_names = nullptr;
     QListWidget *m_values = nullptr;
     QPushButton *m_run = nullptr;
-    // The entry selected in the tree: name and value text of each value.
-    QList<std::pair<QString, QString>> m_entryValues;
+    // The entry selected in the tree, one per value: the text shown as the
+    // Table View shows it (a password masked, a binary value as "{Binary
+    // Data}"), and whether it may go into the editor (neither of those).
+    struct EntryValue
+    {
+        QString name;
+        QString shown;
+        bool insertable = true;
+    };
+    QList<EntryValue> m_entryValues;
     QList<const QAbstractItemView *> m_dragSources;
     QPoint m_pressedAt;
 };

@@ -15,6 +15,7 @@
 #include "sql/bridge/SqlDeleteParser.h"
 #include "sql/bridge/SqlInsertExecutor.h"
 #include "sql/bridge/SqlInsertParser.h"
+#include "sql/workspace/SqlPasswordMask.h"
 #include "sql/bridge/SqlSearchExecutor.h"
 #include "sql/bridge/SqlSelectParser.h"
 #include "sql/bridge/SqlText.h"
@@ -419,9 +420,10 @@ void SqlWorkspace::recordHistory(const QString &dateAndTime, const QString &sqlT
                                  const QString &status)
 {
     const DirectorySession *session = m_host->session();
+    // The history file outlives the session: no password goes into it.
     if (SettingsStore *settings = m_host->settingsStore())
-        settings->addSqlHistory(
-            SqlHistoryDO(dateAndTime, session ? session->connectionName() : QString(), sqlText, results, status));
+        settings->addSqlHistory(SqlHistoryDO(dateAndTime, session ? session->connectionName() : QString(),
+                                             SqlPasswordMask::masked(sqlText), results, status));
 }
 
 void SqlWorkspace::confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
