@@ -173,6 +173,9 @@ void SqlWorkspace::openSqlFile(const QString &path)
     try {
         document->load();
     } catch (const std::exception &e) {
+        // Bound to a file it could not read, the editor's next Save would
+        // write over that file without asking.
+        document->clear();
         showMessage(true, QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
 }

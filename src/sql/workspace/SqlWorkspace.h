@@ -63,7 +63,7 @@ public:
     // or the user agrees to lose them.
     bool confirmDiscardSql();
     // Loads the file into the editor (after confirmDiscardSql); a failure
-    // is shown, leaving the editor empty and bound to the path.
+    // is shown, leaving the editor empty and bound to no file.
     void openSqlFile(const QString &path);
     // Writes the editor to its file, asking for one when it has none.
     void saveSqlFile();
