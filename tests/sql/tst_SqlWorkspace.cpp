@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -316,6 +317,44 @@ private Q_SLOTS:
         const QByteArray saved = history.readAll();
         QVERIFY(!saved.isEmpty());
         QVERIFY(!saved.contains("n3wSecret"));
+    }
+
+    void treeLevelsAreMarkedReadOnlyWhenRead()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-levels"));
+        for (const QString &cn : {QStringLiteral("l1"), QStringLiteral("l2"), QStringLiteral("l3")})
+            tree.addPerson(cn, tree.dn());
+        // A level cut by Max Results carries the directory tree's mark.
+        tab()->maxResultsField()->setText(QStringLiteral("2"));
+        const auto restore = qScopeGuard([this] { tab()->maxResultsField()->setText(QStringLiteral("1000")); });
+        DirectoryTreeItem *item = tab()->treeModel()->addRootItem(tree.dn());
+        const quint64 id = item->id();
+        tab()->tree()->setCurrentIndex(tab()->treeModel()->indexOf(item));
+        tab()->refreshSelected();
+        QVERIFY(!item->alreadyExpanded);
+        QTRY_VERIFY_WITH_TIMEOUT(item->alreadyExpanded, 5000);
+        QCOMPARE(item->children().size(), size_t(2));
+        QCOMPARE(item->sizeLimitExceeded, std::optional<int>(2));
+        QCOMPARE(item->text, QStringLiteral("ou=test-sqltab-levels (2+)"));
+        QVERIFY(tab()->treeModel()->data(tab()->treeModel()->indexOf(item), Qt::ForegroundRole).isValid());
+        // Read again in full, the mark goes.
+        tab()->maxResultsField()->setText(QStringLiteral("1000"));
+        tab()->refreshSelected();
+        QTRY_COMPARE_WITH_TIMEOUT(item->children().size(), size_t(3), 5000);
+        QVERIFY(item->alreadyExpanded);
+        QVERIFY(!item->sizeLimitExceeded);
+        QCOMPARE(item->text, QStringLiteral("ou=test-sqltab-levels"));
+        QCOMPARE(tab()->treeModel()->itemById(id), item);
+
+        // A read the library refuses to send leaves the level unread, so the
+        // next expand tries again.
+        ConnectionPtr record = fixtureRecord(QStringLiteral("sqltab-badfilter"), tree.dn());
+        record->setFilter(QStringLiteral("(cn="));
+        std::unique_ptr<ConnectionSessionTab> broken(openFixtureSession(record, m_folder.get(), m_folder.get()));
+        SqlTab *brokenTab = SqlWorkspace::of(broken.get())->buildSqlTab();
+        DirectoryTreeItem *root = brokenTab->treeModel()->topLevelItem(0);
+        QTest::qWait(50);
+        QVERIFY(!root->alreadyExpanded);
     }
 
     // The units allow no sn: each fails, the persons are changed.

@@ -2,6 +2,7 @@
 
 #include "browse/AttributeRow.h"
 #include "browse/AttributeTypeLookup.h"
+#include "browse/ChildEntriesReader.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
@@ -103,8 +104,12 @@ SqlTab::SqlTab(SqlSessionHost *host, SqlWorkspace *workspace, QWidget *parent)
     split->setStretchFactor(1, 9);
     m_editor->setFocus();
 
-    if (m_session && m_session->connection())
-        loadChildren(m_treeModel.addRootItem(m_session->connection()->getBaseDn()));
+    if (m_session && m_session->connection()) {
+        DirectoryTreeItem *root = m_treeModel.addRootItem(m_session->connection()->getBaseDn());
+        // Read once its level has been read, not before.
+        root->alreadyExpanded = false;
+        loadChildren(root);
+    }
 
     m_editor->viewport()->installEventFilter(this);
     SettingsStore *settings = m_host->settingsStore();
@@ -138,7 +143,7 @@ void SqlTab::refreshSelected()
     if (!item || item->isDummy || item->childDn.isEmpty())
         return;
     item->alreadyExpanded = false;
-    loadChildren(item);
+    readLevel(item, true);
     treeSelectionChanged();
 }
 
@@ -358,10 +363,18 @@ int SqlTab::selectedLevel() const
 
 void SqlTab::loadChildren(DirectoryTreeItem *item)
 {
+    readLevel(item, false);
+}
+
+void SqlTab::readLevel(DirectoryTreeItem *item, bool again)
+{
     if (!item || !m_session || !m_session->ldapConnection())
         return;
-    item->alreadyExpanded = true;
     const quint64 id = item->id();
+    if (!again && m_reading.contains(id))
+        return;
+    // Only the latest read of a level is shown.
+    const int generation = ++m_readGeneration[id];
     const QString dn = item->childDn;
     try {
         LdapSearchResults results = m_session->ldapConnection()->search(
@@ -370,21 +383,41 @@ void SqlTab::loadChildren(DirectoryTreeItem *item)
         QPointer<SqlTab> tab(this);
         auto *reader = new SqlEntryRowsReader(
             window(), m_session, results, dn,
-            [tab, id](const std::vector<SortableNameRow> &rows, std::optional<int>) {
-                if (!tab)
-                    return;
-                DirectoryTreeItem *parent = tab->m_treeModel.itemById(id);
-                if (!parent)
-                    return;
-                tab->m_treeModel.removeChildren(parent);
-                for (const SortableNameRow &row : rows)
-                    tab->m_treeModel.appendEntryItem(parent, row, false);
-                tab->m_tree->expand(tab->m_treeModel.indexOf(parent));
+            [tab, id, generation](const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount) {
+                if (tab && tab->m_readGeneration.value(id) == generation)
+                    tab->showChildren(id, rows, sizeLimitCount);
             });
+        // While a read runs, however it ends, expanding the item reads
+        // nothing more; only a read that delivered marks it read.
+        ++m_reading[id];
+        connect(reader, &BackgroundJob::finished, this, [this, id] {
+            if (--m_reading[id] <= 0)
+                m_reading.remove(id);
+        });
         reader->start();
     } catch (const LdapException &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     }
+}
+
+void SqlTab::showChildren(quint64 id, const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount)
+{
+    DirectoryTreeItem *parent = m_treeModel.itemById(id);
+    if (!parent)
+        return;
+    m_treeModel.removeChildren(parent);
+    for (const SortableNameRow &row : rows)
+        m_treeModel.appendEntryItem(parent, row, false);
+    parent->alreadyExpanded = true;
+    if (sizeLimitCount) {
+        ChildEntriesReader::markSizeLimit(&m_treeModel, parent, *sizeLimitCount);
+    } else if (const std::optional<int> old = parent->sizeLimitExceeded) {
+        // Read again in full: the mark of the earlier cut goes.
+        parent->text.chop(QStringLiteral(" (%1+)").arg(*old).size());
+        parent->sizeLimitExceeded.reset();
+        m_treeModel.itemChanged(parent);
+    }
+    m_tree->expand(m_treeModel.indexOf(parent));
 }
 
 void SqlTab::treeSelectionChanged()

@@ -4,7 +4,11 @@
 
 #include <QList>
 #include <QPointer>
+#include <QHash>
 #include <QWidget>
+
+#include <optional>
+#include <vector>
 
 
 class DirectorySession;
@@ -17,6 +21,7 @@ class QRadioButton;
 class QTreeView;
 class SqlSessionHost;
 class SqlWorkspace;
+struct SortableNameRow;
 
 // The "  SQL " tab of a session: the coloured SQL editor above, and below
 // it the search level, "Max Results:", the statement and operator word
@@ -73,6 +78,12 @@ private:
     QWidget *buildLowerPane();
     void addListMenu(QListWidget *list, bool quoted);
     void addTreeMenu();
+    // Reads the item's level unless a read of it runs; again: a new read
+    // all the same, whose rows replace those of the reads before it.
+    void readLevel(DirectoryTreeItem *item, bool again);
+    // A level read under the item of that id: its children, and the mark
+    // of a level the size limit cut.
+    void showChildren(quint64 id, const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount);
     void treeSelectionChanged();
     void attributeNameSelected();
 
@@ -103,5 +114,9 @@ private:
     };
     QList<EntryValue> m_entryValues;
     QList<const QAbstractItemView *> m_dragSources;
+    // By tree item id: the reads of its level running, and the number of
+    // the latest read started.
+    QHash<quint64, int> m_reading;
+    QHash<quint64, int> m_readGeneration;
     QPoint m_pressedAt;
 };
