@@ -466,6 +466,44 @@ private Q_SLOTS:
         QCOMPARE(consoleCount(QStringLiteral("Unable to delete ") + tree.dn()), 1);
     }
 
+    void continuationReferencesAreSkippedAndListed()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-reference"));
+        const QString a = tree.addPerson(QStringLiteral("a"), tree.dn());
+        const QString ref = QStringLiteral("ou=elsewhere,") + tree.dn();
+        const QString url = QStringLiteral("ldap://elsewhere.invalid/ou=elsewhere,dc=example,dc=com");
+        LdapEntry referral(ref);
+        referral.attributes().insert(LdapAttribute(QStringLiteral("objectClass"),
+                                                   QStringList{QStringLiteral("referral"), QStringLiteral("extensibleObject")}));
+        referral.attributes().insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("elsewhere")));
+        referral.attributes().insert(LdapAttribute(QStringLiteral("ref"), url));
+        m_admin->add(referral);
+        // The referral object goes first, with ManageDsaIT, whatever happens.
+        const auto removeReferral = qScopeGuard([this, ref] {
+            m_admin->send(LdapMessage::deleteRequest(ref, {LdapControl{QStringLiteral("2.16.840.1.113730.3.4.2"), true, {}}}));
+        });
+
+        for (const QString &statement : {QStringLiteral("update ") + tree.dn() + QStringLiteral(" set sn='moved' where cn like '%'"),
+                                         QStringLiteral("delete from ") + tree.dn() + QStringLiteral(" where cn like '%'")}) {
+            const bool deleting = statement.startsWith(QLatin1String("delete"));
+            runConfirmed(statement, [&](SqlChangeRunDialog *dialog) {
+                QCOMPARE(dialog->rows().size(), 1);
+                QCOMPARE(dialog->rows().first().dn, a);
+                // The server names the scope of the rest of the search.
+                QCOMPARE(dialog->messagesText()->toPlainText(),
+                         QStringLiteral("Skipped continuation reference ") + url + "??sub\n");
+                press(dialog, SqlChangeRunDialog::YesId);
+                waitIdle(dialog);
+                QCOMPARE(dialog->button(SqlChangeRunDialog::CancelId)->text(), QStringLiteral("Close"));
+                QVERIFY(dialog->messagesText()->toPlainText().endsWith(
+                    (deleting ? QStringLiteral("Successfully deleted ") : QStringLiteral("Successfully updated ")) + a + "\n"));
+            });
+        }
+        QVERIFY(!TestTree::exists(*m_admin, a));
+        QTRY_COMPARE(consoleCount(QStringLiteral("Skipped continuation reference ") + url + "??sub\n"), 2);
+        QVERIFY(m_prompts.isEmpty());
+    }
+
     void noMatchSaysSo()
     {
         TestTree tree(*m_admin, QStringLiteral("test-sqltab-nomatch"));

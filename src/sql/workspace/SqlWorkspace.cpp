@@ -429,19 +429,22 @@ void SqlWorkspace::recordHistory(const QString &dateAndTime, const QString &sqlT
                                              SqlPasswordMask::masked(sqlText), results, status));
 }
 
-void SqlWorkspace::confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
-                                 SqlUpdateExecutor &executor, const QList<LdapModification> &modifications)
+void SqlWorkspace::confirmUpdate(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                                 LdapConnection *connection, SqlUpdateExecutor &executor,
+                                 const QList<LdapModification> &modifications)
 {
     SqlUpdateConfirmDialog dialog(dialogParent(), rows, connection, executor, modifications,
                                   m_host->session()->sessionLog());
+    dialog.listSkippedReferences(skippedReferences);
     dialog.exec();
     dialog.finishRun();
 }
 
-void SqlWorkspace::confirmDelete(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
-                                 SqlDeleteExecutor &executor)
+void SqlWorkspace::confirmDelete(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                                 LdapConnection *connection, SqlDeleteExecutor &executor)
 {
     SqlDeleteConfirmDialog dialog(dialogParent(), rows, connection, executor, m_host->session()->sessionLog());
+    dialog.listSkippedReferences(skippedReferences);
     dialog.exec();
     dialog.finishRun();
 }

@@ -75,10 +75,11 @@ public:
 
     void recordHistory(const QString &dateAndTime, const QString &sqlText, const QString &results,
                        const QString &status) override;
-    void confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnection *connection, SqlUpdateExecutor &executor,
+    void confirmUpdate(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                       LdapConnection *connection, SqlUpdateExecutor &executor,
                        const QList<LdapModification> &modifications) override;
-    void confirmDelete(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
-                       SqlDeleteExecutor &executor) override;
+    void confirmDelete(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                       LdapConnection *connection, SqlDeleteExecutor &executor) override;
 
 private:
     explicit SqlWorkspace(SqlSessionHost *host);
