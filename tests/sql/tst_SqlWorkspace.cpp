@@ -3,6 +3,7 @@
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "ui/Prompts.h"
+#include "ui/StatusErrorDialog.h"
 #include "session/SessionLog.h"
 #include "sql/workspace/SqlChangeRunDialog.h"
 #include "sql/workspace/SqlResultsTab.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -178,6 +180,48 @@ private Q_SLOTS:
         QCOMPARE(m_prompts.first().message, text);
         QCOMPARE(m_session->innerFolder()->count(), tabs);
         QCOMPARE(m_settings->getSqlHistory().size(), history);
+    }
+
+    // The real error dialog, closed by a timer once its details were read.
+    void syntaxErrorShowsTheParsersReason()
+    {
+        Prompts::setAnswerer({});
+        const auto answerAgain = qScopeGuard([this] {
+            Prompts::setAnswerer([this](const PromptRequest &request) {
+                m_prompts.append(request);
+                return 0;
+            });
+        });
+        QString title;
+        QString message;
+        QStringList details;
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            auto *dialog = qobject_cast<StatusErrorDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            title = dialog->windowTitle();
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                if (label->text().startsWith(QLatin1String("SQL")))
+                    message = label->text();
+            if (const auto *list = dialog->findChild<QListWidget *>())
+                for (int i = 0; i < list->count(); ++i)
+                    details << list->item(i)->text();
+            QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
+        });
+        poll->start();
+        const int logged = consoleCount(QStringLiteral("Error: Error Occured"));
+        run(QStringLiteral("update ou=People,dc=example,dc=com set where cn='x'"));
+        QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 5000);
+        poll->stop();
+        poll->deleteLater();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(title, QStringLiteral("SQL Error"));
+        QCOMPARE(message, QStringLiteral("SQL Syntax Error \n\nReason:\n Invalid SQL Statement"));
+        QCOMPARE(details, QStringList{QStringLiteral("SqlSyntaxError: Cannot find WHERE after SET")});
+        QTRY_COMPARE(consoleCount(QStringLiteral("Error: Error Occured")), logged + 1);
     }
 
     void selectOpensResultsTabsWithTheirOwnColumns()
