@@ -109,9 +109,9 @@ void ErrorReporter::reportError(QWidget *shell, LineLog *log, std::exception_ptr
         QString dialogMessage = message;
         ErrorStatus status = statusFor(error);
         if (isStringIndexError(error)) {
+            // The details say where the statement could not be cut.
             dialogMessage = QStringLiteral("SQL Syntax Error ");
-            status = ErrorStatus::error(QStringLiteral("Invalid SQL Statement"),
-                                        QStringLiteral("Invalid SQL Statement"));
+            status = ErrorStatus::error(QStringLiteral("Invalid SQL Statement"), UiHandoff::exceptionText(error));
         }
         logError(sessionLog, message);
         showError(window, QStringLiteral("ErrorDialog"), title, dialogMessage, status, false);

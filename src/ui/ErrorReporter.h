@@ -20,7 +20,8 @@ class ErrorReporter
 public:
     // A failed run (SQL, group listing, ...): does not wait. A string index
     // error (std::out_of_range) is shown as "SQL Syntax Error " with the
-    // reason "Invalid SQL Statement"; the log line always has the message.
+    // reason "Invalid SQL Statement" and the error's own text in the
+    // details; the log line always has the message.
     static void reportError(QWidget *shell, LineLog *log, std::exception_ptr error, const QString &message,
                             const QString &title);
 

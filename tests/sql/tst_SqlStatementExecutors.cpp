@@ -37,12 +37,13 @@ public:
     {
         history.prepend({dateAndTime, sqlText, results, status});
     }
-    void confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnection *, SqlUpdateExecutor &,
-                       const QList<LdapModification> &modifications) override
+    void confirmUpdate(const QList<SqlAffectedEntry> &rows, const QStringList &, LdapConnection *,
+                       SqlUpdateExecutor &, const QList<LdapModification> &modifications) override
     {
         confirmations << Confirmation{dnsOf(rows), modifications, true};
     }
-    void confirmDelete(const QList<SqlAffectedEntry> &rows, LdapConnection *, SqlDeleteExecutor &) override
+    void confirmDelete(const QList<SqlAffectedEntry> &rows, const QStringList &, LdapConnection *,
+                       SqlDeleteExecutor &) override
     {
         confirmations << Confirmation{dnsOf(rows), {}, false};
     }

@@ -1,3 +1,4 @@
+#include "sql/workspace/SqlPasswordMask.h"
 #include "sql/bridge/SqlText.h"
 
 #include <QtTest>
@@ -13,6 +14,8 @@ private Q_SLOTS:
     void equalsIgnoreCase();
     void split_data();
     void split();
+    void passwordValuesMasked_data();
+    void passwordValuesMasked();
 };
 
 void tst_SqlText::trim()
@@ -79,6 +82,39 @@ void tst_SqlText::split()
     QFETCH(QString, text);
     QFETCH(QStringList, fields);
     QCOMPARE(SqlText::split(text, QLatin1Char(',')), fields);
+}
+
+void tst_SqlText::passwordValuesMasked_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("kept");
+
+    const QString b = QStringLiteral("\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
+    QTest::newRow("set") << "update ou=P,o=T set sn='x', userPassword='secret' where cn='a'"
+                         << "update ou=P,o=T set sn='x', userPassword='" + b + "' where cn='a'";
+    QTest::newRow("set bare, any case") << "UPDATE ou=P SET USERPASSWORD=secret,sn=x"
+                                        << "UPDATE ou=P SET USERPASSWORD=" + b + ",sn=x";
+    QTest::newRow("scheme kept") << "update ou=P set userPassword = \"{SSHA}c2VjcmV0\""
+                                 << "update ou=P set userPassword = \"{SSHA}" + b + "\"";
+    QTest::newRow("condition") << "select cn from ou=P where userPassword like 'sec%' or userpassword<>'x'"
+                               << "select cn from ou=P where userPassword like '" + b + "' or userpassword<>'" + b + "'";
+    QTest::newRow("escaped quote inside") << "update ou=P set userPassword='it\\'s' where cn='a'"
+                                          << "update ou=P set userPassword='" + b + "' where cn='a'";
+    QTest::newRow("insert") << "insert into cn=a,ou=P (cn, userPassword ,sn) values ('a', 'secret','b')"
+                            << "insert into cn=a,ou=P (cn, userPassword ,sn) values ('a', '" + b + "','b')";
+    QTest::newRow("insert, value with comma") << "INSERT INTO ou=P (userPassword,cn) VALUES ('a,b','c')"
+                                              << "INSERT INTO ou=P (userPassword,cn) VALUES ('" + b + "','c')";
+    QTest::newRow("marker and empty stay") << "update ou=P set userPassword=? where userPassword=''"
+                                           << "update ou=P set userPassword=? where userPassword=''";
+    QTest::newRow("other names stay") << "update ou=P set passwordHint='a', userPasswordX='b'"
+                                      << "update ou=P set passwordHint='a', userPasswordX='b'";
+}
+
+void tst_SqlText::passwordValuesMasked()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, kept);
+    QCOMPARE(SqlPasswordMask::masked(statement), kept);
 }
 
 QTEST_GUILESS_MAIN(tst_SqlText)

@@ -23,12 +23,14 @@
 #include <QMimeData>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -309,6 +311,31 @@ private Q_SLOTS:
         QVERIFY2(m_prompts.first().message.startsWith(QStringLiteral("Can't save file ") + unwritable + "; "),
                  qPrintable(m_prompts.first().message));
         QCOMPARE(tab->editor()->toPlainText(), QStringLiteral("delete from ou=b\n"));
+
+        // A file that cannot be read is reported and binds nothing: the next
+        // Save asks for a file instead of writing to that one.
+        m_prompts.clear();
+        const QString unreadable = dir.filePath(QStringLiteral("gone.sql"));
+        workspace->openSqlFile(unreadable);
+        QCOMPARE(m_prompts.size(), 1);
+        QCOMPARE(m_prompts.first().title, QStringLiteral("Error"));
+        QCOMPARE(tab->editor()->toPlainText(), QString());
+        tab->editor()->insertPlainText(QStringLiteral("select cn from ou=c"));
+        bool asked = false;
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [&asked] {
+            if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                asked = true;
+                files->reject();
+            }
+        });
+        poll->start();
+        MorrickMainApp::action("SaveSqlAction")->trigger();
+        poll->stop();
+        poll->deleteLater();
+        QVERIFY(asked);
+        QVERIFY(!QFile::exists(unreadable));
 
         // Closing the tab with unsaved changes asks first; Cancel keeps it.
         m_prompts.clear();

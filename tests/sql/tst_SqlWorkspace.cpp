@@ -3,6 +3,7 @@
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "ui/Prompts.h"
+#include "ui/StatusErrorDialog.h"
 #include "session/SessionLog.h"
 #include "sql/workspace/SqlChangeRunDialog.h"
 #include "sql/workspace/SqlResultsTab.h"
@@ -16,13 +17,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,6 +182,48 @@ private Q_SLOTS:
         QCOMPARE(m_settings->getSqlHistory().size(), history);
     }
 
+    // The real error dialog, closed by a timer once its details were read.
+    void syntaxErrorShowsTheParsersReason()
+    {
+        Prompts::setAnswerer({});
+        const auto answerAgain = qScopeGuard([this] {
+            Prompts::setAnswerer([this](const PromptRequest &request) {
+                m_prompts.append(request);
+                return 0;
+            });
+        });
+        QString title;
+        QString message;
+        QStringList details;
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            auto *dialog = qobject_cast<StatusErrorDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            title = dialog->windowTitle();
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                if (label->text().startsWith(QLatin1String("SQL")))
+                    message = label->text();
+            if (const auto *list = dialog->findChild<QListWidget *>())
+                for (int i = 0; i < list->count(); ++i)
+                    details << list->item(i)->text();
+            QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
+        });
+        poll->start();
+        const int logged = consoleCount(QStringLiteral("Error: Error Occured"));
+        run(QStringLiteral("update ou=People,dc=example,dc=com set where cn='x'"));
+        QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 5000);
+        poll->stop();
+        poll->deleteLater();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(title, QStringLiteral("SQL Error"));
+        QCOMPARE(message, QStringLiteral("SQL Syntax Error \n\nReason:\n Invalid SQL Statement"));
+        QCOMPARE(details, QStringList{QStringLiteral("SqlSyntaxError: Cannot find WHERE after SET")});
+        QTRY_COMPARE(consoleCount(QStringLiteral("Error: Error Occured")), logged + 1);
+    }
+
     void selectOpensResultsTabsWithTheirOwnColumns()
     {
         run(QStringLiteral("select cn from ou=People,dc=example,dc=com where uid='alice'"));
@@ -249,6 +296,109 @@ private Q_SLOTS:
         QTRY_COMPARE(m_prompts.size(), 1);
         QCOMPARE(m_prompts.first().title, QStringLiteral("SQL Error"));
         QCOMPARE(m_settings->getSqlHistory().size(), history + 1);
+    }
+
+    // Selects the item of dn in the SQL tab's tree (a top-level item of its
+    // own) and then the attribute name in the name list.
+    void showValuesOf(const QString &dn, const QString &name)
+    {
+        DirectoryTreeItem *item = tab()->treeModel()->addRootItem(dn);
+        tab()->tree()->setCurrentIndex(tab()->treeModel()->indexOf(item));
+        const QList<QListWidgetItem *> found = tab()->attributeNameList()->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        tab()->attributeNameList()->setCurrentItem(found.first());
+    }
+
+    void doubleClickValue(int row)
+    {
+        QListWidget *values = tab()->attributeValueList();
+        values->setCurrentRow(row);
+        Q_EMIT values->itemDoubleClicked(values->item(row));
+    }
+
+    void passwordsAndBinaryValuesStayOutOfTheEditorAndTheHistory()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-secret"));
+        const QString dn = QStringLiteral("cn=keeper,") + tree.dn();
+        LdapEntry entry(dn);
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"),
+                                                QStringList{QStringLiteral("person"), QStringLiteral("organizationalPerson"),
+                                                            QStringLiteral("inetOrgPerson")}));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("cn"), QStringLiteral("keeper")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("sn"), QStringLiteral("plain")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("userPassword"), QStringLiteral("{CRYPT}hidden")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("jpegPhoto"), QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF", 10)));
+        m_admin->add(entry);
+
+        QPlainTextEdit *editor = tab()->editor();
+        editor->clear();
+        const QString bullets(8, QChar(0x2022));
+        showValuesOf(dn, QStringLiteral("userPassword"));
+        QCOMPARE(tab()->attributeValueList()->count(), 1);
+        QCOMPARE(tab()->attributeValueList()->item(0)->text(), QStringLiteral("{CRYPT}") + bullets);
+        doubleClickValue(0);
+        QCOMPARE(editor->toPlainText(), QString());
+        QCOMPARE(tab()->dragText(tab()->attributeValueList()), QString());
+
+        showValuesOf(dn, QStringLiteral("jpegPhoto"));
+        QCOMPARE(tab()->attributeValueList()->item(0)->text(), QStringLiteral("{Binary Data}"));
+        doubleClickValue(0);
+        QCOMPARE(editor->toPlainText(), QString());
+
+        showValuesOf(dn, QStringLiteral("sn"));
+        doubleClickValue(0);
+        QCOMPARE(editor->toPlainText(), QStringLiteral("'plain'"));
+
+        // The statement reaches the server as typed; the history keeps it masked.
+        runConfirmed(QStringLiteral("update ") + dn + QStringLiteral(" set userPassword='n3wSecret' basescope"),
+                     [](SqlChangeRunDialog *dialog) { press(dialog, SqlChangeRunDialog::NoId); });
+        const QString recorded = m_settings->getSqlHistory().first().sqlText;
+        QCOMPARE(recorded, QStringLiteral("update ") + dn + QStringLiteral(" set userPassword='") + bullets + "'");
+        m_settings->saveAsync();
+        m_settings->waitForSaves();
+        QFile history(m_settings->historyFilePath());
+        QVERIFY(history.open(QIODevice::ReadOnly));
+        const QByteArray saved = history.readAll();
+        QVERIFY(!saved.isEmpty());
+        QVERIFY(!saved.contains("n3wSecret"));
+    }
+
+    void treeLevelsAreMarkedReadOnlyWhenRead()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-levels"));
+        for (const QString &cn : {QStringLiteral("l1"), QStringLiteral("l2"), QStringLiteral("l3")})
+            tree.addPerson(cn, tree.dn());
+        // A level cut by Max Results carries the directory tree's mark.
+        tab()->maxResultsField()->setText(QStringLiteral("2"));
+        const auto restore = qScopeGuard([this] { tab()->maxResultsField()->setText(QStringLiteral("1000")); });
+        DirectoryTreeItem *item = tab()->treeModel()->addRootItem(tree.dn());
+        const quint64 id = item->id();
+        tab()->tree()->setCurrentIndex(tab()->treeModel()->indexOf(item));
+        tab()->refreshSelected();
+        QVERIFY(!item->alreadyExpanded);
+        QTRY_VERIFY_WITH_TIMEOUT(item->alreadyExpanded, 5000);
+        QCOMPARE(item->children().size(), size_t(2));
+        QCOMPARE(item->sizeLimitExceeded, std::optional<int>(2));
+        QCOMPARE(item->text, QStringLiteral("ou=test-sqltab-levels (2+)"));
+        QVERIFY(tab()->treeModel()->data(tab()->treeModel()->indexOf(item), Qt::ForegroundRole).isValid());
+        // Read again in full, the mark goes.
+        tab()->maxResultsField()->setText(QStringLiteral("1000"));
+        tab()->refreshSelected();
+        QTRY_COMPARE_WITH_TIMEOUT(item->children().size(), size_t(3), 5000);
+        QVERIFY(item->alreadyExpanded);
+        QVERIFY(!item->sizeLimitExceeded);
+        QCOMPARE(item->text, QStringLiteral("ou=test-sqltab-levels"));
+        QCOMPARE(tab()->treeModel()->itemById(id), item);
+
+        // A read the library refuses to send leaves the level unread, so the
+        // next expand tries again.
+        ConnectionPtr record = fixtureRecord(QStringLiteral("sqltab-badfilter"), tree.dn());
+        record->setFilter(QStringLiteral("(cn="));
+        std::unique_ptr<ConnectionSessionTab> broken(openFixtureSession(record, m_folder.get(), m_folder.get()));
+        SqlTab *brokenTab = SqlWorkspace::of(broken.get())->buildSqlTab();
+        DirectoryTreeItem *root = brokenTab->treeModel()->topLevelItem(0);
+        QTest::qWait(50);
+        QVERIFY(!root->alreadyExpanded);
     }
 
     // The units allow no sn: each fails, the persons are changed.
@@ -358,6 +508,44 @@ private Q_SLOTS:
         QTRY_COMPARE(consoleCount(QStringLiteral("|  Successfully deleted ") + a), 1);
         QCOMPARE(consoleCount(QStringLiteral("Successfully deleted ") + b), 1);
         QCOMPARE(consoleCount(QStringLiteral("Unable to delete ") + tree.dn()), 1);
+    }
+
+    void continuationReferencesAreSkippedAndListed()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-reference"));
+        const QString a = tree.addPerson(QStringLiteral("a"), tree.dn());
+        const QString ref = QStringLiteral("ou=elsewhere,") + tree.dn();
+        const QString url = QStringLiteral("ldap://elsewhere.invalid/ou=elsewhere,dc=example,dc=com");
+        LdapEntry referral(ref);
+        referral.attributes().insert(LdapAttribute(QStringLiteral("objectClass"),
+                                                   QStringList{QStringLiteral("referral"), QStringLiteral("extensibleObject")}));
+        referral.attributes().insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("elsewhere")));
+        referral.attributes().insert(LdapAttribute(QStringLiteral("ref"), url));
+        m_admin->add(referral);
+        // The referral object goes first, with ManageDsaIT, whatever happens.
+        const auto removeReferral = qScopeGuard([this, ref] {
+            m_admin->send(LdapMessage::deleteRequest(ref, {LdapControl{QStringLiteral("2.16.840.1.113730.3.4.2"), true, {}}}));
+        });
+
+        for (const QString &statement : {QStringLiteral("update ") + tree.dn() + QStringLiteral(" set sn='moved' where cn like '%'"),
+                                         QStringLiteral("delete from ") + tree.dn() + QStringLiteral(" where cn like '%'")}) {
+            const bool deleting = statement.startsWith(QLatin1String("delete"));
+            runConfirmed(statement, [&](SqlChangeRunDialog *dialog) {
+                QCOMPARE(dialog->rows().size(), 1);
+                QCOMPARE(dialog->rows().first().dn, a);
+                // The server names the scope of the rest of the search.
+                QCOMPARE(dialog->messagesText()->toPlainText(),
+                         QStringLiteral("Skipped continuation reference ") + url + "??sub\n");
+                press(dialog, SqlChangeRunDialog::YesId);
+                waitIdle(dialog);
+                QCOMPARE(dialog->button(SqlChangeRunDialog::CancelId)->text(), QStringLiteral("Close"));
+                QVERIFY(dialog->messagesText()->toPlainText().endsWith(
+                    (deleting ? QStringLiteral("Successfully deleted ") : QStringLiteral("Successfully updated ")) + a + "\n"));
+            });
+        }
+        QVERIFY(!TestTree::exists(*m_admin, a));
+        QTRY_COMPARE(consoleCount(QStringLiteral("Skipped continuation reference ") + url + "??sub\n"), 2);
+        QVERIFY(m_prompts.isEmpty());
     }
 
     void noMatchSaysSo()

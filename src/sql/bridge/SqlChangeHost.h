@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class LdapConnection;
 class SqlDeleteExecutor;
@@ -25,8 +26,11 @@ public:
 
     // Shows the matched entries and, when the user agrees, applies the
     // modifications to each; returns when the confirmation has closed.
-    virtual void confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
-                               SqlUpdateExecutor &executor, const QList<LdapModification> &modifications) = 0;
-    virtual void confirmDelete(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
-                               SqlDeleteExecutor &executor) = 0;
+    // skippedReferences: the URLs of the continuation references the search
+    // met, which the run leaves alone and lists.
+    virtual void confirmUpdate(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                               LdapConnection *connection, SqlUpdateExecutor &executor,
+                               const QList<LdapModification> &modifications) = 0;
+    virtual void confirmDelete(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                               LdapConnection *connection, SqlDeleteExecutor &executor) = 0;
 };

@@ -9,12 +9,24 @@
 
 namespace SqlChangeRows {
 
-QList<SqlAffectedEntry> read(LdapSearchResults results)
+QList<SqlAffectedEntry> read(LdapSearchResults results, QStringList &skippedReferences)
 {
     QList<SqlAffectedEntry> rows;
+    LdapSearchQueue queue = results.queue();
     try {
-        while (results.hasMore())
-            rows << SqlAffectedEntry(results.next().dn());
+        while (queue.isValid()) {
+            const std::optional<LdapResponse> response = queue.getResponse();
+            if (!response)
+                break;
+            if (response->type == LdapResponse::Entry) {
+                rows << SqlAffectedEntry(response->entry.dn());
+            } else if (response->type == LdapResponse::Reference) {
+                skippedReferences += response->referrals;
+            } else {
+                response->raise();
+                break;
+            }
+        }
     } catch (const LdapException &e) {
         throw JdbcLdapSqlException(e);
     }

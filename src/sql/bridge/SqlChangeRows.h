@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class JdbcLdapConnection;
 class SqlChangeHost;
@@ -12,9 +13,11 @@ class SqlChangeHost;
 // The steps the UPDATE and DELETE executors share.
 namespace SqlChangeRows {
 
-// One row per entry found, in the order found; an LDAP error becomes
-// JdbcLdapSqlException.
-QList<SqlAffectedEntry> read(LdapSearchResults results);
+// One row per entry found, in the order found. A continuation reference is
+// another server's part of the subtree: it is passed over, its URLs added
+// to skippedReferences. Any other failure, a referral result included,
+// becomes JdbcLdapSqlException.
+QList<SqlAffectedEntry> read(LdapSearchResults results, QStringList &skippedReferences);
 
 // The history row of a run from the SQL workspace: "HH:mm", the statement,
 // "<n> item(s) displayed", "Working".

@@ -9,22 +9,25 @@
 int SqlDeleteExecutor::executeDelete(const SqlDeleteParser &statement, int scope, const QString &historyText,
                                      int maximum)
 {
+    QStringList skipped;
     const QList<SqlAffectedEntry> rows =
-        SqlChangeRows::read(SqlSearchExecutor::searchWithLimits(statement, scope, maximum));
+        SqlChangeRows::read(SqlSearchExecutor::searchWithLimits(statement, scope, maximum), skipped);
     SqlChangeRows::recordHistory(*statement.getConnection(), historyText, rows.size());
-    return openDeleteDialog(rows, *statement.getConnection());
+    return openDeleteDialog(rows, skipped, *statement.getConnection());
 }
 
 int SqlDeleteExecutor::executeDelete(const SqlDeleteParser &statement)
 {
-    return openDeleteDialog(SqlChangeRows::read(SqlSearchExecutor::searchForStatement(statement)),
-                            *statement.getConnection());
+    QStringList skipped;
+    const QList<SqlAffectedEntry> rows = SqlChangeRows::read(SqlSearchExecutor::searchForStatement(statement), skipped);
+    return openDeleteDialog(rows, skipped, *statement.getConnection());
 }
 
-int SqlDeleteExecutor::openDeleteDialog(const QList<SqlAffectedEntry> &rows, const JdbcLdapConnection &connection)
+int SqlDeleteExecutor::openDeleteDialog(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                                        const JdbcLdapConnection &connection)
 {
     if (rows.isEmpty())
         return -1;
-    SqlChangeRows::hostOf(connection).confirmDelete(rows, connection.getLdapConnection(), *this);
+    SqlChangeRows::hostOf(connection).confirmDelete(rows, skippedReferences, connection.getLdapConnection(), *this);
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class JdbcLdapConnection;
 class SqlDeleteParser;
@@ -18,5 +19,6 @@ public:
     // 1 when the confirmation was shown, -1 when nothing matched.
     int executeDelete(const SqlDeleteParser &statement, int scope, const QString &historyText, int maximum);
     int executeDelete(const SqlDeleteParser &statement);
-    int openDeleteDialog(const QList<SqlAffectedEntry> &rows, const JdbcLdapConnection &connection);
+    int openDeleteDialog(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                         const JdbcLdapConnection &connection);
 };

@@ -31,23 +31,28 @@ int SqlUpdateExecutor::executeUpdate(const SqlUpdateParser &statement, int scope
                                      int maximum)
 {
     const QList<LdapModification> modifications = modificationsOf(statement);
+    QStringList skipped;
     const QList<SqlAffectedEntry> rows =
-        SqlChangeRows::read(SqlSearchExecutor::searchWithLimits(statement, scope, maximum));
+        SqlChangeRows::read(SqlSearchExecutor::searchWithLimits(statement, scope, maximum), skipped);
     const JdbcLdapConnection &connection = *statement.getConnection();
     SqlChangeRows::recordHistory(connection, historyText, rows.size());
     if (rows.isEmpty())
         return -1;
-    SqlChangeRows::hostOf(connection).confirmUpdate(rows, connection.getLdapConnection(), *this, modifications);
+    SqlChangeRows::hostOf(connection).confirmUpdate(rows, skipped, connection.getLdapConnection(), *this,
+                                                    modifications);
     return 1;
 }
 
 int SqlUpdateExecutor::executeUpdate(const SqlUpdateParser &statement)
 {
     const QList<LdapModification> modifications = modificationsOf(statement);
-    const QList<SqlAffectedEntry> rows = SqlChangeRows::read(SqlSearchExecutor::searchForStatement(statement));
+    QStringList skipped;
+    const QList<SqlAffectedEntry> rows =
+        SqlChangeRows::read(SqlSearchExecutor::searchForStatement(statement), skipped);
     if (rows.isEmpty())
         return -1;
     const JdbcLdapConnection &connection = *statement.getConnection();
-    SqlChangeRows::hostOf(connection).confirmUpdate(rows, connection.getLdapConnection(), *this, modifications);
+    SqlChangeRows::hostOf(connection).confirmUpdate(rows, skipped, connection.getLdapConnection(), *this,
+                                                    modifications);
     return 1;
 }

@@ -57,6 +57,17 @@ SqlChangeRun::~SqlChangeRun()
     finish();
 }
 
+QStringList SqlChangeRun::noteSkippedReferences(const QStringList &urls)
+{
+    QStringList lines;
+    for (const QString &url : urls) {
+        const QString line = QStringLiteral("Skipped continuation reference ") + url;
+        lines << line;
+        m_logText += (m_change.timestampedLog ? SessionLog::timestampPrefix() : QString()) + line + QLatin1Char('\n');
+    }
+    return lines;
+}
+
 void SqlChangeRun::stop()
 {
     m_stopRequested = true;

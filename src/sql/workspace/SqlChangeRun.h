@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -69,6 +70,12 @@ public:
     ~SqlChangeRun() override;
 
     void setListener(Listener *listener) { m_listener = listener; }
+
+    // Before the first start: continuation references the search met in
+    // place of entries (parts of the subtree another server holds). The run
+    // changes nothing there; the lines naming them, returned here, go first
+    // into the session log.
+    QStringList noteSkippedReferences(const QStringList &urls);
 
     // Starts a worker from the next entry on; nothing when one runs or the
     // run was stopped.

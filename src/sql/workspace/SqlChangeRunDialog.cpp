@@ -245,6 +245,12 @@ void SqlChangeRunDialog::runCompleted()
     setTitle(m_texts.doneTitle);
 }
 
+void SqlChangeRunDialog::listSkippedReferences(const QStringList &urls)
+{
+    for (const QString &line : m_run.noteSkippedReferences(urls))
+        appendLine(line);
+}
+
 void SqlChangeRunDialog::finishRun()
 {
     m_run.finish();

@@ -37,6 +37,10 @@ public:
 
     ~SqlChangeRunDialog() override;
 
+    // Before the dialog opens: the continuation references the search met,
+    // which the run leaves alone; each is a line of the messages and, once
+    // the run starts, of the session log.
+    void listSkippedReferences(const QStringList &urls);
     // Waits, answering the worker's hand-offs, until no worker runs.
     void finishRun();
     bool isRunning() const { return m_run.isRunning(); }

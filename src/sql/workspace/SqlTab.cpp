@@ -1,5 +1,8 @@
 #include "sql/workspace/SqlTab.h"
 
+#include "browse/AttributeRow.h"
+#include "browse/AttributeTypeLookup.h"
+#include "browse/ChildEntriesReader.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
@@ -56,6 +59,15 @@ QListWidget *wordList(const QStringList &items, QAbstractItemView::SelectionMode
     return list;
 }
 
+// Set on the value list's items whose text stands for a value that must not
+// reach the editor (a masked password, "{Binary Data}").
+constexpr int kWithheldRole = Qt::UserRole + 1;
+
+bool isWithheld(const QListWidgetItem *item)
+{
+    return item->data(kWithheldRole).toBool();
+}
+
 } // namespace
 
 SqlTab::SqlTab(SqlSessionHost *host, SqlWorkspace *workspace, QWidget *parent)
@@ -93,8 +105,12 @@ SqlTab::SqlTab(SqlSessionHost *host, SqlWorkspace *workspace, QWidget *parent)
     split->setStretchFactor(1, 9);
     m_editor->setFocus();
 
-    if (m_session && m_session->connection())
-        loadChildren(m_treeModel.addRootItem(m_session->connection()->getBaseDn()));
+    if (m_session && m_session->connection()) {
+        DirectoryTreeItem *root = m_treeModel.addRootItem(m_session->connection()->getBaseDn());
+        // Read once its level has been read, not before.
+        root->alreadyExpanded = false;
+        loadChildren(root);
+    }
 
     m_editor->viewport()->installEventFilter(this);
     SettingsStore *settings = m_host->settingsStore();
@@ -117,7 +133,7 @@ QString SqlTab::dragText(const QAbstractItemView *view) const
     if (const auto *list = qobject_cast<const QListWidget *>(view))
         for (int i = 0; i < list->count(); ++i)
             if (list->item(i)->isSelected())
-                return list->item(i)->text();
+                return isWithheld(list->item(i)) ? QString() : list->item(i)->text();
     return QString();
 }
 
@@ -128,7 +144,7 @@ void SqlTab::refreshSelected()
     if (!item || item->isDummy || item->childDn.isEmpty())
         return;
     item->alreadyExpanded = false;
-    loadChildren(item);
+    readLevel(item, true);
     treeSelectionChanged();
 }
 
@@ -262,7 +278,7 @@ QWidget *SqlTab::buildLowerPane()
         const bool quoted = list == m_values;
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list, quoted] {
             const QList<QListWidgetItem *> selected = list->selectedItems();
-            if (selected.isEmpty())
+            if (selected.isEmpty() || isWithheld(selected.first()))
                 return;
             const QString text = selected.first()->text();
             insertIntoSql(quoted ? QLatin1Char('\'') + text + QLatin1Char('\'') : text);
@@ -297,7 +313,7 @@ void SqlTab::addListMenu(QListWidget *list, bool quoted)
             return;
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->isSelected())
+            if (list->item(i)->isSelected() && !isWithheld(list->item(i)))
                 texts << (quoted ? QLatin1Char('\'') + list->item(i)->text() + QLatin1Char('\'') : list->item(i)->text());
         if (!texts.isEmpty())
             insertIntoSql(texts.join(QStringLiteral(", ")) + QLatin1Char(' '));
@@ -348,10 +364,18 @@ int SqlTab::selectedLevel() const
 
 void SqlTab::loadChildren(DirectoryTreeItem *item)
 {
+    readLevel(item, false);
+}
+
+void SqlTab::readLevel(DirectoryTreeItem *item, bool again)
+{
     if (!item || !m_session || !m_session->ldapConnection())
         return;
-    item->alreadyExpanded = true;
     const quint64 id = item->id();
+    if (!again && m_reading.contains(id))
+        return;
+    // Only the latest read of a level is shown.
+    const int generation = ++m_readGeneration[id];
     const QString dn = item->childDn;
     try {
         LdapSearchResults results = m_session->ldapConnection()->search(
@@ -360,21 +384,41 @@ void SqlTab::loadChildren(DirectoryTreeItem *item)
         QPointer<SqlTab> tab(this);
         auto *reader = new SqlEntryRowsReader(
             window(), m_session, results, dn,
-            [tab, id](const std::vector<SortableNameRow> &rows, std::optional<int>) {
-                if (!tab)
-                    return;
-                DirectoryTreeItem *parent = tab->m_treeModel.itemById(id);
-                if (!parent)
-                    return;
-                tab->m_treeModel.removeChildren(parent);
-                for (const SortableNameRow &row : rows)
-                    tab->m_treeModel.appendEntryItem(parent, row, false);
-                tab->m_tree->expand(tab->m_treeModel.indexOf(parent));
+            [tab, id, generation](const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount) {
+                if (tab && tab->m_readGeneration.value(id) == generation)
+                    tab->showChildren(id, rows, sizeLimitCount);
             });
+        // While a read runs, however it ends, expanding the item reads
+        // nothing more; only a read that delivered marks it read.
+        ++m_reading[id];
+        connect(reader, &BackgroundJob::finished, this, [this, id] {
+            if (--m_reading[id] <= 0)
+                m_reading.remove(id);
+        });
         reader->start();
     } catch (const LdapException &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
     }
+}
+
+void SqlTab::showChildren(quint64 id, const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount)
+{
+    DirectoryTreeItem *parent = m_treeModel.itemById(id);
+    if (!parent)
+        return;
+    m_treeModel.removeChildren(parent);
+    for (const SortableNameRow &row : rows)
+        m_treeModel.appendEntryItem(parent, row, false);
+    parent->alreadyExpanded = true;
+    if (sizeLimitCount) {
+        ChildEntriesReader::markSizeLimit(&m_treeModel, parent, *sizeLimitCount);
+    } else if (const std::optional<int> old = parent->sizeLimitExceeded) {
+        // Read again in full: the mark of the earlier cut goes.
+        parent->text.chop(QStringLiteral(" (%1+)").arg(*old).size());
+        parent->sizeLimitExceeded.reset();
+        m_treeModel.itemChanged(parent);
+    }
+    m_tree->expand(m_treeModel.indexOf(parent));
 }
 
 void SqlTab::treeSelectionChanged()
@@ -393,10 +437,21 @@ void SqlTab::treeSelectionChanged()
         if (!results.hasMore())
             return;
         const LdapEntry entry = results.next();
+        const AttributeTypeLookup lookup(m_session->schemaCache(), m_host->settingsStore());
         for (const LdapAttribute &attribute : entry.attributes()) {
             m_names->addItem(attribute.name());
-            for (const QString &value : attribute.stringValues())
-                m_entryValues.append({attribute.name(), value});
+            const QString editor = lookup.valueEditorName(attribute.name());
+            const bool binary = editor == QLatin1String("File/Hex Dialog") || editor == QLatin1String("Image Editor");
+            for (const QString &value : attribute.stringValues()) {
+                if (binary) {
+                    m_entryValues.append({attribute.name(), QStringLiteral("{Binary Data}"), false});
+                    continue;
+                }
+                AttributeRow row;
+                row.attributeName = attribute.name();
+                row.valueText = value;
+                m_entryValues.append({attribute.name(), row.shownValueText(), !row.isPassword()});
+            }
         }
     } catch (const LdapException &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
@@ -412,7 +467,10 @@ void SqlTab::attributeNameSelected()
     if (selected.isEmpty())
         return;
     const QString name = selected.first()->text();
-    for (const auto &[attribute, value] : std::as_const(m_entryValues))
-        if (attribute == name)
-            m_values->addItem(value);
+    for (const EntryValue &value : std::as_const(m_entryValues)) {
+        if (value.name != name)
+            continue;
+        auto *item = new QListWidgetItem(value.shown, m_values);
+        item->setData(kWithheldRole, !value.insertable);
+    }
 }

@@ -4,9 +4,12 @@
 
 #include <QList>
 #include <QPointer>
+#include <QHash>
 #include <QWidget>
 
-#include <utility>
+#include <optional>
+#include <vector>
+
 
 class DirectorySession;
 class QAbstractItemView;
@@ -18,6 +21,7 @@ class QRadioButton;
 class QTreeView;
 class SqlSessionHost;
 class SqlWorkspace;
+struct SortableNameRow;
 
 // The "  SQL " tab of a session: the coloured SQL editor above, and below
 // it the search level, "Max Results:", the statement and operator word
@@ -74,6 +78,12 @@ private:
     QWidget *buildLowerPane();
     void addListMenu(QListWidget *list, bool quoted);
     void addTreeMenu();
+    // Reads the item's level unless a read of it runs; again: a new read
+    // all the same, whose rows replace those of the reads before it.
+    void readLevel(DirectoryTreeItem *item, bool again);
+    // A level read under the item of that id: its children, and the mark
+    // of a level the size limit cut.
+    void showChildren(quint64 id, const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount);
     void treeSelectionChanged();
     void attributeNameSelected();
 
@@ -93,8 +103,20 @@ private:
     QListWidget *m_names = nullptr;
     QListWidget *m_values = nullptr;
     QPushButton *m_run = nullptr;
-    // The entry selected in the tree: name and value text of each value.
-    QList<std::pair<QString, QString>> m_entryValues;
+    // The entry selected in the tree, one per value: the text shown as the
+    // Table View shows it (a password masked, a binary value as "{Binary
+    // Data}"), and whether it may go into the editor (neither of those).
+    struct EntryValue
+    {
+        QString name;
+        QString shown;
+        bool insertable = true;
+    };
+    QList<EntryValue> m_entryValues;
     QList<const QAbstractItemView *> m_dragSources;
+    // By tree item id: the reads of its level running, and the number of
+    // the latest read started.
+    QHash<quint64, int> m_reading;
+    QHash<quint64, int> m_readGeneration;
     QPoint m_pressedAt;
 };

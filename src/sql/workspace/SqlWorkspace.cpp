@@ -15,6 +15,7 @@
 #include "sql/bridge/SqlDeleteParser.h"
 #include "sql/bridge/SqlInsertExecutor.h"
 #include "sql/bridge/SqlInsertParser.h"
+#include "sql/workspace/SqlPasswordMask.h"
 #include "sql/bridge/SqlSearchExecutor.h"
 #include "sql/bridge/SqlSelectParser.h"
 #include "sql/bridge/SqlText.h"
@@ -172,6 +173,9 @@ void SqlWorkspace::openSqlFile(const QString &path)
     try {
         document->load();
     } catch (const std::exception &e) {
+        // Bound to a file it could not read, the editor's next Save would
+        // write over that file without asking.
+        document->clear();
         showMessage(true, QStringLiteral("Error"), QString::fromUtf8(e.what()));
     }
 }
@@ -419,24 +423,28 @@ void SqlWorkspace::recordHistory(const QString &dateAndTime, const QString &sqlT
                                  const QString &status)
 {
     const DirectorySession *session = m_host->session();
+    // The history file outlives the session: no password goes into it.
     if (SettingsStore *settings = m_host->settingsStore())
-        settings->addSqlHistory(
-            SqlHistoryDO(dateAndTime, session ? session->connectionName() : QString(), sqlText, results, status));
+        settings->addSqlHistory(SqlHistoryDO(dateAndTime, session ? session->connectionName() : QString(),
+                                             SqlPasswordMask::masked(sqlText), results, status));
 }
 
-void SqlWorkspace::confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
-                                 SqlUpdateExecutor &executor, const QList<LdapModification> &modifications)
+void SqlWorkspace::confirmUpdate(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                                 LdapConnection *connection, SqlUpdateExecutor &executor,
+                                 const QList<LdapModification> &modifications)
 {
     SqlUpdateConfirmDialog dialog(dialogParent(), rows, connection, executor, modifications,
                                   m_host->session()->sessionLog());
+    dialog.listSkippedReferences(skippedReferences);
     dialog.exec();
     dialog.finishRun();
 }
 
-void SqlWorkspace::confirmDelete(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
-                                 SqlDeleteExecutor &executor)
+void SqlWorkspace::confirmDelete(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                                 LdapConnection *connection, SqlDeleteExecutor &executor)
 {
     SqlDeleteConfirmDialog dialog(dialogParent(), rows, connection, executor, m_host->session()->sessionLog());
+    dialog.listSkippedReferences(skippedReferences);
     dialog.exec();
     dialog.finishRun();
 }

@@ -63,7 +63,7 @@ public:
     // or the user agrees to lose them.
     bool confirmDiscardSql();
     // Loads the file into the editor (after confirmDiscardSql); a failure
-    // is shown, leaving the editor empty and bound to the path.
+    // is shown, leaving the editor empty and bound to no file.
     void openSqlFile(const QString &path);
     // Writes the editor to its file, asking for one when it has none.
     void saveSqlFile();
@@ -75,10 +75,11 @@ public:
 
     void recordHistory(const QString &dateAndTime, const QString &sqlText, const QString &results,
                        const QString &status) override;
-    void confirmUpdate(const QList<SqlAffectedEntry> &rows, LdapConnection *connection, SqlUpdateExecutor &executor,
+    void confirmUpdate(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                       LdapConnection *connection, SqlUpdateExecutor &executor,
                        const QList<LdapModification> &modifications) override;
-    void confirmDelete(const QList<SqlAffectedEntry> &rows, LdapConnection *connection,
-                       SqlDeleteExecutor &executor) override;
+    void confirmDelete(const QList<SqlAffectedEntry> &rows, const QStringList &skippedReferences,
+                       LdapConnection *connection, SqlDeleteExecutor &executor) override;
 
 private:
     explicit SqlWorkspace(SqlSessionHost *host);
