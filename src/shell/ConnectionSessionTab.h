@@ -177,6 +177,7 @@ public:
     void updateActionEnabling() override;
     void recordEntryVisit(QAbstractItemView *tree, const QModelIndex &item, QAbstractItemView *table) override;
     void showItemCount(const QString &text) override;
+    StatusLine statusLine() override { return browseContext().statusLine; }
     void installValueEditing(EntryTableView *table, QWidget *owner, std::function<QString()> shownDn,
                              std::function<void(const QString &dn)> reload) override;
 

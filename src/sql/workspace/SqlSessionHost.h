@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browse/BrowseContext.h"
+
 #include <QFont>
 #include <QString>
 
@@ -55,6 +57,8 @@ public:
     virtual void recordEntryVisit(QAbstractItemView *tree, const QModelIndex &item, QAbstractItemView *table) = 0;
     // The status line's item count ("3 Items"; empty clears it).
     virtual void showItemCount(const QString &text) = 0;
+    // The status line as the directory views write it (size-limit marks in red).
+    virtual StatusLine statusLine() = 0;
     // Gives a results tab's entry table the value editing of the Table
     // View: owner parents the modify jobs, shownDn is the entry the table
     // shows and reload reads it again after a change.
