@@ -23,6 +23,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -51,14 +53,32 @@ class TestConnectionEditors : public QObject
     static SettingsStore *store() { return SettingsStore::getInstance(); }
 
     // The sockets this process holds: what a test that leaves a connection open would raise.
+    // The process's TCP sockets (not the session bus the secret store talks
+    // over, which stays open once a password was looked up).
     static int openSockets()
     {
+        QSet<QByteArray> tcp;
+        for (const char *table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+            QFile file(QString::fromLatin1(table));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            file.readLine(); // the header
+            while (!file.atEnd()) {
+                const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+                if (fields.size() > 9)
+                    tcp.insert(fields.at(9));
+            }
+        }
         int sockets = 0;
         const QDir fds(QStringLiteral("/proc/self/fd"));
         for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System)) {
             char target[64] = {};
-            if (::readlink(fds.filePath(fd).toLocal8Bit().constData(), target, sizeof target - 1) > 0)
-                sockets += qstrncmp(target, "socket:", 7) == 0;
+            if (::readlink(fds.filePath(fd).toLocal8Bit().constData(), target, sizeof target - 1) <= 0
+                || qstrncmp(target, "socket:[", 8) != 0)
+                continue;
+            QByteArray inode(target + 8);
+            inode.chop(1);
+            sockets += tcp.contains(inode);
         }
         return sockets;
     }
