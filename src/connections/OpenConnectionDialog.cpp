@@ -327,6 +327,11 @@ void OpenConnectionDialog::connectSelected()
         return;
     }
     try {
+        // A remembered password is read now that it is needed.
+        if (m_password->text().isEmpty()) {
+            m_store.fillSavedPassword(*record);
+            m_password->setText(record->getPassword());
+        }
         copyPanelInto(*record);
         bool anonymous = false;
         if (!m_userDn->text().isEmpty() && m_password->text().isEmpty()) {
@@ -376,7 +381,10 @@ void OpenConnectionDialog::newConnection()
 void OpenConnectionDialog::configureSelected()
 {
     const ConnectionPtr record = selectedRecord();
-    if (!record || !connectionProperties || !connectionProperties(this, record))
+    if (!record || !connectionProperties)
+        return;
+    m_store.fillSavedPassword(*record); // the dialog shows and may change it
+    if (!connectionProperties(this, record))
         return;
     const int row = rowOf(record);
     const QModelIndex source = m_sorted->mapToSource(m_sorted->index(row, 0));

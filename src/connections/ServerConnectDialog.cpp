@@ -2,6 +2,7 @@
 
 #include "connections/ConnectProgressBar.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/PasswordPromptDialog.h"
 #include "connections/SessionTabs.h"
 #include "connections/TlsSessionOpener.h"
 #include "ui/DialogCode.h"
@@ -64,8 +65,24 @@ void ServerConnectDialog::showEvent(QShowEvent *event)
 
 bool ServerConnectDialog::openAttempt(const ConnectionPtr &record)
 {
+    bool anonymous = false;
+    if (!m_cancelled && !record->getBindDN().isEmpty() && record->getPassword().isEmpty()) {
+        // No password remembered (none saved, or no secret store to keep
+        // it): the user is asked, as the Open Connection window does.
+        PasswordPromptDialog prompt(this, *record);
+        if (prompt.openDialog() == ::DialogCode::Cancel) {
+            m_cancelled = true;
+            m_finished = true;
+            done(::DialogCode::Cancel);
+            return false;
+        }
+        // Going on without a password binds anonymously; the record keeps its DN.
+        anonymous = prompt.continuedWithoutPassword() || record->getPassword().isEmpty();
+    }
     if (!m_cancelled) {
         m_attempt = std::make_unique<ConnectionAttempt>(*record);
+        if (anonymous)
+            m_attempt->record().setBindDN(QString());
         LdapConnectionOpener(ConnectProgressBar::view(m_progress, m_status), [this] { TlsSessionOpener::queue(this); })
             .openConnection(*m_attempt, false, true);
     }

@@ -178,7 +178,7 @@ SettingsStore::SettingsStore(const QString &settingsFolder, std::shared_ptr<Secr
     keepUnreadableSettings(report);
     buildSyntaxEditors();
     buildAttributeEditors();
-    loadSecrets();
+    noteSavedSecrets();
 }
 
 SettingsStore::~SettingsStore()
@@ -215,7 +215,7 @@ void SettingsStore::setNoticeReceiver(NoticeReceiver receiver)
         receiver(title, text);
 }
 
-void SettingsStore::notify(const QString &title, const QString &text)
+void SettingsStore::notify(const QString &title, const QString &text) const
 {
     NoticeReceiver receiver;
     {
@@ -229,7 +229,7 @@ void SettingsStore::notify(const QString &title, const QString &text)
     receiver(title, text);
 }
 
-void SettingsStore::secretStoreUnavailable()
+void SettingsStore::secretStoreUnavailable() const
 {
     m_secretStoreDown = true;
     if (std::exchange(m_secretNoticeGiven, true))
@@ -461,50 +461,72 @@ void SettingsStore::addSqlHistory(const SqlHistoryDO &row)
 
 // ---------------------------------------------------------------- secrets
 
-void SettingsStore::loadSecrets()
+void SettingsStore::noteSavedSecrets()
 {
-    auto read = [this](const QString &key, QString *secret) {
-        if (m_secretStoreDown)
-            return false;
-        switch (m_secrets->readSecret(key, secret)) {
-        case SecretStore::Status::Ok: m_secretsInStore.insert(key, *secret); return true;
-        case SecretStore::Status::NotFound: return false;
-        case SecretStore::Status::Unavailable: secretStoreUnavailable(); return false;
-        }
-        return false;
-    };
+    // Only noted here: each is read the first time it is needed, so a locked
+    // keyring never holds up the start.
     for (const ConnectionPtr &c : std::as_const(m_preferences.connectionsVector)) {
         // A stored form from an older file is used as it is, and moved to
         // the secret store at the next save.
-        QString secret;
-        if (c->isSavePassword() && c->storedPasswordForm().isEmpty() && read(connectionKey(c->getConnectionName()), &secret))
-            c->setSavedPassword(secret);
+        if (c->isSavePassword() && c->storedPasswordForm().isEmpty())
+            m_unreadSecrets.insert(connectionKey(c->getConnectionName()));
     }
+}
+
+bool SettingsStore::readSecret(const QString &key, QString *secret) const
+{
+    if (m_secretStoreDown)
+        return false;
+    switch (m_secrets->readSecret(key, secret)) {
+    case SecretStore::Status::Ok: m_secretsInStore.insert(key, *secret); return true;
+    case SecretStore::Status::NotFound: return false;
+    case SecretStore::Status::Unavailable: secretStoreUnavailable(); return false;
+    }
+    return false;
+}
+
+void SettingsStore::fillSavedPassword(ConnectionDO &record)
+{
+    const QString key = connectionKey(record.getConnectionName());
+    if (!record.isSavePassword() || !record.getPassword().isEmpty() || !m_unreadSecrets.remove(key))
+        return;
     QString secret;
-    if (m_preferences.serverKeyStorePassword == CertManager::defaultTrustedKeystorePassword()
-        && read(trustedKeystoreKey, &secret)) {
-        m_preferences.serverKeyStorePassword = EncryptDecrypt::encryptPassword(secret);
+    if (readSecret(key, &secret))
+        record.setPassword(secret);
+}
+
+std::optional<QString> SettingsStore::keystoreSecret(KeystoreSecret &kept, const QString &key) const
+{
+    if (std::exchange(kept.unread, false)) {
+        QString secret;
+        if (readSecret(key, &secret))
+            kept.secret = secret;
     }
-    if (m_preferences.clientKeyStorePassword == CertManager::defaultClientKeystorePassword()
-        && read(clientKeystoreKey, &secret)) {
-        m_preferences.clientKeyStorePassword = EncryptDecrypt::encryptPassword(secret);
-    }
+    return kept.secret;
 }
 
 void SettingsStore::storeSecrets()
 {
     QHash<QString, QString> wanted;
+    QSet<QString> untouched; // kept by saved connections, and not read in this run
     for (const ConnectionPtr &c : std::as_const(m_preferences.connectionsVector)) {
-        const QString password = c->isSavePassword() ? c->getPassword() : QString();
-        if (!password.isEmpty())
-            wanted.insert(connectionKey(c->getConnectionName()), password);
+        if (!c->isSavePassword())
+            continue;
+        const QString key = connectionKey(c->getConnectionName());
+        if (const QString password = c->getPassword(); !password.isEmpty())
+            wanted.insert(key, password);
+        else if (m_unreadSecrets.contains(key))
+            untouched.insert(key);
     }
-    if (const QString p = getServerKeyStorePassword(); p != CertManager::defaultTrustedKeystorePassword())
-        wanted.insert(trustedKeystoreKey, p);
-    if (const QString p = getClientKeyStorePassword(); p != CertManager::defaultClientKeystorePassword())
-        wanted.insert(clientKeystoreKey, p);
+    if (!m_trustedSecret.unread)
+        if (const QString p = getServerKeyStorePassword(); p != CertManager::defaultTrustedKeystorePassword())
+            wanted.insert(trustedKeystoreKey, p);
+    if (!m_clientSecret.unread)
+        if (const QString p = getClientKeyStorePassword(); p != CertManager::defaultClientKeystorePassword())
+            wanted.insert(clientKeystoreKey, p);
 
     for (auto it = wanted.cbegin(); it != wanted.cend() && !m_secretStoreDown; ++it) {
+        m_unreadSecrets.remove(it.key());
         const auto known = m_secretsInStore.constFind(it.key());
         if (known != m_secretsInStore.cend() && *known == it.value())
             continue;
@@ -513,24 +535,31 @@ void SettingsStore::storeSecrets()
         else
             secretStoreUnavailable();
     }
-    const QStringList held = m_secretsInStore.keys();
-    for (const QString &key : held) {
-        if (m_secretStoreDown || wanted.contains(key))
-            continue;
-        if (m_secrets->removeSecret(key) == SecretStore::Status::Ok)
+    // What no saved record keeps any more leaves the secret store: a deleted
+    // or renamed connection's password, read in this run or not.
+    QStringList stale;
+    for (auto it = m_secretsInStore.cbegin(); it != m_secretsInStore.cend(); ++it)
+        if (!wanted.contains(it.key()))
+            stale << it.key();
+    for (const QString &key : std::as_const(m_unreadSecrets))
+        if (!untouched.contains(key) && !wanted.contains(key))
+            stale << key;
+    for (const QString &key : std::as_const(stale)) {
+        if (m_secretStoreDown)
+            break;
+        if (m_secrets->removeSecret(key) == SecretStore::Status::Ok) {
             m_secretsInStore.remove(key);
-        else
+            m_unreadSecrets.remove(key);
+        } else {
             secretStoreUnavailable();
+        }
     }
 }
 
 namespace {
-// The default as it is, else the decoded stored form; the default when
-// that does not decode.
-QString keystorePassword(const QString &stored, const QString &fallback, const char *which)
+// The decoded stored form; the default when that does not decode.
+QString decodedKeystorePassword(const QString &stored, const QString &fallback, const char *which)
 {
-    if (stored == fallback)
-        return fallback;
     try {
         return EncryptDecrypt::decryptPassword(stored);
     } catch (const StoredPasswordException &e) {
@@ -542,19 +571,24 @@ QString keystorePassword(const QString &stored, const QString &fallback, const c
 
 QString SettingsStore::getServerKeyStorePassword() const
 {
-    return keystorePassword(m_preferences.serverKeyStorePassword, CertManager::defaultTrustedKeystorePassword(),
-                            "trusted");
+    const QString fallback = CertManager::defaultTrustedKeystorePassword();
+    if (m_preferences.serverKeyStorePassword == fallback)
+        return keystoreSecret(m_trustedSecret, trustedKeystoreKey).value_or(fallback);
+    return decodedKeystorePassword(m_preferences.serverKeyStorePassword, fallback, "trusted");
 }
 
 void SettingsStore::setServerKeyStorePassword(const QString &password)
 {
+    m_trustedSecret = KeystoreSecret{false, std::nullopt};
     m_preferences.serverKeyStorePassword = EncryptDecrypt::encryptPassword(password);
 }
 
 QString SettingsStore::getClientKeyStorePassword() const
 {
-    return keystorePassword(m_preferences.clientKeyStorePassword, CertManager::defaultClientKeystorePassword(),
-                            "client");
+    const QString fallback = CertManager::defaultClientKeystorePassword();
+    if (m_preferences.clientKeyStorePassword == fallback)
+        return keystoreSecret(m_clientSecret, clientKeystoreKey).value_or(fallback);
+    return decodedKeystorePassword(m_preferences.clientKeyStorePassword, fallback, "client");
 }
 
 // ---------------------------------------------------------------- connections

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QMutex>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -152,7 +153,16 @@ public:
     bool isConfirmDeleteAttribute() const { return m_preferences.confirmDeleteAttribute; }
     void setConfirmDeleteAttribute(bool) { m_preferences.confirmDeleteAttribute = false; }
 
-    // --- keystore passwords (the default, or a password kept in the secret store)
+    // --- remembered passwords
+    // Puts the record's remembered password into it, read from the secret
+    // store the first time the connection needs it (a connect, an edit, a
+    // copy), never at start-up, where a locked keyring would hold the window
+    // up. Nothing for a record that has its password or keeps none; without
+    // a secret store the record stays without, and the caller asks the user.
+    void fillSavedPassword(ConnectionDO &record);
+
+    // --- keystore passwords (the default, or a password kept in the secret
+    // store, read when first asked for)
     QString getServerKeyStorePassword() const;
     void setServerKeyStorePassword(const QString &password);
     QString getClientKeyStorePassword() const;
@@ -185,10 +195,18 @@ private:
     const ConnectionPreferences *connectionPreferences(const QString &conn) const;
     QStringList recentList(const QString &conn, QStringList ConnectionPreferences::*list) const;
 
-    void loadSecrets();
+    // A keystore password the secret store may hold, read on first use.
+    struct KeystoreSecret
+    {
+        bool unread = true;
+        std::optional<QString> secret;
+    };
+    void noteSavedSecrets();
+    bool readSecret(const QString &key, QString *secret) const;
+    std::optional<QString> keystoreSecret(KeystoreSecret &kept, const QString &key) const;
     void storeSecrets();
-    void secretStoreUnavailable();
-    void notify(const QString &title, const QString &text);
+    void secretStoreUnavailable() const;
+    void notify(const QString &title, const QString &text) const;
     void keepUnreadableSettings(const LoadReport &report);
     QString keepAside(const QString &path, const QString &reason);
     QByteArray settingsBytesForFile() const;
@@ -209,13 +227,16 @@ private:
     bool m_historyLoaded = false;
 
     std::shared_ptr<SecretStore> m_secrets;
-    QHash<QString, QString> m_secretsInStore;  // what this run knows the secret store holds
-    bool m_secretStoreDown = false;
-    bool m_secretNoticeGiven = false;
+    mutable QHash<QString, QString> m_secretsInStore; // what this run knows the secret store holds
+    QSet<QString> m_unreadSecrets;  // saved connections' keys whose secret has not been needed yet
+    mutable KeystoreSecret m_trustedSecret;
+    mutable KeystoreSecret m_clientSecret;
+    mutable bool m_secretStoreDown = false;
+    mutable bool m_secretNoticeGiven = false;
 
     mutable QMutex m_noticeLock;
-    NoticeReceiver m_noticeReceiver;
-    QList<QPair<QString, QString>> m_pendingNotices;
+    mutable NoticeReceiver m_noticeReceiver;
+    mutable QList<QPair<QString, QString>> m_pendingNotices;
     QStringList m_keptAside;
 
     QMutex m_saveLock;

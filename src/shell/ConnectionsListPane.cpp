@@ -164,6 +164,7 @@ void ConnectionsListPane::openSelected()
     const ConnectionPtr record = selectedRecord();
     if (!record)
         return;
+    m_store.fillSavedPassword(*record);
     ServerConnectDialog dialog(dialogParent(this), record, MorrickMainApp::connectionTabFolder,
                                MorrickMainApp::mainShell);
     dialog.openDialog();
@@ -171,8 +172,10 @@ void ConnectionsListPane::openSelected()
 
 void ConnectionsListPane::copySelected()
 {
-    if (const ConnectionPtr record = selectedRecord())
+    if (const ConnectionPtr record = selectedRecord()) {
+        m_store.fillSavedPassword(*record); // the copy keeps the password too
         MorrickMainApp::setCopiedConnection(std::make_shared<ConnectionDO>(*record));
+    }
 }
 
 void ConnectionsListPane::paste()
@@ -219,6 +222,7 @@ void ConnectionsListPane::editSelected()
     const ConnectionPtr record = selectedRecord();
     if (!record || !MorrickMainApp::connectionPropertiesEditor)
         return;
+    m_store.fillSavedPassword(*record); // the dialog shows and may change it
     if (MorrickMainApp::connectionPropertiesEditor(dialogParent(this), record)) {
         const int row = rowOf(record.get());
         if (row >= 0)

@@ -171,6 +171,10 @@ private Q_SLOTS:
         m_refusedPort = probe.serverPort();
         probe.close();
         store()->getConnections(); // the samples are added once, now
+        // The keystore passwords are read when first needed; read now, so
+        // the secret store's session-bus socket is open before any test
+        // counts the sockets its connection attempts leave behind.
+        store()->getServerKeyStorePassword();
         TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
         ConnectWindowTabs::install();
         CertManager::ensureDefaultKeystores();

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -41,10 +42,45 @@ public:
     Status removeSecret(const QString &) override { return Status::Ok; }
 };
 
+// A secret store kept in memory that counts its reads, and can be made to
+// answer as a desktop without one does.
+class CountingSecrets : public SecretStore
+{
+public:
+    QHash<QString, QString> values;
+    int reads = 0;
+    bool available = true;
+
+    Status writeSecret(const QString &key, const QString &secret) override
+    {
+        if (!available)
+            return Status::Unavailable;
+        values.insert(key, secret);
+        return Status::Ok;
+    }
+    Status readSecret(const QString &key, QString *secret) override
+    {
+        ++reads;
+        if (!available)
+            return Status::Unavailable;
+        if (!values.contains(key))
+            return Status::NotFound;
+        *secret = values.value(key);
+        return Status::Ok;
+    }
+    Status removeSecret(const QString &key) override
+    {
+        if (!available)
+            return Status::Unavailable;
+        values.remove(key);
+        return Status::Ok;
+    }
+};
+
 // Acts on the next modal dialog of type T once it is up (a user's answer to
 // a dialog that blocks the code under test).
 template <typename T>
-void whenModal(std::function<void(T *)> act)
+QPointer<QTimer> whenModal(std::function<void(T *)> act)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
@@ -56,6 +92,7 @@ void whenModal(std::function<void(T *)> act)
         }
     });
     timer->start();
+    return timer;
 }
 
 QString labelsOf(QWidget *w)
@@ -273,6 +310,53 @@ private Q_SLOTS:
         QCOMPARE(r->getBindDN(), alice);
     }
 
+    // A remembered password is read from the secret store when the
+    // connection is opened, not when the settings load; without a secret
+    // store the user is asked for it.
+    void rememberedPasswordIsReadWhenConnecting_data()
+    {
+        QTest::addColumn<bool>("secretStore");
+        QTest::newRow("secret store") << true;
+        QTest::newRow("no secret store") << false;
+    }
+    void rememberedPasswordIsReadWhenConnecting()
+    {
+        QFETCH(bool, secretStore);
+        const QString folder = m_work.path() + QStringLiteral("/remembered-%1").arg(secretStore);
+        auto secrets = std::make_shared<CountingSecrets>();
+        {
+            SettingsStore last(folder, secrets);
+            ConnectionPtr r = addRecord(QStringLiteral("kept"), s.rootDn, {});
+            m_store->preferences().connectionsVector.removeAll(r);
+            r->setSavePassword(true);
+            r->setPassword(s.rootPassword);
+            last.saveConnectionAsync(r);
+        }
+        QVERIFY(secrets->values.contains(QStringLiteral("connection:kept")));
+        secrets->reads = 0;
+        secrets->available = secretStore;
+
+        m_store = std::make_unique<SettingsStore>(folder, secrets);
+        const ConnectionPtr kept = m_store->findConnection(QStringLiteral("kept"));
+        QVERIFY(kept->getPassword().isEmpty());
+        auto d = dialogOn(QStringLiteral("kept"));
+        QCOMPARE(secrets->reads, 0);
+        QVERIFY(d->passwordText()->text().isEmpty());
+
+        bool prompted = false;
+        QPointer<QTimer> answering = whenModal<PasswordPromptDialog>([&](PasswordPromptDialog *prompt) {
+            prompted = true;
+            QTest::keyClicks(prompt->passwordField(), s.rootPassword);
+            prompt->button(DialogCode::Ok)->click();
+        });
+        d->button(QStringLiteral("Connect"))->click();
+        QTRY_COMPARE(m_folder->count(), 1);
+        delete answering.data(); // still waiting when no prompt came
+        QCOMPARE(prompted, !secretStore);
+        QCOMPARE(secrets->reads, 1);
+        QCOMPARE(ConnectionSessionTab::fromTab(m_folder->widget(0))->identityText(), s.rootDn);
+    }
+
     void noSelection()
     {
         addRecord(QStringLiteral("one"), {}, {});
@@ -392,6 +476,27 @@ private Q_SLOTS:
         QCOMPARE(errors.first().title, QStringLiteral("Connection Error"));
         QCOMPARE(errors.first().details, QStringLiteral("Invalid Credentials"));
         QCOMPARE(m_folder->count(), 1);
+    }
+
+    // A saved connection whose password is not remembered: the user is
+    // asked for it before the bind, and Cancel there ends the open.
+    void serverConnectDialogAsksForAMissingPassword()
+    {
+        ConnectionPtr r = addRecord(QStringLiteral("unremembered"), s.rootDn, {});
+        whenModal<PasswordPromptDialog>([](PasswordPromptDialog *prompt) { prompt->close(); });
+        ServerConnectDialog cancelled(nullptr, r, m_folder.get());
+        QCOMPARE(cancelled.exec(), int(DialogCode::Cancel));
+        QCOMPARE(m_folder->count(), 0);
+
+        whenModal<PasswordPromptDialog>([this](PasswordPromptDialog *prompt) {
+            QCOMPARE(prompt->userDnField()->text(), s.rootDn);
+            QTest::keyClicks(prompt->passwordField(), s.rootPassword);
+            prompt->button(DialogCode::Ok)->click();
+        });
+        ServerConnectDialog dialog(nullptr, r, m_folder.get());
+        QCOMPARE(dialog.exec(), int(DialogCode::Ok));
+        QCOMPARE(m_folder->count(), 1);
+        QCOMPARE(ConnectionSessionTab::fromTab(dialog.session())->identityText(), s.rootDn);
     }
 
     void createConnectionTask()

@@ -61,7 +61,9 @@ private Q_SLOTS:
         QCOMPARE(keychain->readSecret("connection:prod", &secret), SecretStore::Status::Ok);
         QCOMPARE(secret, QString("Kz9-secret"));
         SettingsStore again(dir.path(), keychain);
-        QCOMPARE(again.findConnection("prod")->getPassword(), QString("Kz9-secret"));
+        const ConnectionPtr prod = again.findConnection("prod");
+        again.fillSavedPassword(*prod);
+        QCOMPARE(prod->getPassword(), QString("Kz9-secret"));
         QVERIFY(again.deleteConnection("prod"));
         again.waitForSaves();
         QCOMPARE(keychain->readSecret("connection:prod", &secret), SecretStore::Status::NotFound);

@@ -15,6 +15,7 @@ class MemorySecretStore : public SecretStore
 public:
     QHash<QString, QString> secrets;
     bool available = true;
+    int reads = 0;
 
     Status writeSecret(const QString &key, const QString &secret) override
     {
@@ -25,6 +26,7 @@ public:
     }
     Status readSecret(const QString &key, QString *secret) override
     {
+        ++reads;
         if (!available)
             return Status::Unavailable;
         if (!secrets.contains(key))
@@ -418,12 +420,58 @@ private Q_SLOTS:
         s.reset();
 
         auto again = store();
-        QCOMPARE(again->findConnection("prod")->getPassword(), QString("t0p-secret"));
+        const ConnectionPtr prod = again->findConnection("prod");
+        QVERIFY(prod->getPassword().isEmpty()); // read when needed, not at start-up
+        again->fillSavedPassword(*prod);
+        QCOMPARE(prod->getPassword(), QString("t0p-secret"));
         QVERIFY(again->findConnection("nosave")->getPassword().isEmpty());
         // A deleted connection's password leaves the secret store too.
         QVERIFY(again->deleteConnection("prod"));
         again->waitForSaves();
         QVERIFY(!m_secrets->secrets.contains("connection:prod"));
+    }
+
+    void secretsAreReadWhenNeededNotAtStartUp()
+    {
+        {
+            auto s = store();
+            for (const char *name : {"a", "b", "gone"}) {
+                auto c = connection(name);
+                c->setSavePassword(true);
+                c->setPassword(QStringLiteral("pw-") + name);
+                s->saveConnectionAsync(c);
+            }
+            s->setServerKeyStorePassword("trusted-pw");
+            s->saveAsync();
+        }
+        QCOMPARE(m_secrets->secrets.size(), 4);
+        m_secrets->reads = 0;
+
+        // Starting and saving read nothing and keep every secret.
+        auto s = store();
+        s->saveAsync();
+        s->waitForSaves();
+        QCOMPARE(m_secrets->reads, 0);
+        QCOMPARE(m_secrets->secrets.size(), 4);
+
+        // Each is read once, the first time it is needed.
+        const ConnectionPtr a = s->findConnection("a");
+        s->fillSavedPassword(*a);
+        s->fillSavedPassword(*a);
+        QCOMPARE(a->getPassword(), QString("pw-a"));
+        QCOMPARE(s->getServerKeyStorePassword(), QString("trusted-pw"));
+        QCOMPARE(s->getServerKeyStorePassword(), QString("trusted-pw"));
+        QCOMPARE(m_secrets->reads, 2);
+
+        // A deleted connection's secret goes even though it was never read;
+        // one renamed after its read moves to the new name.
+        a->setConnectionName("renamed");
+        QVERIFY(s->deleteConnection("gone"));
+        s->waitForSaves();
+        QCOMPARE(m_secrets->reads, 2);
+        QCOMPARE(QSet<QString>(m_secrets->secrets.keyBegin(), m_secrets->secrets.keyEnd()),
+                 QSet<QString>({"connection:renamed", "connection:b", "keystore:trusted"}));
+        QCOMPARE(m_secrets->secrets.value("connection:renamed"), QString("pw-a"));
     }
 
     void oldStoredFormIsReadAndMoved()
@@ -447,7 +495,10 @@ private Q_SLOTS:
         QCOMPARE(m_secrets->secrets.value("connection:legacy"), QString("from-old-file"));
         QVERIFY(!contents(s->settingsFilePath()).contains(EncryptDecrypt::encryptPassword("from-old-file").toLatin1()));
         s.reset();
-        QCOMPARE(store()->findConnection("legacy")->getPassword(), QString("from-old-file"));
+        auto next = store();
+        const ConnectionPtr legacy = next->findConnection("legacy");
+        next->fillSavedPassword(*legacy);
+        QCOMPARE(legacy->getPassword(), QString("from-old-file"));
     }
 
     void withoutASecretStoreTheUserIsToldOnce()

@@ -491,11 +491,20 @@ void TestMorrickMainApp::unreadableSettingsAreShownInAMessageBox()
 
 void TestMorrickMainApp::missingSecretStoreIsShownOncePerRun()
 {
+    // Last run kept a password; this desktop has no secret store.
+    auto remembered = record("Remembered", "cn=admin,dc=example,dc=com");
+    remembered->setSavePassword(true);
+    remembered->setPassword("kept-before");
+    m_store->saveConnectionAsync(remembered);
+    m_store->waitForSaves();
     m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<AbsentSecrets>());
     m_store->preferences().logToFile = false;
     m_store->preferences().showConfirmExit = false;
     MorrickMainApp::settingsStore = m_store.get();
     makeWindow();
+    // Nothing is read at start-up, so there is nothing to tell yet.
+    QVERIFY(closeNoticeBox(300).isEmpty());
+
     auto first = record("First", "cn=admin,dc=example,dc=com");
     first->setSavePassword(true);
     first->setPassword("typed-1");
