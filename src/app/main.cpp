@@ -2,6 +2,7 @@
 #include "connections/ConnectionPropertiesDialog.h"
 #include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
+#include "connections/PasswordDefaults.h"
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
@@ -24,6 +25,8 @@ int main(int argc, char **argv)
     // Error dialogs for what workers let out, progress windows for jobs.
     ErrorReporter::installAsUnexpectedErrorReporter();
     JobProgressView::install();
+    // The password settings first: the keystores below are made with them.
+    PasswordDefaults::load();
     // The settings folder and the two keystores TLS connections open.
     CertManager::ensureDefaultKeystores();
     TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
