@@ -44,7 +44,6 @@ int main(int argc, char **argv)
         return NewConnectionWizard::openWizard(parent, MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);
     };
     MorrickMainApp::newConnectionWizardOpener = openWizard;
-    OpenConnectionDialog::newConnectionWizard = openWizard;
     OpenConnectionDialog::connectionProperties = &ConnectionPropertiesDialog::openDialog;
     MorrickMainApp::connectionPropertiesEditor = &ConnectionPropertiesDialog::openDialog;
     // Find Now and the search commands open their results in the session.

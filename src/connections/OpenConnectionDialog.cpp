@@ -2,6 +2,7 @@
 
 #include "connections/ConnectProgressBar.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/NewConnectionWizard.h"
 #include "connections/SessionTabs.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsSessionOpener.h"
@@ -75,8 +76,7 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
 
     auto *outer = new QVBoxLayout(this);
     auto *menu = new QMenuBar(this);
-    menu->addAction(QStringLiteral("New Connection"), this, &OpenConnectionDialog::newConnection)
-        ->setEnabled(bool(newConnectionWizard));
+    menu->addAction(QStringLiteral("New Connection"), this, &OpenConnectionDialog::newConnection);
     menu->addAction(QStringLiteral("Close"), this, &QDialog::close);
     menu->addAction(QStringLiteral("Help"), this, [] { ProductLinks::open(ProductLinks::Link::OpenConnectionHelp); });
     outer->setMenuBar(menu);
@@ -129,7 +129,6 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
     buttonColumn->addStretch();
     leftGrid->addLayout(buttonColumn, 1, 1);
     main->addWidget(left, 1);
-    side[0]->setEnabled(bool(newConnectionWizard));
     side[2]->setEnabled(bool(connectionProperties));
     connect(side[0], &QPushButton::clicked, this, &OpenConnectionDialog::newConnection);
     connect(side[1], &QPushButton::clicked, this, &OpenConnectionDialog::startConnect);
@@ -374,8 +373,21 @@ void OpenConnectionDialog::connectSelected()
 
 void OpenConnectionDialog::newConnection()
 {
-    if (newConnectionWizard && newConnectionWizard(this))
+    if (NewConnectionWizard::openWizard(this, m_folder, m_mainShell, [this](const ConnectionPtr &r) { addRecord(r); }))
         close();
+}
+
+void OpenConnectionDialog::addRecord(const ConnectionPtr &record)
+{
+    QList<QStandardItem *> row{new QStandardItem(record->getConnectionName()),
+                               new QStandardItem(record->getHostName()), new QStandardItem(record->getPort())};
+    for (QStandardItem *item : row)
+        item->setData(int(m_connections.size()), RecordIndexRole);
+    m_connections.append(record);
+    m_model->appendRow(row);
+    const int shown = rowOf(record);
+    m_table->selectRow(shown);
+    m_table->scrollTo(m_sorted->index(shown, 0));
 }
 
 void OpenConnectionDialog::configureSelected()
