@@ -39,12 +39,11 @@ int main(int argc, char **argv)
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     };
-    // The connection editors, from the main window and the Open Connection window.
+    // The connection editors of the main window.
     const auto openWizard = [](QWidget *parent) {
         return NewConnectionWizard::openWizard(parent, MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);
     };
     MorrickMainApp::newConnectionWizardOpener = openWizard;
-    OpenConnectionDialog::connectionProperties = &ConnectionPropertiesDialog::openDialog;
     MorrickMainApp::connectionPropertiesEditor = &ConnectionPropertiesDialog::openDialog;
     // Find Now and the search commands open their results in the session.
     ConnectionSessionTab::installSearchTabOpener();

@@ -1,6 +1,7 @@
 #include "connections/OpenConnectionDialog.h"
 
 #include "connections/ConnectProgressBar.h"
+#include "connections/ConnectionPropertiesDialog.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/NewConnectionWizard.h"
 #include "connections/SessionTabs.h"
@@ -129,7 +130,6 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
     buttonColumn->addStretch();
     leftGrid->addLayout(buttonColumn, 1, 1);
     main->addWidget(left, 1);
-    side[2]->setEnabled(bool(connectionProperties));
     connect(side[0], &QPushButton::clicked, this, &OpenConnectionDialog::newConnection);
     connect(side[1], &QPushButton::clicked, this, &OpenConnectionDialog::startConnect);
     connect(side[2], &QPushButton::clicked, this, &OpenConnectionDialog::configureSelected);
@@ -238,6 +238,10 @@ int OpenConnectionDialog::rowOf(const ConnectionPtr &record) const
 
 void OpenConnectionDialog::selectConnection(const QString &name)
 {
+    // Only that name: the store's fallback to the last record would select
+    // an unrelated row.
+    if (!m_store.connectionExists(name))
+        return;
     const int row = rowOf(m_store.findConnection(name));
     if (row < 0)
         return;
@@ -393,10 +397,10 @@ void OpenConnectionDialog::addRecord(const ConnectionPtr &record)
 void OpenConnectionDialog::configureSelected()
 {
     const ConnectionPtr record = selectedRecord();
-    if (!record || !connectionProperties)
+    if (!record)
         return;
     m_store.fillSavedPassword(*record); // the dialog shows and may change it
-    if (!connectionProperties(this, record))
+    if (!ConnectionPropertiesDialog::openDialog(this, record))
         return;
     const int row = rowOf(record);
     const QModelIndex source = m_sorted->mapToSource(m_sorted->index(row, 0));
@@ -405,6 +409,9 @@ void OpenConnectionDialog::configureSelected()
     m_model->item(source.row(), 2)->setText(record->getPort());
     clearConnectionDetails();
     showConnectionDetails(record.get());
+    // A rename: Delete, Refresh and the next opening go by the new name.
+    m_selectedConnectionName = record->getConnectionName();
+    m_store.setCurrentConnectionName(m_selectedConnectionName);
 }
 
 void OpenConnectionDialog::deleteSelected()
@@ -412,13 +419,16 @@ void OpenConnectionDialog::deleteSelected()
     const ConnectionPtr record = selectedRecord();
     if (!record)
         return;
+    // The record's name as it is now: Configure may have renamed it.
+    const QString name = record->getConnectionName();
     const int answer = message(this, QStringLiteral("QuestionDialog"), QMessageBox::Question,
-                               QStringLiteral("Delete Confirmation"), deleteQuestion(m_selectedConnectionName),
+                               QStringLiteral("Delete Confirmation"), deleteQuestion(name),
                                QMessageBox::Yes | QMessageBox::No);
-    if (answer != ::DialogCode::Yes || !m_store.deleteConnection(m_selectedConnectionName))
+    if (answer != ::DialogCode::Yes || !m_store.deleteConnection(name))
         return;
     const QModelIndex source = m_sorted->mapToSource(m_sorted->index(rowOf(record), 0));
     m_model->removeRow(source.row());
+    m_selectedConnectionName.clear();
     clearConnectionDetails();
 }
 

@@ -32,9 +32,6 @@ class OpenConnectionDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The Connection Properties dialog, once it exists: true when closed with OK.
-    static inline std::function<bool(QWidget *parent, const ConnectionPtr &record)> connectionProperties;
-
     // mainShell: the parent of the sessions' dialogs; sessions open in folder.
     OpenConnectionDialog(QWidget *parent, SettingsStore &store, QTabWidget *folder, QWidget *mainShell = nullptr);
     ~OpenConnectionDialog() override;

@@ -3,6 +3,7 @@
 #include "connections/LdapConnectionOpener.h"
 #include "connections/NewConnectionWizard.h"
 #include "connections/ConnectionHostPage.h"
+#include "connections/ConnectionPropertiesDialog.h"
 #include "connections/ConnectionOptionsPage.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/DemoServerConnectDialog.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -398,6 +400,40 @@ private Q_SLOTS:
         QCOMPARE(d->selectedRecord()->getConnectionName(), created);
         QVERIFY(store->connectionExists(created));
         store->waitForSaves();
+    }
+
+    // Delete and Refresh follow the record as Configure left it: a renamed
+    // record is deleted under its new name, and a Refresh after a Delete
+    // selects nothing rather than another row.
+    void deleteAndRefreshAfterARename()
+    {
+        addRecord(QStringLiteral("first"), {}, {});
+        addRecord(QStringLiteral("second"), {}, {});
+        addRecord(QStringLiteral("third"), {}, {});
+        auto d = dialogOn(QStringLiteral("second"));
+        whenModal<ConnectionPropertiesDialog>([](ConnectionPropertiesDialog *properties) {
+            properties->connectionNameText()->setText(QStringLiteral("renamed"));
+            properties->okButton()->click();
+        });
+        d->button(QStringLiteral("Configure"))->click();
+        QCOMPARE(d->selectedRecord()->getConnectionName(), QStringLiteral("renamed"));
+        QCOMPARE(m_store->getCurrentConnectionName(), QStringLiteral("renamed"));
+
+        QString asked;
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            asked = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        d->button(QStringLiteral("Delete"))->click();
+        QCOMPARE(asked, QStringLiteral("Delete Confirmation|") + OpenConnectionDialog::deleteQuestion("renamed"));
+        QVERIFY(!m_store->connectionExists(QStringLiteral("renamed")));
+        QCOMPARE(d->connectionsTable()->model()->rowCount(), 2);
+        QVERIFY(d->hostText()->text().isEmpty());
+
+        d->button(QStringLiteral("Refresh"))->click();
+        QCOMPARE(d->connectionsTable()->model()->rowCount(), 2);
+        QVERIFY(!d->selectedRecord());
+        QVERIFY(d->hostText()->text().isEmpty());
     }
 
     void noSelection()
