@@ -2,6 +2,7 @@
 #include "connections/ConnectionPropertiesDialog.h"
 #include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
+#include "connections/PasswordDefaults.h"
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
     // Error dialogs for what workers let out, progress windows for jobs.
     ErrorReporter::installAsUnexpectedErrorReporter();
     JobProgressView::install();
+    // The password settings first: the keystores below are made with them.
+    PasswordDefaults::load();
     // The settings folder and the two keystores TLS connections open.
     CertManager::ensureDefaultKeystores();
     TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
@@ -37,13 +40,11 @@ int main(int argc, char **argv)
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     };
-    // The connection editors, from the main window and the Open Connection window.
+    // The connection editors of the main window.
     const auto openWizard = [](QWidget *parent) {
         return NewConnectionWizard::openWizard(parent, MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);
     };
     MorrickMainApp::newConnectionWizardOpener = openWizard;
-    OpenConnectionDialog::newConnectionWizard = openWizard;
-    OpenConnectionDialog::connectionProperties = &ConnectionPropertiesDialog::openDialog;
     MorrickMainApp::connectionPropertiesEditor = &ConnectionPropertiesDialog::openDialog;
     // Find Now and the search commands open their results in the session.
     ConnectionSessionTab::installSearchTabOpener();

@@ -35,8 +35,10 @@ public:
     // one to the owner. False when it cannot be made.
     static bool ensureSettingsFolder(const QString &folder = settingsFolder());
 
-    // The passwords the default keystores are made with; settings whose
-    // defaults are the settings store's initial keystore passwords.
+    // The passwords the default keystores are made with, and the settings
+    // store's initial keystore passwords: settings (the program's start-up
+    // reads them from the settings folder), built-in values in
+    // KeystoreConstants.
     static QString defaultTrustedKeystorePassword();
     static QString defaultClientKeystorePassword();
     static void setDefaultKeystorePasswords(const QString &trusted, const QString &client);

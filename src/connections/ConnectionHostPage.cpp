@@ -66,6 +66,13 @@ ConnectionHostPage::ConnectionHostPage(QWidget *parent)
     });
     for (QComboBox *combo : {m_port, m_protocol, m_baseDn})
         connect(combo, &QComboBox::currentTextChanged, this, &ConnectionHostPage::checkPage);
+    // The SSL port tip waits until the user is done with the port (left the
+    // field, pressed Return, or picked a port from the list): shown at the
+    // first digit it would take the keyboard, and the rest of the number
+    // would go to the tip instead of the field.
+    connect(m_port->lineEdit(), &QLineEdit::editingFinished, this, &ConnectionHostPage::offerSslTip,
+            Qt::QueuedConnection);
+    connect(m_port, &QComboBox::activated, this, &ConnectionHostPage::offerSslTip, Qt::QueuedConnection);
     checkPage();
 }
 
@@ -89,17 +96,22 @@ ConnectionEditorFields ConnectionHostPage::fields() const
     return ConnectionEditorFields{m_name, m_host, m_port, m_protocol, m_baseDn, m_ssl, nullptr, nullptr};
 }
 
+void ConnectionHostPage::offerSslTip()
+{
+    SettingsStore *store = SettingsStore::getInstance();
+    const QString port = m_port->currentText();
+    if (port.isEmpty() || port == QLatin1String("389") || m_ssl->isChecked() || !store->isShowSslTip()
+        || m_sslTipShown || !isVisible())
+        return;
+    m_sslTipShown = true;
+    SslPortTipDialog(QApplication::activeWindow() ? QApplication::activeWindow() : window(), store->preferences())
+        .openDialog();
+}
+
 void ConnectionHostPage::checkPage()
 {
     SettingsStore *store = SettingsStore::getInstance();
     const QString port = m_port->currentText();
-    if (!port.isEmpty() && port != QLatin1String("389") && !m_ssl->isChecked() && store->isShowSslTip()
-        && !m_sslTipShown) {
-        m_sslTipShown = true;
-        SslPortTipDialog(QApplication::activeWindow() ? QApplication::activeWindow() : window(), store->preferences())
-            .openDialog();
-    }
-
     const QString name = m_name->text();
     // A problem is either a message (a field to fill in) or an error (a
     // name already taken); the first problem found is the one shown.

@@ -26,6 +26,9 @@ public:
     void initDefaults();
     // The checks, run on every change of the name and host fields.
     void checkPage();
+    // The SSL port tip, once per page, when the port the user has finished
+    // typing or picked is not 389 and SSL/TLS is not ticked.
+    void offerSslTip();
     bool isComplete() const override;
 
     // The page's message (a missing field) and error (a taken name); the

@@ -14,8 +14,8 @@ public:
 // prefix + password + suffix. It hides nothing (anyone with the file can
 // decode it), so the program only reads it, to move such passwords into the
 // system's secret store; it never writes it to a file. The prefix and suffix
-// are settings (defaults in StaticText); a decoder needs only their lengths,
-// 7 and 4 characters.
+// are settings (PasswordDefaults, built-in values in StaticText); a decoder
+// needs only their lengths, 7 and 4 characters.
 class EncryptDecrypt
 {
 public:

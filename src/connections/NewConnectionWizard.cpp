@@ -43,15 +43,16 @@ NewConnectionWizard::NewConnectionWizard(QWidget *parent, QTabWidget *folder, QW
             [] { ProductLinks::open(ProductLinks::Link::ConnectionPropertiesHelp); });
 }
 
-bool NewConnectionWizard::openWizard(QWidget *parent, QTabWidget *folder, QWidget *mainShell)
+bool NewConnectionWizard::openWizard(QWidget *parent, QTabWidget *folder, QWidget *mainShell, ConnectionAdded added)
 {
     NewConnectionWizard wizard(parent, folder, mainShell);
     wizard.setWindowTitle(titleText());
+    wizard.setConnectionAddedReceiver(std::move(added));
     wizard.exec();
     return wizard.connectedNow();
 }
 
-void NewConnectionWizard::setConnectionAddedReceiver(std::function<void(const ConnectionPtr &)> receiver)
+void NewConnectionWizard::setConnectionAddedReceiver(ConnectionAdded receiver)
 {
     m_connectionAdded = std::move(receiver);
 }

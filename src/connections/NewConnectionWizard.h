@@ -24,16 +24,19 @@ public:
     // only saved); mainShell: the parent of the session's dialogs.
     explicit NewConnectionWizard(QWidget *parent = nullptr, QTabWidget *folder = nullptr, QWidget *mainShell = nullptr);
 
+    using ConnectionAdded = std::function<void(const ConnectionPtr &record)>;
+
     // The entry point for the main window, the welcome tab, the start-up
-    // choice and the Open Connection window: opens the wizard titled "New
-    // Ldap Connection" over parent, sessions going to folder (the main
-    // window's tab folder, mainShell the main window), and returns whether
-    // the new connection was to be opened at once.
-    static bool openWizard(QWidget *parent, QTabWidget *folder, QWidget *mainShell);
+    // choice, the Open Connection window and the connections pane: opens the
+    // wizard titled "New Ldap Connection" over parent, sessions going to
+    // folder (the main window's tab folder, mainShell the main window), and
+    // returns whether the new connection was to be opened at once. added:
+    // the caller's list, told of the saved record.
+    static bool openWizard(QWidget *parent, QTabWidget *folder, QWidget *mainShell, ConnectionAdded added = {});
 
     // A caller's list of connections (Open Connection dialog, connections
     // pane) adds and selects the new record.
-    void setConnectionAddedReceiver(std::function<void(const ConnectionPtr &record)> receiver);
+    void setConnectionAddedReceiver(ConnectionAdded receiver);
 
     bool performFinish();
     void accept() override;
@@ -55,7 +58,7 @@ private:
     ConnectionOptionsPage *m_optionsPage;
     QPointer<QTabWidget> m_folder;
     QPointer<QWidget> m_mainShell;
-    std::function<void(const ConnectionPtr &)> m_connectionAdded;
+    ConnectionAdded m_connectionAdded;
     ConnectionPtr m_created;
     bool m_connectedNow = false;
 };

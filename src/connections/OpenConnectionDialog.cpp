@@ -1,7 +1,9 @@
 #include "connections/OpenConnectionDialog.h"
 
 #include "connections/ConnectProgressBar.h"
+#include "connections/ConnectionPropertiesDialog.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/NewConnectionWizard.h"
 #include "connections/SessionTabs.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsSessionOpener.h"
@@ -75,8 +77,7 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
 
     auto *outer = new QVBoxLayout(this);
     auto *menu = new QMenuBar(this);
-    menu->addAction(QStringLiteral("New Connection"), this, &OpenConnectionDialog::newConnection)
-        ->setEnabled(bool(newConnectionWizard));
+    menu->addAction(QStringLiteral("New Connection"), this, &OpenConnectionDialog::newConnection);
     menu->addAction(QStringLiteral("Close"), this, &QDialog::close);
     menu->addAction(QStringLiteral("Help"), this, [] { ProductLinks::open(ProductLinks::Link::OpenConnectionHelp); });
     outer->setMenuBar(menu);
@@ -129,8 +130,6 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
     buttonColumn->addStretch();
     leftGrid->addLayout(buttonColumn, 1, 1);
     main->addWidget(left, 1);
-    side[0]->setEnabled(bool(newConnectionWizard));
-    side[2]->setEnabled(bool(connectionProperties));
     connect(side[0], &QPushButton::clicked, this, &OpenConnectionDialog::newConnection);
     connect(side[1], &QPushButton::clicked, this, &OpenConnectionDialog::startConnect);
     connect(side[2], &QPushButton::clicked, this, &OpenConnectionDialog::configureSelected);
@@ -239,6 +238,10 @@ int OpenConnectionDialog::rowOf(const ConnectionPtr &record) const
 
 void OpenConnectionDialog::selectConnection(const QString &name)
 {
+    // Only that name: the store's fallback to the last record would select
+    // an unrelated row.
+    if (!m_store.connectionExists(name))
+        return;
     const int row = rowOf(m_store.findConnection(name));
     if (row < 0)
         return;
@@ -374,17 +377,30 @@ void OpenConnectionDialog::connectSelected()
 
 void OpenConnectionDialog::newConnection()
 {
-    if (newConnectionWizard && newConnectionWizard(this))
+    if (NewConnectionWizard::openWizard(this, m_folder, m_mainShell, [this](const ConnectionPtr &r) { addRecord(r); }))
         close();
+}
+
+void OpenConnectionDialog::addRecord(const ConnectionPtr &record)
+{
+    QList<QStandardItem *> row{new QStandardItem(record->getConnectionName()),
+                               new QStandardItem(record->getHostName()), new QStandardItem(record->getPort())};
+    for (QStandardItem *item : row)
+        item->setData(int(m_connections.size()), RecordIndexRole);
+    m_connections.append(record);
+    m_model->appendRow(row);
+    const int shown = rowOf(record);
+    m_table->selectRow(shown);
+    m_table->scrollTo(m_sorted->index(shown, 0));
 }
 
 void OpenConnectionDialog::configureSelected()
 {
     const ConnectionPtr record = selectedRecord();
-    if (!record || !connectionProperties)
+    if (!record)
         return;
     m_store.fillSavedPassword(*record); // the dialog shows and may change it
-    if (!connectionProperties(this, record))
+    if (!ConnectionPropertiesDialog::openDialog(this, record))
         return;
     const int row = rowOf(record);
     const QModelIndex source = m_sorted->mapToSource(m_sorted->index(row, 0));
@@ -393,6 +409,9 @@ void OpenConnectionDialog::configureSelected()
     m_model->item(source.row(), 2)->setText(record->getPort());
     clearConnectionDetails();
     showConnectionDetails(record.get());
+    // A rename: Delete, Refresh and the next opening go by the new name.
+    m_selectedConnectionName = record->getConnectionName();
+    m_store.setCurrentConnectionName(m_selectedConnectionName);
 }
 
 void OpenConnectionDialog::deleteSelected()
@@ -400,13 +419,16 @@ void OpenConnectionDialog::deleteSelected()
     const ConnectionPtr record = selectedRecord();
     if (!record)
         return;
+    // The record's name as it is now: Configure may have renamed it.
+    const QString name = record->getConnectionName();
     const int answer = message(this, QStringLiteral("QuestionDialog"), QMessageBox::Question,
-                               QStringLiteral("Delete Confirmation"), deleteQuestion(m_selectedConnectionName),
+                               QStringLiteral("Delete Confirmation"), deleteQuestion(name),
                                QMessageBox::Yes | QMessageBox::No);
-    if (answer != ::DialogCode::Yes || !m_store.deleteConnection(m_selectedConnectionName))
+    if (answer != ::DialogCode::Yes || !m_store.deleteConnection(name))
         return;
     const QModelIndex source = m_sorted->mapToSource(m_sorted->index(rowOf(record), 0));
     m_model->removeRow(source.row());
+    m_selectedConnectionName.clear();
     clearConnectionDetails();
 }
 

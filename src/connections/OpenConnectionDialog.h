@@ -32,12 +32,6 @@ class OpenConnectionDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The windows of the New Connection wizard and the Connection Properties
-    // dialog, once they exist. The wizard answers true when it opened its new
-    // connection at once; the properties dialog true when closed with OK.
-    static inline std::function<bool(QWidget *parent)> newConnectionWizard;
-    static inline std::function<bool(QWidget *parent, const ConnectionPtr &record)> connectionProperties;
-
     // mainShell: the parent of the sessions' dialogs; sessions open in folder.
     OpenConnectionDialog(QWidget *parent, SettingsStore &store, QTabWidget *folder, QWidget *mainShell = nullptr);
     ~OpenConnectionDialog() override;
@@ -83,6 +77,8 @@ private:
     void copyPanelInto(ConnectionDO &record) const;
     void hideProgress();
     void newConnection();
+    // A record the New Connection wizard saved: listed and selected.
+    void addRecord(const ConnectionPtr &record);
     void configureSelected();
     void deleteSelected();
     void fitColumns();

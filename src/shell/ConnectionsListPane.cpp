@@ -1,5 +1,6 @@
 #include "shell/ConnectionsListPane.h"
 
+#include "connections/NewConnectionWizard.h"
 #include "connections/ServerConnectDialog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "connections/SettingsStore.h"
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -155,8 +157,15 @@ void ConnectionsListPane::selectRecord(const ConnectionPtr &record)
 
 void ConnectionsListPane::newConnection()
 {
-    if (MorrickMainApp::newConnectionWizardOpener)
-        MorrickMainApp::newConnectionWizardOpener(dialogParent(this));
+    // The wizard saves the record; this list shows and selects it.
+    QPointer<ConnectionsListPane> self(this);
+    NewConnectionWizard::openWizard(dialogParent(this), MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell,
+                                    [self](const ConnectionPtr &record) {
+                                        if (self) {
+                                            self->addRow(record);
+                                            self->selectRecord(record);
+                                        }
+                                    });
 }
 
 void ConnectionsListPane::openSelected()
@@ -237,5 +246,5 @@ void ConnectionsListPane::enableMenuItems()
         menuItem(QString::fromLatin1(text))->setEnabled(selected);
     menuItem(QStringLiteral("Properties"))->setEnabled(selected && bool(MorrickMainApp::connectionPropertiesEditor));
     menuItem(QStringLiteral("PasteConnection"))->setEnabled(MorrickMainApp::getCopiedConnection() != nullptr);
-    menuItem(QStringLiteral("New Connection"))->setEnabled(bool(MorrickMainApp::newConnectionWizardOpener));
+    menuItem(QStringLiteral("New Connection"))->setEnabled(true);
 }

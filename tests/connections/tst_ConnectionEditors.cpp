@@ -8,6 +8,7 @@
 #include "connections/NewConnectionWizard.h"
 #include "connections/ResultMark.h"
 #include "connections/SettingsStore.h"
+#include "connections/SslPortTipDialog.h"
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "platform/KeychainSecretStore.h"
@@ -191,6 +192,10 @@ private Q_SLOTS:
         m_refusedPort = probe.serverPort();
         probe.close();
         store()->getConnections(); // the samples are added once, now
+        // The keystore passwords are read when first needed; read now, so
+        // the secret store's session-bus socket is open before any test
+        // counts the sockets its connection attempts leave behind.
+        store()->getServerKeyStorePassword();
         TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
         ConnectWindowTabs::install();
         CertManager::ensureDefaultKeystores();
@@ -641,26 +646,67 @@ private Q_SLOTS:
         removeSaved(QStringLiteral("taken"));
     }
 
-    void sslTipShownOncePerPage()
+    // Types a port as a user does (the field's text replaced key by key)
+    // and leaves the field.
+    static void typePort(ConnectionHostPage *page, const QString &port)
     {
+        QLineEdit *field = page->portCombo()->lineEdit();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, port);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+
+    // The tip comes once the port is typed, not at its first digit, so every
+    // digit stays in the field; once per page, never with TLS ticked or the
+    // tip turned off.
+    void sslTipWaitsUntilThePortIsTyped()
+    {
+        Prompts::setAnswerer({}); // the real tip, as a user sees it
         store()->preferences().showSSLTip = true;
         NewConnectionWizard wizard;
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowActive(&wizard));
         ConnectionHostPage *page = wizard.hostPage();
-        page->portCombo()->setEditText(QStringLiteral("636"));
-        page->portCombo()->setEditText(QStringLiteral("637"));
-        QCOMPARE(m_prompts.size(), 1);
-        QCOMPARE(m_prompts[0].kind, QStringLiteral("SslPortTipDialog"));
-        QVERIFY(page->sslTipShown());
+        QStringList portWhenShown;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&] {
+            if (auto *tip = qobject_cast<SslPortTipDialog *>(QApplication::activeModalWidget())) {
+                portWhenShown << page->portCombo()->currentText();
+                tip->button(DialogCode::Ok)->click();
+            }
+        });
+        answering.start(10);
 
-        m_prompts.clear();
+        QLineEdit *field = page->portCombo()->lineEdit();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("27479"));
+        QCOMPARE(field->text(), QStringLiteral("27479"));
+        QVERIFY(!page->sslTipShown());
+        QVERIFY(portWhenShown.isEmpty());
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_COMPARE(portWhenShown, QStringList{"27479"});
+        QCOMPARE(page->portCombo()->currentText(), QStringLiteral("27479"));
+        QVERIFY(page->sslTipShown());
+        typePort(page, QStringLiteral("636"));
+        QTest::qWait(50);
+        QCOMPARE(portWhenShown.size(), 1);
+
         NewConnectionWizard withTls;
+        withTls.show();
+        QVERIFY(QTest::qWaitForWindowActive(&withTls));
         withTls.hostPage()->sslCheck()->setChecked(true);
-        withTls.hostPage()->portCombo()->setEditText(QStringLiteral("636"));
-        QVERIFY(m_prompts.isEmpty());
+        typePort(withTls.hostPage(), QStringLiteral("636"));
         store()->preferences().showSSLTip = false;
         NewConnectionWizard tipOff;
-        tipOff.hostPage()->portCombo()->setEditText(QStringLiteral("636"));
-        QVERIFY(m_prompts.isEmpty());
+        tipOff.show();
+        QVERIFY(QTest::qWaitForWindowActive(&tipOff));
+        typePort(tipOff.hostPage(), QStringLiteral("636"));
+        QTest::qWait(50);
+        QCOMPARE(portWhenShown.size(), 1);
+        QVERIFY(!withTls.hostPage()->sslTipShown() && !tipOff.hostPage()->sslTipShown());
     }
 
     void wizardSavesTheConnectionAndConnectsNow()

@@ -1,6 +1,10 @@
 #include "certs/CertManager.h"
 #include "connections/CreateConnectionTask.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/NewConnectionWizard.h"
+#include "connections/ConnectionHostPage.h"
+#include "connections/ConnectionPropertiesDialog.h"
+#include "connections/ConnectionOptionsPage.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/DemoServerConnectDialog.h"
 #include "connections/ServerConnectDialog.h"
@@ -19,9 +23,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -355,6 +361,79 @@ private Q_SLOTS:
         QCOMPARE(prompted, !secretStore);
         QCOMPARE(secrets->reads, 1);
         QCOMPARE(ConnectionSessionTab::fromTab(m_folder->widget(0))->identityText(), s.rootDn);
+    }
+
+    // The wizard's new record joins the table at once, selected, both from
+    // the New button and from the menu.
+    void newConnectionIsListedAndSelected()
+    {
+        // The program's own store, which the wizard saves into.
+        SettingsStore *store = SettingsStore::getInstance();
+        store->preferences().variable1 = true;
+        ConnectionPtr older = addRecord(QStringLiteral("older"), {}, {});
+        m_store->preferences().connectionsVector.removeAll(older);
+        store->preferences().connectionsVector.append(older);
+        store->setCurrentConnectionName(QStringLiteral("older"));
+        auto d = std::make_unique<OpenConnectionDialog>(nullptr, *store, m_folder.get());
+        d->show();
+        QString created;
+        const auto finishWizard = [&](NewConnectionWizard *wizard) {
+            created = wizard->hostPage()->connectionNameText()->text();
+            QCOMPARE(wizard->windowTitle(), QStringLiteral("New Ldap Connection"));
+            wizard->hostPage()->hostNameCombo()->setEditText(QStringLiteral("new.example"));
+            wizard->optionsPage()->connectNowCheck()->setChecked(false);
+            wizard->button(QWizard::FinishButton)->click();
+        };
+        whenModal<NewConnectionWizard>(finishWizard);
+        d->button(QStringLiteral("New"))->click();
+        QVERIFY(!created.isEmpty());
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->connectionsTable()->model()->rowCount(), 2);
+        QVERIFY(d->selectedRecord());
+        QCOMPARE(d->selectedRecord()->getConnectionName(), created);
+        QCOMPARE(d->hostText()->text(), QStringLiteral("new.example"));
+        QCOMPARE(d->selectedConnectionName(), created);
+
+        // The record is the saved one: Refresh keeps it listed and selected.
+        d->button(QStringLiteral("Refresh"))->click();
+        QCOMPARE(d->connectionsTable()->model()->rowCount(), 2);
+        QCOMPARE(d->selectedRecord()->getConnectionName(), created);
+        QVERIFY(store->connectionExists(created));
+        store->waitForSaves();
+    }
+
+    // Delete and Refresh follow the record as Configure left it: a renamed
+    // record is deleted under its new name, and a Refresh after a Delete
+    // selects nothing rather than another row.
+    void deleteAndRefreshAfterARename()
+    {
+        addRecord(QStringLiteral("first"), {}, {});
+        addRecord(QStringLiteral("second"), {}, {});
+        addRecord(QStringLiteral("third"), {}, {});
+        auto d = dialogOn(QStringLiteral("second"));
+        whenModal<ConnectionPropertiesDialog>([](ConnectionPropertiesDialog *properties) {
+            properties->connectionNameText()->setText(QStringLiteral("renamed"));
+            properties->okButton()->click();
+        });
+        d->button(QStringLiteral("Configure"))->click();
+        QCOMPARE(d->selectedRecord()->getConnectionName(), QStringLiteral("renamed"));
+        QCOMPARE(m_store->getCurrentConnectionName(), QStringLiteral("renamed"));
+
+        QString asked;
+        whenModal<QMessageBox>([&](QMessageBox *box) {
+            asked = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        d->button(QStringLiteral("Delete"))->click();
+        QCOMPARE(asked, QStringLiteral("Delete Confirmation|") + OpenConnectionDialog::deleteQuestion("renamed"));
+        QVERIFY(!m_store->connectionExists(QStringLiteral("renamed")));
+        QCOMPARE(d->connectionsTable()->model()->rowCount(), 2);
+        QVERIFY(d->hostText()->text().isEmpty());
+
+        d->button(QStringLiteral("Refresh"))->click();
+        QCOMPARE(d->connectionsTable()->model()->rowCount(), 2);
+        QVERIFY(!d->selectedRecord());
+        QVERIFY(d->hostText()->text().isEmpty());
     }
 
     void noSelection()

@@ -2,6 +2,9 @@
 #include "certs/CertManager.h"
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/ConnectionHostPage.h"
+#include "connections/ConnectionOptionsPage.h"
+#include "connections/NewConnectionWizard.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
@@ -21,6 +24,8 @@
 #include "TestSettings.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -92,6 +97,7 @@ private Q_SLOTS:
     void maxResultsField();
     void connectionsList();
     void connectionsListOpensAndEdits();
+    void connectionsListShowsTheWizardsNewRecord();
     void historyOverTabsAndEntries();
     void historyDropDowns();
     void closingConnectionTabs();
@@ -574,6 +580,44 @@ void TestMainWindowCommands::connectionsListOpensAndEdits()
     QTRY_COMPARE(MorrickMainApp::openSessions.size(), 2);
     QCOMPARE(MorrickMainApp::currentSession->connectionName(), QStringLiteral("Renamed"));
     QVERIFY(MorrickMainApp::currentSession->ldapConnection()->isBound());
+}
+
+void TestMainWindowCommands::connectionsListShowsTheWizardsNewRecord()
+{
+    // The store the program runs on: the wizard saves into it.
+    SettingsStore *store = SettingsStore::getInstance();
+    quietStartup(store->preferences());
+    MorrickMainApp::settingsStore = store;
+    makeWindow();
+    ConnectionSessionTab *session = openSession("Lab");
+    MorrickMainApp::toggleConnectionsTab(false);
+    auto *pane = qobject_cast<ConnectionsListPane *>(session->connectionsTab.data());
+    QVERIFY(pane);
+    const QStringList before = pane->shownNames();
+
+    QString created;
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [&, timer] {
+        auto *wizard = qobject_cast<NewConnectionWizard *>(QApplication::activeModalWidget());
+        if (!wizard)
+            return;
+        timer->deleteLater();
+        timer->stop();
+        created = wizard->hostPage()->connectionNameText()->text();
+        wizard->hostPage()->hostNameCombo()->setEditText(QStringLiteral("new.example"));
+        wizard->optionsPage()->connectNowCheck()->setChecked(false);
+        wizard->button(QWizard::FinishButton)->click();
+    });
+    timer->start(10);
+    choose(pane, "New Connection");
+    QVERIFY(!created.isEmpty());
+    QCOMPARE(pane->shownNames().size(), before.size() + 1);
+    QVERIFY(pane->shownNames().contains(created));
+    QVERIFY(pane->selectedRecord());
+    QCOMPARE(pane->selectedRecord()->getConnectionName(), created);
+    QVERIFY(pane->selectedRecord() == store->findConnection(created));
+    store->waitForSaves();
+    MorrickMainApp::settingsStore = m_store.get();
 }
 
 void TestMainWindowCommands::historyOverTabsAndEntries()
