@@ -113,6 +113,12 @@ private Q_SLOTS:
     void failedSearchIsShown()
     {
         ConnectionSessionTab *session = openSession(QStringLiteral("closed"));
+        // Closed once its first level is read (a read cut by the close is
+        // reported on its own).
+        DirectoryTreeModel *model = session->browser()->treeModel();
+        QTRY_VERIFY(model->topLevelCount() == 1 && model->topLevelItem(0)->alreadyExpanded
+                    && !model->topLevelItem(0)->children().empty());
+        QTest::qWait(20);
         session->ldapConnection()->disconnect();
         m_status.clear();
         CopyEntryAsLdifTask(s.baseDn, session->session(), &m_folder, &m_status);
