@@ -140,7 +140,7 @@ public:
     // What this session's directory views take from the main window: the
     // settings store, "Max Results:", the status line, the selected entry
     // and the Back and Forward history.
-    BrowseContext browseContext();
+    BrowseContext browseContext() override;
     // Gives the main window's "open a search tab" hook this session's
     // results tabs (the program does so at start-up).
     static void installSearchTabOpener();
