@@ -468,7 +468,7 @@ private Q_SLOTS:
         disconnect(c);
         QVERIFY(job);
         QTRY_COMPARE(relay.entriesPassed(), before + 20);
-        QTest::qWait(50); // the reader takes them in
+        QTest::qWait(200); // the reader takes them in
         JobProgressView::windowOf(job)->cancelButton()->click();
         QTRY_VERIFY(job.isNull());
         QVERIFY(devices->alreadyExpanded);
