@@ -3,6 +3,7 @@
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryChildTests.h"
 #include "ldap/LdapException.h"
+#include "platform/UiHandoff.h"
 #include "session/DirectorySession.h"
 #include "ui/DnStrings.h"
 
@@ -46,21 +47,39 @@ SortableNameRow ChildEntriesReader::rowOf(const QString &parentDn, const LdapEnt
 }
 
 TreeLevel ChildEntriesReader::readLevel(BackgroundJob &job, SessionSearch &search, const QString &parentDn,
-                                        bool namingContexts)
+                                        bool namingContexts, int maxResults)
 {
     TreeLevel level;
     job.setOutstandingAbandon(search.abandoner());
     int index = 0;
     try {
-        while (job.shouldContinue()) {
-            std::optional<LdapResponse> response = search.getResponse();
-            if (!response)
+        while (true) {
+            if (!job.shouldContinue()) {
+                level.stopped = true;
                 break;
+            }
+            std::optional<LdapResponse> response = search.getResponse();
+            if (!response) {
+                // Abandoned before the server's last word.
+                level.stopped = true;
+                break;
+            }
             if (response->type == LdapResponse::Reference)
                 continue;
             if (response->type == LdapResponse::Result) {
                 if (response->resultCode == 4)
                     level.sizeLimitCount = index;
+                else if (response->resultCode == LdapResultCode::Referral)
+                    response->raise();
+                else if (!response->isSuccess())
+                    throw LdapException(response->resultCode, LdapResultCode::name(response->resultCode),
+                                        response->serverMessage, response->matchedDn);
+                break;
+            }
+            if (maxResults > 0 && index >= maxResults) {
+                // A server that ignores the limit would fill the tree without end.
+                search.abandon();
+                level.sizeLimitCount = index;
                 break;
             }
             const LdapEntry &entry = response->entry;
@@ -79,36 +98,63 @@ TreeLevel ChildEntriesReader::readLevel(BackgroundJob &job, SessionSearch &searc
             ++index;
         }
     } catch (const LdapException &e) {
-        // The level shows what was read; only the size limit is marked.
         if (e.resultCode() == 4)
             level.sizeLimitCount = index;
         else
-            std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+            level.error = std::current_exception();
     }
     job.clearOutstandingSearch();
     std::sort(level.rows.begin(), level.rows.end());
     return level;
 }
 
-void ChildEntriesReader::markSizeLimit(DirectoryTreeModel *model, DirectoryTreeItem *item, int count,
-                                       const StatusLine &statusLine)
+namespace {
+
+// An item's text with "(n+)" after its name, as the size limit marks it.
+QString markedText(const DirectoryTreeItem *item, int count)
 {
     const QString suffix = QStringLiteral(" (%1+)").arg(count);
     if (item->text.startsWith(QLatin1String("RootDSE")))
-        item->text = QStringLiteral("RootDSE") + suffix;
-    else if (item->text.startsWith(QLatin1String("Search Results")))
-        item->text = QStringLiteral("Search Results") + suffix;
-    else
-        item->text = DnStrings::firstRdn(item->childDn) + suffix;
+        return QStringLiteral("RootDSE") + suffix;
+    if (item->text.startsWith(QLatin1String("Search Results")))
+        return QStringLiteral("Search Results") + suffix;
+    return DnStrings::firstRdn(item->childDn) + suffix;
+}
+
+} // namespace
+
+void ChildEntriesReader::markSizeLimit(DirectoryTreeModel *model, DirectoryTreeItem *item, int count,
+                                       const StatusLine &statusLine)
+{
+    item->text = markedText(item, count);
     item->sizeLimitExceeded = count;
     model->itemChanged(item);
     statusLine.showMessage(QStringLiteral("Displaying first %1 Items - Size Limit Exceeded").arg(count),
                            StatusLine::Look::Alert);
 }
 
-void ChildEntriesReader::showItemCount(int count, const StatusLine &statusLine)
+void ChildEntriesReader::markIncomplete(DirectoryTreeModel *model, DirectoryTreeItem *item, const TreeLevel &level,
+                                        const StatusLine &statusLine)
 {
-    statusLine.showItemCount(QString::number(count) + QStringLiteral(" Items"), StatusLine::Look::Kept);
+    const int count = int(level.rows.size());
+    const QString why = level.error ? QStringLiteral("Read Incomplete: ") + UiHandoff::exceptionMessage(level.error)
+                                    : QStringLiteral("Read Cancelled");
+    if (count == 0) {
+        if (level.error)
+            statusLine.showMessage(QStringLiteral("Read Failed: ") + UiHandoff::exceptionMessage(level.error),
+                                   StatusLine::Look::Alert);
+        return;
+    }
+    item->text = markedText(item, count);
+    item->readIncomplete = count;
+    model->itemChanged(item);
+    statusLine.showMessage(QStringLiteral("Displaying first %1 Items - ").arg(count) + why, StatusLine::Look::Alert);
+}
+
+void ChildEntriesReader::showItemCount(int count, const StatusLine &statusLine, bool cut)
+{
+    statusLine.showItemCount(QString::number(count) + QStringLiteral(" Items"),
+                             cut ? StatusLine::Look::Alert : StatusLine::Look::Plain);
 }
 
 DirectoryTreeItem *ChildEntriesReader::liveItem() const
@@ -142,28 +188,45 @@ void ChildEntriesReader::run()
         return;
     TreeLevel level;
     if (m_search)
-        level = readLevel(*this, *m_search, m_rootDse ? QString() : m_baseDn, m_rootDse);
-    if (!shouldContinue())
+        level = readLevel(*this, *m_search, m_rootDse ? QString() : m_baseDn, m_rootDse, m_constraints.maxResults);
+    // The close box shows nothing (released() puts the item back); Cancel
+    // and a failure show what was read, marked.
+    if (isWindowClosedByUser())
         return;
     // The items are made here: for a level of 100,000 entries that is most
     // of the work the window's thread would otherwise stall on.
     auto items = std::make_shared<DirectoryTreeModel::ItemList>(DirectoryTreeModel::makeEntryItems(level.rows));
+    const std::exception_ptr error = level.error;
     postProgress(4);
     postResults([this, level = std::move(level), items] {
         DirectoryTreeItem *item = liveItem();
         if (!item)
             return;
+        const bool wasMarked = m_model->clearReadMarks(item);
+        if (level.rows.empty() && level.incomplete()) {
+            m_model->markUnread(item);
+            markIncomplete(m_model, item, level, m_statusLine);
+            if (m_updated)
+                m_updated(item);
+            return;
+        }
         m_model->appendItems(item, std::move(*items));
         item->alreadyExpanded = true;
         item->expanded = !level.rows.empty();
         m_model->itemChanged(item);
         if (level.sizeLimitCount)
             markSizeLimit(m_model, item, *level.sizeLimitCount, m_statusLine);
+        else if (level.incomplete())
+            markIncomplete(m_model, item, level, m_statusLine);
+        else if (wasMarked)
+            m_statusLine.showMessage(QString(), StatusLine::Look::Plain);
         if (!level.rows.empty())
-            showItemCount(int(level.rows.size()), m_statusLine);
+            showItemCount(int(level.rows.size()), m_statusLine, level.sizeLimitCount || level.incomplete());
         if (m_updated)
             m_updated(item);
     });
+    if (error)
+        reportFailure(error);
 }
 
 void ChildEntriesReader::restoreUnread()
@@ -176,14 +239,9 @@ void ChildEntriesReader::restoreUnread()
         m_updated(item);
 }
 
-void ChildEntriesReader::cancelled()
-{
-    restoreUnread();
-}
-
 void ChildEntriesReader::released()
 {
-    // The close box ends the read as Cancel does: nothing shown, readable again.
+    // The close box ends the read with nothing shown, readable again.
     if (isWindowClosedByUser() && !isHandedOver())
         restoreUnread();
 }

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -20,18 +21,26 @@ class LdapEntry;
 
 // What one read of a tree level gave: its rows, sorted, and the number of
 // entries read before the size limit cut the level (unset when it did not).
+// A read that ended before the server's last word keeps why: the server's
+// refusal or the connection's failure, or that it was stopped.
 struct TreeLevel
 {
     std::vector<SortableNameRow> rows;
     std::optional<int> sizeLimitCount;
+    std::exception_ptr error;
+    bool stopped = false;
+
+    bool incomplete() const { return error || stopped; }
 };
 
 // Reads the children of one tree item, one level below its DN (or, for
 // "RootDSE", the server's naming contexts), as a background job: the window
 // appears only when the read still runs after 800 ms. The whole level is
 // handed to the user-interface thread at once and becomes the item's
-// children; a size limit marks the item. Cancel and the window's close box
-// put the item back into its unread state, so the next expand reads again.
+// children; a size limit marks the item. Cancel shows what was read, marked
+// as incomplete; a read that failed does too, and reports why. With nothing
+// read, and after the window's close box, the item goes back to its unread
+// state, so the next expand reads again.
 //
 // The job keeps the item's id and looks the item up again: the user may
 // refresh or close the tree while it runs. The read's limits are the
@@ -65,21 +74,26 @@ public:
     // Reads a search to its end on the job's worker, one row per entry
     // (continuation references are skipped: the tree shows this server's
     // entries), stopping between entries when the job is told to. An error
-    // ends the level with the rows read; code 4 marks the size limit.
-    // namingContexts: rows from the entries' "namingcontexts" values.
+    // ends the level with the rows read and is kept; code 4 marks the size
+    // limit. A server that sends more than maxResults entries (when not 0)
+    // is not read further: the search is abandoned and the level is cut
+    // there. namingContexts: rows from the entries' "namingcontexts" values.
     static TreeLevel readLevel(BackgroundJob &job, SessionSearch &search, const QString &parentDn,
-                               bool namingContexts);
+                               bool namingContexts, int maxResults);
     // The size-limit mark on an item: its font and colour, "(n+)" after its
     // name, and the red status line.
     static void markSizeLimit(DirectoryTreeModel *model, DirectoryTreeItem *item, int count,
                               const StatusLine &statusLine);
-    // "n Items" in the status line's item-count label.
-    static void showItemCount(int count, const StatusLine &statusLine);
+    // The mark of a level that was not read to its end: as the size limit's,
+    // with the status line telling why.
+    static void markIncomplete(DirectoryTreeModel *model, DirectoryTreeItem *item, const TreeLevel &level,
+                               const StatusLine &statusLine);
+    // "n Items" in the status line's item-count label; red when cut.
+    static void showItemCount(int count, const StatusLine &statusLine, bool cut = false);
 
 protected:
     void prepare() override;
     void run() override;
-    void cancelled() override;
     void released() override;
 
 private:

@@ -10,6 +10,7 @@
 #include "ldap/LdapException.h"
 #include "session/DirectorySession.h"
 #include "ui/DnStrings.h"
+#include "ui/ErrorReporter.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -187,8 +188,17 @@ bool DirectoryBrowser::showEntry(const QString &dn)
                                          m_session->readConstraints(m_context.maxResults()));
         }
         m_table->setRows(rows);
+        if (std::exception_ptr refusal = reader->lastRefusal())
+            std::rethrow_exception(refusal);
     } catch (const LdapException &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        // The table shows nothing of the entry (or what it showed before a
+        // lost connection): say why.
+        const QString message = e.description();
+        m_context.statusLine.showMessage(QStringLiteral("Entry could not be read: ") + message,
+                                         StatusLine::Look::Alert);
+        ErrorReporter::reportError(m_context.dialogParent ? m_context.dialogParent() : window(),
+                                   m_session ? m_session->sessionLog() : nullptr, std::current_exception(), message,
+                                   QStringLiteral("Error Occured"));
         return false;
     }
     if (dn != m_currentDn)

@@ -35,6 +35,9 @@ struct DirectoryTreeItem
     int imageCollapsed = -1;
     // The children were cut by the size limit after this many entries.
     std::optional<int> sizeLimitExceeded;
+    // The children shown are the first this many of a read that did not end
+    // (stopped, or the server or the connection failed).
+    std::optional<int> readIncomplete;
     // "true" on items of a search or SQL results tree, "false" on the
     // session's first level; unset elsewhere.
     std::optional<QString> searchFlag;

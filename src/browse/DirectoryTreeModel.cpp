@@ -224,6 +224,24 @@ bool DirectoryTreeModel::resetForReload(DirectoryTreeItem *item)
     return true;
 }
 
+bool DirectoryTreeModel::clearReadMarks(DirectoryTreeItem *item)
+{
+    if (!item->sizeLimitExceeded && !item->readIncomplete)
+        return false;
+    item->sizeLimitExceeded.reset();
+    item->readIncomplete.reset();
+    if (item->text.startsWith(QLatin1String("RootDSE")))
+        item->text = QStringLiteral("RootDSE");
+    else if (item->text.startsWith(QLatin1String("Search Results")))
+        item->text = QStringLiteral("Search Results");
+    else if (item->rootElement)
+        item->text = item->childDn;
+    else
+        item->text = DnStrings::firstRdn(item->childDn);
+    itemChanged(item);
+    return true;
+}
+
 void DirectoryTreeModel::itemChanged(DirectoryTreeItem *item)
 {
     const QModelIndex index = indexOf(item);
@@ -309,7 +327,7 @@ QVariant DirectoryTreeModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return it->text;
-    if (m_settings && it->sizeLimitExceeded && (role == Qt::FontRole || role == Qt::ForegroundRole)) {
+    if (m_settings && (it->sizeLimitExceeded || it->readIncomplete) && (role == Qt::FontRole || role == Qt::ForegroundRole)) {
         if (role == Qt::ForegroundRole)
             return QBrush(m_settings->getSizeLimitColor());
         if (auto font = m_settings->getSizeLimitFont(QGuiApplication::font().pointSize()))

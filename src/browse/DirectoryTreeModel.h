@@ -15,7 +15,7 @@ struct SortableNameRow;
 // child, so the view shows an expander; reading them (the child reader)
 // replaces it. Every item has an id that stays unique for the model's life:
 // itemById() gives null once the item was removed. An item cut by the size
-// limit takes the settings' size-limit colour and font (none without
+// limit or read only in part takes the settings' size-limit colour and font (none without
 // settings).
 class DirectoryTreeModel : public QAbstractItemModel
 {
@@ -60,6 +60,10 @@ public:
     // marked unread (without dummy: the caller reads it at once). Returns
     // false, changing nothing, for an item not read yet.
     bool resetForReload(DirectoryTreeItem *item);
+
+    // Drops the marks of a level cut short (size limit, incomplete read):
+    // the plain name again, the plain look. True when there was one.
+    bool clearReadMarks(DirectoryTreeItem *item);
 
     // Any change of an item's fields made outside the model.
     void itemChanged(DirectoryTreeItem *item);

@@ -37,6 +37,7 @@ QList<AttributeRow> EntryReader::readEntryRows(const QString &dn, const QString 
         m_connection.search(dn, LdapConnection::ScopeBase, filter, attributes, false, constraints);
     EntryReadCounts counts;
     QList<AttributeRow> rows;
+    m_refusal = nullptr;
     while (results.hasMore()) {
         try {
             const LdapEntry entry = results.next();
@@ -46,6 +47,7 @@ QList<AttributeRow> EntryReader::readEntryRows(const QString &dn, const QString 
         } catch (const LdapException &e) {
             if (isClientFailure(e))
                 throw;
+            m_refusal = std::current_exception();
             break;
         }
     }

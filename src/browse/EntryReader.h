@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 class LdapAttribute;
 class LdapConnection;
 class LdapEntry;
@@ -51,6 +53,10 @@ public:
     QList<AttributeRow> readEntryRows(const QString &dn, const QString &filter, const QStringList &attributes,
                                       const LdapSearchConstraints &constraints);
 
+    // Why the last read gave no rows when the server refused it (no such
+    // object, no access); null when it answered.
+    std::exception_ptr lastRefusal() const { return m_refusal; }
+
     // The rows of the entry read last; value editing replaces them.
     const QList<AttributeRow> &entryRows() const { return m_rows; }
     void setEntryRows(const QList<AttributeRow> &rows) { m_rows = rows; }
@@ -75,4 +81,5 @@ private:
     AttributeTypeLookup m_lookup;
     QList<AttributeRow> m_rows;
     EntryReadCounts m_counts;
+    std::exception_ptr m_refusal;
 };

@@ -49,9 +49,22 @@ const QList<std::pair<QString, QString>> &EntryTableMenu::editorItems()
 }
 
 EntryTableMenu::EntryTableMenu(DirectoryBrowser *browser, EntryTableValueEditingSupport *editing)
-    : QMenu(browser->table()), m_browser(browser), m_editing(editing)
+    : EntryTableMenu(
+          browser->table(), browser->context(), editing, [browser] { return browser->currentDn(); },
+          [browser](const QString &dn) { browser->reloadEntry(dn); })
 {
-    EntryTableView *table = browser->table();
+}
+
+EntryTableMenu::EntryTableMenu(EntryTableView *table, const BrowseContext &context,
+                               EntryTableValueEditingSupport *editing, std::function<QString()> shownDn,
+                               std::function<void(const QString &dn)> reload)
+    : QMenu(table)
+    , m_table(table)
+    , m_context(context)
+    , m_shownDn(std::move(shownDn))
+    , m_reload(std::move(reload))
+    , m_editing(editing)
+{
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table, &QWidget::customContextMenuRequested, this,
             [this, table](const QPoint &at) { popup(table->viewport()->mapToGlobal(at)); });
@@ -101,16 +114,16 @@ QAction *EntryTableMenu::action(const QString &text) const
 
 void EntryTableMenu::addNewValue()
 {
-    m_browser->table()->addNewValueRows();
+    m_table->addNewValueRows();
 }
 
 void EntryTableMenu::deleteSelected()
 {
-    EntryTableView *table = m_browser->table();
+    EntryTableView *table = m_table;
     const QList<AttributeRow> rows = table->selectedRows();
     if (rows.isEmpty())
         return;
-    const BrowseContext &context = m_browser->context();
+    const BrowseContext &context = m_context;
     SettingsStore *settings = context.settings;
     if (settings && settings->isConfirmDeleteAttribute()) {
         QWidget *parent = context.dialogParent ? context.dialogParent() : nullptr;
@@ -126,16 +139,16 @@ void EntryTableMenu::deleteSelected()
 
 void EntryTableMenu::chooseEditor(const QString &editorName, const QString &description)
 {
-    EntryTableView *table = m_browser->table();
+    EntryTableView *table = m_table;
     const QList<AttributeRow> selected = table->selectedRows();
-    SettingsStore *settings = m_browser->context().settings;
+    SettingsStore *settings = m_context.settings;
     if (selected.isEmpty() || !settings)
         return;
     const AttributeRow old = selected.first();
     QMap<QString, EditorDescription> &editors = settings->preferences().attributeEditors;
     editors.remove(old.attributeName.toLower());
     editors.insert(old.attributeName.toLower(), EditorDescription(description, old.attributeName, editorName, true));
-    m_browser->reloadEntry(m_browser->currentDn());
+    reloadShown();
     // The same value read again: same name, same size.
     const QList<AttributeRow> &rows = table->rowModel()->rows();
     const auto same = std::find_if(rows.begin(), rows.end(), [&](const AttributeRow &row) {
@@ -147,23 +160,29 @@ void EntryTableMenu::chooseEditor(const QString &editorName, const QString &desc
 
 void EntryTableMenu::restoreDefaultEditor()
 {
-    const QList<AttributeRow> selected = m_browser->table()->selectedRows();
-    SettingsStore *settings = m_browser->context().settings;
+    const QList<AttributeRow> selected = m_table->selectedRows();
+    SettingsStore *settings = m_context.settings;
     if (selected.isEmpty() || !settings)
         return;
     settings->preferences().attributeEditors.remove(selected.first().attributeName.toLower());
     settings->putDefaultAttributeEditors();
-    m_browser->reloadEntry(m_browser->currentDn());
+    reloadShown();
 }
 
 void EntryTableMenu::reload()
 {
-    m_browser->reloadEntry(m_browser->currentDn());
+    reloadShown();
+}
+
+void EntryTableMenu::reloadShown() const
+{
+    if (m_reload && m_shownDn)
+        m_reload(m_shownDn());
 }
 
 void EntryTableMenu::copyFirst(int what)
 {
-    const QList<AttributeRow> rows = m_browser->table()->selectedRows();
+    const QList<AttributeRow> rows = m_table->selectedRows();
     if (rows.isEmpty())
         return;
     const AttributeRow &row = rows.first();
@@ -176,7 +195,7 @@ void EntryTableMenu::copyFirst(int what)
 
 void EntryTableMenu::checkCurrentEditor()
 {
-    const QList<AttributeRow> rows = m_browser->table()->selectedRows();
+    const QList<AttributeRow> rows = m_table->selectedRows();
     const QString current = rows.isEmpty() ? QString() : m_editing->editorName(rows.first().attributeName);
     for (QAction *item : m_editValueWith->actions())
         if (item->isCheckable())

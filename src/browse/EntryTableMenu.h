@@ -1,10 +1,15 @@
 #pragma once
 
+#include "browse/BrowseContext.h"
+
 #include <QMenu>
 #include <QString>
 
+#include <functional>
+
 class DirectoryBrowser;
 class EntryTableValueEditingSupport;
+class EntryTableView;
 
 // The entry table's context menu: Add New Value, Edit and Delete of the
 // selected values, "Edit Value With ....." (the editor kept for the first
@@ -18,6 +23,10 @@ class EntryTableMenu : public QMenu
 public:
     // Becomes the context menu of the browser's table.
     EntryTableMenu(DirectoryBrowser *browser, EntryTableValueEditingSupport *editing);
+    // Becomes the context menu of another view's entry table (a results
+    // tab's): shownDn is the entry it shows, reload reads it again.
+    EntryTableMenu(EntryTableView *table, const BrowseContext &context, EntryTableValueEditingSupport *editing,
+                   std::function<QString()> shownDn, std::function<void(const QString &dn)> reload);
 
     // The item with that text, in this menu or its sub-menu; null for none.
     QAction *action(const QString &text) const;
@@ -41,7 +50,12 @@ private:
     void copyFirst(int what);
     void checkCurrentEditor();
 
-    DirectoryBrowser *m_browser;
+    void reloadShown() const;
+
+    EntryTableView *m_table;
+    BrowseContext m_context;
+    std::function<QString()> m_shownDn;
+    std::function<void(const QString &dn)> m_reload;
     EntryTableValueEditingSupport *m_editing;
     QMenu *m_editValueWith;
 };

@@ -54,9 +54,13 @@ void SearchResultsLoader::run()
     const bool rootDse = !m_request.resultsTab && m_request.base.isEmpty();
     TreeLevel level;
     if (m_search)
-        level = ChildEntriesReader::readLevel(*this, *m_search, rootDse ? QString() : m_request.base, rootDse);
+        level = ChildEntriesReader::readLevel(*this, *m_search, rootDse ? QString() : m_request.base, rootDse,
+                                              m_constraints.maxResults);
+    // Cancel shows nothing; a search the server refused or that broke off
+    // shows what came, marked, and is reported.
     if (!shouldContinue())
         return;
+    const std::exception_ptr error = level.error;
     postProgress(4);
     postResults([this, level = std::move(level)] {
         DirectoryTreeItem *root = rootItem();
@@ -77,9 +81,14 @@ void SearchResultsLoader::run()
         m_model->itemChanged(root);
         if (level.sizeLimitCount)
             ChildEntriesReader::markSizeLimit(m_model, root, *level.sizeLimitCount, m_statusLine);
+        else if (level.error)
+            ChildEntriesReader::markIncomplete(m_model, root, level, m_statusLine);
         if (!rows.empty())
-            ChildEntriesReader::showItemCount(int(rows.size()), m_statusLine);
+            ChildEntriesReader::showItemCount(int(rows.size()), m_statusLine,
+                                              level.sizeLimitCount || level.error);
         if (m_shown)
             m_shown(root);
     });
+    if (error)
+        reportFailure(error);
 }

@@ -21,7 +21,8 @@ struct DirectoryTreeItem;
 // the base) or a "Search Results" tree. Always asks for all user and
 // operational attributes. A results tree's root becomes "Search Results (n)"
 // and its tab is told n (for its title). Cancel abandons the read and shows
-// nothing.
+// nothing. A search the server refuses or that breaks off shows the entries
+// that came, marked as incomplete, and is reported as the job's failure.
 class SearchResultsLoader : public BackgroundJob
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "session/BackgroundJob.h"
 #include "browse/DirectoryBrowser.h"
+#include "browse/EntryTableMenu.h"
 #include "browse/EntryTableValueEditingSupport.h"
 #include "browse/EntryTableView.h"
 #include "shell/DirectoryTreeMenu.h"
@@ -589,7 +590,7 @@ void ConnectionSessionTab::showItemCount(const QString &text)
 void ConnectionSessionTab::installValueEditing(EntryTableView *table, QWidget *owner, std::function<QString()> shownDn,
                                                std::function<void(const QString &dn)> reload)
 {
-    table->installValueEditing(
-        new EntryTableValueEditingSupport(m_session.get(), browseContext(), owner, table, std::move(shownDn),
-                                          std::move(reload)));
+    auto *editing = new EntryTableValueEditingSupport(m_session.get(), browseContext(), owner, table, shownDn, reload);
+    table->installValueEditing(editing);
+    new EntryTableMenu(table, browseContext(), editing, std::move(shownDn), std::move(reload));
 }

@@ -140,7 +140,7 @@ public:
     // What this session's directory views take from the main window: the
     // settings store, "Max Results:", the status line, the selected entry
     // and the Back and Forward history.
-    BrowseContext browseContext();
+    BrowseContext browseContext() override;
     // Gives the main window's "open a search tab" hook this session's
     // results tabs (the program does so at start-up).
     static void installSearchTabOpener();
@@ -177,7 +177,6 @@ public:
     void updateActionEnabling() override;
     void recordEntryVisit(QAbstractItemView *tree, const QModelIndex &item, QAbstractItemView *table) override;
     void showItemCount(const QString &text) override;
-    StatusLine statusLine() override { return browseContext().statusLine; }
     void installValueEditing(EntryTableView *table, QWidget *owner, std::function<QString()> shownDn,
                              std::function<void(const QString &dn)> reload) override;
 

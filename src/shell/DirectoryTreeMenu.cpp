@@ -30,7 +30,7 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
     auto *menu = new QMenu(browser->tree());
     QPointer<DirectoryBrowser> owner(browser);
     QPointer<ConnectionSessionTab> tab(session);
-    menu->addAction(QStringLiteral("Copy Entry as Ldif"), browser, [owner, tab] {
+    QAction *copyLdif = menu->addAction(QStringLiteral("Copy Entry as Ldif"), browser, [owner, tab] {
         if (!owner)
             return;
         if (DirectoryTreeItem *item = firstSelected(owner))
@@ -51,6 +51,8 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
     const bool notAnEntry = item
                             && (item->text == QLatin1String("RootDSE")
                                 || item->text.startsWith(QLatin1String("Search Results")));
+    // A results root stands for no entry: its empty DN would copy the root DSE.
+    copyLdif->setEnabled(!(item && item->rootElement && item->text.startsWith(QLatin1String("Search Results"))));
     import->menuAction()->setEnabled(!notAnEntry);
     ldifImport->setEnabled(!notAnEntry);
     return menu;

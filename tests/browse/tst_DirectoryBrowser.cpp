@@ -10,12 +10,17 @@
 #include "ui/Prompts.h"
 #include "session/SessionLog.h"
 #include "platform/UiHandoff.h"
+#include "ldap/LdapException.h"
 
 #include "FixtureSession.h"
+#include "LdapRelay.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +93,33 @@ class TestDirectoryBrowser : public QObject
         auto *session = openFixtureSession(fixtureRecord(QStringLiteral("browse"), baseDn), &folder, &folder);
         DirectoryTreeModel *model = session->browser()->treeModel();
         [&] { QTRY_VERIFY(model->topLevelCount() == 1 && !model->topLevelItem(0)->children().empty()); }();
+        return session;
+    }
+
+    // A session through relay (its first level read), with the record's
+    // time limit in seconds.
+    ConnectionSessionTab *openThrough(QTabWidget &folder, const LdapRelay &relay, const QString &timeout)
+    {
+        ConnectionPtr record = fixtureRecord(QStringLiteral("relayed"), s.baseDn);
+        record->setPort(QString::number(relay.port()));
+        record->setTimeout(timeout);
+        auto *session = openFixtureSession(record, &folder, &folder);
+        DirectoryTreeModel *model = session->browser()->treeModel();
+        [&] { QTRY_VERIFY(model->topLevelCount() == 1 && !model->topLevelItem(0)->children().empty()); }();
+        return session;
+    }
+
+    // A session bound as the sample user the fixture limits and refuses.
+    ConnectionSessionTab *openAsOscar(QTabWidget &folder)
+    {
+        // Its first level is a leaf's: a level of many entries would meet its limit.
+        ConnectionPtr record = fixtureRecord(QStringLiteral("oscar"), QStringLiteral("cn=Boss,") + s.baseDn);
+        record->setBindDN(QStringLiteral("uid=oscar,ou=People,") + s.baseDn);
+        record->setPassword(TestServer::samplePassword());
+        auto *session = openFixtureSession(record, &folder, &folder);
+        DirectoryTreeModel *model = session->browser()->treeModel();
+        [&] { QTRY_VERIFY(model->topLevelCount() == 1 && model->topLevelItem(0)->expanded); }();
+        QTest::qWait(20);
         return session;
     }
 
@@ -226,23 +258,175 @@ private Q_SLOTS:
                      .value<QBrush>()
                      .color(),
                  m_settings->getSizeLimitColor());
+
+        // Refresh with a higher limit reads the whole level and drops the marks.
+        MorrickMainApp::maxResultsText = QStringLiteral("1000");
+        browser->tree()->selectionModel()->select(browser->treeModel()->indexOf(devices),
+                                                  QItemSelectionModel::ClearAndSelect);
+        browser->refreshSelection();
+        QTRY_COMPARE(int(devices->children().size()), 300);
+        QVERIFY(devices->alreadyExpanded);
+        QCOMPARE(devices->text, QStringLiteral("ou=Devices"));
+        QCOMPARE(devices->sizeLimitExceeded, std::optional<int>());
+        QVERIFY(!m_status.text().contains(QStringLiteral("Size Limit Exceeded")));
+        QVERIFY(!m_itemCount.text().contains(QStringLiteral("Size Limit Exceeded")));
+        QCOMPARE(m_itemCount.palette().color(QPalette::WindowText), QPalette().color(QPalette::WindowText));
+        QVERIFY(!browser->treeModel()
+                     ->data(browser->treeModel()->indexOf(devices), Qt::ForegroundRole)
+                     .isValid());
     }
 
-    void cancelOrCloseLeavesTheItemUnread_data()
+    void aServerIgnoringTheSizeLimitIsCutAtMaxResults()
+    {
+        LdapRelay relay(s.host, s.port);
+        QTabWidget folder;
+        ConnectionSessionTab *session = openThrough(folder, relay, QStringLiteral("0"));
+        DirectoryBrowser *browser = session->browser();
+        MorrickMainApp::maxResultsText = QStringLiteral("100");
+        relay.setIgnoreSizeLimit(true);
+        DirectoryTreeItem *devices = child(browser->treeModel()->topLevelItem(0), "ou=Devices");
+        expandAndWait(browser, devices);
+        QCOMPARE(int(devices->children().size()), 100);
+        QCOMPARE(devices->text, QStringLiteral("ou=Devices (100+)"));
+        QCOMPARE(devices->sizeLimitExceeded, std::optional<int>(100));
+        QCOMPARE(m_status.text(), QStringLiteral("Displaying first 100 Items - Size Limit Exceeded"));
+
+        // The same in a results tree.
+        SearchResultsLoader::Request request;
+        request.base = QStringLiteral("ou=Devices,") + s.baseDn;
+        request.scope = LdapConnection::ScopeOneLevel;
+        request.filter = QStringLiteral("(objectclass=*)");
+        request.resultsTab = true;
+        QPointer<SearchResultsLoader> loader = browser->runSearch(request);
+        const quint64 rootId = loader->rootItem()->id();
+        QTRY_VERIFY(loader.isNull());
+        DirectoryTreeItem *root = browser->treeModel()->itemById(rootId);
+        QCOMPARE(int(root->children().size()), 100);
+        QCOMPARE(root->text, QStringLiteral("Search Results (100+)"));
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    void searchRefusalsAreReported_data()
+    {
+        QTest::addColumn<bool>("asOscar");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<int>("code");
+        QTest::newRow("no such base") << false << "ou=Nowhere," << 32;
+        QTest::newRow("no access") << true << "ou=Groups," << 50;
+        QTest::newRow("administrative limit") << true << "ou=People," << 11;
+    }
+    void searchRefusalsAreReported()
+    {
+        QFETCH(bool, asOscar);
+        QFETCH(QString, base);
+        QFETCH(int, code);
+        QTabWidget folder;
+        ConnectionSessionTab *session = asOscar ? openAsOscar(folder) : open(folder, s.baseDn);
+        SearchResultsLoader::Request request;
+        request.base = base + s.baseDn;
+        request.scope = LdapConnection::ScopeSubtree;
+        request.filter = QStringLiteral("(objectclass=*)");
+        request.resultsTab = true;
+        QPointer<SearchResultsLoader> loader = session->browser()->runSearch(request);
+        const quint64 rootId = loader->rootItem()->id();
+        QTRY_VERIFY(loader.isNull());
+        QTRY_COMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().title, QStringLiteral("Error Occured"));
+        QVERIFY(!m_asked.first().message.isEmpty());
+        const QString named = m_asked.first().message + m_asked.first().details;
+        QVERIFY2(named.contains(LdapResultCode::name(code)) || named.contains(QString::number(code)), qPrintable(named));
+        QCOMPARE(session->browser()->treeModel()->itemById(rootId)->text, QStringLiteral("Search Results (0)"));
+        QVERIFY2(m_status.text().startsWith(QStringLiteral("Read Failed: ")), qPrintable(m_status.text()));
+    }
+
+    void aReadThatBreaksOffSaysSo_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("server gone") << true;
+        QTest::newRow("server silent") << false;
+    }
+    void aReadThatBreaksOffSaysSo()
+    {
+        QFETCH(bool, cut);
+        LdapRelay relay(s.host, s.port);
+        QTabWidget folder;
+        ConnectionSessionTab *session = openThrough(folder, relay, QStringLiteral("1"));
+        DirectoryBrowser *browser = session->browser();
+        DirectoryTreeItem *devices = child(browser->treeModel()->topLevelItem(0), "ou=Devices");
+        int started = 0;
+        connect(browser, &DirectoryBrowser::childReadStarted, this, [&] { ++started; });
+        relay.arm(cut ? 20 : 0, cut ? LdapRelay::After::Cut : LdapRelay::After::Stall);
+        browser->tree()->expand(browser->treeModel()->indexOf(devices));
+        QTRY_VERIFY_WITH_TIMEOUT(m_asked.size() == 1, 10000);
+        QCOMPARE(m_asked.first().title, QStringLiteral("Error Occured"));
+        if (cut) {
+            // What came is shown, marked as not all.
+            QTRY_VERIFY(devices->alreadyExpanded);
+            QCOMPARE(int(devices->children().size()), 20);
+            QCOMPARE(devices->text, QStringLiteral("ou=Devices (20+)"));
+            QCOMPARE(devices->readIncomplete, std::optional<int>(20));
+            QVERIFY2(m_status.text().startsWith(QStringLiteral("Displaying first 20 Items - Read Incomplete: ")),
+                     qPrintable(m_status.text()));
+            QCOMPARE(m_itemCount.text(), QStringLiteral("20 Items"));
+            return;
+        }
+        // Nothing came before the time limit: the level is unread again, with
+        // its expander, and the next expand reads it.
+        QTRY_VERIFY(!devices->alreadyExpanded && devices->hasEmptyChilds);
+        QCOMPARE(childTexts(devices), QStringList{"<dummy>"});
+        QVERIFY2(m_status.text().startsWith(QStringLiteral("Read Failed: ")), qPrintable(m_status.text()));
+        QCOMPARE(devices->text, QStringLiteral("ou=Devices"));
+        expandAndWait(browser, devices);
+        QCOMPARE(started, 2);
+        QCOMPARE(int(devices->children().size()), 300);
+        QCOMPARE(devices->readIncomplete, std::optional<int>());
+    }
+
+    void aFailedEntryReadIsShownInItsDialog()
+    {
+        // The real dialog opens; a timer closes it.
+        Prompts::setAnswerer({});
+        QStringList seen;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible() && dialog->isModal()) {
+                    seen << dialog->windowTitle();
+                    dialog->done(0);
+                }
+        });
+        closer.start(50);
+        QTabWidget folder;
+        ConnectionSessionTab *session = open(folder, s.baseDn);
+        DirectoryBrowser *browser = session->browser();
+        QVERIFY(!browser->showEntry(QStringLiteral("uid=nobody,ou=People,") + s.baseDn));
+        QVERIFY2(m_status.text().startsWith(QStringLiteral("Entry could not be read: ")), qPrintable(m_status.text()));
+        QTRY_COMPARE(seen.size(), 1);
+        QCOMPARE(seen.first(), QStringLiteral("Error Occured"));
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_asked << request;
+            return int(DialogCode::Ok);
+        });
+    }
+
+    void cancelOrCloseWithNothingReadLeavesTheItemUnread_data()
     {
         QTest::addColumn<bool>("closeBox");
         QTest::newRow("Cancel") << false;
         QTest::newRow("close box") << true;
     }
-    void cancelOrCloseLeavesTheItemUnread()
+    void cancelOrCloseWithNothingReadLeavesTheItemUnread()
     {
         QFETCH(bool, closeBox);
+        // The server sends nothing until the read is stopped.
+        LdapRelay relay(s.host, s.port);
         QTabWidget folder;
-        ConnectionSessionTab *session = open(folder, s.baseDn);
+        ConnectionSessionTab *session = openThrough(folder, relay, QStringLiteral("0"));
         DirectoryBrowser *browser = session->browser();
         DirectoryTreeItem *devices = child(browser->treeModel()->topLevelItem(0), "ou=Devices");
         QPointer<BackgroundJob> job;
         bool handedOver = false;
+        relay.arm(0, LdapRelay::After::Stall);
         QMetaObject::Connection c = connect(browser, &DirectoryBrowser::childReadStarted, this,
                                             [&](BackgroundJob *started) {
             job = started;
@@ -260,10 +444,41 @@ private Q_SLOTS:
         QVERIFY(devices->hasEmptyChilds);
         QCOMPARE(childTexts(devices), QStringList{"<dummy>"});
         QVERIFY(!browser->tree()->isExpanded(browser->treeModel()->indexOf(devices)));
+        QVERIFY(m_asked.isEmpty());
 
         // Readable again.
         expandAndWait(browser, devices);
         QCOMPARE(int(devices->children().size()), 300);
+    }
+
+    void cancelShowsWhatWasRead()
+    {
+        // The server goes quiet after 20 entries; Cancel then.
+        LdapRelay relay(s.host, s.port);
+        QTabWidget folder;
+        ConnectionSessionTab *session = openThrough(folder, relay, QStringLiteral("0"));
+        DirectoryBrowser *browser = session->browser();
+        DirectoryTreeItem *devices = child(browser->treeModel()->topLevelItem(0), "ou=Devices");
+        QPointer<BackgroundJob> job;
+        QMetaObject::Connection c = connect(browser, &DirectoryBrowser::childReadStarted, this,
+                                            [&](BackgroundJob *started) { job = started; });
+        relay.arm(20, LdapRelay::After::Stall);
+        const int before = relay.entriesPassed();
+        browser->tree()->expand(browser->treeModel()->indexOf(devices));
+        disconnect(c);
+        QVERIFY(job);
+        QTRY_COMPARE(relay.entriesPassed(), before + 20);
+        QTest::qWait(200); // the reader takes them in
+        JobProgressView::windowOf(job)->cancelButton()->click();
+        QTRY_VERIFY(job.isNull());
+        QVERIFY(devices->alreadyExpanded);
+        QCOMPARE(int(devices->children().size()), 20);
+        QVERIFY(!childTexts(devices).contains(QStringLiteral("<dummy>")));
+        QCOMPARE(devices->text, QStringLiteral("ou=Devices (20+)"));
+        QCOMPARE(devices->readIncomplete, std::optional<int>(20));
+        QCOMPARE(m_status.text(), QStringLiteral("Displaying first 20 Items - Read Cancelled"));
+        QVERIFY(browser->tree()->isExpanded(browser->treeModel()->indexOf(devices)));
+        QVERIFY(m_asked.isEmpty());
     }
 
     void selectingAnEntryFillsTheTable()

@@ -1,4 +1,5 @@
 #include "session/SessionLogView.h"
+#include "browse/EntryTableMenu.h"
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
@@ -16,6 +17,7 @@
 #include "TestTree.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QTextBlock>
@@ -249,6 +251,35 @@ private Q_SLOTS:
         for (const AttributeRow &row : second->rowModel()->rows())
             QVERIFY2(row.attributeName == QLatin1String("mail") || row.attributeName == QLatin1String("sn"),
                      qPrintable(row.attributeName));
+        QVERIFY(m_prompts.isEmpty());
+    }
+
+    void resultsExpandAndTheirTableHasItsMenu()
+    {
+        run(QStringLiteral("select ou from dc=example,dc=com where ou='Devices'"));
+        auto *tab = qobject_cast<SqlResultsTab *>(m_session->innerFolder()->currentWidget());
+        QVERIFY(tab);
+        QTRY_COMPARE_WITH_TIMEOUT(tab->rootItem()->text, QStringLiteral("Search Results (1)"), 5000);
+        DirectoryTreeItem *devices = tab->rootItem()->children().front().get();
+        QCOMPARE(devices->text, QStringLiteral("ou=Devices"));
+        // An expander, and expanding reads the entries below.
+        QCOMPARE(int(devices->children().size()), 1);
+        QVERIFY(devices->children().front()->isDummy);
+        tab->tree()->expand(tab->treeModel()->indexOf(devices));
+        QTRY_VERIFY_WITH_TIMEOUT(devices->alreadyExpanded, 5000);
+        QVERIFY(devices->children().size() > 1);
+        QCOMPARE(devices->children().front()->text, QStringLiteral("cn=device000"));
+        QVERIFY(tab->tree()->isExpanded(tab->treeModel()->indexOf(devices)));
+
+        // The entry table has the Table View's menu.
+        tab->showEntry(devices);
+        QCOMPARE(tab->table()->contextMenuPolicy(), Qt::CustomContextMenu);
+        auto *menu = tab->table()->findChild<EntryTableMenu *>();
+        QVERIFY(menu);
+        tab->table()->selectRow(0);
+        const QString name = tab->rowModel()->rows().first().attributeName;
+        menu->action(QStringLiteral("Copy Attribute Name"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), name);
         QVERIFY(m_prompts.isEmpty());
     }
 

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -112,6 +113,12 @@ private Q_SLOTS:
     void failedSearchIsShown()
     {
         ConnectionSessionTab *session = openSession(QStringLiteral("closed"));
+        // Closed once its first level is read (a read cut by the close is
+        // reported on its own).
+        DirectoryTreeModel *model = session->browser()->treeModel();
+        QTRY_VERIFY(model->topLevelCount() == 1 && model->topLevelItem(0)->alreadyExpanded
+                    && !model->topLevelItem(0)->children().empty());
+        QTest::qWait(20);
         session->ldapConnection()->disconnect();
         m_status.clear();
         CopyEntryAsLdifTask(s.baseDn, session->session(), &m_folder, &m_status);
@@ -140,6 +147,33 @@ private Q_SLOTS:
         items.at(0)->trigger();
         QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("dn: ")
                                                               + browser->treeModel()->item(first)->childDn));
+    }
+
+    void treeMenuOffersNoCopyOnAResultsRoot()
+    {
+        DirectoryBrowser *browser = m_session->browser();
+        SearchResultsLoader::Request request;
+        request.base = s.baseDn;
+        request.scope = LdapConnection::ScopeSubtree;
+        request.filter = QStringLiteral("(uid=alice)");
+        request.resultsTab = true;
+        QPointer<SearchResultsLoader> loader = browser->runSearch(request);
+        const quint64 rootId = loader->rootItem()->id();
+        QTRY_VERIFY(loader.isNull());
+        DirectoryTreeItem *root = browser->treeModel()->itemById(rootId);
+        QCOMPARE(root->text, QStringLiteral("Search Results (1)"));
+        const QModelIndex rootIndex = browser->treeModel()->indexOf(root);
+        browser->tree()->selectionModel()->select(rootIndex, QItemSelectionModel::ClearAndSelect);
+        std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(m_session, browser));
+        QAction *copy = menu->actions().at(0);
+        QCOMPARE(copy->text(), QStringLiteral("Copy Entry as Ldif"));
+        QVERIFY(!copy->isEnabled());
+
+        // Its entries are entries.
+        browser->tree()->selectionModel()->select(browser->treeModel()->index(0, 0, rootIndex),
+                                                  QItemSelectionModel::ClearAndSelect);
+        menu.reset(DirectoryTreeMenu::build(m_session, browser));
+        QVERIFY(menu->actions().at(0)->isEnabled());
     }
 };
 

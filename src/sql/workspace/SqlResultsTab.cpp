@@ -1,6 +1,8 @@
 #include "sql/workspace/SqlResultsTab.h"
 
 #include "browse/BusyCursor.h"
+#include "browse/ChildEntriesReader.h"
+#include "browse/DirectoryBrowser.h"
 #include "browse/EntryReader.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapException.h"
@@ -54,7 +56,19 @@ SqlResultsTab::SqlResultsTab(SqlSessionHost *host, const std::optional<QStringLi
     m_root->imageCollapsed = IconCursorCache::ClosedFolderEmpty;
     m_root->imageExpanded = IconCursorCache::OpenFolderEmpty;
     m_treeModel.itemChanged(m_root);
-    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) { m_treeModel.setExpanded(index, true); });
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        m_treeModel.setExpanded(index, true);
+        // An entry's children are read as in the Table View's tree.
+        if (!m_session)
+            return;
+        QPointer<QTreeView> shown(m_tree);
+        const DirectoryTreeModel *model = &m_treeModel;
+        ChildEntriesReader::startFor(window(), m_session, m_host->browseContext(), &m_treeModel,
+                                     m_treeModel.item(index), [shown, model](DirectoryTreeItem *read) {
+                                         if (shown)
+                                             DirectoryBrowser::showExpansion(shown, model, read);
+                                     });
+    });
     connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex &index) { m_treeModel.setExpanded(index, false); });
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SqlResultsTab::selectionChanged);
 }
@@ -62,7 +76,7 @@ SqlResultsTab::SqlResultsTab(SqlSessionHost *host, const std::optional<QStringLi
 void SqlResultsTab::showRows(const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount)
 {
     // One insertion for the whole result: a SELECT may find 100,000 entries.
-    m_treeModel.appendEntryItems(m_root, rows, true);
+    m_treeModel.appendEntryItems(m_root, rows);
     const QString flag = QStringLiteral("true");
     const QStringList columns = m_columns.value_or(QStringList());
     for (const auto &item : m_root->children()) {

@@ -18,7 +18,8 @@ class SqlSessionHost;
 
 // An "  SQL Search Results " tab: the entries a SELECT found in a tree
 // beside the entry table, which shows the selected entry with the columns of
-// this tab's own statement (all attributes when it listed none). Selecting
+// this tab's own statement (all attributes when it listed none). Entries
+// that may have children expand as in the Table View's tree. Selecting
 // counts the children of the expanded items in the status line and makes the
 // entry the current place of the Back and Forward history.
 class SqlResultsTab : public QWidget

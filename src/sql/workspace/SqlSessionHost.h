@@ -57,11 +57,12 @@ public:
     virtual void recordEntryVisit(QAbstractItemView *tree, const QModelIndex &item, QAbstractItemView *table) = 0;
     // The status line's item count ("3 Items"; empty clears it).
     virtual void showItemCount(const QString &text) = 0;
-    // The status line as the directory views write it (size-limit marks in red).
-    virtual StatusLine statusLine() = 0;
-    // Gives a results tab's entry table the value editing of the Table
-    // View: owner parents the modify jobs, shownDn is the entry the table
-    // shows and reload reads it again after a change.
+    // What the directory views of the session take from the window: its
+    // readers (a results tree's child reads) work with it.
+    virtual BrowseContext browseContext() = 0;
+    // Gives a results tab's entry table the value editing and the context
+    // menu of the Table View: owner parents the modify jobs, shownDn is the
+    // entry the table shows and reload reads it again after a change.
     virtual void installValueEditing(EntryTableView *table, QWidget *owner, std::function<QString()> shownDn,
                                      std::function<void(const QString &dn)> reload) = 0;
 

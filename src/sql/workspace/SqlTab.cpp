@@ -411,7 +411,7 @@ void SqlTab::showChildren(quint64 id, const std::vector<SortableNameRow> &rows, 
         m_treeModel.appendEntryItem(parent, row, false);
     parent->alreadyExpanded = true;
     if (sizeLimitCount) {
-        ChildEntriesReader::markSizeLimit(&m_treeModel, parent, *sizeLimitCount, m_host->statusLine());
+        ChildEntriesReader::markSizeLimit(&m_treeModel, parent, *sizeLimitCount, m_host->browseContext().statusLine);
     } else if (const std::optional<int> old = parent->sizeLimitExceeded) {
         // Read again in full: the mark of the earlier cut goes.
         parent->text.chop(QStringLiteral(" (%1+)").arg(*old).size());

@@ -1,0 +1,266 @@
+#pragma once
+
+#include <QString>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A TCP relay in front of a real server (the fixture's slapd) that lets a
+// test make the server misbehave as servers do: the connection cut or the
+// server gone silent after a number of search entries, or a server that
+// ignores the size limit (the relay takes it out of the search requests, so
+// the server sends everything). A silent server answers the next search. The relay reads LDAP messages whole (BER
+// framing only) and passes them on unchanged otherwise.
+class LdapRelay
+{
+public:
+    enum class After { Nothing, Cut, Stall };
+
+    LdapRelay(const QString &host, int port) : m_host(host), m_port(port)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_listen, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
+        m_ownPort = ntohs(a.sin_port);
+        ::pipe(m_wake);
+        m_thread = std::thread([this] { loop(); });
+    }
+    ~LdapRelay()
+    {
+        m_quit = true;
+        (void)!::write(m_wake[1], "x", 1);
+        m_thread.join();
+        for (Pair &p : m_pairs)
+            p.close();
+        ::close(m_listen);
+        ::close(m_wake[0]);
+        ::close(m_wake[1]);
+    }
+    LdapRelay(const LdapRelay &) = delete;
+    LdapRelay &operator=(const LdapRelay &) = delete;
+
+    int port() const { return m_ownPort; }
+    // From now on: after n more search entries, what the server does.
+    void arm(int entries, After what)
+    {
+        m_remaining = entries;
+        m_after = what;
+    }
+    // Search requests from now on reach the server without their size limit.
+    void setIgnoreSizeLimit(bool ignore) { m_ignoreSizeLimit = ignore; }
+    int entriesPassed() const { return m_passed; }
+
+private:
+    struct Pair
+    {
+        int client = -1;
+        int server = -1;
+        std::vector<unsigned char> fromClient;
+        std::vector<unsigned char> fromServer;
+        bool stalled = false;
+        void close()
+        {
+            if (client >= 0)
+                ::close(client);
+            if (server >= 0)
+                ::close(server);
+            client = server = -1;
+        }
+    };
+
+    // Length of the whole message at the buffer's start, or 0 while incomplete.
+    static size_t messageLength(const std::vector<unsigned char> &b, size_t *header = nullptr)
+    {
+        if (b.size() < 2)
+            return 0;
+        size_t len = b[1], hdr = 2;
+        if (len & 0x80) {
+            const size_t n = len & 0x7f;
+            if (b.size() < 2 + n)
+                return 0;
+            len = 0;
+            for (size_t i = 0; i < n; ++i)
+                len = (len << 8) | b[2 + i];
+            hdr = 2 + n;
+        }
+        if (header)
+            *header = hdr;
+        return b.size() >= hdr + len ? hdr + len : 0;
+    }
+    // Skips one tag-length-value at pos; returns the value's start and sets end.
+    static size_t skipHeader(const unsigned char *m, size_t pos, size_t *end)
+    {
+        size_t len = m[pos + 1], hdr = 2;
+        if (len & 0x80) {
+            const size_t n = len & 0x7f;
+            len = 0;
+            for (size_t i = 0; i < n; ++i)
+                len = (len << 8) | m[pos + 2 + i];
+            hdr = 2 + n;
+        }
+        *end = pos + hdr + len;
+        return pos + hdr;
+    }
+    // The protocol operation's tag and where its value starts.
+    static unsigned char operation(unsigned char *m, size_t header, size_t *opValue)
+    {
+        size_t end = 0;
+        skipHeader(m, header, &end); // message id
+        size_t opEnd = 0;
+        *opValue = skipHeader(m, end, &opEnd);
+        return m[end];
+    }
+
+    static bool sendAll(int fd, const unsigned char *data, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
+
+    // Client to server: search requests lose their size limit when asked.
+    bool relayFromClient(Pair &p)
+    {
+        size_t header = 0, whole = 0;
+        while ((whole = messageLength(p.fromClient, &header)) > 0) {
+            unsigned char *m = p.fromClient.data();
+            size_t op = 0;
+            const bool search = operation(m, header, &op) == 0x63;
+            // A server gone silent answers again when asked anew.
+            if (search)
+                p.stalled = false;
+            if (m_ignoreSizeLimit && search) {
+                size_t end = 0;
+                skipHeader(m, op, &end);  // base
+                skipHeader(m, end, &end); // scope
+                skipHeader(m, end, &end); // deref
+                size_t limitEnd = 0;
+                const size_t value = skipHeader(m, end, &limitEnd);
+                for (size_t i = value; i < limitEnd; ++i)
+                    m[i] = i == value && limitEnd - value > 1 ? 0x7f : (i == value ? 0x00 : 0xff);
+            }
+            if (!sendAll(p.server, m, whole))
+                return false;
+            p.fromClient.erase(p.fromClient.begin(), p.fromClient.begin() + long(whole));
+        }
+        return true;
+    }
+
+    // Server to client: entries are counted; the armed misbehaviour follows.
+    bool relayFromServer(Pair &p)
+    {
+        size_t header = 0, whole = 0;
+        while (!p.stalled && (whole = messageLength(p.fromServer, &header)) > 0) {
+            unsigned char *m = p.fromServer.data();
+            size_t op = 0;
+            const bool entry = operation(m, header, &op) == 0x64;
+            if (entry && m_after != After::Nothing && m_remaining <= 0) {
+                const After what = m_after.exchange(After::Nothing);
+                if (what == After::Cut)
+                    return false;
+                p.stalled = true;
+                break;
+            }
+            if (!sendAll(p.client, m, whole))
+                return false;
+            p.fromServer.erase(p.fromServer.begin(), p.fromServer.begin() + long(whole));
+            if (entry) {
+                --m_remaining;
+                ++m_passed;
+            }
+        }
+        if (p.stalled)
+            p.fromServer.clear();
+        return true;
+    }
+
+    int connectServer() const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(quint16(m_port));
+        ::inet_pton(AF_INET, m_host.toLatin1().constData(), &a.sin_addr);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    void loop()
+    {
+        while (!m_quit) {
+            std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
+            for (const Pair &p : m_pairs) {
+                fds.push_back({p.client, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), nfds_t(fds.size()), 1000) <= 0)
+                continue;
+            if (fds[1].revents & POLLIN) {
+                Pair p;
+                p.client = ::accept(m_listen, nullptr, nullptr);
+                p.server = connectServer();
+                if (p.client >= 0 && p.server >= 0)
+                    m_pairs.push_back(p);
+                else
+                    p.close();
+            }
+            for (size_t i = 0; i < m_pairs.size() && 2 + 2 * i + 1 < fds.size(); ++i) {
+                Pair &p = m_pairs[i];
+                bool ok = true;
+                for (int side = 0; side < 2 && ok; ++side) {
+                    const pollfd &f = fds[2 + 2 * i + size_t(side)];
+                    if (!(f.revents & (POLLIN | POLLHUP | POLLERR)))
+                        continue;
+                    unsigned char buffer[65536];
+                    const ssize_t n = ::recv(f.fd, buffer, sizeof buffer, 0);
+                    if (n <= 0) {
+                        ok = false;
+                        break;
+                    }
+                    auto &into = side == 0 ? p.fromClient : p.fromServer;
+                    into.insert(into.end(), buffer, buffer + n);
+                    ok = side == 0 ? relayFromClient(p) : relayFromServer(p);
+                }
+                if (!ok)
+                    p.close();
+            }
+            std::erase_if(m_pairs, [](const Pair &p) { return p.client < 0; });
+        }
+    }
+
+    QString m_host;
+    int m_port;
+    int m_listen = -1;
+    int m_ownPort = 0;
+    int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_quit{false};
+    std::atomic<int> m_remaining{0};
+    std::atomic<After> m_after{After::Nothing};
+    std::atomic<bool> m_ignoreSizeLimit{false};
+    std::atomic<int> m_passed{0};
+    std::vector<Pair> m_pairs;
+    std::thread m_thread;
+};
