@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,6 +34,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 
 namespace {
@@ -142,7 +145,7 @@ LdifImportDialog::LdifImportDialog(QWidget *parent, LdapConnection *connection, 
 LdifImportDialog::~LdifImportDialog()
 {
     m_closing = true;
-    m_importer.stop();
+    m_importer.abandon();
     waitForWorker();
 }
 
@@ -398,9 +401,31 @@ void LdifImportDialog::showOutcomes(const QList<LdapOperationOutcome> &outcomes)
         setMessage(m_importer.countsText(), MessageKind::Information);
 }
 
-void LdifImportDialog::waitForWorker()
+bool LdifImportDialog::waitForWorker(int boundMs)
 {
-    UiHandoff::joinAnswering(m_running, m_worker);
+    // Events run meanwhile: the worker may be waiting for this thread.
+    QElapsedTimer clock;
+    clock.start();
+    while (m_running.load()) {
+        if (boundMs >= 0 && clock.elapsed() >= boundMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+    return true;
+}
+
+void LdifImportDialog::stopWorker()
+{
+    m_importer.stop();
+    // A server that answers finishes the record it was sent, so the counts
+    // and the log say what was done; one that does not is given up on.
+    if (!waitForWorker(1000)) {
+        m_importer.abandon();
+        waitForWorker();
+    }
 }
 
 void LdifImportDialog::done(int code)
@@ -408,13 +433,17 @@ void LdifImportDialog::done(int code)
     if (!m_closing) {
         m_closing = true;
         const bool midway = m_running.load() || m_importer.isFileOpen();
-        m_importer.stop();
-        waitForWorker();
+        stopWorker();
         m_importer.finish();
-        if (midway && m_log)
-            m_log->log(SessionLog::timestampPrefix() + QStringLiteral("Ldif Import of ") + m_runFileName
-                       + QStringLiteral(" cancelled before the end of the file: ") + m_importer.countsText()
-                       + QStringLiteral("; the records processed so far stay as they are\n"));
+        if (midway && m_log) {
+            QString line = SessionLog::timestampPrefix() + QStringLiteral("Ldif Import of ") + m_runFileName
+                           + QStringLiteral(" cancelled before the end of the file: ") + m_importer.countsText()
+                           + QStringLiteral("; the records processed so far stay as they are");
+            if (!m_importer.abandonedDn().isEmpty())
+                line += QStringLiteral("; the request for ") + m_importer.abandonedDn()
+                        + QStringLiteral(" was abandoned unanswered, the server may or may not have applied it");
+            m_log->log(line + QLatin1Char('\n'));
+        }
         rememberFileName();
     }
     TitleAreaDialog::done(code);

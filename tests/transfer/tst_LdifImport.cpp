@@ -20,7 +20,11 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -320,6 +324,72 @@ private Q_SLOTS:
         QVERIFY(logged.contains(QStringLiteral("Ldif Import of ") + file
                                 + QStringLiteral(" cancelled before the end of the file: %1 successfull - 0 error(s)")
                                       .arg(done)));
+    }
+
+    void stopEndsTheWaitForAServerThatNeverAnswers_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("close box") << true;
+    }
+    // The real dialog, modal as the program opens it, on a connection to a
+    // listener of the test's own that takes the request and never answers;
+    // the connection has no client time limit.
+    void stopEndsTheWaitForAServerThatNeverAnswers()
+    {
+        QFETCH(bool, closeBox);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QTcpSocket *peer = nullptr;
+        LdapConnection connection;
+        connection.connect(QStringLiteral("127.0.0.1"), silent.serverPort(), 5000);
+        QVERIFY(connection.constraints().timeLimitMs <= 0);
+        const QString dn = QStringLiteral("cn=unanswered,") + m_tree->dn();
+        const QString file = writeFile(QStringLiteral("unanswered.ldif"),
+                                       "dn: " + dn.toUtf8() + "\nobjectClass: person\ncn: unanswered\nsn: u\n\n");
+        auto log = newLog();
+        LdifImportDialog dialog(nullptr, &connection, log.get(), QStringLiteral("conn"), *m_settings);
+        dialog.fileCombo()->setEditText(file);
+
+        // Once the request has reached the listener, the dialog is closed;
+        // should it not close, the listener hangs up after a while, which
+        // ends the worker's wait the hard way.
+        bool hungUp = false;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            peer = silent.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, &dialog, [&] {
+                if (dialog.isRunning() && dialog.button(LdifImportDialog::CloseId)->text() == QLatin1String("Cancel"))
+                    QTimer::singleShot(100, &dialog, [&] {
+                        if (closeBox)
+                            dialog.close();
+                        else
+                            QTest::mouseClick(dialog.button(LdifImportDialog::CloseId), Qt::LeftButton);
+                    });
+            });
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            hungUp = true;
+            if (peer)
+                peer->abort();
+        });
+        QTimer::singleShot(0, &dialog, [&] {
+            watchdog.start(5000);
+            QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        dialog.exec();
+        watchdog.stop();
+        QVERIFY2(!hungUp, "the dialog waited for the server");
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!dialog.isRunning());
+        QCOMPARE(dialog.importer().successCount(), 0);
+        QCOMPARE(dialog.importer().failureCount(), 0);
+        QCOMPARE(dialog.rows().size(), 0);
+        QCOMPARE(dialog.importer().abandonedDn(), dn);
+        QVERIFY(fileText(*log).contains(QStringLiteral("the request for ") + dn + QStringLiteral(" was abandoned unanswered")));
     }
 
     void logOnlyModeCountsAndLogs()
