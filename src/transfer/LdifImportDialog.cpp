@@ -280,7 +280,7 @@ void LdifImportDialog::openLogFile()
 
 void LdifImportDialog::start()
 {
-    if (m_running.load() || m_closing)
+    if (m_runActive || m_closing)
         return;
     if (m_settings.isShowLdifTip()) {
         LdifImportTipDialog tip(QApplication::activeWindow() ? QApplication::activeWindow() : this,
@@ -295,8 +295,9 @@ void LdifImportDialog::start()
 
 void LdifImportDialog::startRun()
 {
-    if (m_running.load() || m_closing)
+    if (m_runActive || m_closing)
         return;
+    m_runActive = true;
     m_close->setText(QStringLiteral("Cancel"));
     m_start->setText(QStringLiteral("Importing, please wait.."));
     m_start->setEnabled(false);
@@ -306,22 +307,24 @@ void LdifImportDialog::startRun()
         m_runFileName = m_fileCombo->currentText();
         m_importer.setFileName(m_runFileName);
     }
+    // The last worker has handed its end over and touches nothing any more:
+    // joining it waits for no more than its return.
     if (m_worker.joinable())
         m_worker.join();
     m_running = true;
     m_worker = std::thread([this] {
-        UiHandoff::runWorkerBody(
-            [this] {
-                const LdifImporter::Ending ending = m_importer.run();
-                UiHandoff::sync(this, [this, ending] { runEnded(ending); });
-            },
-            QStringLiteral("Ldif Import"));
+        LdifImporter::Ending ending = LdifImporter::Ending::Stopped;
+        UiHandoff::runWorkerBody([this, &ending] { ending = m_importer.run(); }, QStringLiteral("Ldif Import"));
+        // Not waited for: Skip, Skip All Errors and Start pressed as soon as
+        // the end is shown start the next run, even before this thread is gone.
+        UiHandoff::async(this, [this, ending] { runEnded(ending); });
         m_running = false;
     });
 }
 
 void LdifImportDialog::runEnded(LdifImporter::Ending ending)
 {
+    m_runActive = false;
     if (m_closing)
         return;
     switch (ending) {

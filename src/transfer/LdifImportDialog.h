@@ -94,7 +94,10 @@ private:
     LdifImporter m_importer;
     QString m_runFileName;
 
+    // The worker runs (any thread may ask), and, on the user-interface
+    // thread, a run was started whose end has not been handled yet.
     std::atomic<bool> m_running{false};
+    bool m_runActive = false;
     bool m_closing = false;
     std::thread m_worker;
 

@@ -31,6 +31,31 @@
 #include <algorithm>
 #include <memory>
 
+// Clicks a button the moment it is enabled, before anything else runs.
+class ClickWhenEnabled : public QObject
+{
+public:
+    explicit ClickWhenEnabled(QPushButton *button) : QObject(button), m_button(button)
+    {
+        button->installEventFilter(this);
+    }
+    int clicks = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_button && event->type() == QEvent::EnabledChange && m_button->isEnabled()
+            && m_button->isVisible()) {
+            ++clicks;
+            m_button->click();
+        }
+        return false;
+    }
+
+private:
+    QPushButton *m_button;
+};
+
 // The LDIF import against the fixture: its dialog in table and log-only
 // mode, stopping at failures with Skip and Skip All Errors, Cancel midway,
 // referrals and request controls, unreadable files, and a file written by
@@ -287,6 +312,36 @@ private Q_SLOTS:
         QCOMPARE(logged.count(QStringLiteral("|   Successfully Processed: ")), 7);
         QCOMPARE(logged.count(QStringLiteral("|  Error: ")), 5);
         dialog.done(LdifImportDialog::CloseId);
+    }
+
+    // Skip All Errors pressed the moment a stopped run shows it, while the
+    // worker that stopped has yet to go: the run goes on to the end.
+    void skipPressedAsTheRunStopsGoesOn()
+    {
+        const QString p = m_tree->addOu(QStringLiteral("instant"), m_tree->dn());
+        const QByteArray P = p.toUtf8();
+        QByteArray text;
+        for (const char *cn : {"m1", "m2", "m3"})
+            text += QByteArray("dn: cn=") + cn + "," + P + "\nchangetype: modify\nreplace: sn\nsn: x\n-\n\n";
+        text += people(p, 2, true);
+        const QString file = writeFile(QStringLiteral("instant.ldif"), text);
+        auto log = newLog();
+        LdifImportDialog dialog(nullptr, &m_admin, log.get(), QStringLiteral("conn"), *m_settings);
+        dialog.show();
+        startImport(dialog, file);
+        waitIdle(dialog);
+        QCOMPARE(dialog.rows().size(), 1);
+        // Skip disables both buttons; the next stop enables them again.
+        auto *clicker = new ClickWhenEnabled(dialog.button(LdifImportDialog::SkipAllErrorsId));
+        press(dialog, LdifImportDialog::SkipId);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.startButton()->text(), QStringLiteral("Start Importing..."), 10000);
+        QCOMPARE(clicker->clicks, 1);
+        QVERIFY(dialog.startButton()->isEnabled());
+        QCOMPARE(dialog.rows().size(), 5);
+        QCOMPARE(dialog.message(), QStringLiteral("2 successfull - 3 error(s)"));
+        QCOMPARE(childCount(p), 2);
+        QVERIFY(!dialog.button(LdifImportDialog::SkipId)->isEnabled());
+        QCOMPARE(dialog.button(LdifImportDialog::CloseId)->text(), QStringLiteral("Close"));
     }
 
     void cancelMidwayKeepsWhatWasDone()
