@@ -79,7 +79,7 @@ void ExcelExportWriter::writeEntry(const LdapEntry &entry)
     ++m_row;
 }
 
-void ExcelExportWriter::finishOutput()
+bool ExcelExportWriter::finishOutput()
 {
     noticeFinishing(QStringLiteral("Finalizing Export, Please wait...."), 4);
     for (int column = 0; column < columns().size(); ++column)
@@ -91,10 +91,14 @@ void ExcelExportWriter::finishOutput()
         fail(ExportFile::failureText(fileName(), QString::fromUtf8(lxw_strerror(error))));
     m_file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     // rename() replaces an existing export file in one step.
-    if (std::rename(QFile::encodeName(m_file->fileName()).constData(), QFile::encodeName(fileName()).constData()) != 0)
-        fail(ExportFile::failureText(fileName(), QString::fromLocal8Bit(std::strerror(errno))));
-    m_file->setAutoRemove(false);
+    const bool committed = commitUnlessStopped([this] {
+        if (std::rename(QFile::encodeName(m_file->fileName()).constData(), QFile::encodeName(fileName()).constData())
+            != 0)
+            fail(ExportFile::failureText(fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+        m_file->setAutoRemove(false);
+    });
     m_file.reset();
+    return committed;
 }
 
 void ExcelExportWriter::discardOutput()

@@ -72,6 +72,10 @@ ExportJob::ExportJob(const Format &format, const ConnectionDO &record, QWidget *
 {
     m_writer->setBinaryTest(ExportWriter::binaryTestFor(editorSettings.load()));
     m_writer->setFinishingNotice([this](const QString &title, int fromEnd) { postFinishing(title, fromEnd); });
+    // A Cancel during the finishing leaves no file; one that comes after the
+    // file is in place is too late, and the window says the file was made.
+    m_writer->setStopTest([this] { return !shouldContinue(); });
+    m_writer->setCommitGate([this](const std::function<void()> &commit) { return handOverUnlessStopped(commit); });
     setShowDelay(0);
     setKeepWindowAtEnd(true);
 }
@@ -152,7 +156,8 @@ void ExportJob::run()
             m_writer->stoppedOutput();
             return;
         }
-        m_writer->finishOutput();
+        if (!m_writer->finishOutput())
+            return;
     } catch (...) {
         clearOutstandingSearch();
         if (queue.isValid() && !queue.isComplete())

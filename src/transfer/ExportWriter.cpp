@@ -33,6 +33,14 @@ void ExportWriter::noticeFinishing(const QString &title, int fromEnd) const
         m_finishing(title, fromEnd);
 }
 
+bool ExportWriter::commitUnlessStopped(const std::function<void()> &commit) const
+{
+    if (m_commitGate)
+        return m_commitGate(commit);
+    commit();
+    return true;
+}
+
 QStringList ExportWriter::cellsOf(const LdapEntry &entry, const QString &binaryText)
 {
     QHash<QString, QString> row;

@@ -1,6 +1,8 @@
 #include "session/JobProgressView.h"
 #include "transfer/CsvExportJob.h"
+#include "transfer/CsvExportWriter.h"
 #include "transfer/ExcelExportJob.h"
+#include "transfer/ExcelExportWriter.h"
 #include "transfer/LdifExportJob.h"
 #include "transfer/LdifReader.h"
 
@@ -19,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +91,61 @@ std::map<int, std::map<QString, QString>> sheetRows(const QString &file)
     }
     return rows;
 }
+
+// A CSV or Excel writer whose finishing waits for the test, before the
+// real finishing or after it (the file then in place).
+template <class Writer>
+class HeldWriter : public Writer
+{
+public:
+    HeldWriter(const QString &fileName, bool afterCommit, std::atomic<bool> &held, std::shared_future<void> go)
+        : Writer(fileName), m_afterCommit(afterCommit), m_held(held), m_go(std::move(go))
+    {
+    }
+    bool finishOutput() override
+    {
+        if (!m_afterCommit)
+            hold();
+        const bool committed = Writer::finishOutput();
+        if (m_afterCommit)
+            hold();
+        return committed;
+    }
+
+private:
+    void hold()
+    {
+        m_held = true;
+        m_go.wait();
+    }
+    bool m_afterCommit;
+    std::atomic<bool> &m_held;
+    std::shared_future<void> m_go;
+};
+
+// The CSV or Excel export frame around a held writer.
+class HeldExportJob : public ExportJob
+{
+public:
+    static ExportJob *start(Kind kind, std::shared_ptr<LdapConnection> connection, const ConnectionDO &record,
+                            bool afterCommit, std::atomic<bool> &held, std::shared_future<void> go)
+    {
+        std::unique_ptr<ExportWriter> writer;
+        if (kind == Kind::Csv)
+            writer = std::make_unique<HeldWriter<CsvExportWriter>>(record.getExportFileName(), afterCommit, held, go);
+        else
+            writer = std::make_unique<HeldWriter<ExcelExportWriter>>(record.getExportFileName(), afterCommit, held, go);
+        const Format format{kind == Kind::Csv ? QStringLiteral("CSV Export") : QStringLiteral("Excel Export"),
+                            QStringLiteral("File Open Error"), 300, true, true, kind == Kind::Csv};
+        return launch(new HeldExportJob(format, record, std::move(writer)), std::move(connection));
+    }
+
+private:
+    HeldExportJob(const Format &format, const ConnectionDO &record, std::unique_ptr<ExportWriter> writer)
+        : ExportJob(format, record, nullptr, nullptr, std::move(writer))
+    {
+    }
+};
 
 } // namespace
 
@@ -405,6 +463,48 @@ private Q_SLOTS:
         } else {
             QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
         }
+    }
+
+    void cancelWhileFinishing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("afterCommit");
+        QTest::newRow("CSV, before the file is in place") << int(Kind::Csv) << false;
+        QTest::newRow("CSV, after") << int(Kind::Csv) << true;
+        QTest::newRow("Excel, before the file is in place") << int(Kind::Excel) << false;
+        QTest::newRow("Excel, after") << int(Kind::Excel) << true;
+    }
+    // Cancel while the finished file is written: either no file, or the
+    // window says the file was made; never a cancelled window over a file.
+    void cancelWhileFinishing()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, afterCommit);
+        std::promise<void> release;
+        std::shared_future<void> go = release.get_future().share();
+        std::atomic<bool> held{false};
+        const QString name = QStringLiteral("finishing") + suffix(Kind(kind));
+        QFile::remove(m_dir.filePath(name));
+        ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
+        QPointer<ExportJob> job = HeldExportJob::start(Kind(kind), connection(), r, afterCommit, held, go);
+        QVERIFY(job);
+        QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
+        auto releaseAnyway = qScopeGuard([&release] { release.set_value(); });
+        QTRY_VERIFY_WITH_TIMEOUT(held.load(), 10000);
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+        releaseAnyway.dismiss();
+        release.set_value();
+        if (!afterCommit) {
+            QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+            QVERIFY(w.isNull());
+            const QStringList left = QDir(m_dir.path()).entryList({name + QLatin1Char('*'), QLatin1Char('.') + name + QLatin1Char('*')},
+                                                                  QDir::Files | QDir::Hidden);
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+        } else {
+            QVERIFY(runToDone(job, 300));
+            QVERIFY(QFile::exists(r.getExportFileName()));
+        }
+        QVERIFY(m_asked.isEmpty());
     }
 
     void unwritableFileIsReportedOnce_data() { peopleSubtree_data(); }
