@@ -58,6 +58,7 @@ public:
 
     // The shared settings record; changes reach the file at the next save.
     Preferences &preferences() { return m_preferences; }
+    const Preferences &preferences() const { return m_preferences; }
 
     // Told once per run when the secret store does not answer (the shell
     // shows it). A notice from before the receiver was set is passed on then.

@@ -1,5 +1,6 @@
 #include "transfer/ExportJob.h"
 
+#include "session/DirectorySession.h"
 #include "session/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
 #include "connections/LdapConnectionOpener.h"
@@ -70,7 +71,10 @@ ExportJob::ExportJob(const Format &format, const ConnectionDO &record, QWidget *
     : BackgroundJob(parent, log, {format.windowTitle, runningTitle(), QString()}), m_format(format),
       m_record(record), m_writer(std::move(writer))
 {
-    m_writer->setBinaryTest(ExportWriter::binaryTestFor(editorSettings.load()));
+    // The session's schema and the settings as they are now: the worker
+    // never reads the live ones.
+    const DirectorySession *session = DirectorySession::ofLog(log);
+    m_writer->setBinaryTest(ExportWriter::binaryTestFor(editorSettings.load(), session ? session->schemaCache() : nullptr));
     m_writer->setFinishingNotice([this](const QString &title, int fromEnd) { postFinishing(title, fromEnd); });
     // A Cancel during the finishing leaves no file; one that comes after the
     // file is in place is too late, and the window says the file was made.

@@ -49,7 +49,8 @@ public:
 
     // The settings whose value editors make an attribute "{Binary Data}" in
     // the CSV and Excel exports started from now on (none: only values that
-    // are not text). The program sets its settings store once.
+    // are not text), with the schema of the session whose log the job
+    // writes to. The program sets its settings store once.
     static void setEditorSettings(const SettingsStore *store);
 
     // What differs between the formats in the frame.

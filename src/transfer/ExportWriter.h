@@ -8,6 +8,7 @@
 #include <functional>
 
 class LdapAttribute;
+class SchemaCache;
 class SettingsStore;
 
 // The file work of an export in one format (LDIF, CSV, Excel), without a
@@ -20,9 +21,13 @@ class ExportWriter
 public:
     // Tells whether an attribute is exported as "{Binary Data}".
     using BinaryTest = std::function<bool(const LdapAttribute &)>;
-    // Binary when the values are not text, or when the settings give the
-    // attribute a password, file or image editor.
-    static BinaryTest binaryTestFor(const SettingsStore *store);
+    // Binary when the values are not text, or when the attribute's value
+    // editor is the password, file or image editor: the settings' editor
+    // for its name, else for its syntax in the schema (as the Table View
+    // finds it). Built on the thread that owns the settings and the schema,
+    // from copies of their tables, so a worker may use it while they change.
+    // Either may be null.
+    static BinaryTest binaryTestFor(const SettingsStore *store, const SchemaCache *schema);
 
     // Hears that the writing of the finished file begins: the title line
     // and how far before its end the progress bar stands.

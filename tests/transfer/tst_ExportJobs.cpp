@@ -9,9 +9,13 @@
 #include "ui/JobProgressWindow.h"
 #include "ldap/LdapConnection.h"
 #include "ui/Prompts.h"
+#include "schema/SchemaCache.h"
+#include "session/DirectorySession.h"
 #include "session/SessionLog.h"
 
 #include "TestServer.h"
+#include "TestSettings.h"
+#include "TestTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -463,6 +467,61 @@ private Q_SLOTS:
         } else {
             QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
         }
+    }
+
+    // Binary by the syntax the schema gives when the name has no editor of
+    // its own, and by the settings as they were when the export started.
+    void binaryColumnsFollowTheSchemaAndTheSettingsAtStart()
+    {
+        QTemporaryDir settingsDir;
+        std::unique_ptr<SettingsStore> settings = makeTestSettings(settingsDir.path());
+        QVERIFY(!settings->preferences().attributeEditors.contains(QStringLiteral("audio")));
+        ExportJob::setEditorSettings(settings.get());
+        const auto noSettings = qScopeGuard([] { ExportJob::setEditorSettings(nullptr); });
+        auto c = connection();
+        TestTree tree(*c, QStringLiteral("test-export-binary"));
+        for (const char *cn : {"b1", "b2"}) {
+            LdapEntry entry(QStringLiteral("cn=%1,").arg(QLatin1String(cn)) + tree.dn());
+            entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringList{"person", "organizationalPerson", "inetOrgPerson"}));
+            entry.attributes().insert(LdapAttribute(QStringLiteral("cn"), QLatin1String(cn)));
+            entry.attributes().insert(LdapAttribute(QStringLiteral("sn"), QStringLiteral("s")));
+            // Audio by its syntax; its bytes happen to read as text.
+            entry.attributes().insert(LdapAttribute(QStringLiteral("audio"), QByteArray("RIFF plain")));
+            c->add(entry);
+        }
+        auto sessionConnection = std::make_unique<LdapConnection>();
+        sessionConnection->connect(server().host, server().port, 5000);
+        sessionConnection->bind(3, server().rootDn, server().rootPassword.toUtf8());
+        DirectorySession session(std::make_shared<ConnectionDO>(), std::move(sessionConnection));
+        session.loadSchema();
+        QVERIFY(session.schemaCache()->schema());
+
+        // A change of the settings while the export runs does not reach it.
+        std::promise<void> changed;
+        std::shared_future<void> go = changed.get_future().share();
+        std::atomic<bool> held{false};
+        ExportJob::setEntryObserver([&](int n) {
+            if (n == 1) {
+                held = true;
+                go.wait();
+            }
+        });
+        auto releaseAnyway = qScopeGuard([&changed] { changed.set_value(); });
+        ConnectionDO r = record(tree.dn(), QStringLiteral("binary.csv"), 1);
+        ExportJob *job = CsvExportJob::start(connection(), r, nullptr, session.sessionLog());
+        QVERIFY(job);
+        QTRY_VERIFY_WITH_TIMEOUT(held.load(), 10000);
+        settings->preferences().attributeEditors.insert(
+            QStringLiteral("cn"), EditorDescription(QStringLiteral("cn"), QStringLiteral("cn"), QStringLiteral("File/Hex Dialog"), true));
+        releaseAnyway.dismiss();
+        changed.set_value();
+        QVERIFY(runToDone(job, 2));
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.at(0), QByteArray("objectclass,cn,sn,audio"));
+        QCOMPARE(lines.at(1), QByteArray("person|organizationalPerson|inetOrgPerson,b1,s,{Binary Data}"));
+        QCOMPARE(lines.at(2), QByteArray("person|organizationalPerson|inetOrgPerson,b2,s,{Binary Data}"));
     }
 
     void cancelWhileFinishing_data()
