@@ -160,7 +160,7 @@ void ExportJob::run()
             m_writer->stoppedOutput();
             return;
         }
-        if (!m_writer->finishOutput())
+        if (!finishOutput())
             return;
     } catch (...) {
         clearOutstandingSearch();
@@ -170,6 +170,24 @@ void ExportJob::run()
         throw;
     }
     postDone();
+}
+
+bool ExportJob::finishOutput()
+{
+    if (m_format.finishingErrorTitle.isEmpty())
+        return m_writer->finishOutput();
+    try {
+        return m_writer->finishOutput();
+    } catch (...) {
+        m_writer->discardOutput();
+        const std::exception_ptr error = std::current_exception();
+        post([this, error] {
+            ErrorReporter::reportError(JobProgressView::ownerWidgetOf(this), sessionLog(), error,
+                                       m_format.finishingErrorMessage, m_format.finishingErrorTitle);
+        });
+        postClose();
+        return false;
+    }
 }
 
 void ExportJob::readAll(LdapSearchQueue &queue)

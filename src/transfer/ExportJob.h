@@ -62,6 +62,10 @@ public:
         bool dnInStatus;       // "Processing Entry #N : DN" or "Processing Entry #N"
         bool barFromLimit;     // bar maximum = count limit + 10, else 10
         bool streaming;        // batch size 1
+        // A failure while the finished file is written is shown with this
+        // title and message (empty: as every other failure).
+        QString finishingErrorTitle = {};
+        QString finishingErrorMessage = {};
     };
 
 protected:
@@ -84,6 +88,8 @@ protected:
 
 private:
     void readAll(LdapSearchQueue &queue);
+    // The writer's finishing, its failure reported with the format's texts.
+    bool finishOutput();
     // Posts the finishing notice: title line and bar at maximum - fromEnd.
     void postFinishing(const QString &title, int fromEnd);
     void postDone();

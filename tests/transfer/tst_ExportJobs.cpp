@@ -9,6 +9,7 @@
 #include "ui/JobProgressWindow.h"
 #include "ldap/LdapConnection.h"
 #include "ui/Prompts.h"
+#include "ui/StatusErrorDialog.h"
 #include "schema/SchemaCache.h"
 #include "session/DirectorySession.h"
 #include "session/SessionLog.h"
@@ -18,6 +19,9 @@
 #include "TestTree.h"
 
 #include <QDir>
+#include <QTimer>
+#include <QFileInfo>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -583,6 +587,46 @@ private Q_SLOTS:
         QCOMPARE(m_asked.first().title, QStringLiteral("Error Occured"));
         QVERIFY2(m_asked.first().message.contains(QLatin1String("no-such-folder")), qPrintable(m_asked.first().message));
         QVERIFY(!QDir(m_dir.filePath(QStringLiteral("no-such-folder"))).exists());
+    }
+
+    // The real error dialog, closed by a timer: a CSV export whose file
+    // name is a folder fails only when the finished file is written.
+    void csvFinishingFailureHasItsOwnTexts()
+    {
+        Prompts::setAnswerer({});
+        const QString folder = m_dir.filePath(QStringLiteral("a-folder.csv"));
+        QVERIFY(QDir().mkpath(folder));
+        QString title;
+        QString message;
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            auto *dialog = qobject_cast<StatusErrorDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            title = dialog->windowTitle();
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                if (label->text().startsWith(QLatin1String("Error")))
+                    message = label->text();
+            QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
+        });
+        poll->start();
+        ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, QStringLiteral("a-folder.csv"), 1);
+        QPointer<ExportJob> job = CsvExportJob::start(connection(), r, nullptr, nullptr);
+        QVERIFY(job);
+        QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
+        QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 10000);
+        poll->deleteLater();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(title, QStringLiteral("CSV Export Error"));
+        QVERIFY2(message.startsWith(QStringLiteral("Error Occured while exporting records in CSV Format\n\nReason:\n "
+                                                   "Could not write the file \"") + folder + "\""),
+                 qPrintable(message));
+        QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+        QVERIFY(w.isNull());
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(!QFile::exists(CsvExportJob::firstPassFileName(folder)));
     }
 
     void countLimitOutOfRangeIsRefused_data()
