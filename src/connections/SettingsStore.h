@@ -62,6 +62,7 @@ public:
 
     // The shared settings record; changes reach the file at the next save.
     Preferences &preferences() { return m_preferences; }
+    const Preferences &preferences() const { return m_preferences; }
 
     // What the user has to be told (the main window shows it): a settings or
     // history file that cannot be read, and, once per run, a secret store

@@ -287,9 +287,10 @@ bool LdapConnection::isConnected() const
     return m_handle && !m_handle->dead;
 }
 
-std::optional<LdapResponse> LdapConnection::result(int msgid)
+std::optional<LdapResponse> LdapConnection::result(int msgid, const std::atomic<bool> *stop)
 {
-    LDAPMessage *message = m_handle->waitFor(msgid, m_constraints.timeLimitMs > 0 ? m_constraints.timeLimitMs : -1);
+    LDAPMessage *message =
+        m_handle->waitFor(msgid, m_constraints.timeLimitMs > 0 ? m_constraints.timeLimitMs : -1, stop);
     if (!message) {
         m_handle->abandon(msgid);
         return std::nullopt;
@@ -446,9 +447,9 @@ int LdapConnection::start(const LdapMessage &request)
                         QStringLiteral("Not an update request: ") + LdapMessage::typeName(request.type()));
 }
 
-std::optional<LdapResponse> LdapConnection::send(const LdapMessage &request)
+std::optional<LdapResponse> LdapConnection::send(const LdapMessage &request, const std::atomic<bool> *stop)
 {
-    return result(start(request));
+    return result(start(request), stop);
 }
 
 void LdapConnection::add(const LdapEntry &entry, const QList<LdapControl> &controls)

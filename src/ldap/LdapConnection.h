@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -115,9 +116,10 @@ public:
     // search-result entry being sent as an add) with its controls and
     // returns the server's result as it came, whatever its code (a referral
     // has its URLs). Nothing when no result came within the client time
-    // limit: the request is abandoned then. Throws only when the request
-    // cannot be sent or the connection is lost.
-    std::optional<LdapResponse> send(const LdapMessage &request);
+    // limit, or once *stop (when given) is set while it waits: the request
+    // is abandoned then. Throws only when the request cannot be sent or the
+    // connection is lost.
+    std::optional<LdapResponse> send(const LdapMessage &request, const std::atomic<bool> *stop = nullptr);
 
     // The root DSE with all user and operational attributes.
     LdapEntry rootDse();
@@ -130,8 +132,9 @@ private:
     void attach(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg);
     // Sends the request without waiting; returns its message id.
     int start(const LdapMessage &request);
-    // Waits for the one result of a non-search request; nothing on timeout.
-    std::optional<LdapResponse> result(int msgid);
+    // Waits for the one result of a non-search request; nothing on timeout
+    // or once *stop is set.
+    std::optional<LdapResponse> result(int msgid, const std::atomic<bool> *stop = nullptr);
     // The same, throwing unless success.
     void finish(int msgid);
 

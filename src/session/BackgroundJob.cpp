@@ -157,6 +157,16 @@ void BackgroundJob::postResults(std::function<void()> step)
     post(std::move(step));
 }
 
+bool BackgroundJob::handOverUnlessStopped(const std::function<void()> &step)
+{
+    std::lock_guard<std::mutex> lock(m_stopLock);
+    if (m_stopped.load() || m_windowClosedByUser.load())
+        return false;
+    step();
+    m_handedOver.store(true);
+    return true;
+}
+
 void BackgroundJob::postClose(const QString &lastStatus)
 {
     post([this, lastStatus] { closeWindow(lastStatus); });
@@ -216,9 +226,13 @@ void BackgroundJob::abandonOutstandingSearch()
 
 void BackgroundJob::cancel()
 {
-    if (m_handedOver.load())
-        return;
-    stop();
+    {
+        // Checked under the lock that handOverUnlessStopped() holds.
+        std::lock_guard<std::mutex> lock(m_stopLock);
+        if (m_handedOver.load())
+            return;
+        m_stopped.store(true);
+    }
     try {
         abandonOutstandingSearch();
         cancelled();
@@ -253,7 +267,10 @@ void BackgroundJob::closeWindow(const QString &lastStatus)
 
 void BackgroundJob::windowClosedByUser()
 {
-    m_windowClosedByUser.store(true);
+    {
+        std::lock_guard<std::mutex> lock(m_stopLock);
+        m_windowClosedByUser.store(true);
+    }
     // Nothing will be handed over; let a worker waiting on the server go.
     abandonOutstandingSearch();
     restoreCursor();

@@ -83,6 +83,12 @@ public:
     static bool isProgressEntry(int index) { return index == 0 || index % 50 == 1; }
     // Hands the results over (sets the handed-over mark first).
     void postResults(std::function<void()> step);
+    // For the worker's last step that cannot be taken back (a finished file
+    // put in place): runs step and sets the handed-over mark, both under
+    // the stop lock, unless the job was stopped or its window closed first.
+    // From then on Cancel does nothing, so the window never says cancelled
+    // about work that was done. Returns whether step ran.
+    bool handOverUnlessStopped(const std::function<void()> &step);
     // Closes the window (with a last caption text when given). Harmless twice.
     void postClose(const QString &lastStatus = QString());
     // A line for the session log (callers mask secrets first).

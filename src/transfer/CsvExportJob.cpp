@@ -2,8 +2,14 @@
 
 namespace {
 
-const ExportJob::Format csvFormat{QStringLiteral("CSV Export"), QStringLiteral("File Open Error"), 300, true, true,
-                                  true};
+const ExportJob::Format csvFormat{QStringLiteral("CSV Export"),
+                                  QStringLiteral("File Open Error"),
+                                  300,
+                                  true,
+                                  true,
+                                  true,
+                                  QStringLiteral("CSV Export Error"),
+                                  QStringLiteral("Error Occured while exporting records in CSV Format")};
 
 } // namespace
 

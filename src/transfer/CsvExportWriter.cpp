@@ -56,7 +56,7 @@ void CsvExportWriter::writeEntry(const LdapEntry &entry)
     writeOrFail(*m_firstPass, QByteArray::number(cells.size()) + ' ' + QByteArray::number(row.size()) + '\n' + row);
 }
 
-void CsvExportWriter::finishOutput()
+bool CsvExportWriter::finishOutput()
 {
     noticeFinishing(QStringLiteral("Finalizing Export, Please wait.. (This process can take several minutes)"), 2);
     if (!m_firstPass->flush())
@@ -75,6 +75,10 @@ void CsvExportWriter::finishOutput()
     writeOrFail(*out, header + lineEnd);
     const qsizetype width = columns().size();
     while (!m_firstPass->atEnd()) {
+        if (isStopped()) {
+            discardOutput();
+            return false;
+        }
         const QList<QByteArray> counts = m_firstPass->readLine().trimmed().split(' ');
         bool cellsOk = false;
         bool bytesOk = false;
@@ -89,8 +93,9 @@ void CsvExportWriter::finishOutput()
             row += ',';
         writeOrFail(*out, row + lineEnd);
     }
-    ExportFile::commit(*out);
+    const bool committed = commitUnlessStopped([&out] { ExportFile::commit(*out); });
     discardOutput();
+    return committed;
 }
 
 void CsvExportWriter::discardOutput()

@@ -28,7 +28,7 @@ public:
 
     void openOutput() override;
     void writeEntry(const LdapEntry &entry) override;
-    void finishOutput() override;
+    bool finishOutput() override;
     void discardOutput() override;
 
 private:

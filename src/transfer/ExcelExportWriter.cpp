@@ -123,7 +123,7 @@ void ExcelExportWriter::writeEntry(const LdapEntry &entry)
     ++m_row;
 }
 
-void ExcelExportWriter::finishOutput()
+bool ExcelExportWriter::finishOutput()
 {
     noticeFinishing(QStringLiteral("Finalizing Export, Please wait...."), 4);
     for (int column = 0; column < columns().size(); ++column)
@@ -134,9 +134,17 @@ void ExcelExportWriter::finishOutput()
     if (error != LXW_NO_ERROR)
         fail(ExportFile::failureText(fileName(), QString::fromUtf8(lxw_strerror(error))));
     // rename() replaces an existing export file in one step.
-    if (std::rename(QFile::encodeName(m_tempName).constData(), QFile::encodeName(fileName()).constData()) != 0)
-        fail(ExportFile::failureText(fileName(), QString::fromLocal8Bit(std::strerror(errno))));
-    m_tempName.clear();
+    const bool committed = commitUnlessStopped([this] {
+        if (std::rename(QFile::encodeName(m_tempName).constData(), QFile::encodeName(fileName()).constData()) != 0)
+            fail(ExportFile::failureText(fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+        m_tempName.clear();
+    });
+    // Stopped before the commit: the finished workbook goes with it.
+    if (!m_tempName.isEmpty()) {
+        QFile::remove(m_tempName);
+        m_tempName.clear();
+    }
+    return committed;
 }
 
 void ExcelExportWriter::discardOutput()

@@ -1,5 +1,6 @@
 #include "transfer/ExportJob.h"
 
+#include "session/DirectorySession.h"
 #include "session/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
 #include "connections/LdapConnectionOpener.h"
@@ -70,8 +71,15 @@ ExportJob::ExportJob(const Format &format, const ConnectionDO &record, QWidget *
     : BackgroundJob(parent, log, {format.windowTitle, runningTitle(), QString()}), m_format(format),
       m_record(record), m_writer(std::move(writer))
 {
-    m_writer->setBinaryTest(ExportWriter::binaryTestFor(editorSettings.load()));
+    // The session's schema and the settings as they are now: the worker
+    // never reads the live ones.
+    const DirectorySession *session = DirectorySession::ofLog(log);
+    m_writer->setBinaryTest(ExportWriter::binaryTestFor(editorSettings.load(), session ? session->schemaCache() : nullptr));
     m_writer->setFinishingNotice([this](const QString &title, int fromEnd) { postFinishing(title, fromEnd); });
+    // A Cancel during the finishing leaves no file; one that comes after the
+    // file is in place is too late, and the window says the file was made.
+    m_writer->setStopTest([this] { return !shouldContinue(); });
+    m_writer->setCommitGate([this](const std::function<void()> &commit) { return handOverUnlessStopped(commit); });
     setShowDelay(0);
     setKeepWindowAtEnd(true);
 }
@@ -152,7 +160,8 @@ void ExportJob::run()
             m_writer->stoppedOutput();
             return;
         }
-        m_writer->finishOutput();
+        if (!finishOutput())
+            return;
     } catch (...) {
         clearOutstandingSearch();
         if (queue.isValid() && !queue.isComplete())
@@ -161,6 +170,24 @@ void ExportJob::run()
         throw;
     }
     postDone();
+}
+
+bool ExportJob::finishOutput()
+{
+    if (m_format.finishingErrorTitle.isEmpty())
+        return m_writer->finishOutput();
+    try {
+        return m_writer->finishOutput();
+    } catch (...) {
+        m_writer->discardOutput();
+        const std::exception_ptr error = std::current_exception();
+        post([this, error] {
+            ErrorReporter::reportError(JobProgressView::ownerWidgetOf(this), sessionLog(), error,
+                                       m_format.finishingErrorMessage, m_format.finishingErrorTitle);
+        });
+        postClose();
+        return false;
+    }
 }
 
 void ExportJob::readAll(LdapSearchQueue &queue)

@@ -49,7 +49,8 @@ public:
 
     // The settings whose value editors make an attribute "{Binary Data}" in
     // the CSV and Excel exports started from now on (none: only values that
-    // are not text). The program sets its settings store once.
+    // are not text), with the schema of the session whose log the job
+    // writes to. The program sets its settings store once.
     static void setEditorSettings(const SettingsStore *store);
 
     // What differs between the formats in the frame.
@@ -61,6 +62,10 @@ public:
         bool dnInStatus;       // "Processing Entry #N : DN" or "Processing Entry #N"
         bool barFromLimit;     // bar maximum = count limit + 10, else 10
         bool streaming;        // batch size 1
+        // A failure while the finished file is written is shown with this
+        // title and message (empty: as every other failure).
+        QString finishingErrorTitle = {};
+        QString finishingErrorMessage = {};
     };
 
 protected:
@@ -83,6 +88,8 @@ protected:
 
 private:
     void readAll(LdapSearchQueue &queue);
+    // The writer's finishing, its failure reported with the format's texts.
+    bool finishOutput();
     // Posts the finishing notice: title line and bar at maximum - fromEnd.
     void postFinishing(const QString &title, int fromEnd);
     void postDone();

@@ -8,6 +8,7 @@
 #include <functional>
 
 class LdapAttribute;
+class SchemaCache;
 class SettingsStore;
 
 // The file work of an export in one format (LDIF, CSV, Excel), without a
@@ -20,13 +21,24 @@ class ExportWriter
 public:
     // Tells whether an attribute is exported as "{Binary Data}".
     using BinaryTest = std::function<bool(const LdapAttribute &)>;
-    // Binary when the values are not text, or when the settings give the
-    // attribute a password, file or image editor.
-    static BinaryTest binaryTestFor(const SettingsStore *store);
+    // Binary when the values are not text, or when the attribute's value
+    // editor is the password, file or image editor: the settings' editor
+    // for its name, else for its syntax in the schema (as the Table View
+    // finds it). Built on the thread that owns the settings and the schema,
+    // from copies of their tables, so a worker may use it while they change.
+    // Either may be null.
+    static BinaryTest binaryTestFor(const SettingsStore *store, const SchemaCache *schema);
 
     // Hears that the writing of the finished file begins: the title line
     // and how far before its end the progress bar stands.
     using FinishingNotice = std::function<void(const QString &title, int fromEnd)>;
+    // Tells, while the finished file is written, whether the export was
+    // cancelled meanwhile.
+    using StopTest = std::function<bool()>;
+    // Puts the finished file in place by running commit, unless the export
+    // was cancelled first (then it returns false and commit does not run);
+    // a Cancel that comes later changes nothing.
+    using CommitGate = std::function<bool(const std::function<void()> &commit)>;
 
     explicit ExportWriter(const QString &fileName);
     virtual ~ExportWriter();
@@ -38,12 +50,16 @@ public:
     void setExportsDn(bool exportsDn) { m_exportDn = exportsDn; }
     void setBinaryTest(BinaryTest test) { m_isBinary = std::move(test); }
     void setFinishingNotice(FinishingNotice notice) { m_finishing = std::move(notice); }
+    void setStopTest(StopTest test) { m_stopTest = std::move(test); }
+    void setCommitGate(CommitGate gate) { m_commitGate = std::move(gate); }
 
     // discardOutput() drops everything and never throws. finishOutput()
-    // runs only when the reading was not stopped.
+    // runs only when the reading was not stopped; it returns false, having
+    // discarded everything, when the export was cancelled before the file
+    // was in place (LDIF keeps its records then, as after a stop).
     virtual void openOutput() = 0;
     virtual void writeEntry(const LdapEntry &entry) = 0;
-    virtual void finishOutput() = 0;
+    virtual bool finishOutput() = 0;
     virtual void discardOutput() = 0;
     // After a stop: LDIF keeps the records written so far; the others discard.
     virtual void stoppedOutput() { discardOutput(); }
@@ -54,6 +70,9 @@ protected:
     bool exportsDn() const { return m_exportDn; }
     bool isBinary(const LdapAttribute &attribute) const;
     void noticeFinishing(const QString &title, int fromEnd) const;
+    bool isStopped() const { return m_stopTest && m_stopTest(); }
+    // Runs commit through the gate; true when it ran.
+    bool commitUnlessStopped(const std::function<void()> &commit) const;
 
     // CSV and Excel: the entry's cells in column order ("dn" first when the
     // DN is exported, then each attribute by its lower-cased name, values
@@ -67,5 +86,7 @@ private:
     bool m_exportDn = false;
     BinaryTest m_isBinary;
     FinishingNotice m_finishing;
+    StopTest m_stopTest;
+    CommitGate m_commitGate;
     QStringList m_columns;
 };

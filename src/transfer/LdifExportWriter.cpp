@@ -20,12 +20,13 @@ void LdifExportWriter::writeEntry(const LdapEntry &entry)
     m_writer->writeMessage(LdapMessage::searchResultEntry(entry));
 }
 
-void LdifExportWriter::finishOutput()
+bool LdifExportWriter::finishOutput()
 {
     m_writer->finish();
     m_writer.reset();
     ExportFile::commit(*m_file);
     m_file.reset();
+    return true;
 }
 
 void LdifExportWriter::stoppedOutput()

@@ -19,7 +19,7 @@ public:
 
     void openOutput() override;
     void writeEntry(const LdapEntry &entry) override;
-    void finishOutput() override;
+    bool finishOutput() override;
     void discardOutput() override;
     void stoppedOutput() override;
 

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,6 +34,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 
 namespace {
@@ -142,7 +145,7 @@ LdifImportDialog::LdifImportDialog(QWidget *parent, LdapConnection *connection, 
 LdifImportDialog::~LdifImportDialog()
 {
     m_closing = true;
-    m_importer.stop();
+    m_importer.abandon();
     waitForWorker();
 }
 
@@ -277,7 +280,7 @@ void LdifImportDialog::openLogFile()
 
 void LdifImportDialog::start()
 {
-    if (m_running.load() || m_closing)
+    if (m_runActive || m_closing)
         return;
     if (m_settings.isShowLdifTip()) {
         LdifImportTipDialog tip(QApplication::activeWindow() ? QApplication::activeWindow() : this,
@@ -292,8 +295,9 @@ void LdifImportDialog::start()
 
 void LdifImportDialog::startRun()
 {
-    if (m_running.load() || m_closing)
+    if (m_runActive || m_closing)
         return;
+    m_runActive = true;
     m_close->setText(QStringLiteral("Cancel"));
     m_start->setText(QStringLiteral("Importing, please wait.."));
     m_start->setEnabled(false);
@@ -303,22 +307,24 @@ void LdifImportDialog::startRun()
         m_runFileName = m_fileCombo->currentText();
         m_importer.setFileName(m_runFileName);
     }
+    // The last worker has handed its end over and touches nothing any more:
+    // joining it waits for no more than its return.
     if (m_worker.joinable())
         m_worker.join();
     m_running = true;
     m_worker = std::thread([this] {
-        UiHandoff::runWorkerBody(
-            [this] {
-                const LdifImporter::Ending ending = m_importer.run();
-                UiHandoff::sync(this, [this, ending] { runEnded(ending); });
-            },
-            QStringLiteral("Ldif Import"));
+        LdifImporter::Ending ending = LdifImporter::Ending::Stopped;
+        UiHandoff::runWorkerBody([this, &ending] { ending = m_importer.run(); }, QStringLiteral("Ldif Import"));
+        // Not waited for: Skip, Skip All Errors and Start pressed as soon as
+        // the end is shown start the next run, even before this thread is gone.
+        UiHandoff::async(this, [this, ending] { runEnded(ending); });
         m_running = false;
     });
 }
 
 void LdifImportDialog::runEnded(LdifImporter::Ending ending)
 {
+    m_runActive = false;
     if (m_closing)
         return;
     switch (ending) {
@@ -398,9 +404,31 @@ void LdifImportDialog::showOutcomes(const QList<LdapOperationOutcome> &outcomes)
         setMessage(m_importer.countsText(), MessageKind::Information);
 }
 
-void LdifImportDialog::waitForWorker()
+bool LdifImportDialog::waitForWorker(int boundMs)
 {
-    UiHandoff::joinAnswering(m_running, m_worker);
+    // Events run meanwhile: the worker may be waiting for this thread.
+    QElapsedTimer clock;
+    clock.start();
+    while (m_running.load()) {
+        if (boundMs >= 0 && clock.elapsed() >= boundMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+    return true;
+}
+
+void LdifImportDialog::stopWorker()
+{
+    m_importer.stop();
+    // A server that answers finishes the record it was sent, so the counts
+    // and the log say what was done; one that does not is given up on.
+    if (!waitForWorker(1000)) {
+        m_importer.abandon();
+        waitForWorker();
+    }
 }
 
 void LdifImportDialog::done(int code)
@@ -408,13 +436,17 @@ void LdifImportDialog::done(int code)
     if (!m_closing) {
         m_closing = true;
         const bool midway = m_running.load() || m_importer.isFileOpen();
-        m_importer.stop();
-        waitForWorker();
+        stopWorker();
         m_importer.finish();
-        if (midway && m_log)
-            m_log->log(SessionLog::timestampPrefix() + QStringLiteral("Ldif Import of ") + m_runFileName
-                       + QStringLiteral(" cancelled before the end of the file: ") + m_importer.countsText()
-                       + QStringLiteral("; the records processed so far stay as they are\n"));
+        if (midway && m_log) {
+            QString line = SessionLog::timestampPrefix() + QStringLiteral("Ldif Import of ") + m_runFileName
+                           + QStringLiteral(" cancelled before the end of the file: ") + m_importer.countsText()
+                           + QStringLiteral("; the records processed so far stay as they are");
+            if (!m_importer.abandonedDn().isEmpty())
+                line += QStringLiteral("; the request for ") + m_importer.abandonedDn()
+                        + QStringLiteral(" was abandoned unanswered, the server may or may not have applied it");
+            m_log->log(line + QLatin1Char('\n'));
+        }
         rememberFileName();
     }
     TitleAreaDialog::done(code);

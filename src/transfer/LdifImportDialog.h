@@ -76,7 +76,12 @@ private:
     void runEnded(LdifImporter::Ending ending);
     void becomeIdle();
     void rememberFileName();
-    void waitForWorker();
+    // Until the worker has gone, or for at most boundMs; false when it
+    // still runs then.
+    bool waitForWorker(int boundMs = -1);
+    // Stops the run: the record in flight gets a moment for its answer,
+    // then its request is abandoned.
+    void stopWorker();
     void fitColumns();
 
     void report(const QList<LdapOperationOutcome> &outcomes) override;
@@ -89,7 +94,10 @@ private:
     LdifImporter m_importer;
     QString m_runFileName;
 
+    // The worker runs (any thread may ask), and, on the user-interface
+    // thread, a run was started whose end has not been handled yet.
     std::atomic<bool> m_running{false};
+    bool m_runActive = false;
     bool m_closing = false;
     std::thread m_worker;
 

@@ -48,6 +48,12 @@ void LdifImporter::stop()
     m_stopRequested = true;
 }
 
+void LdifImporter::abandon()
+{
+    m_stopRequested = true;
+    m_abandonRequested = true;
+}
+
 QString LdifImporter::countsText() const
 {
     return QString::number(successCount()) + QStringLiteral(" successfull - ") + QString::number(failureCount())
@@ -105,13 +111,17 @@ std::optional<LdifImporter::Ending> LdifImporter::open()
     return std::nullopt;
 }
 
-LdapOperationOutcome LdifImporter::apply(const LdapMessage &message) const
+std::optional<LdapOperationOutcome> LdifImporter::apply(const LdapMessage &message) const
 {
     SqlAffectedEntry row(message.dn(), actionOf(message.type()));
     try {
         if (!m_connection)
             throw LdapException(LdapResultCode::ServerDown, QStringLiteral("No connection"));
-        const std::optional<LdapResponse> response = m_connection->send(message);
+        // The wait ends with abandon(), whatever the session's time limit: a
+        // server that never answers cannot hold the dialog open.
+        const std::optional<LdapResponse> response = m_connection->send(message, &m_abandonRequested);
+        if (!response && m_abandonRequested.load())
+            return std::nullopt;
         if (!response)
             throw LdapException(LdapResultCode::LdapTimeout, QStringLiteral("No response from server"));
         if (response->resultCode == LdapResultCode::Success) {
@@ -158,7 +168,12 @@ LdifImporter::Ending LdifImporter::run()
             finish();
             return Ending::EndOfFile;
         }
-        if (record(apply(*message)))
+        std::optional<LdapOperationOutcome> outcome = apply(*message);
+        if (!outcome) {
+            m_abandonedDn = message->dn();
+            break;
+        }
+        if (record(std::move(*outcome)))
             return Ending::StoppedAtFailure;
     }
     finish();

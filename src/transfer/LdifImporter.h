@@ -80,12 +80,20 @@ public:
     // later run.
     void stop();
     bool isStopRequested() const { return m_stopRequested.load(); }
+    // Any thread: stop(), and a request still waiting for the server's
+    // answer is abandoned, so the run ends at once whatever the server does.
+    // Nothing is recorded for that record (the server may or may not have
+    // applied it; abandonedDn() names it).
+    void abandon();
 
     // Reports what is still pending, writes its lines to the log file and
     // closes the file (the completion of a run, or the dialog's closing).
     void finish();
     // True while a file is open: a run stopped at a failure can go on.
     bool isFileOpen() const { return bool(m_reader); }
+
+    // The record whose request abandon() gave up on; empty when none was.
+    const QString &abandonedDn() const { return m_abandonedDn; }
 
     int successCount() const { return m_successCount.load(); }
     int failureCount() const { return m_failureCount.load(); }
@@ -105,7 +113,8 @@ public:
 private:
     // Opens the file and its reader; an ending when the run cannot go on.
     std::optional<Ending> open();
-    LdapOperationOutcome apply(const LdapMessage &message) const;
+    // Nothing when stop() came while the request waited for its answer.
+    std::optional<LdapOperationOutcome> apply(const LdapMessage &message) const;
     LdapOperationOutcome failure(std::optional<SqlAffectedEntry> row, const LdapException &error) const;
     // Returns true when the outcome stops the run.
     bool record(LdapOperationOutcome outcome);
@@ -120,6 +129,7 @@ private:
     std::unique_ptr<LdifReader> m_reader;
 
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_abandonRequested{false};
     bool m_logOnly = false;
     bool m_skipAll = false;
     std::atomic<int> m_successCount{0};
@@ -127,4 +137,5 @@ private:
 
     QList<LdapOperationOutcome> m_pending;
     QString m_logText;
+    QString m_abandonedDn;
 };

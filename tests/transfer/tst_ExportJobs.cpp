@@ -1,17 +1,27 @@
 #include "session/JobProgressView.h"
 #include "transfer/CsvExportJob.h"
+#include "transfer/CsvExportWriter.h"
 #include "transfer/ExcelExportJob.h"
+#include "transfer/ExcelExportWriter.h"
 #include "transfer/LdifExportJob.h"
 #include "transfer/LdifReader.h"
 
 #include "ui/JobProgressWindow.h"
 #include "ldap/LdapConnection.h"
 #include "ui/Prompts.h"
+#include "ui/StatusErrorDialog.h"
+#include "schema/SchemaCache.h"
+#include "session/DirectorySession.h"
 #include "session/SessionLog.h"
 
 #include "TestServer.h"
+#include "TestSettings.h"
+#include "TestTree.h"
 
 #include <QDir>
+#include <QTimer>
+#include <QFileInfo>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -19,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +101,61 @@ std::map<int, std::map<QString, QString>> sheetRows(const QString &file)
     }
     return rows;
 }
+
+// A CSV or Excel writer whose finishing waits for the test, before the
+// real finishing or after it (the file then in place).
+template <class Writer>
+class HeldWriter : public Writer
+{
+public:
+    HeldWriter(const QString &fileName, bool afterCommit, std::atomic<bool> &held, std::shared_future<void> go)
+        : Writer(fileName), m_afterCommit(afterCommit), m_held(held), m_go(std::move(go))
+    {
+    }
+    bool finishOutput() override
+    {
+        if (!m_afterCommit)
+            hold();
+        const bool committed = Writer::finishOutput();
+        if (m_afterCommit)
+            hold();
+        return committed;
+    }
+
+private:
+    void hold()
+    {
+        m_held = true;
+        m_go.wait();
+    }
+    bool m_afterCommit;
+    std::atomic<bool> &m_held;
+    std::shared_future<void> m_go;
+};
+
+// The CSV or Excel export frame around a held writer.
+class HeldExportJob : public ExportJob
+{
+public:
+    static ExportJob *start(Kind kind, std::shared_ptr<LdapConnection> connection, const ConnectionDO &record,
+                            bool afterCommit, std::atomic<bool> &held, std::shared_future<void> go)
+    {
+        std::unique_ptr<ExportWriter> writer;
+        if (kind == Kind::Csv)
+            writer = std::make_unique<HeldWriter<CsvExportWriter>>(record.getExportFileName(), afterCommit, held, go);
+        else
+            writer = std::make_unique<HeldWriter<ExcelExportWriter>>(record.getExportFileName(), afterCommit, held, go);
+        const Format format{kind == Kind::Csv ? QStringLiteral("CSV Export") : QStringLiteral("Excel Export"),
+                            QStringLiteral("File Open Error"), 300, true, true, kind == Kind::Csv};
+        return launch(new HeldExportJob(format, record, std::move(writer)), std::move(connection));
+    }
+
+private:
+    HeldExportJob(const Format &format, const ConnectionDO &record, std::unique_ptr<ExportWriter> writer)
+        : ExportJob(format, record, nullptr, nullptr, std::move(writer))
+    {
+    }
+};
 
 } // namespace
 
@@ -484,6 +550,103 @@ private Q_SLOTS:
         }
     }
 
+    // Binary by the syntax the schema gives when the name has no editor of
+    // its own, and by the settings as they were when the export started.
+    void binaryColumnsFollowTheSchemaAndTheSettingsAtStart()
+    {
+        QTemporaryDir settingsDir;
+        std::unique_ptr<SettingsStore> settings = makeTestSettings(settingsDir.path());
+        QVERIFY(!settings->preferences().attributeEditors.contains(QStringLiteral("audio")));
+        ExportJob::setEditorSettings(settings.get());
+        const auto noSettings = qScopeGuard([] { ExportJob::setEditorSettings(nullptr); });
+        auto c = connection();
+        TestTree tree(*c, QStringLiteral("test-export-binary"));
+        for (const char *cn : {"b1", "b2"}) {
+            LdapEntry entry(QStringLiteral("cn=%1,").arg(QLatin1String(cn)) + tree.dn());
+            entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringList{"person", "organizationalPerson", "inetOrgPerson"}));
+            entry.attributes().insert(LdapAttribute(QStringLiteral("cn"), QLatin1String(cn)));
+            entry.attributes().insert(LdapAttribute(QStringLiteral("sn"), QStringLiteral("s")));
+            // Audio by its syntax; its bytes happen to read as text.
+            entry.attributes().insert(LdapAttribute(QStringLiteral("audio"), QByteArray("RIFF plain")));
+            c->add(entry);
+        }
+        auto sessionConnection = std::make_unique<LdapConnection>();
+        sessionConnection->connect(server().host, server().port, 5000);
+        sessionConnection->bind(3, server().rootDn, server().rootPassword.toUtf8());
+        DirectorySession session(std::make_shared<ConnectionDO>(), std::move(sessionConnection));
+        session.loadSchema();
+        QVERIFY(session.schemaCache()->schema());
+
+        // A change of the settings while the export runs does not reach it.
+        std::promise<void> changed;
+        std::shared_future<void> go = changed.get_future().share();
+        std::atomic<bool> held{false};
+        ExportJob::setEntryObserver([&](int n) {
+            if (n == 1) {
+                held = true;
+                go.wait();
+            }
+        });
+        auto releaseAnyway = qScopeGuard([&changed] { changed.set_value(); });
+        ConnectionDO r = record(tree.dn(), QStringLiteral("binary.csv"), 1);
+        ExportJob *job = CsvExportJob::start(connection(), r, nullptr, session.sessionLog());
+        QVERIFY(job);
+        QTRY_VERIFY_WITH_TIMEOUT(held.load(), 10000);
+        settings->preferences().attributeEditors.insert(
+            QStringLiteral("cn"), EditorDescription(QStringLiteral("cn"), QStringLiteral("cn"), QStringLiteral("File/Hex Dialog"), true));
+        releaseAnyway.dismiss();
+        changed.set_value();
+        QVERIFY(runToDone(job, 2));
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.at(0), QByteArray("objectclass,cn,sn,audio"));
+        QCOMPARE(lines.at(1), QByteArray("person|organizationalPerson|inetOrgPerson,b1,s,{Binary Data}"));
+        QCOMPARE(lines.at(2), QByteArray("person|organizationalPerson|inetOrgPerson,b2,s,{Binary Data}"));
+    }
+
+    void cancelWhileFinishing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("afterCommit");
+        QTest::newRow("CSV, before the file is in place") << int(Kind::Csv) << false;
+        QTest::newRow("CSV, after") << int(Kind::Csv) << true;
+        QTest::newRow("Excel, before the file is in place") << int(Kind::Excel) << false;
+        QTest::newRow("Excel, after") << int(Kind::Excel) << true;
+    }
+    // Cancel while the finished file is written: either no file, or the
+    // window says the file was made; never a cancelled window over a file.
+    void cancelWhileFinishing()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, afterCommit);
+        std::promise<void> release;
+        std::shared_future<void> go = release.get_future().share();
+        std::atomic<bool> held{false};
+        const QString name = QStringLiteral("finishing") + suffix(Kind(kind));
+        QFile::remove(m_dir.filePath(name));
+        ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
+        QPointer<ExportJob> job = HeldExportJob::start(Kind(kind), connection(), r, afterCommit, held, go);
+        QVERIFY(job);
+        QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
+        auto releaseAnyway = qScopeGuard([&release] { release.set_value(); });
+        QTRY_VERIFY_WITH_TIMEOUT(held.load(), 10000);
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+        releaseAnyway.dismiss();
+        release.set_value();
+        if (!afterCommit) {
+            QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+            QVERIFY(w.isNull());
+            const QStringList left = QDir(m_dir.path()).entryList({name + QLatin1Char('*'), QLatin1Char('.') + name + QLatin1Char('*')},
+                                                                  QDir::Files | QDir::Hidden);
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+        } else {
+            QVERIFY(runToDone(job, 300));
+            QVERIFY(QFile::exists(r.getExportFileName()));
+        }
+        QVERIFY(m_asked.isEmpty());
+    }
+
     void unwritableFileIsReportedOnce_data() { peopleSubtree_data(); }
     void unwritableFileIsReportedOnce()
     {
@@ -501,6 +664,46 @@ private Q_SLOTS:
         QCOMPARE(m_asked.first().title, QStringLiteral("Error Occured"));
         QVERIFY2(m_asked.first().message.contains(QLatin1String("no-such-folder")), qPrintable(m_asked.first().message));
         QVERIFY(!QDir(m_dir.filePath(QStringLiteral("no-such-folder"))).exists());
+    }
+
+    // The real error dialog, closed by a timer: a CSV export whose file
+    // name is a folder fails only when the finished file is written.
+    void csvFinishingFailureHasItsOwnTexts()
+    {
+        Prompts::setAnswerer({});
+        const QString folder = m_dir.filePath(QStringLiteral("a-folder.csv"));
+        QVERIFY(QDir().mkpath(folder));
+        QString title;
+        QString message;
+        auto *poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            auto *dialog = qobject_cast<StatusErrorDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll->stop();
+            title = dialog->windowTitle();
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                if (label->text().startsWith(QLatin1String("Error")))
+                    message = label->text();
+            QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
+        });
+        poll->start();
+        ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, QStringLiteral("a-folder.csv"), 1);
+        QPointer<ExportJob> job = CsvExportJob::start(connection(), r, nullptr, nullptr);
+        QVERIFY(job);
+        QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
+        QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 10000);
+        poll->deleteLater();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(title, QStringLiteral("CSV Export Error"));
+        QVERIFY2(message.startsWith(QStringLiteral("Error Occured while exporting records in CSV Format\n\nReason:\n "
+                                                   "Could not write the file \"") + folder + "\""),
+                 qPrintable(message));
+        QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+        QVERIFY(w.isNull());
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(!QFile::exists(CsvExportJob::firstPassFileName(folder)));
     }
 
     void countLimitOutOfRangeIsRefused_data()

@@ -20,12 +20,41 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
+
+// Clicks a button the moment it is enabled, before anything else runs.
+class ClickWhenEnabled : public QObject
+{
+public:
+    explicit ClickWhenEnabled(QPushButton *button) : QObject(button), m_button(button)
+    {
+        button->installEventFilter(this);
+    }
+    int clicks = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_button && event->type() == QEvent::EnabledChange && m_button->isEnabled()
+            && m_button->isVisible()) {
+            ++clicks;
+            m_button->click();
+        }
+        return false;
+    }
+
+private:
+    QPushButton *m_button;
+};
 
 // The LDIF import against the fixture: its dialog in table and log-only
 // mode, stopping at failures with Skip and Skip All Errors, Cancel midway,
@@ -285,6 +314,36 @@ private Q_SLOTS:
         dialog.done(LdifImportDialog::CloseId);
     }
 
+    // Skip All Errors pressed the moment a stopped run shows it, while the
+    // worker that stopped has yet to go: the run goes on to the end.
+    void skipPressedAsTheRunStopsGoesOn()
+    {
+        const QString p = m_tree->addOu(QStringLiteral("instant"), m_tree->dn());
+        const QByteArray P = p.toUtf8();
+        QByteArray text;
+        for (const char *cn : {"m1", "m2", "m3"})
+            text += QByteArray("dn: cn=") + cn + "," + P + "\nchangetype: modify\nreplace: sn\nsn: x\n-\n\n";
+        text += people(p, 2, true);
+        const QString file = writeFile(QStringLiteral("instant.ldif"), text);
+        auto log = newLog();
+        LdifImportDialog dialog(nullptr, &m_admin, log.get(), QStringLiteral("conn"), *m_settings);
+        dialog.show();
+        startImport(dialog, file);
+        waitIdle(dialog);
+        QCOMPARE(dialog.rows().size(), 1);
+        // Skip disables both buttons; the next stop enables them again.
+        auto *clicker = new ClickWhenEnabled(dialog.button(LdifImportDialog::SkipAllErrorsId));
+        press(dialog, LdifImportDialog::SkipId);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.startButton()->text(), QStringLiteral("Start Importing..."), 10000);
+        QCOMPARE(clicker->clicks, 1);
+        QVERIFY(dialog.startButton()->isEnabled());
+        QCOMPARE(dialog.rows().size(), 5);
+        QCOMPARE(dialog.message(), QStringLiteral("2 successfull - 3 error(s)"));
+        QCOMPARE(childCount(p), 2);
+        QVERIFY(!dialog.button(LdifImportDialog::SkipId)->isEnabled());
+        QCOMPARE(dialog.button(LdifImportDialog::CloseId)->text(), QStringLiteral("Close"));
+    }
+
     void cancelMidwayKeepsWhatWasDone()
     {
         const QString parent = m_tree->addOu(QStringLiteral("cancel"), m_tree->dn());
@@ -320,6 +379,72 @@ private Q_SLOTS:
         QVERIFY(logged.contains(QStringLiteral("Ldif Import of ") + file
                                 + QStringLiteral(" cancelled before the end of the file: %1 successfull - 0 error(s)")
                                       .arg(done)));
+    }
+
+    void stopEndsTheWaitForAServerThatNeverAnswers_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("close box") << true;
+    }
+    // The real dialog, modal as the program opens it, on a connection to a
+    // listener of the test's own that takes the request and never answers;
+    // the connection has no client time limit.
+    void stopEndsTheWaitForAServerThatNeverAnswers()
+    {
+        QFETCH(bool, closeBox);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QTcpSocket *peer = nullptr;
+        LdapConnection connection;
+        connection.connect(QStringLiteral("127.0.0.1"), silent.serverPort(), 5000);
+        QVERIFY(connection.constraints().timeLimitMs <= 0);
+        const QString dn = QStringLiteral("cn=unanswered,") + m_tree->dn();
+        const QString file = writeFile(QStringLiteral("unanswered.ldif"),
+                                       "dn: " + dn.toUtf8() + "\nobjectClass: person\ncn: unanswered\nsn: u\n\n");
+        auto log = newLog();
+        LdifImportDialog dialog(nullptr, &connection, log.get(), QStringLiteral("conn"), *m_settings);
+        dialog.fileCombo()->setEditText(file);
+
+        // Once the request has reached the listener, the dialog is closed;
+        // should it not close, the listener hangs up after a while, which
+        // ends the worker's wait the hard way.
+        bool hungUp = false;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            peer = silent.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, &dialog, [&] {
+                if (dialog.isRunning() && dialog.button(LdifImportDialog::CloseId)->text() == QLatin1String("Cancel"))
+                    QTimer::singleShot(100, &dialog, [&] {
+                        if (closeBox)
+                            dialog.close();
+                        else
+                            QTest::mouseClick(dialog.button(LdifImportDialog::CloseId), Qt::LeftButton);
+                    });
+            });
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            hungUp = true;
+            if (peer)
+                peer->abort();
+        });
+        QTimer::singleShot(0, &dialog, [&] {
+            watchdog.start(5000);
+            QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        dialog.exec();
+        watchdog.stop();
+        QVERIFY2(!hungUp, "the dialog waited for the server");
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!dialog.isRunning());
+        QCOMPARE(dialog.importer().successCount(), 0);
+        QCOMPARE(dialog.importer().failureCount(), 0);
+        QCOMPARE(dialog.rows().size(), 0);
+        QCOMPARE(dialog.importer().abandonedDn(), dn);
+        QVERIFY(fileText(*log).contains(QStringLiteral("the request for ") + dn + QStringLiteral(" was abandoned unanswered")));
     }
 
     void logOnlyModeCountsAndLogs()
