@@ -112,29 +112,42 @@ QVariant IntegerCellEditor::openDialogBox(QWidget *dialogParent)
 
 std::optional<QDateTime> GeneralizedTimeCellEditor::parseGeneralizedTime(const QString &text, bool *fraction)
 {
+    // Every form of the Generalized Time syntax: the hour is the least
+    // given, minutes and seconds may follow; a fraction (after a point or a
+    // comma) belongs to the last unit given; the zone is "Z" or an offset of
+    // hours and optional minutes.
     static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(?:\\.(\\d+))?(?:(Z)|([+-])(\\d{2})(\\d{2}))$"));
+        "^(\\d{4})(\\d{2})(\\d{2})(\\d{2})(?:(\\d{2})(\\d{2})?)?(?:[.,](\\d+))?(?:(Z)|([+-])(\\d{2})(\\d{2})?)$"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    // A decimal fraction of a second: ".5" is half a second.
-    const QString digits = m.captured(7);
-    const int milliseconds = digits.isEmpty() ? 0 : (digits + QStringLiteral("00")).left(3).toInt();
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), milliseconds);
-    if (!date.isValid() || !time.isValid())
+    const int hour = m.captured(4).toInt();
+    const bool hasMinute = m.capturedLength(5) > 0;
+    const bool hasSecond = m.capturedLength(6) > 0;
+    const int minute = hasMinute ? m.captured(5).toInt() : 0;
+    int second = hasSecond ? m.captured(6).toInt() : 0;
+    // A leap second is kept within its minute.
+    if (second == 60)
+        second = 59;
+    if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
+    // The fraction of the last unit given, in milliseconds.
+    const QString digits = m.captured(7);
+    const qint64 unit = hasSecond ? 1000 : hasMinute ? 60 * 1000 : 60 * 60 * 1000;
+    const qint64 fractionMs =
+        digits.isEmpty() ? 0 : qRound64(QStringLiteral("0.%1").arg(digits).toDouble() * double(unit));
     int offset = 0;
     if (m.captured(8).isEmpty()) {
         const int hours = m.captured(10).toInt();
-        const int minutes = m.captured(11).toInt();
+        const int minutes = m.capturedLength(11) > 0 ? m.captured(11).toInt() : 0;
         if (hours > 23 || minutes > 59)
             return std::nullopt;
         offset = (hours * 60 + minutes) * 60 * (m.captured(9) == QLatin1String("-") ? -1 : 1);
     }
     if (fraction)
         *fraction = !digits.isEmpty();
-    return QDateTime(date, time, QTimeZone(offset));
+    return QDateTime(date, QTime(hour, minute, second), QTimeZone(offset)).addMSecs(fractionMs);
 }
 
 QString GeneralizedTimeCellEditor::formatGeneralizedTime(const QDateTime &dateTime, bool fraction)
@@ -157,7 +170,9 @@ QVariant GeneralizedTimeCellEditor::openDialogBox(QWidget *dialogParent)
     // A value that parses with neither form is written back in the plain one.
     m_fraction = date && fraction;
     GeneralizedTimeEditorDialog dialog(dialogParent, date);
-    if (dialog.openDialog() == ::DialogCode::Ok)
+    // A value we cannot read opens at now; only a date the user picked
+    // replaces it.
+    if (dialog.openDialog() == ::DialogCode::Ok && (date || dialog.isChanged()))
         return formatGeneralizedTime(dialog.getValue(), m_fraction);
     return value();
 }

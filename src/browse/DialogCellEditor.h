@@ -82,17 +82,20 @@ protected:
 
 // "Generalized Time Editor": the time dialog at the cell's instant; OK
 // writes the chosen local time with its numeric offset, with three fraction
-// digits when the value had a fraction.
+// digits when the value had a fraction. A value that is no generalized time
+// opens the dialog at now and is kept unless the user changes the date or
+// time.
 class GeneralizedTimeCellEditor : public DialogCellEditor
 {
     Q_OBJECT
 public:
     using DialogCellEditor::DialogCellEditor;
 
-    // yyyyMMddHHmmss, an optional decimal fraction of a second after a
-    // point, then "Z" or a numeric offset (+hhmm, -hhmm). Fields out of
-    // range give no date rather than rolling over. fraction tells whether
-    // the text had a fraction.
+    // yyyyMMddHH, optional minutes and seconds (a leap second 60 counts as
+    // 59), an optional decimal fraction of the last unit after a point or a
+    // comma, then "Z" or a numeric offset (+hh, +hhmm, -hh, -hhmm). Fields
+    // out of range give no date rather than rolling over. fraction tells
+    // whether the text had a fraction.
     static std::optional<QDateTime> parseGeneralizedTime(const QString &text, bool *fraction = nullptr);
     // The instant in local time as yyyyMMddHHmmss[.SSS]+hhmm.
     static QString formatGeneralizedTime(const QDateTime &dateTime, bool fraction);

@@ -27,6 +27,7 @@
 #include "TestTree.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -443,7 +444,26 @@ private Q_SLOTS:
         QTest::newRow("hour 24") << "20080325243000Z" << false << QDateTime() << false;
         QTest::newRow("31 February") << "20080231143000Z" << false << QDateTime() << false;
         QTest::newRow("no zone") << "20080325143000" << false << QDateTime() << false;
-        QTest::newRow("short") << "200803251430Z" << false << QDateTime() << false;
+        QTest::newRow("minutes") << "200803251430Z" << true << QDateTime(QDate(2008, 3, 25), QTime(14, 30), utc) << false;
+        QTest::newRow("minutes, end of year") << "202612311200Z" << true
+                                              << QDateTime(QDate(2026, 12, 31), QTime(12, 0), utc) << false;
+        QTest::newRow("hour") << "2008032514Z" << true << QDateTime(QDate(2008, 3, 25), QTime(14, 0), utc) << false;
+        QTest::newRow("hour fraction") << "2008032514.25Z" << true
+                                       << QDateTime(QDate(2008, 3, 25), QTime(14, 15), utc) << true;
+        QTest::newRow("minute fraction") << "200803251430,5Z" << true
+                                         << QDateTime(QDate(2008, 3, 25), QTime(14, 30, 30), utc) << true;
+        QTest::newRow("comma fraction") << "20080325143000,25Z" << true
+                                        << QDateTime(QDate(2008, 3, 25), QTime(14, 30, 0, 250), utc) << true;
+        QTest::newRow("offset hours") << "20080325143000+01" << true
+                                      << QDateTime(QDate(2008, 3, 25), QTime(13, 30), utc) << false;
+        QTest::newRow("minutes and offset") << "200803251430-0130" << true
+                                            << QDateTime(QDate(2008, 3, 25), QTime(16, 0), utc) << false;
+        QTest::newRow("leap second") << "20161231235960Z" << true
+                                     << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59), utc) << false;
+        QTest::newRow("second 61") << "20161231235961Z" << false << QDateTime() << false;
+        QTest::newRow("odd minutes") << "2008032514301Z" << false << QDateTime() << false;
+        QTest::newRow("no hour") << "20080325Z" << false << QDateTime() << false;
+        QTest::newRow("empty fraction") << "20080325143000.Z" << false << QDateTime() << false;
         QTest::newRow("text") << "yesterday" << false << QDateTime() << false;
         QTest::newRow("empty") << "" << false << QDateTime() << false;
     }
@@ -488,6 +508,40 @@ private Q_SLOTS:
         const QString written = GeneralizedTimeCellEditor::formatGeneralizedTime(instant, false);
         QTRY_COMPARE(textsOf(dn, QStringLiteral("description")), QStringList{written});
         QTRY_COMPARE(logLines().size(), 2);
+    }
+
+    void unreadableTimeIsKeptUnlessChanged()
+    {
+        setEditor(QStringLiteral("description"), QStringLiteral("Generalized Time Editor"));
+        const QString dn = addEntry(QStringLiteral("time-unread"),
+                                    {LdapAttribute(QStringLiteral("description"), QStringLiteral("next Tuesday"))});
+        showEntry(dn);
+        // OK on the dialog that opened at now writes nothing over the value.
+        auto *cell = openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), "next Tuesday"));
+        QVERIFY(cell);
+        m_dialogAnswer = [&](QDialog *dialog) {
+            qobject_cast<GeneralizedTimeEditorDialog *>(dialog)->button(DialogCode::Ok)->click();
+            return int(DialogCode::Ok);
+        };
+        cell->button()->click();
+        QTest::qWait(200);
+        QVERIFY(logLines().isEmpty());
+        QCOMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"next Tuesday"});
+
+        // A date the user picks replaces it.
+        cell = openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), "next Tuesday"));
+        const QDate picked(2026, 12, 29);
+        m_dialogAnswer = [&](QDialog *dialog) {
+            auto *time = qobject_cast<GeneralizedTimeEditorDialog *>(dialog);
+            time->calendar()->setSelectedDate(picked);
+            time->button(DialogCode::Ok)->click();
+            return int(DialogCode::Ok);
+        };
+        cell->button()->click();
+        QTRY_COMPARE(logLines().size(), 2);
+        const QStringList stored = textsOf(dn, QStringLiteral("description"));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(GeneralizedTimeCellEditor::parseGeneralizedTime(stored.first())->toLocalTime().date(), picked);
     }
 
     void binaryCells()
