@@ -50,11 +50,15 @@ void EntryTableView::setRowFilter(RowFilter filter)
     case RowFilter::All:
         m_proxy.setRowFilter({});
         break;
+    // A new row the user has just added is shown whatever the filter: it is
+    // where the value is typed in.
     case RowFilter::Required:
-        m_proxy.setRowFilter([this](int row) { return m_model.row(row).required; });
+        m_proxy.setRowFilter([this](int row) { return m_model.row(row).required || m_model.row(row).newValue; });
         break;
     case RowFilter::WithValues:
-        m_proxy.setRowFilter([this](int row) { return !m_model.row(row).valueText.isEmpty(); });
+        m_proxy.setRowFilter([this](int row) {
+            return !m_model.row(row).valueText.isEmpty() || m_model.row(row).newValue;
+        });
         break;
     }
 }

@@ -705,6 +705,24 @@ private Q_SLOTS:
         QCOMPARE(textsOf(dn, QStringLiteral("description")), (QStringList{"one", "two"}));
     }
 
+    void newRowShowsWhenOnlyValuesAreShown()
+    {
+        const QString dn = addEntry(QStringLiteral("filtered"),
+                                    {LdapAttribute(QStringLiteral("description"), QStringLiteral("one"))});
+        showEntry(dn);
+        table()->setRowFilter(EntryTableView::RowFilter::WithValues);
+        const int count = table()->model()->rowCount();
+        selectCells({valueCell(QStringLiteral("description"), QStringLiteral("one"))});
+        QCOMPARE(table()->selectedRows().size(), 1);
+        menu()->action(QStringLiteral("Add New Value"))->trigger();
+        QCOMPARE(table()->model()->rowCount(), count + 1);
+        const QList<AttributeRow> added = table()->selectedRows();
+        table()->setRowFilter(EntryTableView::RowFilter::All);
+        QCOMPARE(added.size(), 1);
+        QVERIFY(added.first().newValue);
+        QCOMPARE(added.first().attributeName, QStringLiteral("description"));
+    }
+
     void editValueWith()
     {
         const QString dn = addEntry(QStringLiteral("editor-choice"),
