@@ -778,6 +778,24 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("description\tplain"));
     }
 
+    void passwordEditorValuesAreMasked()
+    {
+        // Any attribute the settings give the Password Editor is a secret.
+        setEditor(QStringLiteral("description"), QStringLiteral("Password Editor"));
+        const QString secret = QStringLiteral("{SSHA}c2VjcmV0IGhhc2g=");
+        const QString dn = addEntry(QStringLiteral("masked"), {LdapAttribute(QStringLiteral("description"), secret)});
+        showEntry(dn);
+        const QString shown = QStringLiteral("{SSHA}") + PasswordEditorDialog::maskedText();
+        const QModelIndex cell = valueCell(QStringLiteral("description"), shown);
+        QVERIFY(cell.isValid());
+        selectCells({cell});
+        menu()->action(QStringLiteral("Copy Value"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+        menu()->action(QStringLiteral("Copy Text"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("description\t") + shown);
+        QCOMPARE(table()->copyText(), QStringLiteral("description\t") + shown);
+    }
+
     void passwordCell()
     {
         const QString dn = addEntry(QStringLiteral("password"));
