@@ -65,14 +65,28 @@ void DialogCellEditor::openDialog()
     if (m_open)
         return;
     m_open = true;
-    // The dialog is our child: the table sees the focus stay inside the
-    // editor and keeps it open while the dialog runs.
-    const QVariant answer = openDialogBox(this);
+    // The dialog belongs to the table's window, not to this cell, which the
+    // table may let go of while the dialog runs (see event()).
+    const QVariant answer = openDialogBox(window());
     m_open = false;
+    if (m_discarded) {
+        deleteLater();
+        return;
+    }
     if (!answer.isValid())
         return;
     setValue(answer);
     Q_EMIT applied();
+}
+
+bool DialogCellEditor::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete && m_open) {
+        // What the dialog answers is for rows that are gone.
+        m_discarded = true;
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void DialogCellEditor::keyPressEvent(QKeyEvent *event)

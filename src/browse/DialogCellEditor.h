@@ -33,6 +33,7 @@ public:
 
     // Opens the dialog; its answer becomes the value and is applied.
     void openDialog();
+    bool isDialogOpen() const { return m_open; }
 
 Q_SIGNALS:
     void applied();
@@ -44,12 +45,17 @@ protected:
     // What the cell shows for a value.
     virtual QString labelText(const QVariant &value) const;
     void keyPressEvent(QKeyEvent *event) override;
+    // The table lets go of its editors with deleteLater(), also when its
+    // rows are read again while a dialog runs: the editor then outlives the
+    // dialog, throws its answer away and goes after it.
+    bool event(QEvent *event) override;
 
 private:
     QVariant m_value;
     QLabel *m_label;
     QToolButton *m_button;
     bool m_open = false;
+    bool m_discarded = false;
 };
 
 // "DN Editor": the DN Editor dialog with the cell's text, on the session of

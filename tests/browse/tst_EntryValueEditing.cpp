@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 #include <QToolButton>
 
 // Values edited in the session's Table View against the fixture: each edit
@@ -177,6 +178,39 @@ class TestEntryValueEditing : public QObject
         return checked;
     }
 
+    // Answers prompts and the value editors' dialogs as the test says.
+    void answerPrompts()
+    {
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_asked << request;
+            if (request.kind.endsWith(QLatin1String("EditorDialog"))) {
+                for (QWidget *w : QApplication::allWidgets())
+                    if (auto *dialog = qobject_cast<QDialog *>(w);
+                        dialog && dialog->metaObject()->className() == request.kind && m_dialogAnswer)
+                        return m_dialogAnswer(dialog);
+                return int(DialogCode::Cancel);
+            }
+            if (request.kind == QLatin1String("DeleteMoveConfirmDialog"))
+                return m_confirmAnswer;
+            return int(DialogCode::Ok);
+        });
+    }
+
+    // Runs act on the dialog once it is the application's modal window.
+    template <class T> static void whenModal(std::function<void(T *)> act)
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(dialog);
+            }
+        });
+        timer->start();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -197,19 +231,7 @@ private Q_SLOTS:
         m_folder.resize(1000, 600);
         m_folder.show();
 
-        Prompts::setAnswerer([this](const PromptRequest &request) {
-            m_asked << request;
-            if (request.kind.endsWith(QLatin1String("EditorDialog"))) {
-                for (QWidget *w : QApplication::allWidgets())
-                    if (auto *dialog = qobject_cast<QDialog *>(w);
-                        dialog && dialog->metaObject()->className() == request.kind && m_dialogAnswer)
-                        return m_dialogAnswer(dialog);
-                return int(DialogCode::Cancel);
-            }
-            if (request.kind == QLatin1String("DeleteMoveConfirmDialog"))
-                return m_confirmAnswer;
-            return int(DialogCode::Ok);
-        });
+        answerPrompts();
     }
 
     void cleanupTestCase()
@@ -223,6 +245,7 @@ private Q_SLOTS:
 
     void init()
     {
+        answerPrompts();
         m_asked.clear();
         m_logView.clear();
         m_dialogAnswer = {};
@@ -422,6 +445,51 @@ private Q_SLOTS:
         QTRY_VERIFY(valueCell(QStringLiteral("description"), QStringLiteral("7")).isValid());
         QCOMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"7"});
         QTRY_COMPARE(logLines().size(), 2);
+    }
+
+    void dialogOutlivesATableReset()
+    {
+        setEditor(QStringLiteral("description"), QStringLiteral("Integer Editor"));
+        const QString dn = addEntry(QStringLiteral("integer-real"), {LdapAttribute(QStringLiteral("description"), QStringLiteral("5"))});
+        showEntry(dn);
+        // The real dialog, run by its own event loop.
+        Prompts::setAnswerer({});
+        auto *cell = openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), "5"));
+        QVERIFY(cell);
+        whenModal<IntegerEditorDialog>([](IntegerEditorDialog *dialog) {
+            dialog->spinner()->setValue(6);
+            dialog->button(DialogCode::Ok)->click();
+        });
+        cell->button()->click();
+        QTRY_COMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"6"});
+        QTRY_VERIFY(valueCell(QStringLiteral("description"), "6").isValid());
+
+        // The entry is read again while the dialog is open (another change
+        // finishing): the dialog stays, and its answer is for rows that are
+        // gone.
+        cell = openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), "6"));
+        QVERIFY(cell);
+        QPointer<DialogCellEditor> editor(cell);
+        QPointer<IntegerEditorDialog> open;
+        bool stayed = false;
+        whenModal<IntegerEditorDialog>([&](IntegerEditorDialog *dialog) {
+            open = dialog;
+            showEntry(dn);
+            QTest::qWait(50);
+            stayed = open && open->isVisible();
+            if (open) {
+                open->spinner()->setValue(9);
+                open->button(DialogCode::Ok)->click();
+            }
+        });
+        cell->button()->click();
+        answerPrompts();
+        QVERIFY(stayed);
+        QTRY_VERIFY(!editor);
+        QTest::qWait(200);
+        QCOMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"6"});
+        QCOMPARE(logLines().size(), 2);
+        QVERIFY(valueCell(QStringLiteral("description"), "6").isValid());
     }
 
     void generalizedTimeText_data()
