@@ -11,10 +11,15 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QCoreApplication>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QToolButton>
+
+#include <limits>
 
 namespace {
 
@@ -52,6 +57,11 @@ DialogCellEditor::DialogCellEditor(QWidget *parent)
 void DialogCellEditor::setValue(const QVariant &value)
 {
     m_value = value;
+    showValue(value);
+}
+
+void DialogCellEditor::showValue(const QVariant &value)
+{
     m_label->setText(labelText(value));
 }
 
@@ -110,6 +120,43 @@ QVariant DnValueCellEditor::openDialogBox(QWidget *dialogParent)
     if (dialog.openDialog() == ::DialogCode::Ok)
         return dialog.getValue();
     return value();
+}
+
+IntegerCellEditor::IntegerCellEditor(QWidget *parent) : DialogCellEditor(parent), m_field(new QLineEdit(this))
+{
+    m_field->setFrame(false);
+    m_field->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), m_field));
+    label()->hide();
+    static_cast<QHBoxLayout *>(layout())->insertWidget(0, m_field, 1);
+    // Typing goes to the field; the table's keys and the loss of the focus
+    // still reach the cell (eventFilter).
+    setFocusProxy(m_field);
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { setValue(text); });
+}
+
+void IntegerCellEditor::showValue(const QVariant &value)
+{
+    const QString text = value.toString();
+    if (m_field->text() != text)
+        m_field->setText(text);
+}
+
+bool IntegerCellEditor::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == m_field) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            // Enter stores the typed number; the button opens the dialog.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Q_EMIT applied();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            QCoreApplication::sendEvent(this, event);
+        }
+    }
+    return DialogCellEditor::eventFilter(object, event);
 }
 
 QVariant IntegerCellEditor::openDialogBox(QWidget *dialogParent)

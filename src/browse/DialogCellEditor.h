@@ -12,6 +12,7 @@
 
 class DirectorySession;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 // A value cell that shows a label and a small "..." button; the button (or
@@ -44,6 +45,8 @@ protected:
     virtual QVariant openDialogBox(QWidget *dialogParent) = 0;
     // What the cell shows for a value.
     virtual QString labelText(const QVariant &value) const;
+    // Shows a new value; the label by default.
+    virtual void showValue(const QVariant &value);
     void keyPressEvent(QKeyEvent *event) override;
     // The table lets go of its editors with deleteLater(), also when its
     // rows are read again while a dialog runs: the editor then outlives the
@@ -74,16 +77,25 @@ private:
     BrowseContext m_context;
 };
 
-// "Integer Editor": the Integer Editor at the cell's number (0 when the text
-// is empty or no number); OK gives an int.
+// "Integer Editor": the number is typed into the cell (digits only, up to
+// the largest int), Enter stores it; the button opens the Integer Editor at
+// the cell's number (0 when the text is empty or no number), whose OK gives
+// an int.
 class IntegerCellEditor : public DialogCellEditor
 {
     Q_OBJECT
 public:
-    using DialogCellEditor::DialogCellEditor;
+    explicit IntegerCellEditor(QWidget *parent);
+
+    QLineEdit *field() const { return m_field; }
 
 protected:
     QVariant openDialogBox(QWidget *dialogParent) override;
+    void showValue(const QVariant &value) override;
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    QLineEdit *m_field;
 };
 
 // "Generalized Time Editor": the time dialog at the cell's instant; OK

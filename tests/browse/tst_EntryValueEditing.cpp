@@ -447,6 +447,38 @@ private Q_SLOTS:
         QTRY_COMPARE(logLines().size(), 2);
     }
 
+    void integerCellTakesTypedDigits()
+    {
+        setEditor(QStringLiteral("description"), QStringLiteral("Integer Editor"));
+        const QString dn = addEntry(QStringLiteral("integer-typed"),
+                                    {LdapAttribute(QStringLiteral("description"), QStringLiteral("12"))});
+        showEntry(dn);
+        auto *cell = qobject_cast<IntegerCellEditor *>(
+            openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), QStringLiteral("12"))));
+        QVERIFY(cell);
+        QCOMPARE(cell->field()->text(), QStringLiteral("12"));
+        QTRY_COMPARE(cell->window()->focusWidget(), static_cast<QWidget *>(cell->field()));
+        // Only digits go in; Enter stores the number.
+        QTest::keyClick(cell->field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(cell->field(), QStringLiteral("4x2-"));
+        QCOMPARE(cell->field()->text(), QStringLiteral("42"));
+        QTest::keyClick(cell->field(), Qt::Key_Return);
+        QTRY_COMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"42"});
+        QTRY_VERIFY(valueCell(QStringLiteral("description"), QStringLiteral("42")).isValid());
+        QVERIFY(m_asked.isEmpty());
+
+        // Escape keeps the stored number.
+        cell = qobject_cast<IntegerCellEditor *>(
+            openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), QStringLiteral("42"))));
+        QVERIFY(cell);
+        QTRY_COMPARE(cell->window()->focusWidget(), static_cast<QWidget *>(cell->field()));
+        QTest::keyClicks(cell->field(), QStringLiteral("7"));
+        QTest::keyClick(cell->field(), Qt::Key_Escape);
+        QTest::qWait(200);
+        QCOMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"42"});
+        QCOMPARE(logLines().size(), 2);
+    }
+
     void dialogOutlivesATableReset()
     {
         setEditor(QStringLiteral("description"), QStringLiteral("Integer Editor"));
