@@ -1,6 +1,7 @@
 #include "browse/AttributeRow.h"
 #include "browse/AttributeRowModel.h"
 #include "browse/AttributeTypeLookup.h"
+#include "browse/EntryTableView.h"
 #include "ui/SortableTableProxy.h"
 
 #include <QHeaderView>
@@ -184,6 +185,31 @@ private Q_SLOTS:
         AttributeRow marked = row(name, QStringLiteral("{SSHA}abc"));
         marked.secret = lookup.isPasswordAttribute(name);
         QCOMPARE(marked.shownValueText() == QStringLiteral("{SSHA}abc"), !secret);
+    }
+
+    void entryTableColumnsShowTheirTexts()
+    {
+        EntryTableView view;
+        view.resize(640, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setRows({row("telephoneNumber", "+1 555 0100", false, "Telephone Number"),
+                      row("modifyTimestamp", "20261231091945Z", false, "Generalized Time"),
+                      row("cn", "Alice", true, "Text")});
+        // Headers and Type texts fit their columns; the Value column keeps
+        // the rest.
+        QHeaderView *header = view.horizontalHeader();
+        for (int c = 0; c < view.model()->columnCount(); ++c)
+            QVERIFY2(view.columnWidth(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+        const int type = view.rowModel()->columnOf(AttributeRowModel::TypeColumn);
+        for (int r = 0; r < view.model()->rowCount(); ++r) {
+            const QString text = view.model()->index(r, type).data().toString();
+            QVERIFY2(view.columnWidth(type) > view.fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+        int total = 0;
+        for (int c = 0; c < view.model()->columnCount(); ++c)
+            total += view.columnWidth(c);
+        QVERIFY(total <= view.viewport()->width());
     }
 
     void modelColumns()
