@@ -1,5 +1,6 @@
 #include "browse/AttributeRow.h"
 
+#include "browse/AttributeTypeLookup.h"
 #include "schema/StringComparator.h"
 
 namespace {
@@ -43,7 +44,7 @@ int AttributeRow::compareTo(const AttributeRow &other) const
 
 bool AttributeRow::isPassword() const
 {
-    return StringComparator::equalsIgnoreCase(attributeName, u"userPassword");
+    return secret || AttributeTypeLookup::isPasswordName(attributeName);
 }
 
 QString AttributeRow::shownValueText() const

@@ -23,6 +23,9 @@ struct AttributeRow
     bool multiValued = false;
     // Added in the table and not stored yet.
     bool newValue = false;
+    // A secret: the reader sets it for every attribute whose values the
+    // settings edit with the Password Editor (AttributeTypeLookup).
+    bool secret = false;
 
     AttributeRow() = default;
     AttributeRow(const QString &name, const QString &value, bool isRequired, const QString &type,
@@ -47,6 +50,7 @@ struct AttributeRow
     int compareTo(const AttributeRow &other) const;
     bool operator<(const AttributeRow &other) const { return compareTo(other) < 0; }
 
+    // Marked secret, or a userPassword by name (with or without options).
     bool isPassword() const;
     // What a table shows and copies as the value: the text itself, except
     // that a password shows only its "{SCHEME}" and bullets.

@@ -3,6 +3,7 @@
 #include "connections/SettingsStore.h"
 #include "ldap/LdapAttribute.h"
 #include "schema/SchemaCache.h"
+#include "schema/StringComparator.h"
 
 QString AttributeTypeLookup::syntaxOf(const QString &attributeName) const
 {
@@ -46,4 +47,21 @@ QString AttributeTypeLookup::typeDescription(const QString &attributeName) const
     if (!description.isEmpty() && !description.toLower().contains(QLatin1String("string")))
         return description;
     return m_settings->getTypeDescription(syntax, unknownTypeName());
+}
+
+bool AttributeTypeLookup::isPasswordAttribute(const QString &attributeName) const
+{
+    if (isPasswordName(attributeName))
+        return true;
+    const QString passwordEditor = QStringLiteral("Password Editor");
+    if (valueEditorName(attributeName) == passwordEditor)
+        return true;
+    // The settings name attributes without options.
+    const QString baseName = LdapAttribute(attributeName).baseName();
+    return baseName != attributeName && valueEditorName(baseName) == passwordEditor;
+}
+
+bool AttributeTypeLookup::isPasswordName(const QString &attributeName)
+{
+    return StringComparator::equalsIgnoreCase(LdapAttribute(attributeName).baseName(), u"userPassword");
 }

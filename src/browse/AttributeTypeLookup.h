@@ -36,6 +36,14 @@ public:
     // names a string syntax, the description of "unknownType" ("Text").
     QString typeDescription(const QString &attributeName) const;
 
+    // Whether the attribute's values are secrets that tables, their copies
+    // and the SQL tab show masked: the settings give it (or its name without
+    // options) the Password Editor, or it is a userPassword by name.
+    bool isPasswordAttribute(const QString &attributeName) const;
+    // userPassword, in any case and with any options: masked even where no
+    // settings are known.
+    static bool isPasswordName(const QString &attributeName);
+
     static QString unknownTypeName() { return QStringLiteral("unknownType"); }
 
 private:

@@ -107,6 +107,11 @@ void AttributeValueEditingSupport::updateEditorGeometry(QWidget *editor, const Q
 
 bool AttributeValueEditingSupport::eventFilter(QObject *object, QEvent *event)
 {
+    // The focus goes to a cell's dialog while it runs: the edit goes on.
+    if (event->type() == QEvent::FocusOut) {
+        if (auto *dialogEditor = qobject_cast<DialogCellEditor *>(object); dialogEditor && dialogEditor->isDialogOpen())
+            return false;
+    }
     // Enter in a dialog cell opens its dialog, as a press of its button.
     if (event->type() == QEvent::KeyPress) {
         if (auto *dialogEditor = qobject_cast<DialogCellEditor *>(object)) {

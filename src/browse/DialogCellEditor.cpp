@@ -11,10 +11,15 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QCoreApplication>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QToolButton>
+
+#include <limits>
 
 namespace {
 
@@ -52,6 +57,11 @@ DialogCellEditor::DialogCellEditor(QWidget *parent)
 void DialogCellEditor::setValue(const QVariant &value)
 {
     m_value = value;
+    showValue(value);
+}
+
+void DialogCellEditor::showValue(const QVariant &value)
+{
     m_label->setText(labelText(value));
 }
 
@@ -65,14 +75,28 @@ void DialogCellEditor::openDialog()
     if (m_open)
         return;
     m_open = true;
-    // The dialog is our child: the table sees the focus stay inside the
-    // editor and keeps it open while the dialog runs.
-    const QVariant answer = openDialogBox(this);
+    // The dialog belongs to the table's window, not to this cell, which the
+    // table may let go of while the dialog runs (see event()).
+    const QVariant answer = openDialogBox(window());
     m_open = false;
+    if (m_discarded) {
+        deleteLater();
+        return;
+    }
     if (!answer.isValid())
         return;
     setValue(answer);
     Q_EMIT applied();
+}
+
+bool DialogCellEditor::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete && m_open) {
+        // What the dialog answers is for rows that are gone.
+        m_discarded = true;
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void DialogCellEditor::keyPressEvent(QKeyEvent *event)
@@ -98,6 +122,43 @@ QVariant DnValueCellEditor::openDialogBox(QWidget *dialogParent)
     return value();
 }
 
+IntegerCellEditor::IntegerCellEditor(QWidget *parent) : DialogCellEditor(parent), m_field(new QLineEdit(this))
+{
+    m_field->setFrame(false);
+    m_field->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), m_field));
+    label()->hide();
+    static_cast<QHBoxLayout *>(layout())->insertWidget(0, m_field, 1);
+    // Typing goes to the field; the table's keys and the loss of the focus
+    // still reach the cell (eventFilter).
+    setFocusProxy(m_field);
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { setValue(text); });
+}
+
+void IntegerCellEditor::showValue(const QVariant &value)
+{
+    const QString text = value.toString();
+    if (m_field->text() != text)
+        m_field->setText(text);
+}
+
+bool IntegerCellEditor::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == m_field) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            // Enter stores the typed number; the button opens the dialog.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Q_EMIT applied();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            QCoreApplication::sendEvent(this, event);
+        }
+    }
+    return DialogCellEditor::eventFilter(object, event);
+}
+
 QVariant IntegerCellEditor::openDialogBox(QWidget *dialogParent)
 {
     bool ok = false;
@@ -112,29 +173,42 @@ QVariant IntegerCellEditor::openDialogBox(QWidget *dialogParent)
 
 std::optional<QDateTime> GeneralizedTimeCellEditor::parseGeneralizedTime(const QString &text, bool *fraction)
 {
+    // Every form of the Generalized Time syntax: the hour is the least
+    // given, minutes and seconds may follow; a fraction (after a point or a
+    // comma) belongs to the last unit given; the zone is "Z" or an offset of
+    // hours and optional minutes.
     static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(\\d{2})(?:\\.(\\d+))?(?:(Z)|([+-])(\\d{2})(\\d{2}))$"));
+        "^(\\d{4})(\\d{2})(\\d{2})(\\d{2})(?:(\\d{2})(\\d{2})?)?(?:[.,](\\d+))?(?:(Z)|([+-])(\\d{2})(\\d{2})?)$"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    // A decimal fraction of a second: ".5" is half a second.
-    const QString digits = m.captured(7);
-    const int milliseconds = digits.isEmpty() ? 0 : (digits + QStringLiteral("00")).left(3).toInt();
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), milliseconds);
-    if (!date.isValid() || !time.isValid())
+    const int hour = m.captured(4).toInt();
+    const bool hasMinute = m.capturedLength(5) > 0;
+    const bool hasSecond = m.capturedLength(6) > 0;
+    const int minute = hasMinute ? m.captured(5).toInt() : 0;
+    int second = hasSecond ? m.captured(6).toInt() : 0;
+    // A leap second is kept within its minute.
+    if (second == 60)
+        second = 59;
+    if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
+    // The fraction of the last unit given, in milliseconds.
+    const QString digits = m.captured(7);
+    const qint64 unit = hasSecond ? 1000 : hasMinute ? 60 * 1000 : 60 * 60 * 1000;
+    const qint64 fractionMs =
+        digits.isEmpty() ? 0 : qRound64(QStringLiteral("0.%1").arg(digits).toDouble() * double(unit));
     int offset = 0;
     if (m.captured(8).isEmpty()) {
         const int hours = m.captured(10).toInt();
-        const int minutes = m.captured(11).toInt();
+        const int minutes = m.capturedLength(11) > 0 ? m.captured(11).toInt() : 0;
         if (hours > 23 || minutes > 59)
             return std::nullopt;
         offset = (hours * 60 + minutes) * 60 * (m.captured(9) == QLatin1String("-") ? -1 : 1);
     }
     if (fraction)
         *fraction = !digits.isEmpty();
-    return QDateTime(date, time, QTimeZone(offset));
+    return QDateTime(date, QTime(hour, minute, second), QTimeZone(offset)).addMSecs(fractionMs);
 }
 
 QString GeneralizedTimeCellEditor::formatGeneralizedTime(const QDateTime &dateTime, bool fraction)
@@ -157,7 +231,9 @@ QVariant GeneralizedTimeCellEditor::openDialogBox(QWidget *dialogParent)
     // A value that parses with neither form is written back in the plain one.
     m_fraction = date && fraction;
     GeneralizedTimeEditorDialog dialog(dialogParent, date);
-    if (dialog.openDialog() == ::DialogCode::Ok)
+    // A value we cannot read opens at now; only a date the user picked
+    // replaces it.
+    if (dialog.openDialog() == ::DialogCode::Ok && (date || dialog.isChanged()))
         return formatGeneralizedTime(dialog.getValue(), m_fraction);
     return value();
 }

@@ -12,6 +12,7 @@
 
 class DirectorySession;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 // A value cell that shows a label and a small "..." button; the button (or
@@ -33,6 +34,7 @@ public:
 
     // Opens the dialog; its answer becomes the value and is applied.
     void openDialog();
+    bool isDialogOpen() const { return m_open; }
 
 Q_SIGNALS:
     void applied();
@@ -43,13 +45,20 @@ protected:
     virtual QVariant openDialogBox(QWidget *dialogParent) = 0;
     // What the cell shows for a value.
     virtual QString labelText(const QVariant &value) const;
+    // Shows a new value; the label by default.
+    virtual void showValue(const QVariant &value);
     void keyPressEvent(QKeyEvent *event) override;
+    // The table lets go of its editors with deleteLater(), also when its
+    // rows are read again while a dialog runs: the editor then outlives the
+    // dialog, throws its answer away and goes after it.
+    bool event(QEvent *event) override;
 
 private:
     QVariant m_value;
     QLabel *m_label;
     QToolButton *m_button;
     bool m_open = false;
+    bool m_discarded = false;
 };
 
 // "DN Editor": the DN Editor dialog with the cell's text, on the session of
@@ -68,31 +77,43 @@ private:
     BrowseContext m_context;
 };
 
-// "Integer Editor": the Integer Editor at the cell's number (0 when the text
-// is empty or no number); OK gives an int.
+// "Integer Editor": the number is typed into the cell (digits only, up to
+// the largest int), Enter stores it; the button opens the Integer Editor at
+// the cell's number (0 when the text is empty or no number), whose OK gives
+// an int.
 class IntegerCellEditor : public DialogCellEditor
 {
     Q_OBJECT
 public:
-    using DialogCellEditor::DialogCellEditor;
+    explicit IntegerCellEditor(QWidget *parent);
+
+    QLineEdit *field() const { return m_field; }
 
 protected:
     QVariant openDialogBox(QWidget *dialogParent) override;
+    void showValue(const QVariant &value) override;
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    QLineEdit *m_field;
 };
 
 // "Generalized Time Editor": the time dialog at the cell's instant; OK
 // writes the chosen local time with its numeric offset, with three fraction
-// digits when the value had a fraction.
+// digits when the value had a fraction. A value that is no generalized time
+// opens the dialog at now and is kept unless the user changes the date or
+// time.
 class GeneralizedTimeCellEditor : public DialogCellEditor
 {
     Q_OBJECT
 public:
     using DialogCellEditor::DialogCellEditor;
 
-    // yyyyMMddHHmmss, an optional decimal fraction of a second after a
-    // point, then "Z" or a numeric offset (+hhmm, -hhmm). Fields out of
-    // range give no date rather than rolling over. fraction tells whether
-    // the text had a fraction.
+    // yyyyMMddHH, optional minutes and seconds (a leap second 60 counts as
+    // 59), an optional decimal fraction of the last unit after a point or a
+    // comma, then "Z" or a numeric offset (+hh, +hhmm, -hh, -hhmm). Fields
+    // out of range give no date rather than rolling over. fraction tells
+    // whether the text had a fraction.
     static std::optional<QDateTime> parseGeneralizedTime(const QString &text, bool *fraction = nullptr);
     // The instant in local time as yyyyMMddHHmmss[.SSS]+hhmm.
     static QString formatGeneralizedTime(const QDateTime &dateTime, bool fraction);

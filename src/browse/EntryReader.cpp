@@ -81,6 +81,7 @@ QList<AttributeRow> EntryReader::rowsOfEntry(const LdapEntry &entry, const Attri
         // "userCertificate;binary" is the class's "userCertificate".
         const QString typeName = attribute.baseName();
         const QString editor = lookup.valueEditorName(name);
+        const bool secret = lookup.isPasswordAttribute(name);
         const QString type = lookup.typeDescription(name);
         const bool required = containsIgnoreCase(requiredNames, typeName);
         const bool multiValued = attribute.size() > 1;
@@ -105,6 +106,7 @@ QList<AttributeRow> EntryReader::rowsOfEntry(const LdapEntry &entry, const Attri
                 text = QString::fromUtf8(value);
             }
             rows.append(AttributeRow(name, text, required, type, object, int(value.size()), multiValued));
+            rows.last().secret = secret;
             if (isObjectClass) {
                 for (const QString &n : classNames(text, "Required")) {
                     if (!allowed.contains(n)) {

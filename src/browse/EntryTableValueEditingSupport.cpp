@@ -21,7 +21,9 @@ int booleanIndex(const QString &text)
 
 AttributeRow storedRow(const AttributeRow &old, const QString &text, const std::optional<QByteArray> &object)
 {
-    return AttributeRow(old.attributeName, text, old.required, old.typeText, object, old.size);
+    AttributeRow row(old.attributeName, text, old.required, old.typeText, object, old.size);
+    row.secret = old.secret;
+    return row;
 }
 
 } // namespace

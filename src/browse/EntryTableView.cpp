@@ -41,6 +41,8 @@ EntryTableView::EntryTableView(QWidget *parent) : QTableView(parent)
 void EntryTableView::setRows(const QList<AttributeRow> &rows)
 {
     m_model.setRows(rows);
+    // The Type and Size texts of the new rows may need more room.
+    fitColumns();
 }
 
 void EntryTableView::setRowFilter(RowFilter filter)
@@ -50,11 +52,15 @@ void EntryTableView::setRowFilter(RowFilter filter)
     case RowFilter::All:
         m_proxy.setRowFilter({});
         break;
+    // A new row the user has just added is shown whatever the filter: it is
+    // where the value is typed in.
     case RowFilter::Required:
-        m_proxy.setRowFilter([this](int row) { return m_model.row(row).required; });
+        m_proxy.setRowFilter([this](int row) { return m_model.row(row).required || m_model.row(row).newValue; });
         break;
     case RowFilter::WithValues:
-        m_proxy.setRowFilter([this](int row) { return !m_model.row(row).valueText.isEmpty(); });
+        m_proxy.setRowFilter([this](int row) {
+            return !m_model.row(row).valueText.isEmpty() || m_model.row(row).newValue;
+        });
         break;
     }
 }
@@ -185,11 +191,17 @@ void EntryTableView::resizeEvent(QResizeEvent *event)
 
 void EntryTableView::fitColumns()
 {
-    // Name a quarter, the optional columns their shares, Value the rest.
+    // Name a quarter, the optional columns their shares but at least what
+    // their header and their texts need, Value the rest.
     const int width = viewport()->width();
     auto share = [&](AttributeRowModel::Column kind, int percent) {
         const int column = m_model.columnOf(kind);
-        const int w = isColumnHidden(column) ? 0 : width * percent / 100;
+        int w = 0;
+        if (!isColumnHidden(column)) {
+            w = width * percent / 100;
+            if (kind != AttributeRowModel::NameColumn)
+                w = std::max({w, horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column)});
+        }
         if (w > 0)
             setColumnWidth(column, w);
         return w;

@@ -11,7 +11,8 @@ class SettingsStore;
 // The Table View's table: an entry's attribute rows in five columns
 // ("Attribute Name", "Value", "Size", "Type", "Required"), sorted by a click
 // on any header (ascending, descending, as read), filtered to all rows, the
-// required ones or those with values, with the optional columns and the grid
+// required ones or those with values (new rows not stored yet always shown),
+// with the optional columns and the grid
 // lines as the settings say. Names take the font and colour of their
 // category. Ctrl+C copies the first selected row as name, tab, value (a
 // password masked as it is shown).

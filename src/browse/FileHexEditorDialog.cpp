@@ -26,7 +26,7 @@ FileHexEditorDialog::FileHexEditorDialog(QWidget *parent, const std::optional<QB
         QStringLiteral("Please use this editor to upload/download the file data. Ldap stores the file data in bytes, "
                        "this editor converts the file data into bytes for upload and bytes to files for download."),
         469);
-    intro->setMinimumHeight(29);
+    intro->setMinimumHeight(std::max(29, intro->minimumHeight()));
     layout->addWidget(intro);
 
     m_dump = new QPlainTextEdit(this);

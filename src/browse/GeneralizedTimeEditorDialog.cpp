@@ -27,8 +27,14 @@ GeneralizedTimeEditorDialog::GeneralizedTimeEditorDialog(QWidget *parent, const 
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     m_time->setTime(QTime(local.time().hour(), local.time().minute(), local.time().second()));
     layout->addWidget(m_time);
-    connect(m_time, &QTimeEdit::timeChanged, this, [this] { m_milliseconds = 0; });
-    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { m_milliseconds = 0; });
+    connect(m_time, &QTimeEdit::timeChanged, this, [this] {
+        m_milliseconds = 0;
+        m_changed = true;
+    });
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] {
+        m_milliseconds = 0;
+        m_changed = true;
+    });
 
     addCodeButton(QStringLiteral("OK"), ::DialogCode::Ok, true);
     addCodeButton(QStringLiteral("Cancel"), ::DialogCode::Cancel);

@@ -19,6 +19,8 @@ public:
     GeneralizedTimeEditorDialog(QWidget *parent, const std::optional<QDateTime> &date);
 
     QDateTime getValue() const;
+    // Whether the user changed the date or the time since it opened.
+    bool isChanged() const { return m_changed; }
     QCalendarWidget *calendar() const { return m_calendar; }
     QTimeEdit *timeEdit() const { return m_time; }
 
@@ -26,4 +28,5 @@ private:
     QCalendarWidget *m_calendar;
     QTimeEdit *m_time;
     int m_milliseconds = 0;
+    bool m_changed = false;
 };

@@ -116,6 +116,11 @@ OpenConnectionDialog::OpenConnectionDialog(QWidget *parent, SettingsStore &store
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->viewport()->installEventFilter(this);
+    // Wide enough for the three headers in the system's font.
+    int headers = 2 * m_table->frameWidth();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        headers += m_table->horizontalHeader()->sectionSizeHint(c);
+    m_table->setMinimumWidth(headers);
     leftGrid->addWidget(m_table, 1, 0);
 
     auto *buttonColumn = new QVBoxLayout;
@@ -443,8 +448,13 @@ bool OpenConnectionDialog::eventFilter(QObject *watched, QEvent *event)
 
 void OpenConnectionDialog::fitColumns()
 {
+    // The port takes what its header and numbers need, the name at least its
+    // header; the host name the rest (long values are elided, headers not).
     const int w = m_table->viewport()->width();
-    m_table->setColumnWidth(0, 4 * w / 10);
-    m_table->setColumnWidth(1, 4 * w / 10);
-    m_table->setColumnWidth(2, w - m_table->columnWidth(0) - m_table->columnWidth(1));
+    const QHeaderView *header = m_table->horizontalHeader();
+    const int port = std::max(header->sectionSizeHint(2), static_cast<const QAbstractItemView *>(m_table)->sizeHintForColumn(2));
+    const int name = std::max(header->sectionSizeHint(0), (w - port) / 2);
+    m_table->setColumnWidth(0, name);
+    m_table->setColumnWidth(2, port);
+    m_table->setColumnWidth(1, std::max(header->sectionSizeHint(1), w - name - port));
 }

@@ -254,7 +254,8 @@ QWidget *MorrickMainApp::createStatusLine(QWidget *parent)
 
     auto *text = new QLineEdit(holder);
     text->setReadOnly(true);
-    text->setFixedHeight(20);
+    // 20 pixels, or what the system's font needs to show the text whole.
+    text->setFixedHeight(std::max(20, text->sizeHint().height()));
     text->setObjectName(QStringLiteral("statusText"));
     statusText = text;
     row->addWidget(text, 29);

@@ -195,6 +195,9 @@ void LdifImportDialog::buildResults()
     m_proxy->attachHeader(m_table->horizontalHeader());
     // The viewport narrows when the vertical scroll bar comes.
     m_table->viewport()->installEventFilter(this);
+    // The first rows tell how wide the Action texts are.
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { fitColumns(); });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { fitColumns(); });
 
     m_messages = new QPlainTextEdit(m_results);
     m_messages->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -223,10 +226,17 @@ void LdifImportDialog::fitColumns()
     if (!m_table)
         return;
     // The viewport leaves out the vertical scroll bar once the rows overflow.
+    // Status and Action take their shares, but at least what their headers
+    // and texts need.
     const int width = m_table->viewport()->width();
-    const int status = width * 8 / 100;
+    const QHeaderView *header = m_table->horizontalHeader();
+    const auto *view = static_cast<const QAbstractItemView *>(m_table);
+    auto atLeastItsTexts = [&](int column, int share) {
+        return std::max({share, header->sectionSizeHint(column), view->sizeHintForColumn(column)});
+    };
+    const int status = atLeastItsTexts(0, width * 8 / 100);
     const int dn = width * 55 / 100;
-    const int action = width * 12 / 100;
+    const int action = atLeastItsTexts(2, width * 12 / 100);
     m_table->setColumnWidth(0, status);
     m_table->setColumnWidth(1, dn);
     m_table->setColumnWidth(2, action);

@@ -66,8 +66,12 @@ QLabel *CodeDialog::wrappedLabel(const QString &text, int widthHint)
     auto *label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    if (widthHint > 0)
+    if (widthHint > 0) {
         label->setFixedWidth(widthHint);
+        // A wrapped label's lines count in the dialog's smallest size only as
+        // its minimum height: without it the widgets below are drawn over it.
+        label->setMinimumHeight(label->heightForWidth(widthHint));
+    }
     return label;
 }
 

@@ -1,12 +1,17 @@
 #include "browse/AttributeRow.h"
 #include "browse/AttributeRowModel.h"
+#include "browse/AttributeTypeLookup.h"
+#include "browse/EntryTableView.h"
 #include "ui/SortableTableProxy.h"
 
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 
 #include <algorithm>
+
+#include "TestSettings.h"
 
 namespace {
 
@@ -139,6 +144,7 @@ private Q_SLOTS:
         QTest::newRow("plain") << "userpassword" << "secret" << bullets;
         QTest::newRow("no brace end") << "userPassword" << "{secret" << bullets;
         QTest::newRow("empty") << "userPassword" << "" << "";
+        QTest::newRow("with an option") << "userPassword;lang-en" << "{MD5}abc" << "{MD5}" + bullets;
         QTest::newRow("other attribute") << "cn" << "{SSHA}abc" << "{SSHA}abc";
     }
     void passwordIsMasked()
@@ -151,6 +157,59 @@ private Q_SLOTS:
         QCOMPARE(model.index(0, model.columnOf(AttributeRowModel::ValueColumn)).data().toString(), shown);
         // What the code compares stays the real value.
         QCOMPARE(model.row(0).valueText, value);
+    }
+
+    void passwordEditorAttributesAreSecrets_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("userPassword") << "userPassword" << true;
+        QTest::newRow("userPassword with an option") << "USERPASSWORD;x-old" << true;
+        QTest::newRow("given the Password Editor") << "description" << true;
+        QTest::newRow("that one with an option") << "description;lang-de" << true;
+        QTest::newRow("text attribute") << "cn" << false;
+        QTest::newRow("image attribute") << "jpegPhoto" << false;
+    }
+    void passwordEditorAttributesAreSecrets()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, secret);
+        QTemporaryDir home;
+        const std::unique_ptr<SettingsStore> settings = makeTestSettings(home.path());
+        settings->preferences().attributeEditors.insert(
+            QStringLiteral("description"), EditorDescription(QStringLiteral("description"), QStringLiteral("description"),
+                                                             QStringLiteral("Password Editor"), true));
+        const AttributeTypeLookup lookup(nullptr, settings.get());
+        QCOMPARE(lookup.isPasswordAttribute(name), secret);
+        // A row marked by the reader is shown masked whatever its name.
+        AttributeRow marked = row(name, QStringLiteral("{SSHA}abc"));
+        marked.secret = lookup.isPasswordAttribute(name);
+        QCOMPARE(marked.shownValueText() == QStringLiteral("{SSHA}abc"), !secret);
+    }
+
+    void entryTableColumnsShowTheirTexts()
+    {
+        EntryTableView view;
+        view.resize(640, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setRows({row("telephoneNumber", "+1 555 0100", false, "Telephone Number"),
+                      row("modifyTimestamp", "20261231091945Z", false, "Generalized Time"),
+                      row("cn", "Alice", true, "Text")});
+        // Headers and Type texts fit their columns; the Value column keeps
+        // the rest.
+        QHeaderView *header = view.horizontalHeader();
+        for (int c = 0; c < view.model()->columnCount(); ++c)
+            QVERIFY2(view.columnWidth(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+        const int type = view.rowModel()->columnOf(AttributeRowModel::TypeColumn);
+        for (int r = 0; r < view.model()->rowCount(); ++r) {
+            const QString text = view.model()->index(r, type).data().toString();
+            QVERIFY2(view.columnWidth(type) > view.fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+        int total = 0;
+        for (int c = 0; c < view.model()->columnCount(); ++c)
+            total += view.columnWidth(c);
+        QVERIFY(total <= view.viewport()->width());
     }
 
     void modelColumns()

@@ -7,6 +7,7 @@
 #include "TestServer.h"
 #include "TestSettings.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -303,8 +304,15 @@ private Q_SLOTS:
         EntryEditDialogBase &base = dialog;
         base.closeDialog();
         QCOMPARE(dialog.closes, 1);
+        // The base's hook leaves a dialog as it is: still open, no result.
         EntryEditDialogBase plain;
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
         plain.closeDialog();
+        QTest::qWait(20);
+        QVERIFY(plain.isVisible());
+        QCOMPARE(plain.result(), int(QDialog::Rejected));
+        QVERIFY(QApplication::topLevelWidgets().contains(&plain));
     }
 };
 

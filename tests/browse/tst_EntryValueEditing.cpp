@@ -27,6 +27,7 @@
 #include "TestTree.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -41,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 #include <QToolButton>
 
 // Values edited in the session's Table View against the fixture: each edit
@@ -176,6 +178,39 @@ class TestEntryValueEditing : public QObject
         return checked;
     }
 
+    // Answers prompts and the value editors' dialogs as the test says.
+    void answerPrompts()
+    {
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_asked << request;
+            if (request.kind.endsWith(QLatin1String("EditorDialog"))) {
+                for (QWidget *w : QApplication::allWidgets())
+                    if (auto *dialog = qobject_cast<QDialog *>(w);
+                        dialog && dialog->metaObject()->className() == request.kind && m_dialogAnswer)
+                        return m_dialogAnswer(dialog);
+                return int(DialogCode::Cancel);
+            }
+            if (request.kind == QLatin1String("DeleteMoveConfirmDialog"))
+                return m_confirmAnswer;
+            return int(DialogCode::Ok);
+        });
+    }
+
+    // Runs act on the dialog once it is the application's modal window.
+    template <class T> static void whenModal(std::function<void(T *)> act)
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(dialog);
+            }
+        });
+        timer->start();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -196,19 +231,7 @@ private Q_SLOTS:
         m_folder.resize(1000, 600);
         m_folder.show();
 
-        Prompts::setAnswerer([this](const PromptRequest &request) {
-            m_asked << request;
-            if (request.kind.endsWith(QLatin1String("EditorDialog"))) {
-                for (QWidget *w : QApplication::allWidgets())
-                    if (auto *dialog = qobject_cast<QDialog *>(w);
-                        dialog && dialog->metaObject()->className() == request.kind && m_dialogAnswer)
-                        return m_dialogAnswer(dialog);
-                return int(DialogCode::Cancel);
-            }
-            if (request.kind == QLatin1String("DeleteMoveConfirmDialog"))
-                return m_confirmAnswer;
-            return int(DialogCode::Ok);
-        });
+        answerPrompts();
     }
 
     void cleanupTestCase()
@@ -222,6 +245,7 @@ private Q_SLOTS:
 
     void init()
     {
+        answerPrompts();
         m_asked.clear();
         m_logView.clear();
         m_dialogAnswer = {};
@@ -423,6 +447,83 @@ private Q_SLOTS:
         QTRY_COMPARE(logLines().size(), 2);
     }
 
+    void integerCellTakesTypedDigits()
+    {
+        setEditor(QStringLiteral("description"), QStringLiteral("Integer Editor"));
+        const QString dn = addEntry(QStringLiteral("integer-typed"),
+                                    {LdapAttribute(QStringLiteral("description"), QStringLiteral("12"))});
+        showEntry(dn);
+        auto *cell = qobject_cast<IntegerCellEditor *>(
+            openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), QStringLiteral("12"))));
+        QVERIFY(cell);
+        QCOMPARE(cell->field()->text(), QStringLiteral("12"));
+        QTRY_COMPARE(cell->window()->focusWidget(), static_cast<QWidget *>(cell->field()));
+        // Only digits go in; Enter stores the number.
+        QTest::keyClick(cell->field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(cell->field(), QStringLiteral("4x2-"));
+        QCOMPARE(cell->field()->text(), QStringLiteral("42"));
+        QTest::keyClick(cell->field(), Qt::Key_Return);
+        QTRY_COMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"42"});
+        QTRY_VERIFY(valueCell(QStringLiteral("description"), QStringLiteral("42")).isValid());
+        QVERIFY(m_asked.isEmpty());
+
+        // Escape keeps the stored number.
+        cell = qobject_cast<IntegerCellEditor *>(
+            openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), QStringLiteral("42"))));
+        QVERIFY(cell);
+        QTRY_COMPARE(cell->window()->focusWidget(), static_cast<QWidget *>(cell->field()));
+        QTest::keyClicks(cell->field(), QStringLiteral("7"));
+        QTest::keyClick(cell->field(), Qt::Key_Escape);
+        QTest::qWait(200);
+        QCOMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"42"});
+        QCOMPARE(logLines().size(), 2);
+    }
+
+    void dialogOutlivesATableReset()
+    {
+        setEditor(QStringLiteral("description"), QStringLiteral("Integer Editor"));
+        const QString dn = addEntry(QStringLiteral("integer-real"), {LdapAttribute(QStringLiteral("description"), QStringLiteral("5"))});
+        showEntry(dn);
+        // The real dialog, run by its own event loop.
+        Prompts::setAnswerer({});
+        auto *cell = openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), "5"));
+        QVERIFY(cell);
+        whenModal<IntegerEditorDialog>([](IntegerEditorDialog *dialog) {
+            dialog->spinner()->setValue(6);
+            dialog->button(DialogCode::Ok)->click();
+        });
+        cell->button()->click();
+        QTRY_COMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"6"});
+        QTRY_VERIFY(valueCell(QStringLiteral("description"), "6").isValid());
+
+        // The entry is read again while the dialog is open (another change
+        // finishing): the dialog stays, and its answer is for rows that are
+        // gone.
+        cell = openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), "6"));
+        QVERIFY(cell);
+        QPointer<DialogCellEditor> editor(cell);
+        QPointer<IntegerEditorDialog> open;
+        bool stayed = false;
+        whenModal<IntegerEditorDialog>([&](IntegerEditorDialog *dialog) {
+            open = dialog;
+            showEntry(dn);
+            QTest::qWait(50);
+            stayed = open && open->isVisible();
+            if (open) {
+                open->spinner()->setValue(9);
+                open->button(DialogCode::Ok)->click();
+            }
+        });
+        cell->button()->click();
+        answerPrompts();
+        QVERIFY(stayed);
+        QTRY_VERIFY(!editor);
+        QTest::qWait(200);
+        QCOMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"6"});
+        QCOMPARE(logLines().size(), 2);
+        QVERIFY(valueCell(QStringLiteral("description"), "6").isValid());
+    }
+
     void generalizedTimeText_data()
     {
         QTest::addColumn<QString>("text");
@@ -443,7 +544,26 @@ private Q_SLOTS:
         QTest::newRow("hour 24") << "20080325243000Z" << false << QDateTime() << false;
         QTest::newRow("31 February") << "20080231143000Z" << false << QDateTime() << false;
         QTest::newRow("no zone") << "20080325143000" << false << QDateTime() << false;
-        QTest::newRow("short") << "200803251430Z" << false << QDateTime() << false;
+        QTest::newRow("minutes") << "200803251430Z" << true << QDateTime(QDate(2008, 3, 25), QTime(14, 30), utc) << false;
+        QTest::newRow("minutes, end of year") << "202612311200Z" << true
+                                              << QDateTime(QDate(2026, 12, 31), QTime(12, 0), utc) << false;
+        QTest::newRow("hour") << "2008032514Z" << true << QDateTime(QDate(2008, 3, 25), QTime(14, 0), utc) << false;
+        QTest::newRow("hour fraction") << "2008032514.25Z" << true
+                                       << QDateTime(QDate(2008, 3, 25), QTime(14, 15), utc) << true;
+        QTest::newRow("minute fraction") << "200803251430,5Z" << true
+                                         << QDateTime(QDate(2008, 3, 25), QTime(14, 30, 30), utc) << true;
+        QTest::newRow("comma fraction") << "20080325143000,25Z" << true
+                                        << QDateTime(QDate(2008, 3, 25), QTime(14, 30, 0, 250), utc) << true;
+        QTest::newRow("offset hours") << "20080325143000+01" << true
+                                      << QDateTime(QDate(2008, 3, 25), QTime(13, 30), utc) << false;
+        QTest::newRow("minutes and offset") << "200803251430-0130" << true
+                                            << QDateTime(QDate(2008, 3, 25), QTime(16, 0), utc) << false;
+        QTest::newRow("leap second") << "20161231235960Z" << true
+                                     << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59), utc) << false;
+        QTest::newRow("second 61") << "20161231235961Z" << false << QDateTime() << false;
+        QTest::newRow("odd minutes") << "2008032514301Z" << false << QDateTime() << false;
+        QTest::newRow("no hour") << "20080325Z" << false << QDateTime() << false;
+        QTest::newRow("empty fraction") << "20080325143000.Z" << false << QDateTime() << false;
         QTest::newRow("text") << "yesterday" << false << QDateTime() << false;
         QTest::newRow("empty") << "" << false << QDateTime() << false;
     }
@@ -488,6 +608,40 @@ private Q_SLOTS:
         const QString written = GeneralizedTimeCellEditor::formatGeneralizedTime(instant, false);
         QTRY_COMPARE(textsOf(dn, QStringLiteral("description")), QStringList{written});
         QTRY_COMPARE(logLines().size(), 2);
+    }
+
+    void unreadableTimeIsKeptUnlessChanged()
+    {
+        setEditor(QStringLiteral("description"), QStringLiteral("Generalized Time Editor"));
+        const QString dn = addEntry(QStringLiteral("time-unread"),
+                                    {LdapAttribute(QStringLiteral("description"), QStringLiteral("next Tuesday"))});
+        showEntry(dn);
+        // OK on the dialog that opened at now writes nothing over the value.
+        auto *cell = openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), "next Tuesday"));
+        QVERIFY(cell);
+        m_dialogAnswer = [&](QDialog *dialog) {
+            qobject_cast<GeneralizedTimeEditorDialog *>(dialog)->button(DialogCode::Ok)->click();
+            return int(DialogCode::Ok);
+        };
+        cell->button()->click();
+        QTest::qWait(200);
+        QVERIFY(logLines().isEmpty());
+        QCOMPARE(textsOf(dn, QStringLiteral("description")), QStringList{"next Tuesday"});
+
+        // A date the user picks replaces it.
+        cell = openEditor<DialogCellEditor>(valueCell(QStringLiteral("description"), "next Tuesday"));
+        const QDate picked(2026, 12, 29);
+        m_dialogAnswer = [&](QDialog *dialog) {
+            auto *time = qobject_cast<GeneralizedTimeEditorDialog *>(dialog);
+            time->calendar()->setSelectedDate(picked);
+            time->button(DialogCode::Ok)->click();
+            return int(DialogCode::Ok);
+        };
+        cell->button()->click();
+        QTRY_COMPARE(logLines().size(), 2);
+        const QStringList stored = textsOf(dn, QStringLiteral("description"));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(GeneralizedTimeCellEditor::parseGeneralizedTime(stored.first())->toLocalTime().date(), picked);
     }
 
     void binaryCells()
@@ -651,6 +805,24 @@ private Q_SLOTS:
         QCOMPARE(textsOf(dn, QStringLiteral("description")), (QStringList{"one", "two"}));
     }
 
+    void newRowShowsWhenOnlyValuesAreShown()
+    {
+        const QString dn = addEntry(QStringLiteral("filtered"),
+                                    {LdapAttribute(QStringLiteral("description"), QStringLiteral("one"))});
+        showEntry(dn);
+        table()->setRowFilter(EntryTableView::RowFilter::WithValues);
+        const int count = table()->model()->rowCount();
+        selectCells({valueCell(QStringLiteral("description"), QStringLiteral("one"))});
+        QCOMPARE(table()->selectedRows().size(), 1);
+        menu()->action(QStringLiteral("Add New Value"))->trigger();
+        QCOMPARE(table()->model()->rowCount(), count + 1);
+        const QList<AttributeRow> added = table()->selectedRows();
+        table()->setRowFilter(EntryTableView::RowFilter::All);
+        QCOMPARE(added.size(), 1);
+        QVERIFY(added.first().newValue);
+        QCOMPARE(added.first().attributeName, QStringLiteral("description"));
+    }
+
     void editValueWith()
     {
         const QString dn = addEntry(QStringLiteral("editor-choice"),
@@ -704,6 +876,24 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("plain"));
         menu()->action(QStringLiteral("Copy Text"))->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("description\tplain"));
+    }
+
+    void passwordEditorValuesAreMasked()
+    {
+        // Any attribute the settings give the Password Editor is a secret.
+        setEditor(QStringLiteral("description"), QStringLiteral("Password Editor"));
+        const QString secret = QStringLiteral("{SSHA}c2VjcmV0IGhhc2g=");
+        const QString dn = addEntry(QStringLiteral("masked"), {LdapAttribute(QStringLiteral("description"), secret)});
+        showEntry(dn);
+        const QString shown = QStringLiteral("{SSHA}") + PasswordEditorDialog::maskedText();
+        const QModelIndex cell = valueCell(QStringLiteral("description"), shown);
+        QVERIFY(cell.isValid());
+        selectCells({cell});
+        menu()->action(QStringLiteral("Copy Value"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+        menu()->action(QStringLiteral("Copy Text"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("description\t") + shown);
+        QCOMPARE(table()->copyText(), QStringLiteral("description\t") + shown);
     }
 
     void passwordCell()

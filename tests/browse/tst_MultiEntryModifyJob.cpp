@@ -10,13 +10,16 @@
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "ui/Prompts.h"
+#include "ui/StatusErrorDialog.h"
 #include "session/SessionLog.h"
 
 #include "FixtureSession.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -190,6 +193,76 @@ private Q_SLOTS:
         const QStringList lines = logLines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(QStringLiteral("Error: ")), qPrintable(lines[0]));
+    }
+
+    void refusedEditShowsTheRealErrorDialog()
+    {
+        const QString dn = m_tree->addPerson(QStringLiteral("refused real"), m_tree->dn(),
+                                             {LdapAttribute(QStringLiteral("description"), QStringLiteral("kept"))});
+        // The real dialogs this time, over a real window and table.
+        Prompts::setAnswerer({});
+        QWidget window;
+        window.resize(400, 300);
+        auto *table = new QTableView(&window);
+        AttributeRowModel model;
+        model.setRows({AttributeRow(QStringLiteral("description"), QStringLiteral("kept"), false, QStringLiteral("Text"),
+                                    std::nullopt, 4)});
+        table->setModel(&model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        table->selectRow(0);
+        const AttributeRow edited(QStringLiteral("manager"), QStringLiteral("not a DN"), false, QStringLiteral("DN"),
+                                  std::nullopt, 8);
+        QString shown;
+        bool jobWindowGone = false;
+        auto *timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<StatusErrorDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            // Whatever the event loop does meanwhile, the job's error step
+            // is still waiting on this dialog.
+            QTest::qWait(100);
+            jobWindowGone = true;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<JobProgressWindow *>(w) && w->isVisible())
+                    jobWindowGone = false;
+            QStringList texts{dialog->windowTitle()};
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                texts << label->text();
+            shown = texts.join(u'\n');
+            dialog->close();
+        });
+        timer->start();
+        // The server's schema refuses a manager that is no DN.
+        auto *job = new MultiEntryModifyJob(&window, {deletion("description", "kept"), addition("manager", "not a DN")},
+                                            m_session->session(), dn, MultiEntryModifyJob::modifyAttributeTexts(), table,
+                                            edited);
+        QSignalSpy failed(job, &MultiEntryModifyJob::modifyFailed);
+        QSignalSpy modified(job, &MultiEntryModifyJob::entryModified);
+        const bool finished = waitFor(job);
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_asked << request;
+            return 0;
+        });
+        QVERIFY(finished);
+        QVERIFY2(shown.startsWith(QStringLiteral("Error occured while modifying attribute(s)\n")), qPrintable(shown));
+        QVERIFY(jobWindowGone);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(modified.count(), 0);
+        QVERIFY2(shown.contains(failed.first().first().toString()), qPrintable(shown));
+        // After the dialog: the selection kept, the table focused.
+        QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(table->selectionModel()->currentIndex().row(), 0);
+        QTRY_COMPARE(window.focusWidget(), table);
+        QCOMPARE(valuesOf(dn, QStringLiteral("description")), QStringList{QStringLiteral("kept")});
+        QVERIFY(valuesOf(dn, QStringLiteral("manager")).isEmpty());
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(QStringLiteral("Error: ") + failed.first().first().toString()), qPrintable(lines[0]));
     }
 
     void successClosesTheAskingDialog()

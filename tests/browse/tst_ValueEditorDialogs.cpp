@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -85,6 +86,28 @@ private Q_SLOTS:
         });
     }
     void cleanup() { Prompts::setAnswerer({}); }
+
+    void fileHexWidgetsDoNotOverlap()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 300; ++i)
+            bytes += char(i);
+        FileHexEditorDialog dialog(nullptr, bytes);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *intro = dialog.findChild<QLabel *>();
+        auto *dump = dialog.findChild<QPlainTextEdit *>();
+        auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        QVERIFY(intro && dump && buttons);
+        // The intro's wrapped lines, the dump and the buttons, one below the
+        // other, all inside the dialog.
+        QVERIFY2(intro->height() >= intro->heightForWidth(intro->width()), qPrintable(QString::number(intro->height())));
+        QVERIFY2(intro->geometry().bottom() < dump->geometry().top(),
+                 qPrintable(QStringLiteral("%1 %2").arg(intro->geometry().bottom()).arg(dump->geometry().top())));
+        QVERIFY2(dump->geometry().bottom() < buttons->geometry().top(),
+                 qPrintable(QStringLiteral("%1 %2").arg(dump->geometry().bottom()).arg(buttons->geometry().top())));
+        QVERIFY(dialog.rect().contains(buttons->geometry()));
+    }
 
     void hexDump_data()
     {

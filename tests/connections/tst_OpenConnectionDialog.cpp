@@ -33,6 +33,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -491,6 +492,24 @@ private Q_SLOTS:
         QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("636"));
         d->connectionsTable()->sortByColumn(0, Qt::DescendingOrder);
         QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("C"));
+    }
+
+    void columnHeadersAreWhole()
+    {
+        addRecord(QStringLiteral("a rather long connection name"), {}, {}, QStringLiteral("10389"));
+        auto d = dialogOn(QString());
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QTableView *table = d->connectionsTable();
+        const QHeaderView *header = table->horizontalHeader();
+        int total = 0;
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY2(table->columnWidth(c) >= header->sectionSizeHint(c),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(c).arg(table->columnWidth(c)).arg(header->sectionSizeHint(c))));
+            total += table->columnWidth(c);
+        }
+        // The port's numbers are whole too.
+        QVERIFY(table->columnWidth(2) >= static_cast<const QAbstractItemView *>(table)->sizeHintForColumn(2));
+        QVERIFY2(total <= table->viewport()->width() + 1, qPrintable(QString::number(total)));
     }
 
     // Tests of a server and failed opens close only what they opened.

@@ -139,7 +139,11 @@ private Q_SLOTS:
 
         // Exact order: upper case before lower case.
         const QStringList plain = SchemaCache::listSchemaNames(*m_cache.schema(), "objectclasses");
-        QVERIFY(plain.indexOf("PERSON") < 0);
+        QCOMPARE(plain, (QStringList{"a", "ab", "b", "c", "inetOrgPerson", "loopA", "loopB", "organizationalPerson",
+                                     "person", "top"}));
+        QCOMPARE(SchemaCache::listSchemaNames(*m_cache.schema(), "attributeTypes"),
+                 (QStringList{"cn", "commonName", "modifyTimestamp", "name", "objectClass", "sn", "surname", "uid",
+                              "userPassword", "userid"}));
         QCOMPARE(SchemaCache::listSchemaNames(*m_cache.schema(), "Syntax"),
                  (QStringList{"Directory String", "Octet String"}));
     }

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void confirmExitDialogCheckBox();
     void sessionsAreClosedByTheirTab();
     void tabStatus();
+    void statusFieldShowsItsTextWhole();
     void maxResults();
     void bottomPane();
     void fontChoiceIsWrittenAndRestored();
@@ -319,6 +320,18 @@ void TestMorrickMainApp::tabStatus()
     QVERIFY(MorrickMainApp::entryInfoLabel->text().isEmpty());
     QVERIFY(MorrickMainApp::itemCountLabel->text().isEmpty());
     QVERIFY(!MorrickMainApp::selectConnectionTab("Nothing"));
+}
+
+void TestMorrickMainApp::statusFieldShowsItsTextWhole()
+{
+    makeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QLineEdit *status = MorrickMainApp::statusText;
+    QVERIFY(status);
+    status->setText(QStringLiteral("Search Results (1000+) gjpqy"));
+    QVERIFY2(status->height() >= status->sizeHint().height(),
+             qPrintable(QStringLiteral("%1 < %2").arg(status->height()).arg(status->sizeHint().height())));
+    QVERIFY(status->height() >= 20);
 }
 
 void TestMorrickMainApp::maxResults()

@@ -26,6 +26,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTest>
 
 #include <algorithm>
@@ -200,6 +201,12 @@ private Q_SLOTS:
         }
         QCOMPARE(dialog.table()->model()->rowCount(), 30);
         QVERIFY(!dialog.table()->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+        // The Status and Action headers and the actions are shown whole.
+        const QHeaderView *header = dialog.table()->horizontalHeader();
+        for (int column : {0, 2})
+            QVERIFY2(dialog.table()->columnWidth(column) >= header->sectionSizeHint(column), qPrintable(QString::number(column)));
+        QVERIFY(dialog.table()->columnWidth(2)
+                > dialog.table()->fontMetrics().horizontalAdvance(QStringLiteral("ADD Entry")));
         const QStringList lines = paneLines(dialog);
         QCOMPARE(lines.size(), 30);
         QCOMPARE(lines.first(), QStringLiteral(" Successfully Processed: cn=p0,") + parent);
