@@ -38,8 +38,26 @@ void CreateConnectionTask::run(QProgressDialog &monitor)
         monitor.setValue(400);
         if (cancelled)
             throw InterruptedException(cancelledText().toStdString());
+    } catch (const InterruptedException &) {
+        attempt.close();
+        throw;
+    } catch (const ConnectAbandoned &) {
+        attempt.close();
+        throw InterruptedException(UiHandoff::exceptionMessage(std::current_exception()).toStdString(), true);
     } catch (const std::exception &) {
         attempt.close();
         throw InterruptedException(UiHandoff::exceptionMessage(std::current_exception()).toStdString());
     }
+}
+
+bool InterruptedException::wasReported(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const InterruptedException &e) {
+        return e.alreadyReported();
+    } catch (...) {
+    }
+    return false;
 }

@@ -1,9 +1,12 @@
 #include "certs/CertManager.h"
 #include "certs/CertUtil.h"
 #include "certs/KeystorePasswordDialog.h"
+#include "connections/ConnectionHostPage.h"
+#include "connections/ConnectionOptionsPage.h"
 #include "connections/CreateConnectionTask.h"
 #include "connections/InteractiveTrustManager.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/ReferralBindHandler.h"
 #include "connections/SettingsStore.h"
@@ -25,6 +28,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -718,6 +722,34 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(InterruptedException, CreateConnectionTask(refused, nullptr, &folder).run(second));
         QCOMPARE(folder.count(), 1);
         MorrickMainApp::closeSession(session);
+    }
+
+    // "Connect now" of the New Connection wizard for an LDAPS record that
+    // does not open: one dialog says why, or none when the user ended it.
+    void failedConnectNowIsReportedOnce_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain port given as LDAPS") << false;
+        QTest::newRow("End Connection") << true;
+    }
+    void failedConnectNowIsReportedOnce()
+    {
+        QFETCH(bool, refused);
+        QTabWidget folder;
+        NewConnectionWizard wizard(nullptr, &folder);
+        wizard.show();
+        ConnectionHostPage *host = wizard.hostPage();
+        host->connectionNameText()->setText(refused ? QStringLiteral("ldaps refused now") : QStringLiteral("ldaps plain now"));
+        host->sslCheck()->setChecked(true);
+        host->hostNameCombo()->setEditText(s.host);
+        host->portCombo()->setEditText(QString::number(refused ? s.ldapsPort : s.port));
+        wizard.optionsPage()->connectNowCheck()->setChecked(true);
+        RealDialogs dialogs(this, {{"Certificate Warning", "End Connection"}});
+        QVERIFY(wizard.performFinish());
+        QTest::qWait(200);
+        QCOMPARE(dialogs.titles(), refused ? QStringList{"Certificate Warning"} : QStringList{"Unable to Connect"});
+        QCOMPARE(folder.count(), 0);
+        SettingsStore::getInstance()->deleteConnection(host->connectionNameText()->text());
     }
 
     void certificateWarningDialog()
