@@ -8,6 +8,7 @@
 #include "connections/LdapConnectionOpener.h"
 #include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
+#include "connections/ServerConnectDialog.h"
 #include "connections/ReferralBindHandler.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsPromptDialogs.h"
@@ -691,6 +692,44 @@ private Q_SLOTS:
         store.preferences().connectionsVector.removeAll(r);
         MorrickMainApp::connectionTabFolder = nullptr;
         MorrickMainApp::sslIndicator = nullptr;
+    }
+
+    // A TLS session shares the saved record, whichever window opened it,
+    // so an edit of the record in Properties reaches it.
+    void tlsSessionSharesTheSavedRecord_data()
+    {
+        QTest::addColumn<bool>("fromList");
+        QTest::newRow("Open Connection") << false;
+        QTest::newRow("connections list") << true;
+    }
+    void tlsSessionSharesTheSavedRecord()
+    {
+        QFETCH(bool, fromList);
+        QTabWidget folder;
+        SettingsStore &store = *SettingsStore::getInstance();
+        auto r = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
+        r->setConnectionName(QStringLiteral("shared ldaps record"));
+        r->setBaseDn(s.baseDn);
+        store.preferences().connectionsVector.append(r);
+        store.setCurrentConnectionName(r->getConnectionName());
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        if (fromList) {
+            ServerConnectDialog dialog(nullptr, r, &folder);
+            QCOMPARE(dialog.exec(), int(DialogCode::Ok));
+        } else {
+            OpenConnectionDialog dialog(nullptr, store, &folder);
+            dialog.show();
+            dialog.connectSelected();
+            QTRY_COMPARE(folder.count(), 1);
+        }
+        QCOMPARE(folder.count(), 1);
+        auto *session = ConnectionSessionTab::fromTab(folder.widget(0));
+        QVERIFY(session);
+        QCOMPARE(session->connection().get(), r.get());
+        r->setEntryCountLimit(QStringLiteral("7"));
+        QCOMPARE(session->connection()->getEntryCountLimit(), QStringLiteral("7"));
+        MorrickMainApp::closeSession(session);
+        store.preferences().connectionsVector.removeAll(r);
     }
 
     void connectNowOpensTheSessionOverTls()
