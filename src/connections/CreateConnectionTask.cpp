@@ -32,7 +32,7 @@ void CreateConnectionTask::run(QProgressDialog &monitor)
         const bool cancelled = monitor.wasCanceled();
         // A TLS connection's session shows the lock of its server certificate.
         if (!cancelled && m_record->isSsl())
-            SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection(), attempt.serverCertificate());
+            SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection(), attempt.tlsSession());
         else if (!cancelled)
             SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection());
         monitor.setValue(400);

@@ -39,7 +39,7 @@ void TlsSessionOpener::openPendingSession(QDialog *dialog)
     // still the one opened (Properties edits reach it).
     if (!record || record->getConnectionName() != attempt->record().getConnectionName())
         record = std::make_shared<ConnectionDO>(attempt->record().clone());
-    SessionTabs::open(shell, record, folder, attempt->takeConnection(), attempt->serverCertificate());
+    SessionTabs::open(shell, record, folder, attempt->takeConnection(), attempt->tlsSession());
     if (qobject_cast<ServerConnectDialog *>(dialog))
         dialog->done(::DialogCode::Ok);
     else

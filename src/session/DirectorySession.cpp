@@ -2,6 +2,7 @@
 
 #include "connections/LdapConnectionOpener.h"
 #include "connections/ReferralFollowingSearch.h"
+#include "connections/TlsSession.h"
 #include "ldap/LdapException.h"
 #include "platform/UiHandoff.h"
 #include "schema/SchemaCache.h"
@@ -52,15 +53,19 @@ const QStringList &DirectorySession::allAttributeSelectors()
 }
 
 DirectorySession::DirectorySession(const ConnectionPtr &record, std::unique_ptr<LdapConnection> connection,
-                                   QObject *parent)
+                                   QObject *parent, std::shared_ptr<TlsSession> tls)
     : QObject(parent)
     , m_record(record)
+    , m_tls(std::move(tls))
+    , m_referralTransport(m_tls ? m_tls->referralTransport() : ReferralTransport::plain())
     , m_connectionName(record ? record->getConnectionName() : QString())
     , m_defaultFilter(record ? record->getFilter() : QString())
     , m_connection(std::move(connection))
     , m_schemaCache(std::make_unique<SchemaCache>())
     , m_sessionLog(new SessionLog(m_connectionName, this))
 {
+    if (m_tls)
+        m_serverCertificate = m_tls->serverCertificate();
 }
 
 DirectorySession::~DirectorySession()
@@ -113,7 +118,7 @@ LdapSearchConstraints DirectorySession::getSearchConstraints()
 
 LdapSearchConstraints DirectorySession::readConstraints(const QString &maxResultsText) const
 {
-    LdapSearchConstraints constraints = LdapConnectionOpener::searchConstraintsFor(*m_record);
+    LdapSearchConstraints constraints = LdapConnectionOpener::searchConstraintsFor(*m_record, m_referralTransport);
     bool ok = false;
     const int maxResults = maxResultsText.trimmed().toInt(&ok);
     constraints.maxResults = ok && maxResults > 0 ? maxResults : 0;
@@ -130,8 +135,7 @@ std::optional<SessionSearch> DirectorySession::search(const QString &base, LdapC
     try {
         if (constraints.followReferrals)
             return SessionSearch(std::make_shared<ReferralFollowingSearch>(
-                *m_connection, base, scope, filter, attributes, typesOnly, constraints,
-                m_record ? LdapConnectionOpener::referralTransportFor(*m_record) : ReferralTransport::plain()));
+                *m_connection, base, scope, filter, attributes, typesOnly, constraints, m_referralTransport));
         return SessionSearch(m_connection->searchAsync(base, scope, filter, attributes, typesOnly, constraints));
     } catch (const LdapException &e) {
         // Reported from the user-interface thread, and only while the session lives.

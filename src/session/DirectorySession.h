@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connections/ConnectionDO.h"
+#include "connections/ReferralTransport.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "session/SessionSearch.h"
@@ -21,6 +22,7 @@
 class SchemaCache;
 class SessionJob;
 class SessionLog;
+class TlsSession;
 
 // One open connection below the windows: the bound connection, the schema
 // cache read when it opens, the session log, the constraints of its reads,
@@ -42,9 +44,11 @@ public:
     static const QStringList &allAttributeSelectors();
 
     // connection may be null: a session's layout without a directory
-    // connection (no schema, nothing to read).
+    // connection (no schema, nothing to read). tls: what a TLS connection's
+    // open left for the session (its server certificate, the set-up its
+    // referrals use); null for plain TCP.
     DirectorySession(const ConnectionPtr &record, std::unique_ptr<LdapConnection> connection,
-                     QObject *parent = nullptr);
+                     QObject *parent = nullptr, std::shared_ptr<TlsSession> tls = nullptr);
     ~DirectorySession() override;
 
     QString connectionName() const { return m_connectionName; }
@@ -87,6 +91,8 @@ public:
     using RequestFailureReceiver = std::function<void(std::exception_ptr error, const QString &message)>;
     void setRequestFailureReceiver(RequestFailureReceiver receiver) { m_failureReceiver = std::move(receiver); }
 
+    // The TLS session of a TLS connection, else null.
+    const std::shared_ptr<TlsSession> &tlsSession() const { return m_tls; }
     // The server certificate of a TLS connection (DER); empty for plain TCP.
     const QByteArray &serverCertificate() const { return m_serverCertificate; }
     void setServerCertificate(const QByteArray &der);
@@ -116,6 +122,9 @@ private:
     bool stopJobs(bool eventsRun);
 
     ConnectionPtr m_record;
+    std::shared_ptr<TlsSession> m_tls;
+    // How the session's referrals are reached; fixed at its start, read by workers.
+    const ReferralTransport m_referralTransport;
     QString m_connectionName;
     QString m_defaultFilter;
     std::unique_ptr<LdapConnection> m_connection;

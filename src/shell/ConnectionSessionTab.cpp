@@ -51,10 +51,10 @@ QIcon folderIcon(int index)
 } // namespace
 
 ConnectionSessionTab::ConnectionSessionTab(QWidget *shell, const ConnectionPtr &record, QTabWidget *outerFolder,
-                                           std::unique_ptr<LdapConnection> connection)
+                                           std::unique_ptr<LdapConnection> connection, std::shared_ptr<TlsSession> tls)
     : QWidget(nullptr)
     , m_shell(shell)
-    , m_session(std::make_unique<DirectorySession>(record, std::move(connection)))
+    , m_session(std::make_unique<DirectorySession>(record, std::move(connection), nullptr, std::move(tls)))
     , m_outerFolder(outerFolder)
 {
     connectSession();

@@ -10,6 +10,9 @@
 #include "connections/OpenConnectionDialog.h"
 #include "connections/ServerConnectDialog.h"
 #include "connections/ReferralBindHandler.h"
+#include "connections/ReferralFollowingSearch.h"
+#include "connections/TlsSession.h"
+#include "session/DirectorySession.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
@@ -213,6 +216,29 @@ private Q_SLOTS:
         TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
         ConnectWindowTabs::install();
         answerPrompts();
+
+        // Referrals to the LDAPS listener, under the server's two names.
+        LdapConnection root;
+        root.connect(s.host, s.port);
+        root.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        auto add = [&](const QString &dn, const QList<LdapAttribute> &attributes) {
+            LdapAttributeSet set;
+            for (const LdapAttribute &a : attributes)
+                set.insert(a);
+            try {
+                root.add(LdapEntry(dn, set));
+            } catch (const LdapException &e) {
+                QCOMPARE(e.resultCode(), int(LdapResultCode::EntryAlreadyExists));
+            }
+        };
+        add(referrals(), {LdapAttribute("objectClass", QStringList{"top", "organizationalUnit"}),
+                          LdapAttribute("ou", QStringLiteral("TlsReferrals"))});
+        for (const auto &[name, host] : {std::pair{"Secure", s.host}, std::pair{"SecureByName", QStringLiteral("localhost")}}) {
+            add(QStringLiteral("ou=%1,").arg(QLatin1String(name)) + referrals(),
+                {LdapAttribute("objectClass", QStringList{"top", "referral", "extensibleObject"}),
+                 LdapAttribute("ou", QString::fromLatin1(name)),
+                 LdapAttribute("ref", QStringLiteral("ldaps://%1:%2/ou=People,%3").arg(host).arg(s.ldapsPort).arg(s.baseDn))});
+        }
     }
 
     void init()
@@ -227,6 +253,37 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { Prompts::setAnswerer(nullptr); }
+
+    // The entries a session's search finds, its referrals followed.
+    static QStringList found(DirectorySession &session, const QString &base, LdapConnection::Scope scope,
+                             const QString &filter = {})
+    {
+        QStringList dns;
+        std::optional<SessionSearch> search = session.search(base, scope, filter, {QStringLiteral("1.1")}, false,
+                                                             session.readConstraints(QStringLiteral("0")));
+        if (!search)
+            return dns;
+        while (std::optional<LdapResponse> r = search->getResponse()) {
+            if (r->type == LdapResponse::Entry)
+                dns << r->entry.dn();
+            else if (r->type == LdapResponse::Result)
+                break;
+        }
+        return dns;
+    }
+
+    // A session over LDAPS that follows referrals, as the program builds it.
+    std::unique_ptr<DirectorySession> tlsSession(std::exception_ptr *error = nullptr)
+    {
+        auto r = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
+        r->setEnableReferals(true);
+        auto attempt = open(*r, error);
+        if (!attempt->connection())
+            return nullptr;
+        return std::make_unique<DirectorySession>(r, attempt->takeConnection(), nullptr, attempt->tlsSession());
+    }
+
+    QString referrals() const { return QStringLiteral("ou=TlsReferrals,") + s.baseDn; }
 
     void defaultKeystoresHoldTheTestCertificate()
     {
@@ -633,10 +690,11 @@ private Q_SLOTS:
         QVERIFY(session->connection() && session->connection()->isBound());
         ConnectionDO r = record(s.ldapsPort);
         r.setBindReferrals(true);
-        const LdapSearchConstraints constraints = LdapConnectionOpener::searchConstraintsFor(r);
+        const LdapSearchConstraints constraints =
+            LdapConnectionOpener::searchConstraintsFor(r, session->referralTransport());
         auto *handler = dynamic_cast<ReferralBindHandler *>(constraints.referralHandler.get());
         QVERIFY(handler);
-        QVERIFY(LdapConnectionOpener::referralTransportFor(r).tls);
+        QVERIFY(session->referralTransport().tls);
 
         // Followed on a worker, as searches are: the certificate warning
         // still opens on the user-interface thread.
@@ -658,6 +716,87 @@ private Q_SLOTS:
         worker.join();
         QVERIFY(bound);
         QCOMPARE(warnings().size(), 1);
+    }
+
+    // "This Session Only" holds for the certificate and host:port as long as
+    // the session: its referrals there and a reconnect do not ask again.
+    void thisSessionOnlyHoldsForTheSession()
+    {
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        auto session = tlsSession();
+        QVERIFY(session);
+        QCOMPARE(warnings().size(), 1);
+        const QString people = QStringLiteral("ou=People,") + s.baseDn;
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(found(*session, QStringLiteral("ou=Secure,") + referrals(), LdapConnection::ScopeBase), QStringList{people});
+        std::unique_ptr<LdapConnection> again = session->tlsSession()->connect(s.host, s.ldapsPort);
+        QVERIFY(again->isConnected());
+        QCOMPARE(warnings().size(), 1);
+
+        // Another host:port is another question, asked once.
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(found(*session, QStringLiteral("ou=SecureByName,") + referrals(), LdapConnection::ScopeBase),
+                     QStringList{people});
+        QCOMPARE(warnings().size(), 2);
+        QCOMPARE(warnings().last().details, warnings().first().details);
+
+        // A session of its own asks again.
+        m_asked.clear();
+        QVERIFY(tlsSession());
+        QCOMPARE(warnings().size(), 1);
+    }
+
+    // A session keeps the TLS set-up it opened with while other sessions
+    // open: its referrals, followed on a worker meanwhile, trust what its
+    // own trusted keystore trusted, not what a later open's does.
+    void sessionKeepsItsOwnTlsSetup()
+    {
+        const QByteArray server = fixtureCertificate(s);
+        Keystore k = trustedKeystore();
+        k.setCertificateEntry(CertUtil::aliasFor(server), server);
+        k.store(CertManager::defaultTrustedKeystorePath(), CertManager::defaultTrustedKeystorePassword());
+        auto trusting = tlsSession();
+        QVERIFY(trusting);
+        QVERIFY(warnings().isEmpty());
+        // From now on the server is unknown to new sessions.
+        QFile::remove(CertManager::defaultTrustedKeystorePath());
+        CertManager::ensureDefaultKeystores();
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+
+        std::atomic<bool> othersOpen{false};
+        std::atomic<bool> done{false};
+        std::atomic<int> reads{0};
+        std::atomic<int> failed{0};
+        std::thread worker([&] {
+            const QString base = QStringLiteral("ou=SecureByName,") + referrals();
+            const LdapSearchConstraints constraints = trusting->readConstraints(QStringLiteral("0"));
+            // Until well after the other sessions opened.
+            for (int afterwards = 0; afterwards < 3; afterwards += othersOpen ? 1 : 0) {
+                try {
+                    ReferralFollowingSearch search(*trusting->ldapConnection(), base, LdapConnection::ScopeBase, {},
+                                                   {QStringLiteral("1.1")}, false, constraints,
+                                                   trusting->tlsSession()->referralTransport());
+                    if (search.hasMore() && search.next().dn() == QStringLiteral("ou=People,") + s.baseDn)
+                        ++reads;
+                    else
+                        ++failed;
+                } catch (const std::exception &) {
+                    ++failed;
+                }
+            }
+            done = true;
+        });
+        std::vector<std::unique_ptr<DirectorySession>> others;
+        for (int i = 0; i < 2; ++i)
+            others.push_back(tlsSession());
+        othersOpen = true;
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        worker.join();
+        QVERIFY(others[0] && others[1]);
+        QCOMPARE(failed.load(), 0);
+        QVERIFY(reads >= 3);
+        // Only the two new sessions asked.
+        QCOMPARE(warnings().size(), 2);
     }
 
     void sessionOverLdapsBrowsesAndShowsTheLock()
