@@ -297,8 +297,9 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &ho
     const LdapException handshakeFailed(LdapResultCode::ConnectError, handshakeErrorText(), handshakeHintText());
     auto fail = [&](const QString &reason) {
         std::fprintf(stderr, "%s\n", qPrintable(reason));
+        // A referral's connection: whoever reports it says why.
         if (!m_opener)
-            throw handshakeFailed;
+            throw LdapException(LdapResultCode::ConnectError, handshakeErrorText() + QStringLiteral(": ") + reason);
         reportConnectFailure(std::make_exception_ptr(handshakeFailed), handshakeErrorText() + QLatin1Char('\n') + reason);
         throw ConnectAbandoned(handshakeFailed);
     };

@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class SchemaCache;
@@ -93,6 +94,12 @@ public:
 
     // The TLS session of a TLS connection, else null.
     const std::shared_ptr<TlsSession> &tlsSession() const { return m_tls; }
+    // Who shows a referral that a search could not follow, on the status
+    // line; the session's window sets it. Each such referral is also
+    // written to the session log, once for each search.
+    using ReferralNoticeReceiver = std::function<void(const QString &message)>;
+    void setReferralNoticeReceiver(ReferralNoticeReceiver receiver) { m_referralNotice = std::move(receiver); }
+
     // The server certificate of a TLS connection (DER); empty for plain TCP.
     const QByteArray &serverCertificate() const { return m_serverCertificate; }
     void setServerCertificate(const QByteArray &der);
@@ -134,6 +141,15 @@ private:
     QByteArray m_serverCertificate;
     std::function<void()> m_disconnect;
     RequestFailureReceiver m_failureReceiver;
+    ReferralNoticeReceiver m_referralNotice;
+    // Where the searches' workers send their referral notices: cleared when
+    // the session goes, so a search that outlives it reports to nobody.
+    struct NoticeTarget
+    {
+        std::mutex lock;
+        DirectorySession *session = nullptr;
+    };
+    std::shared_ptr<NoticeTarget> m_noticeTarget;
     // Read by workers in search().
     std::atomic<bool> m_closed{false};
     QList<QPointer<SessionJob>> m_jobs;

@@ -88,6 +88,17 @@ void ConnectionSessionTab::connectSession()
     });
     connect(m_session.get(), &DirectorySession::serverCertificateChanged, this,
             &ConnectionSessionTab::showServerCertificateState);
+    // A referral the tree or a search could not follow: its entries are
+    // missing, and the status line says which.
+    m_session->setReferralNoticeReceiver([this](const QString &message) {
+        QLineEdit *status = MorrickMainApp::statusText;
+        if (MorrickMainApp::currentSession != this || !status)
+            return;
+        QPalette red = status->palette();
+        red.setColor(QPalette::Text, Qt::red);
+        status->setPalette(red);
+        status->setText(message);
+    });
 }
 
 ConnectionSessionTab *ConnectionSessionTab::fromTab(QWidget *tabPage)

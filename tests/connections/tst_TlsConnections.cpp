@@ -9,10 +9,12 @@
 #include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/ServerConnectDialog.h"
+#include "connections/SessionTabs.h"
 #include "connections/ReferralBindHandler.h"
 #include "connections/ReferralFollowingSearch.h"
 #include "connections/TlsSession.h"
 #include "session/DirectorySession.h"
+#include "session/SessionLog.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
@@ -206,6 +208,77 @@ class TestTlsConnections : public QObject
         }
     };
 
+    // The entries a session's search finds, its referrals followed.
+    static QStringList found(DirectorySession &session, const QString &base, LdapConnection::Scope scope,
+                             const QString &filter = {})
+    {
+        QStringList dns;
+        std::optional<SessionSearch> search = session.search(base, scope, filter, {QStringLiteral("1.1")}, false,
+                                                             session.readConstraints(QStringLiteral("0")));
+        if (!search)
+            return dns;
+        while (std::optional<LdapResponse> r = search->getResponse()) {
+            if (r->type == LdapResponse::Entry)
+                dns << r->entry.dn();
+            else if (r->type == LdapResponse::Result)
+                break;
+        }
+        return dns;
+    }
+
+    // A session over LDAPS that follows referrals, as the program builds it.
+    std::unique_ptr<DirectorySession> tlsSession(std::exception_ptr *error = nullptr, bool bindReferrals = false)
+    {
+        auto r = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
+        r->setEnableReferals(true);
+        r->setBindReferrals(bindReferrals);
+        auto attempt = open(*r, error);
+        if (!attempt->connection())
+            return nullptr;
+        return std::make_unique<DirectorySession>(r, attempt->takeConnection(), nullptr, attempt->tlsSession());
+    }
+
+    QString referrals() const { return QStringLiteral("ou=TlsReferrals,") + s.baseDn; }
+
+    // Removes the entries (referral objects too), leaves first, as the
+    // fixture's root; those that are not there are no matter.
+    void removeEntries(const QStringList &dns)
+    {
+        LdapConnection root;
+        root.connect(s.host, s.port);
+        root.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        const LdapControl manageDsaIt{QStringLiteral("2.16.840.1.113730.3.4.2"), true, {}};
+        for (const QString &dn : dns) {
+            try {
+                root.remove(dn, {manageDsaIt});
+            } catch (const LdapException &) {
+            }
+        }
+    }
+
+    void putEntry(const QString &dn, const QList<LdapAttribute> &attributes)
+    {
+        LdapConnection root;
+        root.connect(s.host, s.port);
+        root.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        LdapAttributeSet set;
+        for (const LdapAttribute &a : attributes)
+            set.insert(a);
+        root.add(LdapEntry(dn, set));
+    }
+
+    // What a session's log shows from now on, as its console would.
+    struct LogView : QObject
+    {
+        SessionLog *log;
+        QString text;
+        explicit LogView(SessionLog *shown) : log(shown)
+        {
+            log->attachView(this, [this](const QString &line) { text += line; });
+        }
+        ~LogView() override { log->detachView(this); }
+    };
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -253,37 +326,6 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { Prompts::setAnswerer(nullptr); }
-
-    // The entries a session's search finds, its referrals followed.
-    static QStringList found(DirectorySession &session, const QString &base, LdapConnection::Scope scope,
-                             const QString &filter = {})
-    {
-        QStringList dns;
-        std::optional<SessionSearch> search = session.search(base, scope, filter, {QStringLiteral("1.1")}, false,
-                                                             session.readConstraints(QStringLiteral("0")));
-        if (!search)
-            return dns;
-        while (std::optional<LdapResponse> r = search->getResponse()) {
-            if (r->type == LdapResponse::Entry)
-                dns << r->entry.dn();
-            else if (r->type == LdapResponse::Result)
-                break;
-        }
-        return dns;
-    }
-
-    // A session over LDAPS that follows referrals, as the program builds it.
-    std::unique_ptr<DirectorySession> tlsSession(std::exception_ptr *error = nullptr)
-    {
-        auto r = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
-        r->setEnableReferals(true);
-        auto attempt = open(*r, error);
-        if (!attempt->connection())
-            return nullptr;
-        return std::make_unique<DirectorySession>(r, attempt->takeConnection(), nullptr, attempt->tlsSession());
-    }
-
-    QString referrals() const { return QStringLiteral("ou=TlsReferrals,") + s.baseDn; }
 
     void defaultKeystoresHoldTheTestCertificate()
     {
@@ -716,6 +758,88 @@ private Q_SLOTS:
         worker.join();
         QVERIFY(bound);
         QCOMPARE(warnings().size(), 1);
+    }
+
+    // An LDAPS session meets the fixture's referral to its plain ldap://
+    // port: followed over plain TCP, and nothing after it is lost.
+    void plainReferralOfATlsSession()
+    {
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        auto session = tlsSession();
+        QVERIFY(session);
+        LogView log(session->sessionLog());
+        const QStringList level = found(*session, s.baseDn, LdapConnection::ScopeOneLevel);
+        QVERIFY2(level.contains(QStringLiteral("ou=Devices,") + s.baseDn), qPrintable(level.join(' ')));
+        // Once as a child, once through ou=Remote.
+        QCOMPARE(level.count(QStringLiteral("ou=People,") + s.baseDn), 2);
+        QCOMPARE(found(*session, s.baseDn, LdapConnection::ScopeSubtree, QStringLiteral("(cn=device1*)")).size(), 100);
+        QVERIFY(errors().isEmpty());
+        QTest::qWait(20);
+        QVERIFY2(!log.text.contains(QStringLiteral("Referral not followed")), qPrintable(log.text));
+    }
+
+    // A referral that cannot be followed is told once, in the log and on
+    // the status line, and the entries after it are still read. A plain
+    // ldap:// server named by an LDAPS session never gets its password.
+    void referralNotFollowedIsToldOnce()
+    {
+        auto sent = std::make_shared<QByteArray>();
+        std::atomic<bool> heard{false};
+        auto plain = std::make_unique<RawTcpServer>([sent, &heard](int fd, RawTcpServer &) {
+            timeval tv{5, 0};
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            char buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0)
+                sent->append(buffer, int(n));
+            heard = true; // and hangs up: the referral fails
+        });
+        const QString under = QStringLiteral("ou=NotFollowed,") + referrals();
+        const QString url = QStringLiteral("ldap://127.0.0.1:%1/ou=People,%2").arg(plain->port()).arg(s.baseDn);
+        const QStringList made{QStringLiteral("ou=Gone,") + under, QStringLiteral("ou=After,") + under, under};
+        removeEntries(made);
+        putEntry(under, {LdapAttribute("objectClass", QStringList{"top", "organizationalUnit"}),
+                         LdapAttribute("ou", QStringLiteral("NotFollowed"))});
+        putEntry(QStringLiteral("ou=Gone,") + under,
+                 {LdapAttribute("objectClass", QStringList{"top", "referral", "extensibleObject"}),
+                  LdapAttribute("ou", QStringLiteral("Gone")), LdapAttribute("ref", url)});
+        putEntry(QStringLiteral("ou=After,") + under, {LdapAttribute("objectClass", QStringList{"top", "organizationalUnit"}),
+                                                       LdapAttribute("ou", QStringLiteral("After"))});
+
+        QTabWidget folder;
+        QLineEdit status;
+        MorrickMainApp::connectionTabFolder = &folder;
+        MorrickMainApp::statusText = &status;
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        auto r = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
+        r->setConnectionName(QStringLiteral("ldaps with a dead referral"));
+        r->setBaseDn(under);
+        r->setEnableReferals(true);
+        r->setBindReferrals(true); // the handler that binds as the session is bound
+        auto attempt = open(*r);
+        QVERIFY(attempt->connection());
+        // The session's tree reads its base level at once, as the user sees it.
+        auto *tab = static_cast<ConnectionSessionTab *>(
+            SessionTabs::open(nullptr, r, &folder, attempt->takeConnection(), attempt->tlsSession()));
+        QVERIFY(tab);
+        LogView log(tab->session()->sessionLog());
+        QCOMPARE(MorrickMainApp::currentSession.data(), tab);
+        QTRY_VERIFY(status.text().startsWith(QStringLiteral("Referral not followed: ") + url));
+        QVERIFY(heard);
+        QVERIFY(!sent->contains(s.rootPassword.toUtf8()));
+        QVERIFY(!sent->contains(s.rootDn.toUtf8()));
+        plain.reset(); // from now on the referral's server refuses at once
+
+        // The reading went on past it, and it was told once.
+        QCOMPARE(found(*tab->session(), under, LdapConnection::ScopeOneLevel),
+                 QStringList{QStringLiteral("ou=After,") + under});
+        QTest::qWait(50);
+        QCOMPARE(log.text.count(QStringLiteral("Referral not followed: ") + url), 2);
+        QVERIFY(errors().isEmpty());
+        MorrickMainApp::closeSession(tab);
+        MorrickMainApp::statusText = nullptr;
+        MorrickMainApp::connectionTabFolder = nullptr;
+        removeEntries(made);
     }
 
     // "This Session Only" holds for the certificate and host:port as long as
