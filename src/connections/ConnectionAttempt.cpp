@@ -1,6 +1,13 @@
 #include "ConnectionAttempt.h"
 
+#include "connections/TlsSession.h"
+
 #include <QDebug>
+
+ReferralTransport ConnectionAttempt::referralTransport() const
+{
+    return m_tlsSession ? m_tlsSession->referralTransport() : ReferralTransport::plain();
+}
 
 void ConnectionAttempt::close()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connections/ConnectionDO.h"
+#include "connections/ReferralTransport.h"
 #include "ldap/LdapConnection.h"
 
 #include <QByteArray>
@@ -13,6 +14,8 @@
 // connection it opened and what it found. A test, a base-DN fetch or a
 // failed open closes only what its own attempt opened, never a connection a
 // live session holds.
+class TlsSession;
+
 class ConnectionAttempt
 {
 public:
@@ -40,6 +43,14 @@ public:
     const QByteArray &serverCertificate() const { return m_serverCertificate; }
     void setServerCertificate(const QByteArray &der) { m_serverCertificate = der; }
 
+    // What a TLS connection's session keeps of this open (its set-up, the
+    // certificates accepted for it); null for plain TCP.
+    const std::shared_ptr<TlsSession> &tlsSession() const { return m_tlsSession; }
+    void setTlsSession(std::shared_ptr<TlsSession> session) { m_tlsSession = std::move(session); }
+    // How the connection's referrals are reached: through its TLS session,
+    // else over plain TCP.
+    ReferralTransport referralTransport() const;
+
     // Disconnects this attempt's own connection, if it still has one;
     // failures are of no interest any more.
     void close();
@@ -49,4 +60,5 @@ private:
     std::unique_ptr<LdapConnection> m_connection;
     std::optional<QString> m_credentialsCheckResult;
     QByteArray m_serverCertificate;
+    std::shared_ptr<TlsSession> m_tlsSession;
 };

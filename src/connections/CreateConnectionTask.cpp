@@ -32,14 +32,32 @@ void CreateConnectionTask::run(QProgressDialog &monitor)
         const bool cancelled = monitor.wasCanceled();
         // A TLS connection's session shows the lock of its server certificate.
         if (!cancelled && m_record->isSsl())
-            SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection(), attempt.serverCertificate());
+            SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection(), attempt.tlsSession());
         else if (!cancelled)
             SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection());
         monitor.setValue(400);
         if (cancelled)
             throw InterruptedException(cancelledText().toStdString());
+    } catch (const InterruptedException &) {
+        attempt.close();
+        throw;
+    } catch (const ConnectAbandoned &) {
+        attempt.close();
+        throw InterruptedException(UiHandoff::exceptionMessage(std::current_exception()).toStdString(), true);
     } catch (const std::exception &) {
         attempt.close();
         throw InterruptedException(UiHandoff::exceptionMessage(std::current_exception()).toStdString());
     }
+}
+
+bool InterruptedException::wasReported(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const InterruptedException &e) {
+        return e.alreadyReported();
+    } catch (...) {
+    }
+    return false;
 }

@@ -13,7 +13,17 @@ class QProgressDialog;
 class InterruptedException : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit InterruptedException(const std::string &message, bool reported = false)
+        : std::runtime_error(message), m_reported(reported)
+    {
+    }
+    // The user has already been told why (the connect's own report), or
+    // ended it himself (a refused certificate): nothing more is shown.
+    bool alreadyReported() const { return m_reported; }
+    static bool wasReported(std::exception_ptr error);
+
+private:
+    bool m_reported;
 };
 
 // Opens a connection the New Connection wizard has just created, inside the

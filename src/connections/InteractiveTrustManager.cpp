@@ -3,6 +3,7 @@
 #include "certs/CertManager.h"
 #include "certs/CertUtil.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/TlsSession.h"
 #include "connections/TlsSocketFactory.h"
 
 #include <QFile>
@@ -10,9 +11,12 @@
 
 #include <openssl/x509_vfy.h>
 
+#include <atomic>
+
 namespace {
-// From the first prompt of a reopen on, every later one says the password was wrong.
-bool passwordPromptShown = false;
+// From the first prompt of a reopen on, every later one says the password was
+// wrong. Reopens may run on a worker (a referral's "Always").
+std::atomic<bool> passwordPromptShown{false};
 
 QString dateText(const QDateTime &time)
 {
@@ -118,7 +122,8 @@ QStringList InteractiveTrustManager::warningReasons(const TlsPeerCheck &check, c
 
 InteractiveTrustManager::InteractiveTrustManager(std::optional<Keystore> trusted, const QString &path,
                                                  const QString &type, const QString &password, QObject *parent,
-                                                 bool testOnly, bool showProgress, const LdapConnectionOpener *opener)
+                                                 bool testOnly, bool showProgress, const LdapConnectionOpener *opener,
+                                                 std::shared_ptr<TlsSession> session, int port)
     : m_trusted(std::move(trusted))
     , m_path(path)
     , m_type(type)
@@ -127,6 +132,8 @@ InteractiveTrustManager::InteractiveTrustManager(std::optional<Keystore> trusted
     , m_testOnly(testOnly)
     , m_showProgress(showProgress)
     , m_opener(opener)
+    , m_session(std::move(session))
+    , m_port(port)
 {
 }
 
@@ -136,7 +143,7 @@ bool InteractiveTrustManager::checkServerTrusted(const TlsPeerCheck &check)
         m_opener->reportProgress(4, false, true, QStringLiteral("Verifying Certificate ..."), m_testOnly);
     // The decision is about the server's own certificate, the first of the chain.
     const QByteArray certificate = check.chain.value(0);
-    if (check.trusted()) {
+    if (check.trusted() || (m_session && m_session->isAccepted(certificate, check.host, m_port))) {
         m_accepted = certificate;
         return true;
     }
@@ -145,9 +152,10 @@ bool InteractiveTrustManager::checkServerTrusted(const TlsPeerCheck &check)
     switch (prompts ? prompts->askTrust(m_parent, check, reasons) : TlsPrompts::Trust::Refused) {
     case TlsPrompts::Trust::Always:
         storeAlways(certificate);
-        m_accepted = certificate;
-        return true;
+        [[fallthrough]]; // the session's own context predates the keystore's new entry
     case TlsPrompts::Trust::ThisSessionOnly:
+        if (m_session)
+            m_session->accept(certificate, check.host, m_port);
         m_accepted = certificate;
         return true;
     case TlsPrompts::Trust::Refused:
@@ -188,8 +196,11 @@ void InteractiveTrustManager::checkKeystorePassword(const QString &password)
     }
     Keystore keystore(m_type);
     QString opening = password;
-    if (TlsSocketFactory::loadKeystore(keystore, m_path, opening, passwordPromptShown, m_parent)
-        != TlsSocketFactory::KeystoreLoad::Loaded) {
+    bool promptShown = passwordPromptShown.load();
+    const TlsSocketFactory::KeystoreLoad load = TlsSocketFactory::loadKeystore(keystore, m_path, opening, promptShown,
+                                                                               m_parent);
+    passwordPromptShown = promptShown;
+    if (load != TlsSocketFactory::KeystoreLoad::Loaded) {
         m_trusted.reset();
         return;
     }

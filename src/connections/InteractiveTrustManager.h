@@ -9,10 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class LdapConnectionOpener;
 class QObject;
+class TlsSession;
 
 // The user answered the certificate warning with "End Connection" (or
 // closed it): the user knows why the connection ends.
@@ -27,16 +29,20 @@ public:
 // the user is asked through the installed prompts (TlsSocketFactory::prompts(),
 // the "Certificate Warning"): "Always" adds the server's own certificate to
 // the trusted keystore (under its subject DN and serial number) and writes
-// the keystore back, "This Session Only" trusts it for this attempt alone,
-// and anything else ends the connection before any LDAP byte is sent. What
-// it accepted stays with its own attempt.
+// the keystore back, "This Session Only" trusts it for the session (its
+// referrals and reconnects to the same host:port included), and anything
+// else ends the connection before any LDAP byte is sent. Either answer holds
+// for the rest of the session, which keeps its own set-up.
 class InteractiveTrustManager
 {
 public:
     // trusted: the trusted keystore as the set-up loaded it, or none.
+    // session: the TLS session the connection belongs to, which remembers
+    // the certificates the user accepted for it (the connection goes to port).
     InteractiveTrustManager(std::optional<Keystore> trusted, const QString &path, const QString &type,
                             const QString &password, QObject *parent, bool testOnly, bool showProgress,
-                            const LdapConnectionOpener *opener);
+                            const LdapConnectionOpener *opener, std::shared_ptr<TlsSession> session = nullptr,
+                            int port = 0);
 
     // True when the chain is trusted; a refusal throws CertificateRefused, a
     // certificate that could not be stored TlsException with the reason.
@@ -75,5 +81,7 @@ private:
     bool m_testOnly;
     bool m_showProgress;
     const LdapConnectionOpener *m_opener;
+    std::shared_ptr<TlsSession> m_session;
+    int m_port;
     QByteArray m_accepted;
 };

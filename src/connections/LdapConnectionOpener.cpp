@@ -18,12 +18,6 @@ LdapConnectionOpener::TlsConnector &tlsConnector()
     return connector;
 }
 
-ReferralTransport &tlsReferralTransport()
-{
-    static ReferralTransport transport;
-    return transport;
-}
-
 // Counts and limits are decimal text in the record; anything else counts as
 // no limit rather than stopping every read of the session.
 int decimal(const QString &text)
@@ -61,7 +55,7 @@ int LdapConnectionOpener::protocolVersion(const ConnectionDO &record)
     return record.getProtocol() == QLatin1String("LDAP v2") ? 2 : 3;
 }
 
-LdapSearchConstraints LdapConnectionOpener::searchConstraintsFor(const ConnectionDO &record)
+LdapSearchConstraints LdapConnectionOpener::searchConstraintsFor(const ConnectionDO &record, ReferralTransport transport)
 {
     LdapSearchConstraints c;
     const int timeout = decimal(record.getTimeout());
@@ -73,7 +67,7 @@ LdapSearchConstraints LdapConnectionOpener::searchConstraintsFor(const Connectio
     c.followReferrals = record.isEnableReferals();
     c.batchSize = record.getBatchSize() == 0 ? 10 : record.getBatchSize();
     c.referralHandler = makeReferralHandler(record.getReferral(), record.getBindDN(), record.getPassword(),
-                                            referralTransportFor(record));
+                                            std::move(transport));
     return c;
 }
 
@@ -90,18 +84,6 @@ LdapSearchConstraints LdapConnectionOpener::searchConstraintsOf(const LdapConnec
     c.maxResults = 0;
     c.timeLimitMs = 0;
     return c;
-}
-
-void LdapConnectionOpener::setTlsReferralTransport(ReferralTransport transport)
-{
-    tlsReferralTransport() = std::move(transport);
-}
-
-ReferralTransport LdapConnectionOpener::referralTransportFor(const ConnectionDO &record)
-{
-    if (record.isSsl() && tlsReferralTransport().open)
-        return tlsReferralTransport();
-    return ReferralTransport::plain();
 }
 
 std::shared_ptr<LdapReferralHandler> LdapConnectionOpener::makeReferralHandler(const QString &choice,
@@ -165,13 +147,15 @@ void LdapConnectionOpener::openConnection(ConnectionAttempt &attempt, bool testO
     attempt.clearCredentialsCheckResult();
     const ConnectionDO &record = attempt.record();
     const int port = portOf(record);
-    const LdapSearchConstraints constraints = searchConstraintsFor(record);
+    LdapSearchConstraints constraints = searchConstraintsFor(record);
 
     if (record.isSsl()) {
         if (!tlsConnector())
             throw LdapException(LdapResultCode::TlsNotSupported,
                                 QStringLiteral("TLS connections are not available in this build"));
         attempt.setConnection(tlsConnector()(*this, attempt, testOnly, showProgress));
+        // Its referrals go through the session's own TLS set-up.
+        constraints = searchConstraintsFor(record, attempt.referralTransport());
     } else {
         if (showProgress)
             reportProgress(1, true, true, QStringLiteral("Initializing Connection ..."), testOnly);

@@ -71,7 +71,10 @@ public:
     static void closeConnection(LdapConnection *connection);
 
     static int protocolVersion(const ConnectionDO &record);
-    static LdapSearchConstraints searchConstraintsFor(const ConnectionDO &record);
+    // transport: how the bind handler reaches the referrals, the session's
+    // own (a TLS session's over its TLS set-up).
+    static LdapSearchConstraints searchConstraintsFor(const ConnectionDO &record,
+                                                      ReferralTransport transport = ReferralTransport::plain());
     static LdapSearchConstraints searchConstraintsStreaming(const ConnectionDO &record);
     // The connection's own constraints with no size and no time limit.
     static LdapSearchConstraints searchConstraintsOf(const LdapConnection &connection);
@@ -82,11 +85,6 @@ public:
     static std::shared_ptr<LdapReferralHandler> makeReferralHandler(const QString &choice, const QString &bindDn,
                                                                      const std::optional<QString> &password,
                                                                      ReferralTransport transport = ReferralTransport::plain());
-    // How the record's referrals are reached: over TLS, with its own trust
-    // check, for a TLS record (once the TLS road is installed); plain TCP
-    // otherwise.
-    static ReferralTransport referralTransportFor(const ConnectionDO &record);
-    static void setTlsReferralTransport(ReferralTransport transport);
 
     static QString validCredentialsText() { return QStringLiteral("Valid Credentials - Retry?"); }
 

@@ -119,10 +119,13 @@ bool NewConnectionWizard::performFinish()
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         qWarning().noquote() << "New connection:" << UiHandoff::exceptionText(error);
-        const ErrorStatus status = ErrorStatus::error(UiHandoff::exceptionMessage(error), UiHandoff::exceptionText(error));
-        const QString title = QStringLiteral("Connection Error");
-        Prompts::ask(PromptRequest{QStringLiteral("StatusErrorDialog"), title, title, status.message},
-                     [&] { return StatusErrorDialog::openError(this, title, title, status); });
+        // One dialog per failure: when the connect reported it, that was it.
+        if (!InterruptedException::wasReported(error)) {
+            const ErrorStatus status = ErrorStatus::error(UiHandoff::exceptionMessage(error), UiHandoff::exceptionText(error));
+            const QString title = QStringLiteral("Connection Error");
+            Prompts::ask(PromptRequest{QStringLiteral("StatusErrorDialog"), title, title, status.message},
+                         [&] { return StatusErrorDialog::openError(this, title, title, status); });
+        }
     }
     m_connectedNow = record && record->isConnectNow();
     return true;

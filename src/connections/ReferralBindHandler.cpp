@@ -55,11 +55,11 @@ LdapConnection &ReferralBindHandler::bind(const QStringList &urls, LdapConnectio
     for (const LdapUrl &url : parsed) {
         std::unique_ptr<LdapConnection> connection;
         try {
-            connection = m_transport.open(url.host(), url.port());
+            connection = m_transport.connect(url);
             connection->setConstraints(constraints);
             // A session over TLS never sends its password to a server named by
             // a plain ldap:// URL: that referral is followed anonymously.
-            const bool sendCredentials = referring.isBound() && !(m_transport.tls && !url.isSecure());
+            const bool sendCredentials = referring.isBound() && m_transport.sendsCredentials(url);
             if (sendCredentials)
                 connection->bind(referring.protocolVersion(), m_dn, m_password);
             LdapConnection &result = *connection;

@@ -4,6 +4,8 @@
 #include "connections/ReferralBindHandler.h"
 #include "ldap/LdapUrl.h"
 
+#include <QDebug>
+
 namespace {
 
 // Whether the URL spells out its component number n ("dn?attrs?scope?filter"
@@ -35,7 +37,30 @@ ReferralFollowingSearch::ReferralFollowingSearch(LdapConnection &connection, con
     , m_hopLimit(hopLimit)
 {
     m_levels.push_back(
-        {&connection, started(connection.searchAsync(base, scope, filter, attributes, typesOnly, constraints)), 0});
+        {&connection, started(connection.searchAsync(base, scope, filter, attributes, typesOnly, constraints)), 0, {}});
+}
+
+QString ReferralFollowingSearch::notFollowedText(const QString &url, const LdapException &reason)
+{
+    // The innermost failure says what happened ("Could not follow referrals" does not).
+    const LdapException *root = &reason;
+    while (root->cause())
+        root = root->cause();
+    QString why = root->message();
+    if (!root->serverMessage().isEmpty() && root->serverMessage() != why)
+        why += QStringLiteral(": ") + root->serverMessage();
+    return QStringLiteral("Referral not followed: %1: %2").arg(url, why.simplified());
+}
+
+void ReferralFollowingSearch::reportNotFollowed(const QString &url, const LdapException &reason)
+{
+    if (m_reported.contains(url))
+        return;
+    m_reported.insert(url);
+    if (m_notFollowed)
+        m_notFollowed(url, reason);
+    else
+        qWarning().noquote() << notFollowedText(url, reason);
 }
 
 LdapSearchQueue ReferralFollowingSearch::started(LdapSearchQueue queue)
@@ -84,7 +109,19 @@ bool ReferralFollowingSearch::hasMore()
                 return false;
             }
             Level &level = m_levels.back();
-            std::optional<LdapResponse> r = level.queue.getResponse();
+            std::optional<LdapResponse> r;
+            try {
+                r = level.queue.getResponse();
+            } catch (const LdapException &e) {
+                // A referred server that fails while it answers ends only
+                // its own part; the search's own connection failing ends all.
+                if (level.hops == 0)
+                    throw;
+                const QString url = level.url;
+                m_levels.pop_back();
+                reportNotFollowed(url, e);
+                continue;
+            }
             if (!r) {
                 m_levels.pop_back();
                 continue;
@@ -95,11 +132,18 @@ bool ReferralFollowingSearch::hasMore()
                 const Level from = level;
                 if (r->type == LdapResponse::Result)
                     m_levels.pop_back();
-                follow(r->referrals, from, r->type == LdapResponse::Reference);
+                try {
+                    follow(r->referrals, from, r->type == LdapResponse::Reference);
+                } catch (const LdapException &e) {
+                    // What could not be followed is reported; the rest of the
+                    // level and of the results is still read.
+                    reportNotFollowed(r->referrals.join(QLatin1Char(' ')), e);
+                }
                 continue;
             }
             if (r->type == LdapResponse::Result) {
                 const bool topLevel = m_levels.size() == 1;
+                const QString url = level.url;
                 m_levels.pop_back();
                 // A referred part that ends cleanly just ends; the search's
                 // own final result (or any failure) is what the caller sees.
@@ -107,6 +151,14 @@ bool ReferralFollowingSearch::hasMore()
                     continue;
                 if (r->isSuccess())
                     return false;
+                if (!topLevel) {
+                    try {
+                        r->raise();
+                    } catch (const LdapException &e) {
+                        reportNotFollowed(url, e);
+                    }
+                    continue;
+                }
             }
             m_ahead = std::move(r);
             return true;
@@ -162,7 +214,7 @@ void ReferralFollowingSearch::follow(const QStringList &urls, const Level &from,
             const QString filter = urlGives(text, 3) ? url->filter() : m_filter;
             m_levels.push_back(
                 {&target, started(target.searchAsync(dn, scope, filter, m_attributes, m_typesOnly, m_constraints)),
-                 from.hops + 1});
+                 from.hops + 1, text});
             return;
         } catch (const LdapException &e) {
             lastFailure = e.clone();
@@ -186,10 +238,10 @@ LdapConnection &ReferralFollowingSearch::connectionFor(const QString &text, Ldap
         return bindHandler->bind({text}, referring);
 
     const std::optional<LdapUrl> url = LdapUrl::parse(text);
-    std::unique_ptr<LdapConnection> connection = m_transport.open(url->host(), url->port());
+    std::unique_ptr<LdapConnection> connection = m_transport.connect(*url);
     if (auto auth = dynamic_cast<ReferralAuthHandler *>(handler)) {
         const ReferralAuthHandler::AuthProvider provider = auth->getAuthProvider(url->host(), url->port());
-        const bool sendCredentials = !provider.dn.isEmpty() && !(m_transport.tls && !url->isSecure());
+        const bool sendCredentials = !provider.dn.isEmpty() && m_transport.sendsCredentials(*url);
         if (sendCredentials)
             connection->bind(referring.protocolVersion(), provider.dn, provider.password);
     }

@@ -92,8 +92,7 @@ bool ServerConnectDialog::openAttempt(const ConnectionPtr &record)
 
 void ServerConnectDialog::openSession(const ConnectionPtr &record, bool logConnected)
 {
-    m_session = SessionTabs::open(m_mainShell, record, m_folder, m_attempt->takeConnection(), std::nullopt,
-                                  logConnected);
+    m_session = SessionTabs::open(m_mainShell, record, m_folder, m_attempt->takeConnection(), nullptr, logConnected);
     m_attempt.reset();
     done(::DialogCode::Ok);
 }

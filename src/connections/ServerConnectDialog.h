@@ -33,6 +33,9 @@ public:
     QTabWidget *folder() const { return m_folder; }
     QWidget *mainShell() const { return m_mainShell; }
     std::unique_ptr<ConnectionAttempt> takePendingTlsAttempt() { return std::move(m_attempt); }
+    // The record the dialog opens: the saved one itself, so its session
+    // sees later edits of it.
+    const ConnectionPtr &record() const { return m_record; }
     QLabel *statusLabel() const { return m_status; }
     QProgressBar *progressBar() const { return m_progress; }
 

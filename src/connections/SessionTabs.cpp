@@ -25,12 +25,12 @@ void SessionTabs::install(Opener opener, Selector selector)
 }
 
 QWidget *SessionTabs::open(QWidget *shell, const ConnectionPtr &record, QTabWidget *folder,
-                           std::unique_ptr<LdapConnection> connection,
-                           const std::optional<QByteArray> &serverCertificate, bool logConnected)
+                           std::unique_ptr<LdapConnection> connection, const std::shared_ptr<TlsSession> &tls,
+                           bool logConnected)
 {
     if (!installedOpener())
         return nullptr;
-    return installedOpener()(shell, record, folder, std::move(connection), serverCertificate, logConnected);
+    return installedOpener()(shell, record, folder, std::move(connection), tls, logConnected);
 }
 
 bool SessionTabs::select(QTabWidget *folder, const QString &connectionName)

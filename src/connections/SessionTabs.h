@@ -11,6 +11,7 @@
 
 class LdapConnection;
 class QTabWidget;
+class TlsSession;
 class QWidget;
 
 // The main window's session tabs as the connect windows reach them (Open
@@ -24,18 +25,19 @@ public:
 
     // Builds the session of a bound connection and adds its tab, selected,
     // at the end of folder; shell: the parent of the session's dialogs. A
-    // TLS session has the server's certificate. logConnected: the session's
-    // log gets "Connected to host:port". Returns the tab page.
+    // TLS connection comes with its TLS session (the server's certificate,
+    // the set-up its referrals use). logConnected: the session's log gets
+    // "Connected to host:port". Returns the tab page.
     using Opener = std::function<QWidget *(QWidget *shell, const ConnectionPtr &record, QTabWidget *folder,
                                            std::unique_ptr<LdapConnection> connection,
-                                           const std::optional<QByteArray> &serverCertificate, bool logConnected)>;
+                                           const std::shared_ptr<TlsSession> &tls, bool logConnected)>;
     // Selects the tab of the named connection in folder; false when none is open.
     using Selector = std::function<bool(QTabWidget *folder, const QString &connectionName)>;
 
     static void install(Opener opener, Selector selector);
 
     static QWidget *open(QWidget *shell, const ConnectionPtr &record, QTabWidget *folder,
-                         std::unique_ptr<LdapConnection> connection,
-                         const std::optional<QByteArray> &serverCertificate = std::nullopt, bool logConnected = true);
+                         std::unique_ptr<LdapConnection> connection, const std::shared_ptr<TlsSession> &tls = nullptr,
+                         bool logConnected = true);
     static bool select(QTabWidget *folder, const QString &connectionName);
 };

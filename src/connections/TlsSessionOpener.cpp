@@ -29,15 +29,17 @@ void TlsSessionOpener::openPendingSession(QDialog *dialog)
         folder = open->folder();
     } else if (auto *connect = qobject_cast<ServerConnectDialog *>(dialog)) {
         attempt = connect->takePendingTlsAttempt();
+        record = connect->record();
         shell = connect->mainShell();
         folder = connect->folder();
     }
     if (!attempt || !attempt->connection())
         return;
-    // The session keeps the saved record when it is still the one opened.
+    // The session shares the saved record, as a plain one does, when it is
+    // still the one opened (Properties edits reach it).
     if (!record || record->getConnectionName() != attempt->record().getConnectionName())
         record = std::make_shared<ConnectionDO>(attempt->record().clone());
-    SessionTabs::open(shell, record, folder, attempt->takeConnection(), attempt->serverCertificate());
+    SessionTabs::open(shell, record, folder, attempt->takeConnection(), attempt->tlsSession());
     if (qobject_cast<ServerConnectDialog *>(dialog))
         dialog->done(::DialogCode::Ok);
     else

@@ -13,37 +13,45 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
 constexpr int ConnectTimeoutMs = 30000;
 constexpr int IoTimeoutMs = 30000;
 
-// What the last set-up made: the context and what its trust managers start from.
-struct Setup
+// The process-wide state of the TLS road. Sessions keep their own set-up;
+// the last one made serves only a factory made without a session. Referral
+// connections read it on workers while an open on the user-interface thread
+// writes it: every use is locked, and the prompt flag is atomic.
+struct Shared
 {
-    std::shared_ptr<TlsContext> context;
-    std::optional<Keystore> trusted;
-    QString trustedPath;
-    QString trustedType;
-    QString trustedPassword;
-    QPointer<QObject> parent;
+    std::mutex lock;
+    std::shared_ptr<const TlsSession::Setup> lastSetup;
+    std::optional<QString> knownPassword;
 };
 
-Setup &setup()
+Shared &shared()
 {
-    static Setup s;
+    static Shared s;
     return s;
 }
 
-QString &knownPassword()
+std::shared_ptr<const TlsSession::Setup> lastSetup()
 {
-    static QString password = CertManager::defaultTrustedKeystorePassword();
-    return password;
+    std::lock_guard guard(shared().lock);
+    return shared().lastSetup;
 }
 
-bool setupPromptShown = false;
+void setKnownPassword(const QString &password)
+{
+    std::lock_guard guard(shared().lock);
+    shared().knownPassword = password;
+}
+
+std::atomic<bool> setupPromptShown{false};
 
 std::shared_ptr<TlsPrompts> &installedPrompts()
 {
@@ -101,13 +109,14 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
     const CertManager::KeystoreSettings keystores = currentKeystores();
     if (showProgress)
         opener.reportProgress(2, true, true, QStringLiteral("Initializing SSL/TLS Connection ..."), testOnly);
+    std::shared_ptr<TlsSession> session;
     try {
         const SettingsStore *store = SettingsStore::getInstance();
         TlsPrompts *prompts = TlsSocketFactory::prompts();
-        TlsSocketFactory::initSslContext(keystores.trustedKeystorePath, keystores.clientKeystorePath,
-                                         store->getServerKeyStorePassword(), store->getClientKeyStorePassword(),
-                                         keystores.trustedKeystoreType, keystores.clientKeystoreType,
-                                         prompts ? prompts->activeWindow() : nullptr);
+        session = std::make_shared<TlsSession>(TlsSocketFactory::initSslContext(
+            keystores.trustedKeystorePath, keystores.clientKeystorePath, store->getServerKeyStorePassword(),
+            store->getClientKeyStorePassword(), keystores.trustedKeystoreType, keystores.clientKeystoreType,
+            prompts ? prompts->activeWindow() : nullptr));
     } catch (const ConnectAbandoned &) {
         throw;
     } catch (const std::exception &e) {
@@ -119,9 +128,11 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
         throw ConnectAbandoned(error);
     }
     QByteArray accepted;
-    auto connection = TlsSocketFactory(testOnly, showProgress, &opener)
+    auto connection = TlsSocketFactory(session, testOnly, showProgress, &opener)
                           .createSocket(record.getHostName(), record.getPort().trimmed().toInt(), &accepted);
+    session->setServerCertificate(accepted);
     attempt.setServerCertificate(accepted);
+    attempt.setTlsSession(session);
     if (!testOnly)
         opener.tlsConnected();
     return connection;
@@ -133,16 +144,16 @@ void TlsSocketFactory::install(std::shared_ptr<TlsPrompts> prompts)
 {
     installedPrompts() = std::move(prompts);
     LdapConnectionOpener::setTlsConnector(connectTls);
-    // A TLS session's referrals go over TLS too, with the same trust check
-    // on the context of the last set-up.
-    ReferralTransport referrals;
-    referrals.tls = true;
-    referrals.open = [](const QString &host, int port) { return TlsSocketFactory().createSocket(host, port); };
-    LdapConnectionOpener::setTlsReferralTransport(std::move(referrals));
 }
 
 TlsSocketFactory::TlsSocketFactory(bool testOnly, bool showProgress, const LdapConnectionOpener *opener)
     : m_testOnly(testOnly), m_showProgress(showProgress), m_opener(opener)
+{
+}
+
+TlsSocketFactory::TlsSocketFactory(std::shared_ptr<TlsSession> session, bool testOnly, bool showProgress,
+                                   const LdapConnectionOpener *opener)
+    : m_session(std::move(session)), m_testOnly(testOnly), m_showProgress(showProgress), m_opener(opener)
 {
 }
 
@@ -153,7 +164,8 @@ TlsPrompts *TlsSocketFactory::prompts()
 
 QString TlsSocketFactory::knownTrustedPassword()
 {
-    return knownPassword();
+    std::lock_guard guard(shared().lock);
+    return shared().knownPassword.value_or(CertManager::defaultTrustedKeystorePassword());
 }
 
 void TlsSocketFactory::showKeystoreMissing(QObject *parent)
@@ -199,7 +211,7 @@ TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore
     }
 }
 
-void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
+std::shared_ptr<const TlsSession::Setup> TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
                                       const std::optional<QString> &trustedPassword,
                                       const std::optional<QString> &clientPassword,
                                       std::optional<QString> trustedType, std::optional<QString> clientType,
@@ -246,9 +258,12 @@ void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const 
     QString password = SettingsStore::getInstance()->getServerKeyStorePassword();
     std::optional<Keystore> loaded;
     QString unreadable;
-    switch (loadKeystore(trusted, *trustedPath, password, setupPromptShown, parent, &unreadable)) {
+    bool promptShown = setupPromptShown.load();
+    const KeystoreLoad load = loadKeystore(trusted, *trustedPath, password, promptShown, parent, &unreadable);
+    setupPromptShown = promptShown;
+    switch (load) {
     case KeystoreLoad::Loaded:
-        knownPassword() = password;
+        setKnownPassword(password);
         loaded = trusted;
         break;
     case KeystoreLoad::Cancelled:
@@ -262,35 +277,41 @@ void TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const 
         break;
     }
 
-    Setup &s = setup();
-    s.context = std::make_shared<TlsContext>(loaded ? loaded->trustedCertificates() : QList<QByteArray>{}, identities,
-                                             versions);
-    s.trusted = std::move(loaded);
-    s.trustedPath = *trustedPath;
-    s.trustedType = *trustedType;
-    s.trustedPassword = trustedPassword.value_or(QString());
-    s.parent = parent;
+    auto s = std::make_shared<TlsSession::Setup>();
+    s->context = std::make_shared<TlsContext>(loaded ? loaded->trustedCertificates() : QList<QByteArray>{}, identities,
+                                              versions);
+    s->trusted = std::move(loaded);
+    s->trustedPath = *trustedPath;
+    s->trustedType = *trustedType;
+    s->trustedPassword = trustedPassword.value_or(QString());
+    s->parent = parent;
+    std::shared_ptr<const TlsSession::Setup> made = std::move(s);
+    std::lock_guard guard(shared().lock);
+    shared().lastSetup = made;
+    return made;
 }
 
 std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &host, int port, QByteArray *accepted) const
 {
-    const Setup &s = setup();
+    const std::shared_ptr<const TlsSession::Setup> setup = m_session ? m_session->setup() : lastSetup();
     const LdapException handshakeFailed(LdapResultCode::ConnectError, handshakeErrorText(), handshakeHintText());
     auto fail = [&](const QString &reason) {
         std::fprintf(stderr, "%s\n", qPrintable(reason));
+        // A referral's connection: whoever reports it says why.
         if (!m_opener)
-            throw handshakeFailed;
+            throw LdapException(LdapResultCode::ConnectError, handshakeErrorText() + QStringLiteral(": ") + reason);
         reportConnectFailure(std::make_exception_ptr(handshakeFailed), handshakeErrorText() + QLatin1Char('\n') + reason);
         throw ConnectAbandoned(handshakeFailed);
     };
-    if (!s.context)
+    if (!setup || !setup->context)
         fail(QStringLiteral("no TLS context has been set up"));
+    const TlsSession::Setup &s = *setup;
 
     auto transport = std::make_shared<TlsTransport>(s.context);
     if (m_showProgress && m_opener)
         m_opener->reportProgress(2, false, true, QStringLiteral("Performing Handshake ..."), m_testOnly);
     InteractiveTrustManager trust(s.trusted, s.trustedPath, s.trustedType, s.trustedPassword, s.parent, m_testOnly,
-                                  m_showProgress, m_opener);
+                                  m_showProgress, m_opener, m_session, port);
     try {
         transport->connect(host, port, ConnectTimeoutMs, IoTimeoutMs,
                            [&trust](const TlsPeerCheck &check) { return trust.checkServerTrusted(check); });
@@ -332,9 +353,10 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createVerifiedSocket(const QSt
         try {
             trusted.load(trustedPath, kept);
         } catch (const KeystoreException &e) {
-            if (e.kind() != KeystoreException::WrongPassword || knownPassword() == kept)
+            const QString known = knownTrustedPassword();
+            if (e.kind() != KeystoreException::WrongPassword || known == kept)
                 throw;
-            trusted.load(trustedPath, knownPassword());
+            trusted.load(trustedPath, known);
         }
     } catch (const std::exception &e) {
         throw refused(QStringLiteral("the trusted keystore %1 does not open: %2").arg(trustedPath, QString::fromUtf8(e.what())));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connections/TlsPrompts.h"
+#include "connections/TlsSession.h"
 #include "platform/Keystore.h"
 #include "platform/TlsTransport.h"
 
@@ -15,14 +16,15 @@ class LdapConnectionOpener;
 class QObject;
 
 // Connections over TLS from the first byte. A set-up (initSslContext) builds
-// the one TLS context every TLS connection of the program uses, from the
-// trusted keystore (server and CA certificates), the client keystore (the
-// user's keys) and the "sslversion" property; each factory then connects,
+// the TLS context of a session, from the trusted keystore (server and CA
+// certificates), the client keystore (the user's keys) and the "sslversion"
+// property; the session keeps it for all its connections. Each factory connects,
 // handshakes and lets an InteractiveTrustManager decide about the server's
 // certificate before libldap sends its first request. What it asks the
 // user goes through the prompts installed with it.
 //
-// User-interface thread only: the handshake's prompts wait inside it.
+// The prompts are the user-interface thread's: a handshake on a worker (a
+// referral's) waits for them.
 class TlsSocketFactory
 {
 public:
@@ -40,16 +42,23 @@ public:
     // prompt. A client keystore that is missing or does not open with its
     // password offers no client certificate. A trusted type left absent is
     // "GKR"; a trusted path left absent is the client path.
-    static void initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
+    // Returns the set-up made, which also serves every factory made without
+    // a session from then on.
+    static std::shared_ptr<const TlsSession::Setup> initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
                                const std::optional<QString> &trustedPassword,
                                const std::optional<QString> &clientPassword, std::optional<QString> trustedType,
                                std::optional<QString> clientType, QObject *parent);
 
     TlsSocketFactory() = default;
     TlsSocketFactory(bool testOnly, bool showProgress, const LdapConnectionOpener *opener);
+    // Connections of a session: on its own set-up, with the certificates
+    // the user accepted for it.
+    explicit TlsSocketFactory(std::shared_ptr<TlsSession> session, bool testOnly = false, bool showProgress = false,
+                              const LdapConnectionOpener *opener = nullptr);
 
-    // A connection to host:port over TLS with the last set-up's context, its
-    // server certificate trusted (then in *accepted), not yet bound. A
+    // A connection to host:port over TLS with the session's set-up (without
+    // a session, the last set-up's), its server certificate trusted (then
+    // in *accepted), not yet bound. A
     // failure is raised as LdapException 91 "Error Occured during SSL
     // Handshake"; with an opener it is first reported ("Unable to Connect")
     // and raised as ConnectAbandoned. A certificate the user refused is
@@ -91,6 +100,7 @@ public:
     }
 
 private:
+    std::shared_ptr<TlsSession> m_session;
     bool m_testOnly = false;
     bool m_showProgress = true;
     const LdapConnectionOpener *m_opener = nullptr;

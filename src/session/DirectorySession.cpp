@@ -2,6 +2,7 @@
 
 #include "connections/LdapConnectionOpener.h"
 #include "connections/ReferralFollowingSearch.h"
+#include "connections/TlsSession.h"
 #include "ldap/LdapException.h"
 #include "platform/UiHandoff.h"
 #include "schema/SchemaCache.h"
@@ -52,19 +53,29 @@ const QStringList &DirectorySession::allAttributeSelectors()
 }
 
 DirectorySession::DirectorySession(const ConnectionPtr &record, std::unique_ptr<LdapConnection> connection,
-                                   QObject *parent)
+                                   QObject *parent, std::shared_ptr<TlsSession> tls)
     : QObject(parent)
     , m_record(record)
+    , m_tls(std::move(tls))
+    , m_referralTransport(m_tls ? m_tls->referralTransport() : ReferralTransport::plain())
     , m_connectionName(record ? record->getConnectionName() : QString())
     , m_defaultFilter(record ? record->getFilter() : QString())
     , m_connection(std::move(connection))
     , m_schemaCache(std::make_unique<SchemaCache>())
     , m_sessionLog(new SessionLog(m_connectionName, this))
+    , m_noticeTarget(std::make_shared<NoticeTarget>())
 {
+    m_noticeTarget->session = this;
+    if (m_tls)
+        m_serverCertificate = m_tls->serverCertificate();
 }
 
 DirectorySession::~DirectorySession()
 {
+    {
+        std::lock_guard guard(m_noticeTarget->lock);
+        m_noticeTarget->session = nullptr;
+    }
     closeConnection(false);
 }
 
@@ -120,7 +131,7 @@ LdapSearchConstraints DirectorySession::getSearchConstraints()
 
 LdapSearchConstraints DirectorySession::readConstraints(const QString &maxResultsText) const
 {
-    LdapSearchConstraints constraints = LdapConnectionOpener::searchConstraintsFor(*m_record);
+    LdapSearchConstraints constraints = LdapConnectionOpener::searchConstraintsFor(*m_record, m_referralTransport);
     bool ok = false;
     const int maxResults = maxResultsText.trimmed().toInt(&ok);
     constraints.maxResults = ok && maxResults > 0 ? maxResults : 0;
@@ -135,10 +146,23 @@ std::optional<SessionSearch> DirectorySession::search(const QString &base, LdapC
     if (m_closed.load() || !m_connection)
         return std::nullopt;
     try {
-        if (constraints.followReferrals)
-            return SessionSearch(std::make_shared<ReferralFollowingSearch>(
-                *m_connection, base, scope, filter, attributes, typesOnly, constraints,
-                m_record ? LdapConnectionOpener::referralTransportFor(*m_record) : ReferralTransport::plain()));
+        if (constraints.followReferrals) {
+            auto following = std::make_shared<ReferralFollowingSearch>(*m_connection, base, scope, filter, attributes,
+                                                                        typesOnly, constraints, m_referralTransport);
+            following->setNotFollowedReceiver([target = m_noticeTarget](const QString &url, const LdapException &e) {
+                const QString message = ReferralFollowingSearch::notFollowedText(url, e);
+                qWarning().noquote() << message;
+                std::lock_guard guard(target->lock);
+                if (DirectorySession *session = target->session) {
+                    UiHandoff::async(session, [session, message] {
+                        session->m_sessionLog->log(SessionLog::timestampPrefix() + message);
+                        if (session->m_referralNotice)
+                            session->m_referralNotice(message);
+                    });
+                }
+            });
+            return SessionSearch(std::move(following));
+        }
         return SessionSearch(m_connection->searchAsync(base, scope, filter, attributes, typesOnly, constraints));
     } catch (const LdapException &e) {
         // Reported from the user-interface thread, and only while the session lives.

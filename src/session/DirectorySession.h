@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connections/ConnectionDO.h"
+#include "connections/ReferralTransport.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "session/SessionSearch.h"
@@ -16,11 +17,13 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class SchemaCache;
 class SessionJob;
 class SessionLog;
+class TlsSession;
 
 // One open connection below the windows: the bound connection, the schema
 // cache read when it opens, the session log, the constraints of its reads,
@@ -42,9 +45,11 @@ public:
     static const QStringList &allAttributeSelectors();
 
     // connection may be null: a session's layout without a directory
-    // connection (no schema, nothing to read).
+    // connection (no schema, nothing to read). tls: what a TLS connection's
+    // open left for the session (its server certificate, the set-up its
+    // referrals use); null for plain TCP.
     DirectorySession(const ConnectionPtr &record, std::unique_ptr<LdapConnection> connection,
-                     QObject *parent = nullptr);
+                     QObject *parent = nullptr, std::shared_ptr<TlsSession> tls = nullptr);
     ~DirectorySession() override;
 
     QString connectionName() const { return m_connectionName; }
@@ -90,6 +95,14 @@ public:
     using RequestFailureReceiver = std::function<void(std::exception_ptr error, const QString &message)>;
     void setRequestFailureReceiver(RequestFailureReceiver receiver) { m_failureReceiver = std::move(receiver); }
 
+    // The TLS session of a TLS connection, else null.
+    const std::shared_ptr<TlsSession> &tlsSession() const { return m_tls; }
+    // Who shows a referral that a search could not follow, on the status
+    // line; the session's window sets it. Each such referral is also
+    // written to the session log, once for each search.
+    using ReferralNoticeReceiver = std::function<void(const QString &message)>;
+    void setReferralNoticeReceiver(ReferralNoticeReceiver receiver) { m_referralNotice = std::move(receiver); }
+
     // The server certificate of a TLS connection (DER); empty for plain TCP.
     const QByteArray &serverCertificate() const { return m_serverCertificate; }
     void setServerCertificate(const QByteArray &der);
@@ -119,6 +132,9 @@ private:
     bool stopJobs(bool eventsRun);
 
     ConnectionPtr m_record;
+    std::shared_ptr<TlsSession> m_tls;
+    // How the session's referrals are reached; fixed at its start, read by workers.
+    const ReferralTransport m_referralTransport;
     QString m_connectionName;
     QString m_defaultFilter;
     std::unique_ptr<LdapConnection> m_connection;
@@ -128,6 +144,15 @@ private:
     QByteArray m_serverCertificate;
     std::function<void()> m_disconnect;
     RequestFailureReceiver m_failureReceiver;
+    ReferralNoticeReceiver m_referralNotice;
+    // Where the searches' workers send their referral notices: cleared when
+    // the session goes, so a search that outlives it reports to nobody.
+    struct NoticeTarget
+    {
+        std::mutex lock;
+        DirectorySession *session = nullptr;
+    };
+    std::shared_ptr<NoticeTarget> m_noticeTarget;
     // Read by workers in search().
     std::atomic<bool> m_closed{false};
     QList<QPointer<SessionJob>> m_jobs;

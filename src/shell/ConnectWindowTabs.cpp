@@ -11,11 +11,10 @@ void ConnectWindowTabs::install()
 
 ConnectionSessionTab *ConnectWindowTabs::open(QWidget *shell, const ConnectionPtr &record, QTabWidget *folder,
                                               std::unique_ptr<LdapConnection> connection,
-                                              const std::optional<QByteArray> &serverCertificate, bool logConnected)
+                                              const std::shared_ptr<TlsSession> &tls, bool logConnected)
 {
-    auto *session = new ConnectionSessionTab(shell, record, folder, std::move(connection));
-    if (serverCertificate) {
-        session->setServerCertificate(*serverCertificate);
+    auto *session = new ConnectionSessionTab(shell, record, folder, std::move(connection), tls);
+    if (tls) {
         if (MorrickMainApp::currentSession == session && MorrickMainApp::connectionTabFolder)
             MorrickMainApp::showTabStatus(MorrickMainApp::connectionTabFolder->indexOf(session));
     }

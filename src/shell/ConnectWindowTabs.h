@@ -9,6 +9,7 @@
 
 class ConnectionSessionTab;
 class LdapConnection;
+class TlsSession;
 class QTabWidget;
 class QWidget;
 
@@ -28,5 +29,5 @@ public:
     // is the main window's current session).
     static ConnectionSessionTab *open(QWidget *shell, const ConnectionPtr &record, QTabWidget *folder,
                                       std::unique_ptr<LdapConnection> connection,
-                                      const std::optional<QByteArray> &serverCertificate, bool logConnected);
+                                      const std::shared_ptr<TlsSession> &tls, bool logConnected);
 };

@@ -95,10 +95,10 @@ StatusLine mainStatusLine()
 } // namespace
 
 ConnectionSessionTab::ConnectionSessionTab(QWidget *shell, const ConnectionPtr &record, QTabWidget *outerFolder,
-                                           std::unique_ptr<LdapConnection> connection)
+                                           std::unique_ptr<LdapConnection> connection, std::shared_ptr<TlsSession> tls)
     : QWidget(nullptr)
     , m_shell(shell)
-    , m_session(std::make_unique<DirectorySession>(record, std::move(connection)))
+    , m_session(std::make_unique<DirectorySession>(record, std::move(connection), nullptr, std::move(tls)))
     , m_outerFolder(outerFolder)
 {
     connectSession();
@@ -132,6 +132,17 @@ void ConnectionSessionTab::connectSession()
     });
     connect(m_session.get(), &DirectorySession::serverCertificateChanged, this,
             &ConnectionSessionTab::showServerCertificateState);
+    // A referral the tree or a search could not follow: its entries are
+    // missing, and the status line says which.
+    m_session->setReferralNoticeReceiver([this](const QString &message) {
+        QLineEdit *status = MorrickMainApp::statusText;
+        if (MorrickMainApp::currentSession != this || !status)
+            return;
+        QPalette red = status->palette();
+        red.setColor(QPalette::Text, Qt::red);
+        status->setPalette(red);
+        status->setText(message);
+    });
 }
 
 ConnectionSessionTab *ConnectionSessionTab::fromTab(QWidget *tabPage)

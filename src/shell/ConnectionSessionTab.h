@@ -62,8 +62,9 @@ public:
     // the end of outerFolder; in the main window's folder it joins the open
     // sessions and becomes the current one. shell: the parent of the
     // session's dialogs.
+    // tls: a TLS connection's session (DirectorySession).
     ConnectionSessionTab(QWidget *shell, const ConnectionPtr &record, QTabWidget *outerFolder,
-                         std::unique_ptr<LdapConnection> connection);
+                         std::unique_ptr<LdapConnection> connection, std::shared_ptr<TlsSession> tls = nullptr);
     // The layout of a session without a directory connection (no schema, no
     // tab of its own); the caller places it.
     explicit ConnectionSessionTab(const ConnectionPtr &record, QWidget *parent = nullptr);

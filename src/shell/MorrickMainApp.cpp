@@ -2,6 +2,8 @@
 #include "shell/MorrickMainApp.h"
 
 #include "certs/CertManager.h"
+#include "certs/CertUtil.h"
+#include "certs/CertificateViewerDialog.h"
 #include "connections/SettingsStore.h"
 #include "shell/ConfirmExitDialog.h"
 #include "shell/ConnectionSessionTab.h"
@@ -296,6 +298,7 @@ QWidget *MorrickMainApp::createStatusLine(QWidget *parent)
     QToolButton *ssl = makeButton(QStringLiteral("SSL"));
     ssl->setEnabled(false);
     ssl->setObjectName(QStringLiteral("sslIndicator"));
+    connect(ssl, &QToolButton::clicked, this, [] { showServerCertificate(); });
     sslIndicator = ssl;
     makeButton(QString())->setEnabled(false);
     QToolButton *messages = makeButton(QStringLiteral("Messages"));
@@ -644,6 +647,23 @@ void MorrickMainApp::showTabStatus(int tabIndex)
         bottomTabsButton->setIcon(ImageCache::icon(session->connectionsShown && session->consoleShown
                                                        ? QStringLiteral("images/HideBottomPane_14x14.gif")
                                                        : QStringLiteral("images/ShowBottomPane_14x14.gif")));
+}
+
+void MorrickMainApp::showServerCertificate()
+{
+    if (!currentSession)
+        return;
+    const QByteArray der = currentSession->serverCertificate();
+    if (der.isEmpty())
+        return;
+    QString title;
+    try {
+        title = CertUtil::aliasFor(der);
+    } catch (const CertificateException &) {
+        // A certificate the viewer cannot name still shows what it can.
+    }
+    CertificateViewerDialog(mainShell ? static_cast<QWidget *>(mainShell.data()) : QApplication::activeWindow(), {der}, title)
+        .exec();
 }
 
 ConnectionSessionTab *MorrickMainApp::closeSession(ConnectionSessionTab *session)

@@ -149,6 +149,9 @@ public:
     static ConnectionSessionTab *closeSession(const QString &connectionName);
     static ConnectionSessionTab *findSession(const QString &connectionName);
     static void clearStatusLine();
+    // The status line's lock: the current session's server certificate in
+    // the certificate viewer, titled with its subject and serial number.
+    static void showServerCertificate();
     // Digits only; a value past the largest 32-bit number is clamped to it.
     static void setMaxResults(const QString &text);
     static QString clampedMaxResults(const QString &digits);

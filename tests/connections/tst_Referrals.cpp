@@ -132,13 +132,37 @@ private Q_SLOTS:
         constraints.followReferrals = true;
         ReferralFollowingSearch search(*c, "ou=Loop," + s.baseDn, LdapConnection::ScopeBase, {}, {"1.1"}, false,
                                        constraints, ReferralTransport::plain(), 3);
-        QVERIFY(search.hasMore());
-        try {
-            search.next();
-            QFAIL("the loop was not stopped");
-        } catch (const LdapException &e) {
-            QCOMPARE(e.resultCode(), int(LdapResultCode::ReferralLimitExceeded));
-        }
+        // The loop is stopped and told once; the search ends with nothing.
+        QList<int> told;
+        search.setNotFollowedReceiver([&](const QString &, const LdapException &e) { told << e.resultCode(); });
+        QVERIFY(!search.hasMore());
+        QCOMPARE(told, QList<int>{int(LdapResultCode::ReferralLimitExceeded)});
+    }
+
+    // A referral that cannot be followed, before the rest of a level: told
+    // with its URL and why, and the rest is read.
+    void unreachableReferralIsSkipped()
+    {
+        auto c = connect(m_second->server(), true);
+        const QString dead = QStringLiteral("ldap://127.0.0.1:1/") + s.baseDn;
+        const QString base = "ou=Skip," + s.baseDn;
+        c->add(entry(base, {LdapAttribute("objectClass", QStringList{"top", "organizationalUnit"}),
+                            LdapAttribute("ou", QStringLiteral("Skip"))}));
+        c->add(entry("ou=Dead," + base, {LdapAttribute("objectClass", QStringList{"top", "referral", "extensibleObject"}),
+                                         LdapAttribute("ou", QStringLiteral("Dead")), LdapAttribute("ref", dead)}));
+        c->add(entry("ou=Alive," + base, {LdapAttribute("objectClass", QStringList{"top", "organizationalUnit"}),
+                                          LdapAttribute("ou", QStringLiteral("Alive"))}));
+        LdapSearchConstraints constraints;
+        constraints.followReferrals = true;
+        ReferralFollowingSearch search(*c, base, LdapConnection::ScopeOneLevel, {}, {"1.1"}, false, constraints);
+        QStringList told;
+        search.setNotFollowedReceiver([&](const QString &url, const LdapException &e) {
+            told << ReferralFollowingSearch::notFollowedText(url, e);
+        });
+        QCOMPARE(dns(search), QStringList{"ou=Alive," + base});
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(QStringLiteral("Referral not followed: ") + dead), qPrintable(told.first()));
+        QVERIFY2(told.first().contains(QStringLiteral("Connection refused")), qPrintable(told.first()));
     }
 
     void bindHandlerCachesByServer()

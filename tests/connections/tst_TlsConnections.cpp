@@ -1,11 +1,20 @@
 #include "certs/CertManager.h"
 #include "certs/CertUtil.h"
 #include "certs/KeystorePasswordDialog.h"
+#include "connections/ConnectionHostPage.h"
+#include "connections/ConnectionOptionsPage.h"
 #include "connections/CreateConnectionTask.h"
 #include "connections/InteractiveTrustManager.h"
 #include "connections/LdapConnectionOpener.h"
+#include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
+#include "connections/ServerConnectDialog.h"
+#include "connections/SessionTabs.h"
 #include "connections/ReferralBindHandler.h"
+#include "connections/ReferralFollowingSearch.h"
+#include "connections/TlsSession.h"
+#include "session/DirectorySession.h"
+#include "session/SessionLog.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
@@ -25,6 +34,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -198,6 +208,77 @@ class TestTlsConnections : public QObject
         }
     };
 
+    // The entries a session's search finds, its referrals followed.
+    static QStringList found(DirectorySession &session, const QString &base, LdapConnection::Scope scope,
+                             const QString &filter = {})
+    {
+        QStringList dns;
+        std::optional<SessionSearch> search = session.search(base, scope, filter, {QStringLiteral("1.1")}, false,
+                                                             session.readConstraints(QStringLiteral("0")));
+        if (!search)
+            return dns;
+        while (std::optional<LdapResponse> r = search->getResponse()) {
+            if (r->type == LdapResponse::Entry)
+                dns << r->entry.dn();
+            else if (r->type == LdapResponse::Result)
+                break;
+        }
+        return dns;
+    }
+
+    // A session over LDAPS that follows referrals, as the program builds it.
+    std::unique_ptr<DirectorySession> tlsSession(std::exception_ptr *error = nullptr, bool bindReferrals = false)
+    {
+        auto r = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
+        r->setEnableReferals(true);
+        r->setBindReferrals(bindReferrals);
+        auto attempt = open(*r, error);
+        if (!attempt->connection())
+            return nullptr;
+        return std::make_unique<DirectorySession>(r, attempt->takeConnection(), nullptr, attempt->tlsSession());
+    }
+
+    QString referrals() const { return QStringLiteral("ou=TlsReferrals,") + s.baseDn; }
+
+    // Removes the entries (referral objects too), leaves first, as the
+    // fixture's root; those that are not there are no matter.
+    void removeEntries(const QStringList &dns)
+    {
+        LdapConnection root;
+        root.connect(s.host, s.port);
+        root.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        const LdapControl manageDsaIt{QStringLiteral("2.16.840.1.113730.3.4.2"), true, {}};
+        for (const QString &dn : dns) {
+            try {
+                root.remove(dn, {manageDsaIt});
+            } catch (const LdapException &) {
+            }
+        }
+    }
+
+    void putEntry(const QString &dn, const QList<LdapAttribute> &attributes)
+    {
+        LdapConnection root;
+        root.connect(s.host, s.port);
+        root.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        LdapAttributeSet set;
+        for (const LdapAttribute &a : attributes)
+            set.insert(a);
+        root.add(LdapEntry(dn, set));
+    }
+
+    // What a session's log shows from now on, as its console would.
+    struct LogView : QObject
+    {
+        SessionLog *log;
+        QString text;
+        explicit LogView(SessionLog *shown) : log(shown)
+        {
+            log->attachView(this, [this](const QString &line) { text += line; });
+        }
+        ~LogView() override { log->detachView(this); }
+    };
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -208,6 +289,29 @@ private Q_SLOTS:
         TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
         ConnectWindowTabs::install();
         answerPrompts();
+
+        // Referrals to the LDAPS listener, under the server's two names.
+        LdapConnection root;
+        root.connect(s.host, s.port);
+        root.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        auto add = [&](const QString &dn, const QList<LdapAttribute> &attributes) {
+            LdapAttributeSet set;
+            for (const LdapAttribute &a : attributes)
+                set.insert(a);
+            try {
+                root.add(LdapEntry(dn, set));
+            } catch (const LdapException &e) {
+                QCOMPARE(e.resultCode(), int(LdapResultCode::EntryAlreadyExists));
+            }
+        };
+        add(referrals(), {LdapAttribute("objectClass", QStringList{"top", "organizationalUnit"}),
+                          LdapAttribute("ou", QStringLiteral("TlsReferrals"))});
+        for (const auto &[name, host] : {std::pair{"Secure", s.host}, std::pair{"SecureByName", QStringLiteral("localhost")}}) {
+            add(QStringLiteral("ou=%1,").arg(QLatin1String(name)) + referrals(),
+                {LdapAttribute("objectClass", QStringList{"top", "referral", "extensibleObject"}),
+                 LdapAttribute("ou", QString::fromLatin1(name)),
+                 LdapAttribute("ref", QStringLiteral("ldaps://%1:%2/ou=People,%3").arg(host).arg(s.ldapsPort).arg(s.baseDn))});
+        }
     }
 
     void init()
@@ -628,10 +732,11 @@ private Q_SLOTS:
         QVERIFY(session->connection() && session->connection()->isBound());
         ConnectionDO r = record(s.ldapsPort);
         r.setBindReferrals(true);
-        const LdapSearchConstraints constraints = LdapConnectionOpener::searchConstraintsFor(r);
+        const LdapSearchConstraints constraints =
+            LdapConnectionOpener::searchConstraintsFor(r, session->referralTransport());
         auto *handler = dynamic_cast<ReferralBindHandler *>(constraints.referralHandler.get());
         QVERIFY(handler);
-        QVERIFY(LdapConnectionOpener::referralTransportFor(r).tls);
+        QVERIFY(session->referralTransport().tls);
 
         // Followed on a worker, as searches are: the certificate warning
         // still opens on the user-interface thread.
@@ -653,6 +758,169 @@ private Q_SLOTS:
         worker.join();
         QVERIFY(bound);
         QCOMPARE(warnings().size(), 1);
+    }
+
+    // An LDAPS session meets the fixture's referral to its plain ldap://
+    // port: followed over plain TCP, and nothing after it is lost.
+    void plainReferralOfATlsSession()
+    {
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        auto session = tlsSession();
+        QVERIFY(session);
+        LogView log(session->sessionLog());
+        const QStringList level = found(*session, s.baseDn, LdapConnection::ScopeOneLevel);
+        QVERIFY2(level.contains(QStringLiteral("ou=Devices,") + s.baseDn), qPrintable(level.join(' ')));
+        // Once as a child, once through ou=Remote.
+        QCOMPARE(level.count(QStringLiteral("ou=People,") + s.baseDn), 2);
+        QCOMPARE(found(*session, s.baseDn, LdapConnection::ScopeSubtree, QStringLiteral("(cn=device1*)")).size(), 100);
+        QVERIFY(errors().isEmpty());
+        QTest::qWait(20);
+        QVERIFY2(!log.text.contains(QStringLiteral("Referral not followed")), qPrintable(log.text));
+    }
+
+    // A referral that cannot be followed is told once, in the log and on
+    // the status line, and the entries after it are still read. A plain
+    // ldap:// server named by an LDAPS session never gets its password.
+    void referralNotFollowedIsToldOnce()
+    {
+        auto sent = std::make_shared<QByteArray>();
+        std::atomic<bool> heard{false};
+        auto plain = std::make_unique<RawTcpServer>([sent, &heard](int fd, RawTcpServer &) {
+            timeval tv{5, 0};
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            char buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0)
+                sent->append(buffer, int(n));
+            heard = true; // and hangs up: the referral fails
+        });
+        const QString under = QStringLiteral("ou=NotFollowed,") + referrals();
+        const QString url = QStringLiteral("ldap://127.0.0.1:%1/ou=People,%2").arg(plain->port()).arg(s.baseDn);
+        const QStringList made{QStringLiteral("ou=Gone,") + under, QStringLiteral("ou=After,") + under, under};
+        removeEntries(made);
+        putEntry(under, {LdapAttribute("objectClass", QStringList{"top", "organizationalUnit"}),
+                         LdapAttribute("ou", QStringLiteral("NotFollowed"))});
+        putEntry(QStringLiteral("ou=Gone,") + under,
+                 {LdapAttribute("objectClass", QStringList{"top", "referral", "extensibleObject"}),
+                  LdapAttribute("ou", QStringLiteral("Gone")), LdapAttribute("ref", url)});
+        putEntry(QStringLiteral("ou=After,") + under, {LdapAttribute("objectClass", QStringList{"top", "organizationalUnit"}),
+                                                       LdapAttribute("ou", QStringLiteral("After"))});
+
+        QTabWidget folder;
+        QLineEdit status;
+        MorrickMainApp::connectionTabFolder = &folder;
+        MorrickMainApp::statusText = &status;
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        auto r = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
+        r->setConnectionName(QStringLiteral("ldaps with a dead referral"));
+        r->setBaseDn(under);
+        r->setEnableReferals(true);
+        r->setBindReferrals(true); // the handler that binds as the session is bound
+        auto attempt = open(*r);
+        QVERIFY(attempt->connection());
+        // The session's tree reads its base level at once, as the user sees it.
+        auto *tab = static_cast<ConnectionSessionTab *>(
+            SessionTabs::open(nullptr, r, &folder, attempt->takeConnection(), attempt->tlsSession()));
+        QVERIFY(tab);
+        LogView log(tab->session()->sessionLog());
+        QCOMPARE(MorrickMainApp::currentSession.data(), tab);
+        QTRY_VERIFY(status.text().startsWith(QStringLiteral("Referral not followed: ") + url));
+        QVERIFY(heard);
+        QVERIFY(!sent->contains(s.rootPassword.toUtf8()));
+        QVERIFY(!sent->contains(s.rootDn.toUtf8()));
+        plain.reset(); // from now on the referral's server refuses at once
+
+        // The reading went on past it, and it was told once.
+        QCOMPARE(found(*tab->session(), under, LdapConnection::ScopeOneLevel),
+                 QStringList{QStringLiteral("ou=After,") + under});
+        QTest::qWait(50);
+        QCOMPARE(log.text.count(QStringLiteral("Referral not followed: ") + url), 2);
+        QVERIFY(errors().isEmpty());
+        MorrickMainApp::closeSession(tab);
+        MorrickMainApp::statusText = nullptr;
+        MorrickMainApp::connectionTabFolder = nullptr;
+        removeEntries(made);
+    }
+
+    // "This Session Only" holds for the certificate and host:port as long as
+    // the session: its referrals there and a reconnect do not ask again.
+    void thisSessionOnlyHoldsForTheSession()
+    {
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        auto session = tlsSession();
+        QVERIFY(session);
+        QCOMPARE(warnings().size(), 1);
+        const QString people = QStringLiteral("ou=People,") + s.baseDn;
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(found(*session, QStringLiteral("ou=Secure,") + referrals(), LdapConnection::ScopeBase), QStringList{people});
+        std::unique_ptr<LdapConnection> again = session->tlsSession()->connect(s.host, s.ldapsPort);
+        QVERIFY(again->isConnected());
+        QCOMPARE(warnings().size(), 1);
+
+        // Another host:port is another question, asked once.
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(found(*session, QStringLiteral("ou=SecureByName,") + referrals(), LdapConnection::ScopeBase),
+                     QStringList{people});
+        QCOMPARE(warnings().size(), 2);
+        QCOMPARE(warnings().last().details, warnings().first().details);
+
+        // A session of its own asks again.
+        m_asked.clear();
+        QVERIFY(tlsSession());
+        QCOMPARE(warnings().size(), 1);
+    }
+
+    // A session keeps the TLS set-up it opened with while other sessions
+    // open: its referrals, followed on a worker meanwhile, trust what its
+    // own trusted keystore trusted, not what a later open's does.
+    void sessionKeepsItsOwnTlsSetup()
+    {
+        const QByteArray server = fixtureCertificate(s);
+        Keystore k = trustedKeystore();
+        k.setCertificateEntry(CertUtil::aliasFor(server), server);
+        k.store(CertManager::defaultTrustedKeystorePath(), CertManager::defaultTrustedKeystorePassword());
+        auto trusting = tlsSession();
+        QVERIFY(trusting);
+        QVERIFY(warnings().isEmpty());
+        // From now on the server is unknown to new sessions.
+        QFile::remove(CertManager::defaultTrustedKeystorePath());
+        CertManager::ensureDefaultKeystores();
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+
+        std::atomic<bool> othersOpen{false};
+        std::atomic<bool> done{false};
+        std::atomic<int> reads{0};
+        std::atomic<int> failed{0};
+        std::thread worker([&] {
+            const QString base = QStringLiteral("ou=SecureByName,") + referrals();
+            const LdapSearchConstraints constraints = trusting->readConstraints(QStringLiteral("0"));
+            // Until well after the other sessions opened.
+            for (int afterwards = 0; afterwards < 3; afterwards += othersOpen ? 1 : 0) {
+                try {
+                    ReferralFollowingSearch search(*trusting->ldapConnection(), base, LdapConnection::ScopeBase, {},
+                                                   {QStringLiteral("1.1")}, false, constraints,
+                                                   trusting->tlsSession()->referralTransport());
+                    if (search.hasMore() && search.next().dn() == QStringLiteral("ou=People,") + s.baseDn)
+                        ++reads;
+                    else
+                        ++failed;
+                } catch (const std::exception &) {
+                    ++failed;
+                }
+            }
+            done = true;
+        });
+        std::vector<std::unique_ptr<DirectorySession>> others;
+        for (int i = 0; i < 2; ++i)
+            others.push_back(tlsSession());
+        othersOpen = true;
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        worker.join();
+        QVERIFY(others[0] && others[1]);
+        QCOMPARE(failed.load(), 0);
+        QVERIFY(reads >= 3);
+        // Only the two new sessions asked.
+        QCOMPARE(warnings().size(), 2);
     }
 
     void sessionOverLdapsBrowsesAndShowsTheLock()
@@ -689,6 +957,44 @@ private Q_SLOTS:
         MorrickMainApp::sslIndicator = nullptr;
     }
 
+    // A TLS session shares the saved record, whichever window opened it,
+    // so an edit of the record in Properties reaches it.
+    void tlsSessionSharesTheSavedRecord_data()
+    {
+        QTest::addColumn<bool>("fromList");
+        QTest::newRow("Open Connection") << false;
+        QTest::newRow("connections list") << true;
+    }
+    void tlsSessionSharesTheSavedRecord()
+    {
+        QFETCH(bool, fromList);
+        QTabWidget folder;
+        SettingsStore &store = *SettingsStore::getInstance();
+        auto r = std::make_shared<ConnectionDO>(record(s.ldapsPort).clone());
+        r->setConnectionName(QStringLiteral("shared ldaps record"));
+        r->setBaseDn(s.baseDn);
+        store.preferences().connectionsVector.append(r);
+        store.setCurrentConnectionName(r->getConnectionName());
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        if (fromList) {
+            ServerConnectDialog dialog(nullptr, r, &folder);
+            QCOMPARE(dialog.exec(), int(DialogCode::Ok));
+        } else {
+            OpenConnectionDialog dialog(nullptr, store, &folder);
+            dialog.show();
+            dialog.connectSelected();
+            QTRY_COMPARE(folder.count(), 1);
+        }
+        QCOMPARE(folder.count(), 1);
+        auto *session = ConnectionSessionTab::fromTab(folder.widget(0));
+        QVERIFY(session);
+        QCOMPARE(session->connection().get(), r.get());
+        r->setEntryCountLimit(QStringLiteral("7"));
+        QCOMPARE(session->connection()->getEntryCountLimit(), QStringLiteral("7"));
+        MorrickMainApp::closeSession(session);
+        store.preferences().connectionsVector.removeAll(r);
+    }
+
     void connectNowOpensTheSessionOverTls()
     {
         // The New Connection wizard's "connect now" for an LDAPS record: the
@@ -718,6 +1024,34 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(InterruptedException, CreateConnectionTask(refused, nullptr, &folder).run(second));
         QCOMPARE(folder.count(), 1);
         MorrickMainApp::closeSession(session);
+    }
+
+    // "Connect now" of the New Connection wizard for an LDAPS record that
+    // does not open: one dialog says why, or none when the user ended it.
+    void failedConnectNowIsReportedOnce_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain port given as LDAPS") << false;
+        QTest::newRow("End Connection") << true;
+    }
+    void failedConnectNowIsReportedOnce()
+    {
+        QFETCH(bool, refused);
+        QTabWidget folder;
+        NewConnectionWizard wizard(nullptr, &folder);
+        wizard.show();
+        ConnectionHostPage *host = wizard.hostPage();
+        host->connectionNameText()->setText(refused ? QStringLiteral("ldaps refused now") : QStringLiteral("ldaps plain now"));
+        host->sslCheck()->setChecked(true);
+        host->hostNameCombo()->setEditText(s.host);
+        host->portCombo()->setEditText(QString::number(refused ? s.ldapsPort : s.port));
+        wizard.optionsPage()->connectNowCheck()->setChecked(true);
+        RealDialogs dialogs(this, {{"Certificate Warning", "End Connection"}});
+        QVERIFY(wizard.performFinish());
+        QTest::qWait(200);
+        QCOMPARE(dialogs.titles(), refused ? QStringList{"Certificate Warning"} : QStringList{"Unable to Connect"});
+        QCOMPARE(folder.count(), 0);
+        SettingsStore::getInstance()->deleteConnection(host->connectionNameText()->text());
     }
 
     void certificateWarningDialog()

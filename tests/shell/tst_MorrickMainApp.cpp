@@ -1,4 +1,6 @@
 #include "certs/CertManager.h"
+#include "certs/CertUtil.h"
+#include "certs/CertificateViewerDialog.h"
 #include "connections/SettingsStore.h"
 #include "platform/SecretStore.h"
 #include "shell/ConfirmExitDialog.h"
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void sessionsAreClosedByTheirTab();
     void tabStatus();
     void statusFieldShowsItsTextWhole();
+    void lockShowsTheServerCertificate();
     void maxResults();
     void bottomPane();
     void fontChoiceIsWrittenAndRestored();
@@ -332,6 +335,39 @@ void TestMorrickMainApp::statusFieldShowsItsTextWhole()
     QVERIFY2(status->height() >= status->sizeHint().height(),
              qPrintable(QStringLiteral("%1 < %2").arg(status->height()).arg(status->sizeHint().height())));
     QVERIFY(status->height() >= 20);
+}
+
+// The status line's lock opens the current session's server certificate in
+// the certificate viewer; a plain session's lock is off.
+void TestMorrickMainApp::lockShowsTheServerCertificate()
+{
+    makeWindow();
+    const QByteArray der = CertManager::testCertificate();
+    auto *tls = new ConnectionSessionTab(record("Secure"));
+    tls->setServerCertificate(der);
+    MorrickMainApp::addSession(tls);
+    QString title;
+    QString shown;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, &closer, [&] {
+        auto *viewer = qobject_cast<CertificateViewerDialog *>(QApplication::activeModalWidget());
+        if (!viewer)
+            return;
+        title = viewer->windowTitle();
+        shown = viewer->findChild<QPlainTextEdit *>()->toPlainText();
+        viewer->reject();
+    });
+    closer.start(10);
+    QVERIFY(MorrickMainApp::sslIndicator->isEnabled());
+    MorrickMainApp::sslIndicator->click();
+    QCOMPARE(title, CertUtil::subjectDn(der) + QStringLiteral(" (") + CertUtil::serialNumber(der) + QLatin1Char(')'));
+    QVERIFY2(shown.contains(QStringLiteral("Subject: CN = Test Certificate, O = Peltar")), qPrintable(shown));
+
+    MorrickMainApp::addSession(new ConnectionSessionTab(record("Plain")));
+    title.clear();
+    MorrickMainApp::sslIndicator->click();
+    QTest::qWait(50);
+    QVERIFY(title.isEmpty());
 }
 
 void TestMorrickMainApp::maxResults()
