@@ -172,6 +172,14 @@ bool DirectoryBrowser::showEntry(const QString &dn)
         m_table->setRows(rows);
     } catch (const LdapException &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+        // The read itself failed (a server gone, or one that never answers):
+        // the entry shown is not the one chosen, and the status line says why.
+        if (QLineEdit *status = MorrickMainApp::statusText) {
+            QPalette red = status->palette();
+            red.setColor(QPalette::Text, Qt::red);
+            status->setPalette(red);
+            status->setText(e.userMessage());
+        }
         return false;
     }
     if (dn != m_currentDn)

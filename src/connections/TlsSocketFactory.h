@@ -99,8 +99,13 @@ public:
         return QStringLiteral(" Please check the host and port (Port should be a SSL port, in most cases it is 636)");
     }
 
+    // How long the handshake and every later read and write wait for the
+    // server (30 s unless set).
+    void setResponseLimit(int ms) { m_responseLimitMs = ms; }
+
 private:
     std::shared_ptr<TlsSession> m_session;
+    int m_responseLimitMs = 30000;
     bool m_testOnly = false;
     bool m_showProgress = true;
     const LdapConnectionOpener *m_opener = nullptr;
