@@ -238,11 +238,11 @@ TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore
     }
 }
 
-std::shared_ptr<const TlsSession::Setup> TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
-                                      const std::optional<QString> &trustedPassword,
-                                      const std::optional<QString> &clientPassword,
-                                      std::optional<QString> trustedType, std::optional<QString> clientType,
-                                      QObject *parent)
+std::shared_ptr<const TlsSession::Setup>
+TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
+                                 const std::optional<QString> &trustedPassword,
+                                 const std::optional<QString> &clientPassword, std::optional<QString> trustedType,
+                                 std::optional<QString> clientType, QObject *parent)
 {
     if (!trustedPath && !clientPath)
         throw initialisationError(QStringLiteral("No valid keystore files available"));
