@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -1081,6 +1082,31 @@ private Q_SLOTS:
         QVERIFY(dialog.isCancelled());
         QTRY_VERIFY(silent.clientHungUp());
         QTest::qWait(100);
+        QCOMPARE(folder.count(), 0);
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    // The same for the New Connection wizard's "Connect now", in its
+    // progress dialog.
+    void connectNowCancelEndsTheWait()
+    {
+        RawTcpServer silent(RawTcpServer::silent);
+        auto r = std::make_shared<ConnectionDO>(record(silent.port()).clone());
+        r->setConnectionName(QStringLiteral("silent server now"));
+        QTabWidget folder;
+        QProgressDialog monitor;
+        monitor.show();
+        QTimer::singleShot(800, &monitor, [&] { monitor.findChild<QPushButton *>()->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            CreateConnectionTask(r, nullptr, &folder).run(monitor);
+            QFAIL("a cancelled connect opened a session");
+        } catch (const InterruptedException &e) {
+            QCOMPARE(QString::fromStdString(e.what()), CreateConnectionTask::cancelledText());
+        }
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY(silent.clientHungUp());
         QCOMPARE(folder.count(), 0);
         QVERIFY(m_asked.isEmpty());
     }
