@@ -26,8 +26,21 @@ void CreateConnectionTask::run(QProgressDialog &monitor)
             QCoreApplication::processEvents();
             monitor.setValue(step * 100);
         }
-        // The connect runs even after Cancel; what it opened is closed below.
-        LdapConnectionOpener().openConnection(attempt, false, false);
+        // Aside, with the monitor's Cancel ending it (the TLS handshake and
+        // the bind included); what it opened is closed below.
+        auto cancel = std::make_shared<ConnectCancel>();
+        const QMetaObject::Connection cancelling =
+            QObject::connect(&monitor, &QProgressDialog::canceled, &monitor, [cancel] { cancel->cancel(); });
+        LdapConnectionOpener opener;
+        opener.setCancel(cancel);
+        try {
+            opener.openConnectionAside(attempt, false, false);
+        } catch (...) {
+            QObject::disconnect(cancelling);
+            if (!monitor.wasCanceled())
+                throw;
+        }
+        QObject::disconnect(cancelling);
         // Reaching the maximum resets the monitor, and its cancel flag with it.
         const bool cancelled = monitor.wasCanceled();
         // A TLS connection's session shows the lock of its server certificate.

@@ -28,8 +28,9 @@ private:
 
 // Opens a connection the New Connection wizard has just created, inside the
 // wizard's progress dialog: a short wait that Cancel ends early, the connect
-// and bind, and the session tab. Cancel or a failure closes what was opened
-// and ends in an InterruptedException ("Create Connection Operation is
+// and bind (aside: the dialog keeps running, and its Cancel ends them at
+// once), and the session tab. Cancel or a failure closes what was opened and
+// ends in an InterruptedException ("Create Connection Operation is
 // cancelled" after Cancel).
 class CreateConnectionTask
 {

@@ -4,11 +4,16 @@
 #include "connections/ReferralBindHandler.h"
 #include "schema/StringComparator.h"
 
+#include "platform/UiHandoff.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -123,10 +128,30 @@ void LdapConnectionOpener::reportCertificateRejected(bool testOnly, bool showPro
     reportProgress(4, false, false, QStringLiteral("Certificate Rejected ..."), testOnly);
 }
 
-void LdapConnectionOpener::bindFor(ConnectionAttempt &attempt, const LdapSearchConstraints &, bool testOnly)
+int LdapConnectionOpener::responseLimitMs(const ConnectionDO &record)
+{
+    const int limit = searchConstraintsFor(record).timeLimitMs;
+    return limit > 0 ? limit : LdapConnection::InteractiveResponseLimitMs;
+}
+
+void LdapConnectionOpener::throwIfCancelled() const
+{
+    if (m_cancel && m_cancel->isCancelled())
+        throw ConnectAbandoned(LdapResultCode::ConnectError, ConnectCancel::cancelledText());
+}
+
+void LdapConnectionOpener::bindFor(ConnectionAttempt &attempt, const LdapSearchConstraints &constraints, bool testOnly)
 {
     const ConnectionDO &record = attempt.record();
     LdapConnection &connection = *attempt.connection();
+    throwIfCancelled();
+    // The bind waits no longer than an open may, whatever the session's
+    // reads will wait later; and Cancel ends it.
+    if (m_cancel)
+        m_cancel->onCancel(connection.aborter());
+    LdapSearchConstraints binding = constraints;
+    binding.timeLimitMs = responseLimitMs(record);
+    connection.setConstraints(binding);
     if (testOnly) {
         try {
             connection.bind(protocolVersion(record), record.getBindDN(), record.getPassword().toUtf8());
@@ -138,8 +163,14 @@ void LdapConnectionOpener::bindFor(ConnectionAttempt &attempt, const LdapSearchC
         attempt.close();
         return;
     }
-    if (!record.getBindDN().isEmpty())
-        connection.bind(protocolVersion(record), record.getBindDN(), record.getPassword().toUtf8());
+    try {
+        if (!record.getBindDN().isEmpty())
+            connection.bind(protocolVersion(record), record.getBindDN(), record.getPassword().toUtf8());
+    } catch (...) {
+        connection.setConstraints(constraints);
+        throw;
+    }
+    connection.setConstraints(constraints);
 }
 
 void LdapConnectionOpener::openConnection(ConnectionAttempt &attempt, bool testOnly, bool showProgress)
@@ -162,7 +193,12 @@ void LdapConnectionOpener::openConnection(ConnectionAttempt &attempt, bool testO
         auto connection = std::make_unique<LdapConnection>();
         if (showProgress)
             reportProgress(2, false, true, QStringLiteral("Connecting, please wait.."), testOnly);
-        connection->connect(record.getHostName(), port);
+        try {
+            connection->connect(record.getHostName(), port, 30000, m_cancel ? &m_cancel->flag() : nullptr);
+        } catch (const LdapException &) {
+            throwIfCancelled();
+            throw;
+        }
         attempt.setConnection(std::move(connection));
     }
 
@@ -170,15 +206,56 @@ void LdapConnectionOpener::openConnection(ConnectionAttempt &attempt, bool testO
         bindFor(attempt, constraints, true);
         return;
     }
+    throwIfCancelled();
     if (showProgress)
         reportProgress(3, false, true, QStringLiteral(" Connection initialized, setting connection constraints..."),
                        testOnly);
     attempt.connection()->setConstraints(constraints);
     if (showProgress)
         reportProgress(4, false, true, QStringLiteral("Binding, Please wait.."), testOnly);
-    bindFor(attempt, constraints, false);
+    try {
+        bindFor(attempt, constraints, false);
+    } catch (const LdapException &) {
+        throwIfCancelled(); // a bind ended by Cancel is no failure to report
+        throw;
+    }
     if (showProgress && !testOnly)
         reportProgress(5, false, true, QStringLiteral("Finalizing Connection, please wait...."), testOnly);
+}
+
+void LdapConnectionOpener::openConnectionAside(ConnectionAttempt &attempt, bool testOnly, bool showProgress)
+{
+    // The worker's opener reaches this thread's views by queued calls; the
+    // hand-over waits until the open is over, since it takes the attempt.
+    LdapConnectionOpener aside;
+    aside.m_cancel = m_cancel;
+    if (m_progress) {
+        auto view = std::make_shared<const ProgressView>(m_progress);
+        aside.m_progress = [view](int step, bool first, bool visible, const QString &text) {
+            UiHandoff::async(QCoreApplication::instance(), [view, step, first, visible, text] {
+                (*view)(step, first, visible, text);
+            });
+        };
+    }
+    auto handedOver = std::make_shared<std::atomic<bool>>(false);
+    aside.m_tlsConnected = [handedOver] { *handedOver = true; };
+    std::exception_ptr failure;
+    std::atomic<bool> running{true};
+    std::thread worker([&] {
+        try {
+            aside.openConnection(attempt, testOnly, showProgress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        running = false;
+    });
+    UiHandoff::joinAnswering(running, worker);
+    if (m_cancel)
+        m_cancel->finish();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (*handedOver)
+        tlsConnected();
 }
 
 QList<SortableNameRow> LdapConnectionOpener::readRootDse(LdapConnection &connection)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connections/ConnectCancel.h"
 #include "connections/ConnectionAttempt.h"
 #include "connections/ReferralTransport.h"
 #include "ldap/LdapSearchConstraints.h"
@@ -14,9 +15,11 @@
 
 // Turns a saved connection into an open, bound LDAP connection, builds the
 // search constraints every session read uses, and reads the root DSE's
-// naming contexts. Opening runs on the user-interface thread, as the connect
-// dialogs expect, and reports its steps to their progress view (a progress
-// bar and its label, ConnectProgressBar).
+// naming contexts. Opening runs where it is called, or aside on a worker
+// while a connect window waits with its Cancel alive, and reports its steps
+// to the window's progress view (a progress bar and its label,
+// ConnectProgressBar). No step waits for the server longer than the
+// record's time limit, or 30 s where it has none.
 // An open that ended where the user has already been told why ("Unable to
 // Connect") or chose to end it (End Connection, Cancel on the keystore
 // password): the caller shows nothing more.
@@ -59,6 +62,24 @@ public:
     // the TLS road's connect come as ConnectAbandoned, already reported.
     // Over TLS nothing is bound before the server's certificate is trusted.
     void openConnection(ConnectionAttempt &attempt, bool testOnly, bool showProgress);
+    // The same on a worker thread of its own, while this (user-interface)
+    // thread goes on running its events (a window's Cancel, the TLS
+    // prompts) until it ends; its failure is raised here. The progress view
+    // and the TLS hand-over are called on this thread, the hand-over once
+    // the open is over.
+    void openConnectionAside(ConnectionAttempt &attempt, bool testOnly, bool showProgress);
+
+    // The Cancel the open obeys, if any: a cancelled open ends, the step
+    // under way included, in ConnectAbandoned (ConnectCancel::cancelledText()).
+    void setCancel(std::shared_ptr<ConnectCancel> cancel) { m_cancel = std::move(cancel); }
+    ConnectCancel *cancel() const { return m_cancel.get(); }
+    // Throws that ConnectAbandoned when the open was cancelled.
+    void throwIfCancelled() const;
+
+    // How long an open waits for the server at each step (the TLS handshake,
+    // the bind): the record's time limit, or
+    // LdapConnection::InteractiveResponseLimitMs where it has none.
+    static int responseLimitMs(const ConnectionDO &record);
 
     void reportProgress(int step, bool first, bool visible, const QString &text, bool testOnly) const;
     // A TLS open of this opener is through its handshake.
@@ -93,4 +114,5 @@ private:
 
     ProgressView m_progress;
     std::function<void()> m_tlsConnected;
+    std::shared_ptr<ConnectCancel> m_cancel;
 };

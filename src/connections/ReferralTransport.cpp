@@ -16,7 +16,9 @@ std::unique_ptr<LdapConnection> plainConnection(const QString &host, int port, i
 ReferralTransport ReferralTransport::plain(int connectTimeoutMs)
 {
     ReferralTransport t;
-    t.open = [connectTimeoutMs](const QString &host, int port) { return plainConnection(host, port, connectTimeoutMs); };
+    t.open = [connectTimeoutMs](const QString &host, int port) {
+        return plainConnection(host, port, connectTimeoutMs);
+    };
     return t;
 }
 

@@ -83,10 +83,24 @@ bool ServerConnectDialog::openAttempt(const ConnectionPtr &record)
         m_attempt = std::make_unique<ConnectionAttempt>(*record);
         if (anonymous)
             m_attempt->record().setBindDN(QString());
-        LdapConnectionOpener(ConnectProgressBar::view(m_progress, m_status), [this] { TlsSessionOpener::queue(this); })
-            .openConnection(*m_attempt, false, true);
+        m_cancel = std::make_shared<ConnectCancel>();
+        LdapConnectionOpener opener(ConnectProgressBar::view(m_progress, m_status),
+                                    [this] { TlsSessionOpener::queue(this); });
+        opener.setCancel(m_cancel);
+        // Aside, so the dialog's Cancel works while the server keeps it waiting.
+        m_opening = true;
+        try {
+            opener.openConnectionAside(*m_attempt, false, true);
+        } catch (const std::exception &) {
+            m_opening = false;
+            if (!m_cancelled)
+                throw;
+        }
+        m_opening = false;
     }
     m_finished = true;
+    if (m_cancelled)
+        m_attempt.reset(); // what the attempt opened before Cancel
     return !m_cancelled && !record->isSsl();
 }
 
@@ -125,11 +139,27 @@ void ServerConnectDialog::reportFailure(bool closeFirst)
     });
 }
 
+void ServerConnectDialog::cancelOpen()
+{
+    if (m_finished)
+        return;
+    m_cancelled = true;
+    // Ends the step under way; the open's worker still owns the attempt.
+    if (m_cancel)
+        m_cancel->cancel();
+    if (!m_opening)
+        m_attempt.reset();
+}
+
+bool ServerConnectDialog::accepted(int code)
+{
+    if (code == ::DialogCode::Cancel)
+        cancelOpen();
+    return CodeDialog::accepted(code);
+}
+
 void ServerConnectDialog::reject()
 {
-    if (!m_finished) {
-        m_cancelled = true;
-        m_attempt.reset();
-    }
+    cancelOpen();
     CodeDialog::reject();
 }

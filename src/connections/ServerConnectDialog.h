@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connections/ConnectCancel.h"
 #include "connections/ConnectionAttempt.h"
 #include "connections/ConnectionDO.h"
 #include "ui/CodeDialog.h"
@@ -14,9 +15,11 @@ class QProgressBar;
 
 // "Ldap Server Connection - <name>": opens a saved connection behind a
 // progress bar once the dialog is painted, then gives it a session tab and
-// writes "Connected to host:port" to its log. Cancel before the connect has
-// finished drops what the attempt opened; after it, Cancel only closes. A
-// failure is shown as "Connection Error" and closes the dialog.
+// writes "Connected to host:port" to its log. The open runs aside, so Cancel
+// before it has finished ends it at once (a TCP connect, a TLS handshake or
+// a bind the server keeps waiting included) and drops what it opened;
+// after it, Cancel only closes. A failure is shown as "Connection Error" and
+// closes the dialog.
 class ServerConnectDialog : public CodeDialog
 {
     Q_OBJECT
@@ -42,6 +45,8 @@ public:
     void reject() override;
 
 protected:
+    // The Cancel button, as the close box: ends an open under way.
+    bool accepted(int code) override;
     ServerConnectDialog(QWidget *parent, QTabWidget *folder, QWidget *mainShell, const QString &promptKind,
                         int widthHint);
     void showEvent(QShowEvent *event) override;
@@ -59,12 +64,15 @@ protected:
 
 private:
     void buildArea(int widthHint);
+    void cancelOpen();
 
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
     bool m_started = false;
     bool m_finished = false;
     bool m_cancelled = false;
+    bool m_opening = false;
     std::unique_ptr<ConnectionAttempt> m_attempt;
+    std::shared_ptr<ConnectCancel> m_cancel;
     QPointer<QWidget> m_session;
 };

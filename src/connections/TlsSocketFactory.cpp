@@ -9,6 +9,7 @@
 #include "platform/SystemProperties.h"
 #include "platform/UiHandoff.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -20,7 +21,24 @@
 namespace {
 
 constexpr int ConnectTimeoutMs = 30000;
-constexpr int IoTimeoutMs = 30000;
+// Reads and writes of a connection nobody is asked about (the SQL bridge's).
+constexpr int IoTimeoutMs = LdapConnection::InteractiveResponseLimitMs;
+
+// What an open takes from the user-interface thread's objects (the settings,
+// the active window), read there: the open may run on a worker.
+template <typename Read>
+void readOnUiThread(Read read)
+{
+    if (!UiHandoff::sync(QCoreApplication::instance(), read))
+        read();
+}
+
+QString serverKeyStorePassword()
+{
+    QString password;
+    readOnUiThread([&] { password = SettingsStore::getInstance()->getServerKeyStorePassword(); });
+    return password;
+}
 
 // The process-wide state of the TLS road. Sessions keep their own set-up;
 // the last one made serves only a factory made without a session. Referral
@@ -111,12 +129,20 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
         opener.reportProgress(2, true, true, QStringLiteral("Initializing SSL/TLS Connection ..."), testOnly);
     std::shared_ptr<TlsSession> session;
     try {
-        const SettingsStore *store = SettingsStore::getInstance();
-        TlsPrompts *prompts = TlsSocketFactory::prompts();
+        QString serverPassword;
+        QString clientPassword;
+        QObject *window = nullptr;
+        readOnUiThread([&] {
+            const SettingsStore *store = SettingsStore::getInstance();
+            serverPassword = store->getServerKeyStorePassword();
+            clientPassword = store->getClientKeyStorePassword();
+            if (TlsPrompts *prompts = TlsSocketFactory::prompts())
+                window = prompts->activeWindow();
+        });
+        opener.throwIfCancelled();
         session = std::make_shared<TlsSession>(TlsSocketFactory::initSslContext(
-            keystores.trustedKeystorePath, keystores.clientKeystorePath, store->getServerKeyStorePassword(),
-            store->getClientKeyStorePassword(), keystores.trustedKeystoreType, keystores.clientKeystoreType,
-            prompts ? prompts->activeWindow() : nullptr));
+            keystores.trustedKeystorePath, keystores.clientKeystorePath, serverPassword, clientPassword,
+            keystores.trustedKeystoreType, keystores.clientKeystoreType, window));
     } catch (const ConnectAbandoned &) {
         throw;
     } catch (const std::exception &e) {
@@ -128,8 +154,9 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
         throw ConnectAbandoned(error);
     }
     QByteArray accepted;
-    auto connection = TlsSocketFactory(session, testOnly, showProgress, &opener)
-                          .createSocket(record.getHostName(), record.getPort().trimmed().toInt(), &accepted);
+    TlsSocketFactory factory(session, testOnly, showProgress, &opener);
+    factory.setResponseLimit(LdapConnectionOpener::responseLimitMs(record));
+    auto connection = factory.createSocket(record.getHostName(), record.getPort().trimmed().toInt(), &accepted);
     session->setServerCertificate(accepted);
     attempt.setServerCertificate(accepted);
     attempt.setTlsSession(session);
@@ -211,11 +238,11 @@ TlsSocketFactory::KeystoreLoad TlsSocketFactory::loadKeystore(Keystore &keystore
     }
 }
 
-std::shared_ptr<const TlsSession::Setup> TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
-                                      const std::optional<QString> &trustedPassword,
-                                      const std::optional<QString> &clientPassword,
-                                      std::optional<QString> trustedType, std::optional<QString> clientType,
-                                      QObject *parent)
+std::shared_ptr<const TlsSession::Setup>
+TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
+                                 const std::optional<QString> &trustedPassword,
+                                 const std::optional<QString> &clientPassword, std::optional<QString> trustedType,
+                                 std::optional<QString> clientType, QObject *parent)
 {
     if (!trustedPath && !clientPath)
         throw initialisationError(QStringLiteral("No valid keystore files available"));
@@ -255,7 +282,7 @@ std::shared_ptr<const TlsSession::Setup> TlsSocketFactory::initSslContext(std::o
     // The trusted keystore opens with the password the settings keep; a
     // wrong one brings up the prompt, and Cancel there ends the connection.
     Keystore trusted(*trustedType);
-    QString password = SettingsStore::getInstance()->getServerKeyStorePassword();
+    QString password = serverKeyStorePassword();
     std::optional<Keystore> loaded;
     QString unreadable;
     bool promptShown = setupPromptShown.load();
@@ -308,18 +335,30 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &ho
     const TlsSession::Setup &s = *setup;
 
     auto transport = std::make_shared<TlsTransport>(s.context);
+    ConnectCancel *cancel = m_opener ? m_opener->cancel() : nullptr;
+    if (cancel)
+        cancel->onCancel([weak = std::weak_ptr<TlsTransport>(transport)] {
+            if (auto t = weak.lock())
+                t->abort();
+        });
     if (m_showProgress && m_opener)
         m_opener->reportProgress(2, false, true, QStringLiteral("Performing Handshake ..."), m_testOnly);
     InteractiveTrustManager trust(s.trusted, s.trustedPath, s.trustedType, s.trustedPassword, s.parent, m_testOnly,
                                   m_showProgress, m_opener, m_session, port);
     try {
-        transport->connect(host, port, ConnectTimeoutMs, IoTimeoutMs,
-                           [&trust](const TlsPeerCheck &check) { return trust.checkServerTrusted(check); });
+        transport->connect(host, port, ConnectTimeoutMs, m_responseLimitMs, [&](const TlsPeerCheck &check) {
+            // Nobody is asked about a connection already cancelled.
+            if (cancel && cancel->isCancelled())
+                throw TlsException(ConnectCancel::cancelledText());
+            return trust.checkServerTrusted(check);
+        });
     } catch (const CertificateRefused &e) {
         // Ended by the user's own answer: nothing to report, nothing to check.
         std::fprintf(stderr, "%s\n", e.what());
         throw ConnectAbandoned(LdapResultCode::ConnectError, refusedText());
     } catch (const TlsException &e) {
+        if (m_opener)
+            m_opener->throwIfCancelled(); // ended by the user: nothing to report
         fail(e.message());
     }
     if (m_showProgress && m_opener)

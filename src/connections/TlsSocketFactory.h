@@ -18,10 +18,10 @@ class QObject;
 // Connections over TLS from the first byte. A set-up (initSslContext) builds
 // the TLS context of a session, from the trusted keystore (server and CA
 // certificates), the client keystore (the user's keys) and the "sslversion"
-// property; the session keeps it for all its connections. Each factory connects,
-// handshakes and lets an InteractiveTrustManager decide about the server's
-// certificate before libldap sends its first request. What it asks the
-// user goes through the prompts installed with it.
+// property; the session keeps it for all its connections. Each factory
+// connects, handshakes and lets an InteractiveTrustManager decide about the
+// server's certificate before libldap sends its first request. What it asks
+// the user goes through the prompts installed with it.
 //
 // The prompts are the user-interface thread's: a handshake on a worker (a
 // referral's) waits for them.
@@ -44,10 +44,10 @@ public:
     // "GKR"; a trusted path left absent is the client path.
     // Returns the set-up made, which also serves every factory made without
     // a session from then on.
-    static std::shared_ptr<const TlsSession::Setup> initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
-                               const std::optional<QString> &trustedPassword,
-                               const std::optional<QString> &clientPassword, std::optional<QString> trustedType,
-                               std::optional<QString> clientType, QObject *parent);
+    static std::shared_ptr<const TlsSession::Setup>
+    initSslContext(std::optional<QString> trustedPath, const std::optional<QString> &clientPath,
+                   const std::optional<QString> &trustedPassword, const std::optional<QString> &clientPassword,
+                   std::optional<QString> trustedType, std::optional<QString> clientType, QObject *parent);
 
     TlsSocketFactory() = default;
     TlsSocketFactory(bool testOnly, bool showProgress, const LdapConnectionOpener *opener);
@@ -99,8 +99,13 @@ public:
         return QStringLiteral(" Please check the host and port (Port should be a SSL port, in most cases it is 636)");
     }
 
+    // How long the handshake and every later read and write wait for the
+    // server (30 s unless set).
+    void setResponseLimit(int ms) { m_responseLimitMs = ms; }
+
 private:
     std::shared_ptr<TlsSession> m_session;
+    int m_responseLimitMs = 30000;
     bool m_testOnly = false;
     bool m_showProgress = true;
     const LdapConnectionOpener *m_opener = nullptr;

@@ -172,7 +172,7 @@ void LdapConnection::ignoreSigpipe()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-int LdapConnection::connectSocket(const QString &host, int port, int timeoutMs)
+int LdapConnection::connectSocket(const QString &host, int port, int timeoutMs, const std::atomic<bool> *cancelled)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -198,9 +198,21 @@ int LdapConnection::connectSocket(const QString &host, int port, int timeoutMs)
         if (::connect(s, a->ai_addr, a->ai_addrlen) != 0) {
             error = errno;
             if (error == EINPROGRESS) {
+                // In short slices, so a cancel ends the wait at once.
                 pollfd p{s, POLLOUT, 0};
-                const int left = timeoutMs <= 0 ? -1 : int(qMax<qint64>(0, timeoutMs - clock.elapsed()));
-                if (::poll(&p, 1, left) == 1) {
+                int ready = 0;
+                for (;;) {
+                    if (cancelled && *cancelled) {
+                        ::close(s);
+                        freeaddrinfo(found);
+                        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Cancelled"));
+                    }
+                    const qint64 left = timeoutMs <= 0 ? 50 : qMax<qint64>(0, timeoutMs - clock.elapsed());
+                    ready = ::poll(&p, 1, int(qMin<qint64>(left, 50)));
+                    if (ready != 0 || (timeoutMs > 0 && clock.elapsed() >= timeoutMs))
+                        break;
+                }
+                if (ready == 1) {
                     socklen_t len = sizeof error;
                     getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len);
                 } else {
@@ -224,9 +236,17 @@ int LdapConnection::connectSocket(const QString &host, int port, int timeoutMs)
     return fd;
 }
 
-void LdapConnection::connect(const QString &host, int port, int timeoutMs)
+void LdapConnection::connect(const QString &host, int port, int timeoutMs, const std::atomic<bool> *cancelled)
 {
-    attach(connectSocket(host, port, timeoutMs), host, port, nullptr, nullptr);
+    attach(connectSocket(host, port, timeoutMs, cancelled), host, port, nullptr, nullptr);
+}
+
+std::function<void()> LdapConnection::aborter() const
+{
+    return [weak = std::weak_ptr<LdapHandle>(m_handle)] {
+        if (const std::shared_ptr<LdapHandle> handle = weak.lock())
+            handle->shutdownSocket();
+    };
 }
 
 void LdapConnection::connectOverTransport(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg,
@@ -289,8 +309,7 @@ bool LdapConnection::isConnected() const
 
 std::optional<LdapResponse> LdapConnection::result(int msgid, const std::atomic<bool> *stop)
 {
-    LDAPMessage *message =
-        m_handle->waitFor(msgid, m_constraints.timeLimitMs > 0 ? m_constraints.timeLimitMs : -1, stop);
+    LDAPMessage *message = m_handle->waitFor(msgid, LdapHandle::responseLimit(m_constraints.timeLimitMs), stop);
     if (!message) {
         m_handle->abandon(msgid);
         return std::nullopt;
@@ -305,7 +324,7 @@ void LdapConnection::finish(int msgid)
 {
     const std::optional<LdapResponse> response = result(msgid);
     if (!response)
-        throw LdapException(LdapResultCode::LdapTimeout, {}, QStringLiteral("Client-side time limit exceeded"));
+        throw LdapHandle::timedOut(LdapHandle::responseLimit(m_constraints.timeLimitMs));
     response->raise();
 }
 

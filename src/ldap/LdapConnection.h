@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,13 +52,27 @@ public:
     // the program: call once at start-up.
     static void ignoreSigpipe();
 
-    // A TCP socket connected to host:port within timeoutMs (<= 0: the
-    // system's own limit), blocking once
-    // connected. Throws code 91 "Connect Error". The caller owns the socket.
-    static int connectSocket(const QString &host, int port, int timeoutMs);
+    // The longest the user-interface thread waits for one response when the
+    // request has no client time limit of its own: a server that accepts and
+    // never answers does not freeze the program. Workers, which the user can
+    // cancel, wait as long as the limit says (none: for ever).
+    static constexpr int InteractiveResponseLimitMs = 30000;
 
-    // Plain LDAP over TCP. Throws 91 when the server cannot be reached in time.
-    void connect(const QString &host, int port, int timeoutMs = 30000);
+    // A TCP socket connected to host:port within timeoutMs (<= 0: the
+    // system's own limit), blocking once connected; *cancelled turning true
+    // ends the wait. Throws code 91 "Connect Error". The caller owns the
+    // socket.
+    static int connectSocket(const QString &host, int port, int timeoutMs,
+                             const std::atomic<bool> *cancelled = nullptr);
+
+    // Plain LDAP over TCP. Throws 91 when the server cannot be reached in
+    // time or *cancelled turns true meanwhile.
+    void connect(const QString &host, int port, int timeoutMs = 30000, const std::atomic<bool> *cancelled = nullptr);
+    // A call that, from any thread, makes a request waiting on this
+    // connection (a bind, a read) fail at once with code 81, as when the
+    // server is lost; the connection is of no use afterwards. It does
+    // nothing once the connection is gone.
+    std::function<void()> aborter() const;
     // LDAP over a socket connected elsewhere (the TLS transport): libldap
     // takes the socket over (it closes it), and io, when given, is pushed as
     // the transport layer of its Sockbuf with ioArg as its argument.

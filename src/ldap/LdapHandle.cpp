@@ -1,8 +1,13 @@
 #include "LdapHandle.h"
 
+#include "ldap/LdapConnection.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -37,6 +42,25 @@ QString takeString(char *text)
 
 } // namespace
 
+int LdapHandle::responseLimit(int timeLimitMs)
+{
+    if (timeLimitMs > 0)
+        return timeLimitMs;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        return LdapConnection::InteractiveResponseLimitMs;
+    return -1;
+}
+
+LdapException LdapHandle::timedOut(int limitMs)
+{
+    const int seconds = (limitMs + 999) / 1000;
+    return LdapException(LdapResultCode::LdapTimeout, {},
+                         QStringLiteral("Client-side time limit exceeded: the server did not answer within %1 %2")
+                             .arg(seconds)
+                             .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds")));
+}
+
 LdapHandle::~LdapHandle()
 {
     close();
@@ -48,6 +72,14 @@ void LdapHandle::close()
     if (ld)
         ldap_unbind_ext(ld, nullptr, nullptr);
     ld = nullptr;
+}
+
+void LdapHandle::shutdownSocket()
+{
+    std::lock_guard lock(mutex);
+    int fd = -1;
+    if (ld && ldap_get_option(ld, LDAP_OPT_DESC, &fd) == LDAP_OPT_SUCCESS && fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
 }
 
 LdapException LdapHandle::errorOf(int rc)

@@ -27,6 +27,9 @@ struct LdapHandle
     ~LdapHandle();
     // Unbinds and drops the handle. Takes the mutex.
     void close();
+    // Shuts the socket down (it stays open until close): a wait on it ends
+    // at once, as for a lost server. Takes the mutex.
+    void shutdownSocket();
 
     // The error of a failed libldap call (rc as libldap returned it; client
     // codes are negative there). Mutex held. Marks the handle dead on 81.
@@ -38,6 +41,14 @@ struct LdapHandle
     // returning nullptr on timeout or when *stop turns true. Takes the mutex
     // in short turns. Throws on a dead connection.
     LDAPMessage *waitFor(int msgid, int timeoutMs, const std::atomic<bool> *stop = nullptr);
+
+    // The client-side limit of one wait for a response, from the request's
+    // time limit (<= 0: none): none is none, except on the user-interface
+    // thread (the application's), which never waits longer than
+    // LdapConnection::InteractiveResponseLimitMs.
+    static int responseLimit(int timeLimitMs);
+    // The failure of a wait that ran out.
+    static LdapException timedOut(int limitMs);
 
     // Converts one message (mutex held). Frees nothing.
     LdapResponse toResponse(LDAPMessage *message);

@@ -43,13 +43,13 @@ std::optional<LdapResponse> LdapSearchQueue::getResponse(int timeoutMs)
     if (isComplete())
         return std::nullopt;
     State &s = *m_state;
-    const bool clientLimit = timeoutMs < 0 && s.timeLimitMs > 0;
-    LDAPMessage *message = s.handle->waitFor(s.msgid, timeoutMs < 0 ? (clientLimit ? s.timeLimitMs : -1) : timeoutMs,
-                                             &s.abandoned);
+    const int limit = LdapHandle::responseLimit(s.timeLimitMs);
+    const bool clientLimit = timeoutMs < 0 && limit >= 0;
+    LDAPMessage *message = s.handle->waitFor(s.msgid, timeoutMs < 0 ? limit : timeoutMs, &s.abandoned);
     if (!message) {
         if (clientLimit && !s.abandoned) {
             abandon();
-            throw LdapException(LdapResultCode::LdapTimeout, {}, QStringLiteral("Client-side time limit exceeded"));
+            throw LdapHandle::timedOut(limit);
         }
         return std::nullopt;
     }

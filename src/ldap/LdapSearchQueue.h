@@ -42,8 +42,10 @@ public:
     int messageId() const;
 
     // The next response. timeoutMs < 0 waits for the search's client time
-    // limit (none when 0), and when that runs out abandons the search and
-    // throws code 85 "LDAP Timeout"; timeoutMs >= 0 returns nothing when the
+    // limit (none when 0, but on the user-interface thread at most
+    // LdapConnection::InteractiveResponseLimitMs), and when that runs out
+    // abandons the search and throws code 85 "LDAP Timeout"; timeoutMs >= 0
+    // returns nothing when the
     // time passes. Also returns nothing once the final result was returned
     // or the search was abandoned (isComplete() then tells).
     // Throws code 81 "Server Down" when the connection died.

@@ -63,7 +63,7 @@ int exDataIndex()
 
 // Connects without blocking longer than the timeout, then hands back a
 // blocking socket: the handshake and libldap expect one.
-int connectTcp(const QString &host, int port, int timeoutMs, int ioTimeoutMs)
+int connectTcp(const QString &host, int port, int timeoutMs, int ioTimeoutMs, const std::atomic<bool> &aborted)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -89,10 +89,15 @@ int connectTcp(const QString &host, int port, int timeoutMs, int ioTimeoutMs)
             if (err == EINPROGRESS) {
                 pollfd p{fd, POLLOUT, 0};
                 int n;
+                // In short slices, so an abort ends the wait at once.
                 do {
+                    if (aborted) {
+                        ::close(fd);
+                        throw TlsException(QStringLiteral("The connection was cancelled"));
+                    }
                     const qint64 left = deadline.remainingTime();
-                    n = ::poll(&p, 1, left < 0 ? -1 : int(qMin<qint64>(left, INT_MAX)));
-                } while (n < 0 && errno == EINTR);
+                    n = ::poll(&p, 1, left < 0 ? 50 : int(qMin<qint64>(left, 50)));
+                } while ((n < 0 && errno == EINTR) || (n == 0 && !deadline.hasExpired()));
                 socklen_t len = sizeof err;
                 if (n == 0)
                     err = ETIMEDOUT;
@@ -301,8 +306,14 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
         throw TlsException(QStringLiteral("The host name holds a NUL byte: \"%1\"").arg(shown));
     }
     try {
-        m_fd = connectTcp(host, port, connectTimeoutMs, ioTimeoutMs);
+        m_fd = connectTcp(host, port, connectTimeoutMs, ioTimeoutMs, m_aborted);
         m_ioTimeoutMs = qMax(0, ioTimeoutMs);
+        {
+            std::lock_guard guard(m_abortLock);
+            if (m_aborted)
+                throw TlsException(QStringLiteral("The connection was cancelled"));
+            m_abortFd = m_fd;
+        }
         m_ssl = SSL_new(m_context->handle());
         if (!m_ssl)
             throw TlsException(lastSslError("cannot create a TLS connection"));
@@ -345,6 +356,8 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
         errno = 0;
         const int rc = SSL_connect(m_ssl);
         const int savedErrno = errno;
+        if (rc != 1 && m_aborted)
+            throw TlsException(QStringLiteral("The connection was cancelled"));
         if (rc != 1) {
             const int err = SSL_get_error(m_ssl, rc);
             if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE)
@@ -390,6 +403,10 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
     } catch (...) {
         // Nothing of a refused or failed connection goes on: no close_notify,
         // no byte of LDAP, the socket is gone.
+        {
+            std::lock_guard guard(m_abortLock);
+            m_abortFd = -1;
+        }
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
@@ -578,8 +595,21 @@ qint64 TlsTransport::write(const char *buffer, qint64 size)
 int TlsTransport::handOverSocket()
 {
     std::lock_guard guard(m_lock);
+    {
+        // libldap closes the socket when it likes: abort() keeps off it.
+        std::lock_guard abortGuard(m_abortLock);
+        m_abortFd = -1;
+    }
     m_socketOwnedByLdap = true;
     return m_fd;
+}
+
+void TlsTransport::abort()
+{
+    m_aborted = true;
+    std::lock_guard guard(m_abortLock);
+    if (m_abortFd >= 0)
+        ::shutdown(m_abortFd, SHUT_RDWR);
 }
 
 void TlsTransport::close()
@@ -597,6 +627,10 @@ void TlsTransport::closeSocket()
         ERR_clear_error();
         SSL_shutdown(m_ssl);
         ERR_clear_error();
+    }
+    {
+        std::lock_guard guard(m_abortLock);
+        m_abortFd = -1;
     }
     if (m_fd >= 0 && !m_socketOwnedByLdap)
         ::close(m_fd);

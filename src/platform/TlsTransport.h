@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -140,6 +141,11 @@ public:
     qint64 write(const char *buffer, qint64 size);
     // Sends close_notify and closes the socket; further reads and writes fail.
     void close();
+    // From any thread: ends a connect() under way, its TCP connect or its
+    // handshake, which then throws "The connection was cancelled". Once the
+    // socket was handed over it does nothing (the LDAP connection ends
+    // itself then).
+    void abort();
 
     int fd() const { return m_fd; }
     // Gives the socket to libldap (ldap_init_fd), which closes it on every
@@ -185,4 +191,8 @@ private:
     bool m_socketOwnedByLdap = false;
     int m_hostError = 0;
     int m_chainError = 0;
+    // What abort() reaches: the socket while connect() owns it.
+    std::atomic<bool> m_aborted{false};
+    std::mutex m_abortLock;
+    int m_abortFd = -1;
 };

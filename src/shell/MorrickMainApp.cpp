@@ -662,8 +662,8 @@ void MorrickMainApp::showServerCertificate()
     } catch (const CertificateException &) {
         // A certificate the viewer cannot name still shows what it can.
     }
-    CertificateViewerDialog(mainShell ? static_cast<QWidget *>(mainShell.data()) : QApplication::activeWindow(), {der}, title)
-        .exec();
+    QWidget *parent = mainShell ? static_cast<QWidget *>(mainShell.data()) : QApplication::activeWindow();
+    CertificateViewerDialog(parent, {der}, title).exec();
 }
 
 ConnectionSessionTab *MorrickMainApp::closeSession(ConnectionSessionTab *session)

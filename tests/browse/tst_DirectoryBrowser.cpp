@@ -21,6 +21,9 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +35,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <memory>
 
@@ -174,6 +178,51 @@ private Q_SLOTS:
     {
         Prompts::setAnswerer({});
         MorrickMainApp::settingsStore = nullptr;
+    }
+
+    // The entry read on a click runs on the user-interface thread: a server
+    // that stops answering (stopped with SIGSTOP) holds it no longer than
+    // 30 s, and the status line says why.
+    void entryReadOfAStoppedServer()
+    {
+        QTemporaryDir dir;
+        SecondServer second(dir.path() + QStringLiteral("/slapd"));
+        QVERIFY(second.server().isValid());
+        const pid_t pid = QSettings(dir.path() + QStringLiteral("/slapd/server.ini"), QSettings::IniFormat)
+                              .value(QStringLiteral("server/pid"))
+                              .toInt();
+        QVERIFY(pid > 0);
+        ConnectionPtr r = fixtureRecord(QStringLiteral("stopped"), s.baseDn);
+        r->setPort(QString::number(second.server().port));
+        QTabWidget folder;
+        ConnectionSessionTab *session = openFixtureSession(r, &folder, &folder);
+        DirectoryTreeModel *model = session->browser()->treeModel();
+        QTRY_VERIFY(model->topLevelCount() == 1 && child(model->topLevelItem(0), QStringLiteral("ou=People")));
+        DirectoryTreeItem *people = child(model->topLevelItem(0), QStringLiteral("ou=People"));
+
+        ::kill(pid, SIGSTOP);
+        struct Resume { pid_t pid; ~Resume() { ::kill(pid, SIGCONT); } } resume{pid};
+        const auto stopped = [pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            return close > 0 && line.mid(close + 2, 1) == "T";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
+
+        QElapsedTimer clock;
+        clock.start();
+        session->browser()->tree()->selectionModel()->setCurrentIndex(
+            model->indexOf(people), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QVERIFY2(clock.elapsed() >= LdapConnection::InteractiveResponseLimitMs - 100 && clock.elapsed() < 45000,
+                 qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(m_status.text().startsWith(QLatin1String("Entry could not be read: "))
+                     && m_status.text().contains(QLatin1String(
+                         "Client-side time limit exceeded: the server did not answer within 30 seconds")),
+                 qPrintable(m_status.text()));
+        MorrickMainApp::closeSession(session);
     }
 
     void firstLevelOfRootDseAndOfBase()

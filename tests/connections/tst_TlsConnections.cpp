@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +169,7 @@ class TestTlsConnections : public QObject
         };
         TestTlsConnections *test;
         QHash<QString, QString> buttons;
+        QString passedBy = QStringLiteral("Ldap Server Connection - "); // the window under test
         QList<Seen> seen;
         QTimer timer;
 
@@ -176,7 +178,7 @@ class TestTlsConnections : public QObject
             Prompts::setAnswerer(nullptr);
             QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
                 QWidget *dialog = QApplication::activeModalWidget();
-                if (!dialog || dialog->property("answered").toBool())
+                if (!dialog || dialog->property("answered").toBool() || dialog->windowTitle().startsWith(passedBy))
                     return;
                 dialog->setProperty("answered", true);
                 QStringList texts;
@@ -1052,6 +1054,94 @@ private Q_SLOTS:
         QCOMPARE(dialogs.titles(), refused ? QStringList{"Certificate Warning"} : QStringList{"Unable to Connect"});
         QCOMPARE(folder.count(), 0);
         SettingsStore::getInstance()->deleteConnection(host->connectionNameText()->text());
+    }
+
+    // A server that accepts and never answers keeps the connections list's
+    // connect window waiting only until its Cancel: the TLS handshake or the
+    // bind ends at once, nothing opens and nothing is reported.
+    void cancelEndsAConnectTheServerKeepsWaiting_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("TLS handshake") << true;
+        QTest::newRow("bind") << false;
+    }
+    void cancelEndsAConnectTheServerKeepsWaiting()
+    {
+        QFETCH(bool, tls);
+        RawTcpServer silent(RawTcpServer::silent);
+        auto r = std::make_shared<ConnectionDO>(record(silent.port()).clone());
+        r->setConnectionName(QStringLiteral("silent server"));
+        r->setSsl(tls);
+        QTabWidget folder;
+        ServerConnectDialog dialog(nullptr, r, &folder);
+        QTimer::singleShot(500, &dialog, [&] { dialog.button(DialogCode::Cancel)->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(dialog.exec(), int(DialogCode::Cancel));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(dialog.isCancelled());
+        QTRY_VERIFY(silent.clientHungUp());
+        QTest::qWait(100);
+        QCOMPARE(folder.count(), 0);
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    // The same for the New Connection wizard's "Connect now", in its
+    // progress dialog.
+    void connectNowCancelEndsTheWait()
+    {
+        RawTcpServer silent(RawTcpServer::silent);
+        auto r = std::make_shared<ConnectionDO>(record(silent.port()).clone());
+        r->setConnectionName(QStringLiteral("silent server now"));
+        QTabWidget folder;
+        QProgressDialog monitor;
+        monitor.show();
+        QTimer::singleShot(800, &monitor, [&] { monitor.findChild<QPushButton *>()->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            CreateConnectionTask(r, nullptr, &folder).run(monitor);
+            QFAIL("a cancelled connect opened a session");
+        } catch (const InterruptedException &e) {
+            QCOMPARE(QString::fromStdString(e.what()), CreateConnectionTask::cancelledText());
+        }
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY(silent.clientHungUp());
+        QCOMPARE(folder.count(), 0);
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    // With no Cancel, the record's time limit ends the wait with words that
+    // say what happened, in the connect window's one error dialog.
+    void silentServerEndsWithAClearError_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("TLS handshake") << true << "Unable to Connect" << "The TLS handshake timed out";
+        QTest::newRow("bind") << false << "Connection Error"
+                              << "Client-side time limit exceeded: the server did not answer within 1 second";
+    }
+    void silentServerEndsWithAClearError()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QString, title);
+        QFETCH(QString, said);
+        RawTcpServer silent(RawTcpServer::silent);
+        auto r = std::make_shared<ConnectionDO>(record(silent.port()).clone());
+        r->setConnectionName(QStringLiteral("silent server"));
+        r->setSsl(tls);
+        r->setTimeout(QStringLiteral("1"));
+        QTabWidget folder;
+        RealDialogs dialogs(this, {});
+        ServerConnectDialog dialog(nullptr, r, &folder);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(dialog.exec(), int(DialogCode::Cancel));
+        QTRY_COMPARE(dialogs.titles(), QStringList{title});
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(dialogs.seen.first().text.contains(said), qPrintable(dialogs.seen.first().text));
+        QCOMPARE(folder.count(), 0);
     }
 
     void certificateWarningDialog()

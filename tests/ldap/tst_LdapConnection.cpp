@@ -1,3 +1,4 @@
+#include "RawTcpServer.h"
 #include "TestServer.h"
 
 #include "ldap/LdapConnection.h"
@@ -532,6 +533,43 @@ private Q_SLOTS:
         worker.join();
         QVERIFY(gotNothing);
         QVERIFY(clock.elapsed() < 1000);
+    }
+
+    // A server that accepts and never answers: the user-interface thread
+    // waits for it no longer than 30 s when the request has no limit of its
+    // own; a worker waits until the connection's aborter ends it.
+    void silentServer()
+    {
+        RawTcpServer silent(RawTcpServer::silent);
+        LdapConnection c;
+        c.connect(server().host, silent.port(), 5000);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            c.read(server().baseDn);
+            QFAIL("a silent server gave an entry");
+        } catch (const LdapException &e) {
+            QCOMPARE(e.resultCode(), int(LdapResultCode::LdapTimeout));
+            QCOMPARE(e.serverMessage(),
+                     QStringLiteral("Client-side time limit exceeded: the server did not answer within 30 seconds"));
+        }
+        QVERIFY2(clock.elapsed() >= LdapConnection::InteractiveResponseLimitMs - 100 && clock.elapsed() < 40000,
+                 qPrintable(QString::number(clock.elapsed())));
+
+        std::atomic<int> code{0};
+        std::thread worker([&] { code = codeOf([&] { c.bind(3, server().rootDn, "secret"); }); });
+        QTest::qWait(500);
+        QCOMPARE(code.load(), 0);
+        clock.restart();
+        c.aborter()();
+        worker.join();
+        QCOMPARE(code.load(), int(LdapResultCode::ServerDown));
+        QVERIFY(clock.elapsed() < 1000);
+        QTRY_VERIFY(silent.clientHungUp());
+        // Once the connection is gone, its aborter touches nothing.
+        const std::function<void()> abort = c.aborter();
+        c.disconnect();
+        abort();
     }
 
     void deadServerIsAnError()

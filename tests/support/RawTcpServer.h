@@ -54,6 +54,8 @@ public:
     bool accepted() const { return m_accepted; }
     // For a script that stays silent: true once the server is going away.
     bool stopped() const { return m_stop; }
+    // The client closed the connection while silent() listened.
+    bool clientHungUp() const { return m_hungUp; }
 
     // A script that reads what comes and never answers, until the client
     // hangs up or the server goes.
@@ -64,8 +66,10 @@ public:
         char buffer[4096];
         while (!server.stopped()) {
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                server.m_hungUp = true;
                 return;
+            }
         }
     }
 
@@ -75,4 +79,5 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_accepted{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_hungUp{false};
 };
