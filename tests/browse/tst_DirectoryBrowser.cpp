@@ -188,10 +188,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         SecondServer second(dir.path() + QStringLiteral("/slapd"));
         QVERIFY(second.server().isValid());
-        const pid_t pid = QSettings(dir.path() + QStringLiteral("/slapd/server.ini"), QSettings::IniFormat)
-                              .value(QStringLiteral("server/pid"))
-                              .toInt();
-        QVERIFY(pid > 0);
+        QVERIFY(second.pid() > 0);
         ConnectionPtr r = fixtureRecord(QStringLiteral("stopped"), s.baseDn);
         r->setPort(QString::number(second.server().port));
         QTabWidget folder;
@@ -200,17 +197,8 @@ private Q_SLOTS:
         QTRY_VERIFY(model->topLevelCount() == 1 && child(model->topLevelItem(0), QStringLiteral("ou=People")));
         DirectoryTreeItem *people = child(model->topLevelItem(0), QStringLiteral("ou=People"));
 
-        ::kill(pid, SIGSTOP);
-        struct Resume { pid_t pid; ~Resume() { ::kill(pid, SIGCONT); } } resume{pid};
-        const auto stopped = [pid] {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!stat.open(QIODevice::ReadOnly))
-                return false;
-            const QByteArray line = stat.readAll();
-            const qsizetype close = line.lastIndexOf(')');
-            return close > 0 && line.mid(close + 2, 1) == "T";
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 5000);
+        const SecondServer::Pause pause(second.pid());
+        QTRY_VERIFY_WITH_TIMEOUT(second.isStopped(), 5000);
 
         QElapsedTimer clock;
         clock.start();

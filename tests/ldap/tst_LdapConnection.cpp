@@ -487,33 +487,19 @@ private Q_SLOTS:
     // A server that accepted the request and then answers nothing (stopped
     // with SIGSTOP): the client time limit ends the wait, and abandon() from
     // another thread wakes a reader that waits without limit.
-    static bool stoppedState(pid_t pid)
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close > 0 && line.mid(close + 2, 1) == "T";
-    }
-
     void unresponsiveServer()
     {
         QTemporaryDir dir;
         SecondServer second(dir.path() + QStringLiteral("/slapd"));
         QVERIFY(second.server().isValid());
-        const pid_t pid = QSettings(dir.path() + QStringLiteral("/slapd/server.ini"), QSettings::IniFormat)
-                              .value(QStringLiteral("server/pid"))
-                              .toInt();
-        QVERIFY(pid > 0);
+        QVERIFY(second.pid() > 0);
         LdapConnection c;
         c.connect(second.server().host, second.server().port, 5000);
         c.bind(3, second.server().rootDn, second.server().rootPassword.toUtf8());
-        ::kill(pid, SIGSTOP);
-        struct Resume { pid_t pid; ~Resume() { ::kill(pid, SIGCONT); } } resume{pid};
+        const SecondServer::Pause pause(second.pid());
         // The stop is delivered asynchronously: wait until the kernel reports
         // the server stopped, or a busy machine lets it answer one more time.
-        QTRY_VERIFY_WITH_TIMEOUT(stoppedState(pid), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(second.isStopped(), 5000);
 
         LdapSearchConstraints limited;
         limited.timeLimitMs = 300;

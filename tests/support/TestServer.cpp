@@ -1,7 +1,11 @@
 #include "TestServer.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
+
+#include <csignal>
+#include <sys/types.h>
 
 TestServer TestServer::fromDirectory(const QString &dir)
 {
@@ -43,4 +47,31 @@ SecondServer::SecondServer(const QString &dir, bool empty)
 SecondServer::~SecondServer()
 {
     QProcess::execute(QStringLiteral(PELTAR_SLAPD_FIXTURE), {QStringLiteral("stop"), m_dir});
+}
+
+long long SecondServer::pid() const
+{
+    return QSettings(m_dir + QStringLiteral("/server.ini"), QSettings::IniFormat)
+        .value(QStringLiteral("server/pid"))
+        .toLongLong();
+}
+
+bool SecondServer::isStopped() const
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "T";
+}
+
+SecondServer::Pause::Pause(long long pid) : m_pid(pid)
+{
+    ::kill(pid_t(m_pid), SIGSTOP);
+}
+
+SecondServer::Pause::~Pause()
+{
+    ::kill(pid_t(m_pid), SIGCONT);
 }

@@ -45,6 +45,23 @@ public:
 
     const TestServer &server() const { return m_server; }
 
+    // A server that stops answering: SIGSTOP now, SIGCONT when the pause
+    // goes (also when the test fails). The stop is delivered asynchronously:
+    // wait for isStopped() before relying on it.
+    class Pause
+    {
+    public:
+        explicit Pause(long long pid);
+        ~Pause();
+        Pause(const Pause &) = delete;
+        Pause &operator=(const Pause &) = delete;
+
+    private:
+        long long m_pid;
+    };
+    long long pid() const;
+    bool isStopped() const;
+
 private:
     QString m_dir;
     TestServer m_server;
