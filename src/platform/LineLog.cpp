@@ -15,6 +15,11 @@ QString LineLog::timestampPrefix()
     return QLatin1Char('|') + now().toString(QStringLiteral("MM-dd-yy-HH:mm:ss")) + QStringLiteral("|  ");
 }
 
+QString LineLog::errorLine(const QString &message)
+{
+    return timestampPrefix() + QStringLiteral("Error: ") + message + QLatin1Char('\n');
+}
+
 QDateTime LineLog::now()
 {
     std::function<QDateTime()> clock;

@@ -19,6 +19,8 @@ public:
 
     // "|MM-dd-yy-HH:mm:ss|  " for the current local time.
     static QString timestampPrefix();
+    // The log's line of a failure: the time, "Error: " and the message.
+    static QString errorLine(const QString &message);
     // The local time now; where it comes from can be fixed (tests).
     static QDateTime now();
     static void setClock(std::function<QDateTime()> clock);

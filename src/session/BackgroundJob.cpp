@@ -188,7 +188,7 @@ void BackgroundJob::reportFailure(std::exception_ptr error)
         if (m_view)
             m_view->reportFailure(error, message);
         else if (m_log)
-            m_log->log(SessionLog::timestampPrefix() + QStringLiteral("Error: ") + message + QLatin1Char('\n'));
+            m_log->log(LineLog::errorLine(message));
         closeWindow(QString());
     });
 }

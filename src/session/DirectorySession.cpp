@@ -172,8 +172,7 @@ std::optional<SessionSearch> DirectorySession::search(const QString &base, LdapC
             if (m_failureReceiver)
                 m_failureReceiver(error, message);
             else
-                m_sessionLog->log(SessionLog::timestampPrefix() + QStringLiteral("Error: ") + message
-                                  + QLatin1Char('\n'));
+                m_sessionLog->log(LineLog::errorLine(message));
         });
     }
     return std::nullopt;

@@ -84,7 +84,7 @@ const QString &ErrorReporter::entryExistsMessage()
 
 QString ErrorReporter::logLine(const QString &message)
 {
-    return LineLog::timestampPrefix() + QStringLiteral("Error: ") + message + QLatin1Char('\n');
+    return LineLog::errorLine(message);
 }
 
 ErrorStatus ErrorReporter::statusFor(std::exception_ptr error)
