@@ -1,6 +1,7 @@
 #include "browse/MultiEntryModifyJob.h"
 
 #include "browse/AttributeRowModel.h"
+#include "browse/AttributeTypeLookup.h"
 #include "session/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
 #include "browse/EntryEditDialogBase.h"
@@ -168,7 +169,7 @@ QString MultiEntryModifyJob::attributeLogText(const LdapAttribute &attribute)
 {
     QString text = QStringLiteral("LDAPAttribute: {type='") + attribute.name() + QLatin1Char('\'');
     if (!attribute.isEmpty()) {
-        const bool secret = StringComparator::equalsIgnoreCase(attribute.baseName(), u"userPassword");
+        const bool secret = AttributeTypeLookup::isPasswordName(attribute.name());
         const bool binaryName = attribute.hasOption(QStringLiteral("binary"));
         QStringList shown;
         for (const QByteArray &value : attribute.values()) {

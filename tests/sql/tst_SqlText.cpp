@@ -104,6 +104,8 @@ void tst_SqlText::passwordValuesMasked_data()
                             << "insert into cn=a,ou=P (cn, userPassword ,sn) values ('a', '" + b + "','b')";
     QTest::newRow("insert, value with comma") << "INSERT INTO ou=P (userPassword,cn) VALUES ('a,b','c')"
                                               << "INSERT INTO ou=P (userPassword,cn) VALUES ('" + b + "','c')";
+    QTest::newRow("with an option") << "update ou=P set userPassword;binary = 'x'"
+                                    << "update ou=P set userPassword;binary = '" + b + "'";
     QTest::newRow("marker and empty stay") << "update ou=P set userPassword=? where userPassword=''"
                                            << "update ou=P set userPassword=? where userPassword=''";
     QTest::newRow("other names stay") << "update ou=P set passwordHint='a', userPasswordX='b'"

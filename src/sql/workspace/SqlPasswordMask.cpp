@@ -1,6 +1,7 @@
 #include "sql/workspace/SqlPasswordMask.h"
 
 #include "browse/AttributeRow.h"
+#include "browse/AttributeTypeLookup.h"
 #include "sql/bridge/SqlText.h"
 
 #include <QList>
@@ -46,8 +47,13 @@ QList<Token> tokens(const QString &text)
             list.append({Token::Punct, start, 1});
             ++i;
         } else {
+            // A ';' between word characters is an attribute option
+            // ("userPassword;binary"), part of the name.
+            const auto optionMark = [&](qsizetype at) {
+                return text.at(at) == u';' && at + 1 < n && text.at(at + 1).isLetterOrNumber();
+            };
             while (i < n && text.at(i).unicode() > 0x20 && text.at(i) != u'\'' && text.at(i) != u'"'
-                   && !isPunct(text.at(i)))
+                   && (!isPunct(text.at(i)) || optionMark(i)))
                 ++i;
             list.append({Token::Word, start, i - start});
         }
@@ -106,11 +112,7 @@ private:
     }
     bool isPasswordName(const Token &t) const
     {
-        if (t.kind != Token::Word)
-            return false;
-        const QString name = textOf(t);
-        const qsizetype option = name.indexOf(u';');
-        return SqlText::equalsIgnoreCase(option < 0 ? name : name.left(option), QStringLiteral("userPassword"));
+        return t.kind == Token::Word && AttributeTypeLookup::isPasswordName(textOf(t));
     }
 
     // The value tokens first..last (inclusive) as one masked value.

@@ -450,6 +450,7 @@ void SqlTab::treeSelectionChanged()
                 AttributeRow row;
                 row.attributeName = attribute.name();
                 row.valueText = value;
+                row.secret = lookup.isPasswordAttribute(attribute.name());
                 m_entryValues.append({attribute.name(), row.shownValueText(), !row.isPassword()});
             }
         }
