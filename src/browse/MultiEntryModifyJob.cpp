@@ -129,7 +129,7 @@ void MultiEntryModifyJob::errorStep(std::exception_ptr error)
         JobProgressView::windowOf(this)->closeByJob();
     const QString message = ErrorReporter::ldapMessage(error);
     if (SessionLog *log = sessionLog())
-        log->log(ErrorReporter::logLine(message));
+        log->log(LineLog::errorLine(message));
     ErrorReporter::showErrorDialog(JobProgressView::ownerWidgetOf(this), m_errorTitle, message, error);
     if (m_table) {
         // The selection stays as it was; the table gets the focus back.

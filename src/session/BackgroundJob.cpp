@@ -52,13 +52,8 @@ void BackgroundJob::start()
         m_view->setWaitCursor(true);
         m_cursorSet = true;
     }
-    try {
-        prepare();
-    } catch (...) {
-        // Reported as the hand-off reports what a worker lets out.
-        UiHandoff::runWorkerBody([error = std::current_exception()] { std::rethrow_exception(error); },
-                                 m_texts.title);
-    }
+    // A failure to prepare is reported as the hand-off reports what a worker lets out.
+    UiHandoff::runWorkerBody([this] { prepare(); }, m_texts.title);
     m_worker = std::thread([this] { workerBody(); });
     if (DirectorySession *session = DirectorySession::ofLog(m_log))
         session->watchJob(this);

@@ -33,7 +33,6 @@ void JobProgressView::show()
 {
     if (!m_window)
         return;
-    m_shown = true;
     m_window->show();
 }
 

@@ -18,7 +18,6 @@ public:
     ~JobProgressView() override;
 
     void show() override;
-    bool wasShown() const override { return m_shown; }
     void setProgress(int step) override;
     void setCaption(const QString &text) override;
     void close() override;
@@ -38,5 +37,4 @@ private:
     BackgroundJob *m_job;
     QPointer<QWidget> m_owner;
     QPointer<JobProgressWindow> m_window;
-    bool m_shown = false;
 };

@@ -22,7 +22,6 @@ public:
 
     // After the show delay, while the work still runs.
     virtual void show() = 0;
-    virtual bool wasShown() const = 0;
     // The bar at step; the caption's text.
     virtual void setProgress(int step) = 0;
     virtual void setCaption(const QString &text) = 0;

@@ -64,7 +64,7 @@ int showError(QWidget *shell, const QString &kind, const QString &title, const Q
 void logError(LineLog *log, const QString &message)
 {
     if (log)
-        log->log(ErrorReporter::logLine(message));
+        log->log(LineLog::errorLine(message));
 }
 
 } // namespace
@@ -80,11 +80,6 @@ const QString &ErrorReporter::entryExistsMessage()
     static const QString text =
         QStringLiteral("Entry Already exists, please Click '< Back' Button, change the DN and try again");
     return text;
-}
-
-QString ErrorReporter::logLine(const QString &message)
-{
-    return LineLog::errorLine(message);
 }
 
 ErrorStatus ErrorReporter::statusFor(std::exception_ptr error)

@@ -46,8 +46,6 @@ public:
     // workers and hand-offs let out (the program does so at start-up).
     static void installAsUnexpectedErrorReporter();
 
-    static QString logLine(const QString &message);
-
     static const QString &entryErrorTitle();
     static const QString &entryExistsMessage();
 

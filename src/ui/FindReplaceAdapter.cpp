@@ -80,11 +80,6 @@ FindReplaceAdapter::Match FindReplaceAdapter::find(int start, const QString &tex
     return m_last;
 }
 
-FindReplaceAdapter::Match FindReplaceAdapter::replace(const QString &text)
-{
-    return replace(text, m_last);
-}
-
 FindReplaceAdapter::Match FindReplaceAdapter::replace(const QString &text, const Match &selection)
 {
     if (!m_last.found() || selection.offset != m_last.offset || selection.length != m_last.length

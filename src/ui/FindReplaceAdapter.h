@@ -30,11 +30,10 @@ public:
     // Forward: the first match starting at or after start. Backward: the
     // last match starting at or before start. Throws PatternError.
     Match find(int start, const QString &text, bool forward, bool matchCase, bool wholeWord, bool regularExpression);
-    // Replaces the last match with the text taken literally; returns the
-    // replaced range, or no match when there was none to replace: no find
-    // before, or the document no longer holds the match where it was found.
-    Match replace(const QString &text);
-    // The same, only while selection (the editor's) is still that match.
+    // Replaces the last match with the text taken literally, while selection
+    // (the editor's) is still that match; returns the replaced range, or no
+    // match when there was none to replace: no find before, another
+    // selection, or the document no longer holds the match where it was found.
     Match replace(const QString &text, const Match &selection);
 
 private:
