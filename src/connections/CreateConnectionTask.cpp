@@ -43,11 +43,9 @@ void CreateConnectionTask::run(QProgressDialog &monitor)
         QObject::disconnect(cancelling);
         // Reaching the maximum resets the monitor, and its cancel flag with it.
         const bool cancelled = monitor.wasCanceled();
-        // A TLS connection's session shows the lock of its server certificate.
-        if (!cancelled && m_record->isSsl())
+        // A TLS connection's session (none for plain TCP) shows the lock of its server certificate.
+        if (!cancelled)
             SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection(), attempt.tlsSession());
-        else if (!cancelled)
-            SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection());
         monitor.setValue(400);
         if (cancelled)
             throw InterruptedException(cancelledText().toStdString());

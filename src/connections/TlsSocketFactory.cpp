@@ -281,8 +281,9 @@ TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::
 
     // The trusted keystore opens with the password the settings keep; a
     // wrong one brings up the prompt, and Cancel there ends the connection.
+    // The caller read it already; only a caller without one has it read here.
     Keystore trusted(*trustedType);
-    QString password = serverKeyStorePassword();
+    QString password = trustedPassword ? *trustedPassword : serverKeyStorePassword();
     std::optional<Keystore> loaded;
     QString unreadable;
     bool promptShown = setupPromptShown.load();
