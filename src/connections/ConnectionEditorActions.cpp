@@ -138,7 +138,10 @@ void ConnectionEditorActions::checkCredentials(QAbstractButton *button, QWidget 
         return;
     auto attempt = std::make_shared<ConnectionAttempt>(record);
     try {
-        LdapConnectionOpener().openConnection(*attempt, true, true);
+        {
+            const ButtonOff off(button);
+            LdapConnectionOpener().openConnectionAside(*attempt, true, true);
+        }
         if (button)
             button->setText(bindingText());
         // Queued behind whatever the opener queued itself (a TLS handshake's hand-over).

@@ -47,8 +47,8 @@ void CreateConnectionTask::run(QProgressDialog &monitor)
         if (!cancelled)
             SessionTabs::open(m_shell, m_record, m_folder, attempt.takeConnection(), attempt.tlsSession());
         monitor.setValue(400);
-        if (cancelled)
-            throw InterruptedException(cancelledText().toStdString());
+        if (cancelled) // the user's own Cancel: nothing to report
+            throw InterruptedException(cancelledText().toStdString(), true);
     } catch (const InterruptedException &) {
         attempt.close();
         throw;

@@ -21,11 +21,16 @@ bool FetchBaseDnsTask::fetch(QString *error)
     // The attempt closes its own connection when it goes, whatever happened.
     ConnectionAttempt attempt(m_record);
     try {
-        LdapConnectionOpener().openConnection(attempt, true, true);
+        // Aside, so the window repaints and answers while the server is slow;
+        // its button is off until the fetch has ended.
+        const ButtonOff off(m_button);
+        LdapConnectionOpener().openConnectionAside(attempt, true, true);
         m_progress.setText(QStringLiteral("Fetch Base DNs"));
         if (!attempt.connection())
             throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"));
-        m_namingContexts = LdapConnectionOpener::readRootDse(*attempt.connection());
+        QList<SortableNameRow> contexts;
+        UiHandoff::runAnswering([&] { contexts = LdapConnectionOpener::readRootDse(*attempt.connection()); });
+        m_namingContexts = std::move(contexts);
         ResultMark::success(m_button, ResultMark::countText(int(m_namingContexts->size())));
         return true;
     } catch (...) {

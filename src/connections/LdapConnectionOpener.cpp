@@ -240,16 +240,11 @@ void LdapConnectionOpener::openConnectionAside(ConnectionAttempt &attempt, bool 
     auto handedOver = std::make_shared<std::atomic<bool>>(false);
     aside.m_tlsConnected = [handedOver] { *handedOver = true; };
     std::exception_ptr failure;
-    std::atomic<bool> running{true};
-    std::thread worker([&] {
-        try {
-            aside.openConnection(attempt, testOnly, showProgress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        running = false;
-    });
-    UiHandoff::joinAnswering(running, worker);
+    try {
+        UiHandoff::runAnswering([&] { aside.openConnection(attempt, testOnly, showProgress); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (m_cancel)
         m_cancel->finish();
     if (failure)

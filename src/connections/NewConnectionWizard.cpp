@@ -111,8 +111,8 @@ bool NewConnectionWizard::performFinish()
             if (m_folder) {
                 QProgressDialog monitor(this);
                 monitor.setWindowTitle(titleText());
-                monitor.setCancelButton(nullptr);
                 monitor.setWindowModality(Qt::WindowModal);
+                monitor.setMinimumDuration(0); // its Cancel is there from the start
                 CreateConnectionTask(record, m_mainShell ? m_mainShell.data() : this, m_folder).run(monitor);
             }
         }

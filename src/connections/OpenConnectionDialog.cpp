@@ -16,6 +16,7 @@
 #include "platform/UiHandoff.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -315,6 +316,8 @@ void OpenConnectionDialog::hideProgress()
 
 void OpenConnectionDialog::startConnect()
 {
+    if (m_opening)
+        return;
     m_progress->show();
     m_status->show();
     m_status->setText(QStringLiteral("Connecting, please wait.."));
@@ -359,8 +362,26 @@ void OpenConnectionDialog::connectSelected()
         auto attempt = std::make_unique<ConnectionAttempt>(*record);
         if (anonymous)
             attempt->record().setBindDN(QString());
-        LdapConnectionOpener(ConnectProgressBar::view(m_progress, m_status), [this] { TlsSessionOpener::queue(this); })
-            .openConnection(*attempt, false, true);
+        LdapConnectionOpener opener(ConnectProgressBar::view(m_progress, m_status),
+                                    [this] { TlsSessionOpener::queue(this); });
+        m_cancel = std::make_shared<ConnectCancel>();
+        opener.setCancel(m_cancel);
+        m_opening = true;
+        try {
+            opener.openConnectionAside(*attempt, false, true);
+        } catch (...) {
+            m_opening = false;
+            if (m_closeAfterOpen) {
+                close(); // cancelled by the close: nothing to report
+                return;
+            }
+            throw;
+        }
+        m_opening = false;
+        if (m_closeAfterOpen) {
+            close(); // what the open made before the close goes with the attempt
+            return;
+        }
         if (record->isSsl()) {
             m_pendingTlsAttempt = std::move(attempt);
             return;
@@ -378,6 +399,31 @@ void OpenConnectionDialog::connectSelected()
                                            error);
         });
     }
+}
+
+bool OpenConnectionDialog::cancelOpenFirst()
+{
+    if (!m_opening)
+        return false;
+    m_closeAfterOpen = true;
+    m_cancel->cancel();
+    return true;
+}
+
+void OpenConnectionDialog::closeEvent(QCloseEvent *event)
+{
+    // The window goes once the open under way has ended.
+    if (cancelOpenFirst()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void OpenConnectionDialog::reject()
+{
+    if (!cancelOpenFirst())
+        QDialog::reject();
 }
 
 void OpenConnectionDialog::newConnection()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connections/ConnectionAttempt.h"
+#include "connections/ConnectCancel.h"
 #include "connections/ConnectionDO.h"
 
 #include <QDialog>
@@ -70,8 +71,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+public Q_SLOTS:
+    void reject() override;
 
 private:
+    bool cancelOpenFirst();
     void fillTable();
     void selectionChanged();
     void copyPanelInto(ConnectionDO &record) const;
@@ -90,6 +96,11 @@ private:
     QList<ConnectionPtr> m_connections;
     QString m_selectedConnectionName;
     std::unique_ptr<ConnectionAttempt> m_pendingTlsAttempt;
+    // The open under way (run aside, so Cancel works while the server keeps
+    // it waiting); a close asked for meanwhile cancels it and happens after.
+    std::shared_ptr<ConnectCancel> m_cancel;
+    bool m_opening = false;
+    bool m_closeAfterOpen = false;
 
     QStandardItemModel *m_model;
     QSortFilterProxyModel *m_sorted;

@@ -22,7 +22,10 @@ bool TestConnectionTask::open(QString *error)
         // The attempt closes its own connection when it goes, whatever happened.
         ConnectionAttempt attempt(m_record);
         try {
-            LdapConnectionOpener().openConnection(attempt, true, true);
+            // Aside, so the window repaints and answers while the server is slow;
+            // its button is off until the open has ended.
+            const ButtonOff off(m_button);
+            LdapConnectionOpener().openConnectionAside(attempt, true, true);
             ok = true;
         } catch (...) {
             *error = UiHandoff::exceptionMessage(std::current_exception());

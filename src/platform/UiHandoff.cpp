@@ -130,3 +130,20 @@ void UiHandoff::joinAnswering(const std::atomic<bool> &running, std::thread &wor
     if (worker.joinable())
         worker.join();
 }
+
+void UiHandoff::runAnswering(const std::function<void()> &body)
+{
+    std::exception_ptr failure;
+    std::atomic<bool> running{true};
+    std::thread worker([&] {
+        try {
+            body();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        running = false;
+    });
+    joinAnswering(running, worker);
+    if (failure)
+        std::rethrow_exception(failure);
+}

@@ -37,6 +37,10 @@ public:
     // its body ends, answering its sync hand-offs meanwhile (a worker waiting
     // in one could otherwise never end).
     static void joinAnswering(const std::atomic<bool> &running, std::thread &worker);
+    // From the user-interface thread: runs body on a worker of its own and
+    // returns when it has ended, running this thread's events meanwhile (so
+    // windows repaint and answer); what body throws is raised here.
+    static void runAnswering(const std::function<void()> &body);
 
     // The text form of a caught exception ("type: message") and its message
     // (for an LDAP failure the server's message, else the result's name).

@@ -35,6 +35,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
 #include <QTest>
 
 #include <unistd.h>
@@ -348,6 +350,48 @@ private Q_SLOTS:
         QVERIFY(std::none_of(m_prompts.cbegin(), m_prompts.cend(),
                              [](const PromptRequest &r) { return r.kind == QLatin1String("MessageBox"); }));
         QVERIFY(live.isConnected());
+    }
+
+    // While the server keeps a test waiting, the editor still runs its
+    // events and its button is off; the outcome comes once the server answers.
+    void testsAnswerWhileTheServerIsStopped_data()
+    {
+        QTest::addColumn<bool>("fetch");
+        QTest::newRow("Fetch Base DNs") << true;
+        QTest::newRow("Check Credentials") << false;
+    }
+    void testsAnswerWhileTheServerIsStopped()
+    {
+        QFETCH(bool, fetch);
+        QTemporaryDir dir;
+        SecondServer second(dir.path());
+        QVERIFY(second.server().isValid());
+        auto record = std::make_shared<ConnectionDO>();
+        record->setConnectionName(QStringLiteral("stopped"));
+        record->setHostName(second.server().host);
+        record->setPort(QString::number(second.server().port));
+        record->setProtocol(QStringLiteral("LDAP v3"));
+        record->setSimpleAuthentication(true);
+        ConnectionPropertiesDialog dialog(nullptr, record);
+        dialog.show();
+        dialog.bindDnText()->setText(second.server().rootDn);
+        dialog.passwordText()->setText(second.server().rootPassword);
+        QPushButton *button = fetch ? dialog.fetchBaseDnsButton() : dialog.checkCredentialsButton();
+
+        std::optional<SecondServer::Pause> pause(second.pid());
+        QTRY_VERIFY(second.isStopped());
+        bool answered = false;
+        bool offMeanwhile = false;
+        QTimer::singleShot(400, &dialog, [&] {
+            answered = true;
+            offMeanwhile = !button->isEnabled();
+            pause.reset();
+        });
+        button->click();
+        QVERIFY(answered);
+        QVERIFY(offMeanwhile);
+        QVERIFY(button->isEnabled());
+        QTRY_COMPARE(button->text(), fetch ? ResultMark::countText(1) : LdapConnectionOpener::validCredentialsText());
     }
 
     // An LDAPS record goes through the certificate check; each button still

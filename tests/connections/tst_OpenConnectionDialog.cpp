@@ -19,12 +19,14 @@
 #include "session/SessionLog.h"
 #include "ui/StatusErrorDialog.h"
 
+#include "RawTcpServer.h"
 #include "TestServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -247,6 +249,38 @@ private Q_SLOTS:
         QCOMPARE(m_folder->count(), 2);
         QCOMPARE(m_folder->currentWidget(), session);
         QVERIFY(!again->isVisible());
+    }
+
+    // A server that accepts and never answers: the window's Cancel (or
+    // Escape) ends the bind under way at once, and the window goes then.
+    void closingEndsTheOpenUnderWay_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("Escape key") << true;
+    }
+    void closingEndsTheOpenUnderWay()
+    {
+        QFETCH(bool, escape);
+        RawTcpServer silent(RawTcpServer::silent);
+        addRecord(QStringLiteral("silent"), s.rootDn, s.rootPassword, QString::number(silent.port()));
+        auto d = dialogOn(QStringLiteral("silent"));
+        d->button(QStringLiteral("Connect"))->click();
+        QTimer::singleShot(500, d.get(), [&] {
+            QVERIFY(d->isVisible());
+            if (escape)
+                QTest::keyClick(d.get(), Qt::Key_Escape);
+            else
+                d->button(QStringLiteral("Cancel"))->click();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 5000);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY(silent.clientHungUp());
+        QTest::qWait(100);
+        QCOMPARE(m_folder->count(), 0);
+        QVERIFY(!QApplication::activeModalWidget()); // no error dialog for a cancel
     }
 
     void panelEditsAreUsedAndKept()

@@ -1049,6 +1049,7 @@ private Q_SLOTS:
         host->portCombo()->setEditText(QString::number(refused ? s.ldapsPort : s.port));
         wizard.optionsPage()->connectNowCheck()->setChecked(true);
         RealDialogs dialogs(this, {{"Certificate Warning", "End Connection"}});
+        dialogs.passedBy = NewConnectionWizard::titleText(); // its progress window
         QVERIFY(wizard.performFinish());
         QTest::qWait(200);
         QCOMPARE(dialogs.titles(), refused ? QStringList{"Certificate Warning"} : QStringList{"Unable to Connect"});
@@ -1109,6 +1110,34 @@ private Q_SLOTS:
         QTRY_VERIFY(silent.clientHungUp());
         QCOMPARE(folder.count(), 0);
         QVERIFY(m_asked.isEmpty());
+    }
+
+    // The wizard's progress window has that Cancel from the start; pressing
+    // it closes the wizard with the record saved and reports nothing.
+    void wizardConnectNowHasALiveCancel()
+    {
+        RawTcpServer silent(RawTcpServer::silent);
+        QTabWidget folder;
+        NewConnectionWizard wizard(nullptr, &folder);
+        wizard.show();
+        ConnectionHostPage *host = wizard.hostPage();
+        host->connectionNameText()->setText(QStringLiteral("silent wizard"));
+        host->hostNameCombo()->setEditText(s.host);
+        host->portCombo()->setEditText(QString::number(silent.port()));
+        wizard.optionsPage()->connectNowCheck()->setChecked(true);
+        QTest::qWait(50);
+        RealDialogs dialogs(this, {{NewConnectionWizard::titleText(), "Cancel"}});
+        dialogs.passedBy = QStringLiteral("no window is passed by");
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(wizard.performFinish());
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(200);
+        QCOMPARE(dialogs.titles(), QStringList{NewConnectionWizard::titleText()});
+        QTRY_VERIFY(silent.clientHungUp());
+        QCOMPARE(folder.count(), 0);
+        QVERIFY(SettingsStore::getInstance()->connectionExists(QStringLiteral("silent wizard")));
+        SettingsStore::getInstance()->deleteConnection(QStringLiteral("silent wizard"));
     }
 
     // With no Cancel, the record's time limit ends the wait with words that
