@@ -1,0 +1,91 @@
+#pragma once
+
+#include "browse/AttributeRow.h"
+#include "ldap/LdapConnection.h"
+#include "schema/OidNameRow.h"
+#include "schema/SchemaCache.h"
+#include "schema/SortableNameRow.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class LdapReferralHandler;
+
+// Where the prototype browser looks: "prototype.properties" in the settings
+// folder may name another server under these keys.
+struct PrototypeServer
+{
+    static constexpr const char *hostKey = "testHost";
+    static constexpr const char *portKey = "testPort";
+    static constexpr const char *baseDnKey = "testBaseDn";
+
+    QString host = QStringLiteral("localhost");
+    int port = 389;
+    QString baseDn = QStringLiteral("dc=example,dc=com");
+
+    static QString settingsFile();
+    // The built-in values for what the file lacks (or gives as a bad port).
+    static PrototypeServer load();
+};
+
+// What the prototype browser reads from its one server: an anonymous,
+// read-only connection, the children of an entry (at most 200 a level), an
+// entry's values and the schema. Widget-free; the window calls it on the
+// user-interface thread, the schema reader on a thread of its own. The
+// connection serves one request at a time.
+class PrototypeDirectory
+{
+public:
+    static constexpr int MaxChildren = 200;
+
+    explicit PrototypeDirectory(const PrototypeServer &server);
+    ~PrototypeDirectory();
+    PrototypeDirectory(const PrototypeDirectory &) = delete;
+    PrototypeDirectory &operator=(const PrototypeDirectory &) = delete;
+
+    const PrototypeServer &server() const { return m_server; }
+
+    // Connects without a bind; a failure is printed and leaves the directory
+    // unconnected, so every later read fails.
+    void openTestConnection();
+    bool isConnected() const;
+    void disconnect();
+
+    // The schema is read in the background once the connection is open;
+    // until then the schema questions see an empty cache.
+    void startSchemaReader();
+    void waitForSchemaReader();
+    bool schemaLoaded() const;
+
+    // The children one level below base, sorted. A failed search is raised;
+    // an error while reading (the size limit after 200) is printed and ends
+    // the level with what came.
+    QList<SortableNameRow> readChildRows(const QString &base, const QString &filter);
+    // Every string value of the entry, one row each, sorted.
+    QList<AttributeRow> readEntryRows(const QString &dn, const QString &filter);
+
+    // "attributeTypes", "objectClasses", "matchingRules" or "Syntax".
+    QStringList listSchemaElementNames(const QString &kind);
+    // None when the schema has no element of that name.
+    std::optional<SchemaDefinition> describeSchemaElement(const QString &kind, const QString &name);
+
+    static QString firstRdn(const QString &dn);
+    // "NO", "ON", "OFF": none; "BIND"; "AUTH" or "REBIND"; anything else fails.
+    static std::shared_ptr<LdapReferralHandler> referralHandlerFor(const QString &mode);
+    static LdapSearchConstraints testConstraints();
+
+private:
+    void readSchema();
+
+    PrototypeServer m_server;
+    mutable std::mutex m_connectionLock; // one request at a time
+    LdapConnection m_connection;
+    SchemaCache m_schema; // made here, filled by the schema reader under its own lock
+    std::thread m_schemaReader;
+};

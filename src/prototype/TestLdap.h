@@ -1,0 +1,125 @@
+#pragma once
+
+#include "prototype/PrototypeDirectory.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TextFileDocument;
+
+// The early single-window form of the browser, kept as a program of its own
+// (peltar-prototype): one anonymous, read-only connection to the server that
+// "prototype.properties" names, its directory tree beside the entry's values,
+// a schema tree, empty search and SQL views, and a welcome page. Most of its
+// menu items and buttons are placeholders that do nothing.
+class TestLdap : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Item data of the two trees, as roles of column 0.
+    enum ItemRole {
+        ChildDnRole = Qt::UserRole + 1,
+        ParentDnRole,
+        AlreadyExpandedRole,
+        HasEmptyChildsRole,
+        RootElementRole,
+        ParentNameRole,
+        ImageExpandedRole,
+        ImageCollapsedRole,
+    };
+
+    static constexpr const char *searchFilter = "(objectclass=*)";
+
+    explicit TestLdap(const PrototypeServer &server, QWidget *parent = nullptr);
+    ~TestLdap() override;
+
+    PrototypeDirectory &directory() { return *m_directory; }
+    QTabWidget *connectionFolder() const { return m_connectionFolder; }
+    QTabWidget *viewTabs() const { return m_viewTabs; }
+    QTabWidget *bottomFolder() const { return m_bottomFolder; }
+    QTreeWidget *entryTree() const { return m_entryTree; }
+    QTreeWidget *schemaTree() const { return m_schemaTree; }
+    QStandardItemModel *attributeRows() const { return m_attributeRows; }
+    QStandardItemModel *schemaRows() const { return m_schemaRows; }
+    QTableView *attributeTable() const { return m_attributeTable; }
+    QPlainTextEdit *sqlText() const { return m_sqlText; }
+    QLineEdit *maxResultsText() const { return m_maxResults; }
+    QMenu *entryTreeMenu() const { return m_entryTreeMenu; }
+    QMenu *attributeTableMenu() const { return m_attributeTableMenu; }
+    QMenu *sqlTextMenu() const { return m_sqlTextMenu; }
+    QToolButton *connectionsListButton() const { return m_connectionsListButton; }
+    QToolButton *logWindowButton() const { return m_logWindowButton; }
+    int welcomeIndex() const;
+    // The welcome page's test links and the texts under them.
+    QLabel *testConnection1Link() const { return m_testLink1; }
+    QLabel *testConnection2Link() const { return m_testLink2; }
+    QLabel *testServer1Text() const { return m_testText1; }
+    QLabel *testServer2Text() const { return m_testText2; }
+
+    // The root of the entry tree and its first level; the root is expanded.
+    void connectAndFillTree(const QString &baseDn);
+    // Reads an entry item's children on its first expansion only.
+    void expandTreeItem(QTreeWidgetItem *item);
+    // Lists a schema kind's elements on its first expansion only.
+    void expandSchemaItem(QTreeWidgetItem *item);
+    // The attribute table shows the values of the selected entry item.
+    void showEntry(QTreeWidgetItem *item);
+    // The schema table shows the selected schema item.
+    void showSchemaItem(QTreeWidgetItem *item);
+    // The enabled state of the SQL text's menu items, as the menu shows them.
+    void updateSqlTextMenu();
+
+    // The images of names outside "images/" are not the program's: a 10 by
+    // 10 red square stands for them.
+    static QIcon prototypeIcon(const QString &name);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBars();
+    QWidget *buildConnectionTab();
+    QWidget *buildSqlView();
+    QWidget *buildWelcomePage();
+    void buildTreeMenus();
+    void buildSchemaRoot();
+    void addEntryItem(QTreeWidgetItem *parent, const SortableNameRow &row);
+    void busy(bool on);
+
+    std::unique_ptr<PrototypeDirectory> m_directory;
+    QTabWidget *m_connectionFolder = nullptr;
+    QTabWidget *m_viewTabs = nullptr;
+    QTabWidget *m_bottomFolder = nullptr;
+    QTreeWidget *m_entryTree = nullptr;
+    QTreeWidget *m_schemaTree = nullptr;
+    QStandardItemModel *m_attributeRows = nullptr;
+    QStandardItemModel *m_schemaRows = nullptr;
+    QTableView *m_attributeTable = nullptr;
+    QTableView *m_schemaTable = nullptr;
+    QPlainTextEdit *m_sqlText = nullptr;
+    TextFileDocument *m_sqlDocument = nullptr;
+    QLineEdit *m_maxResults = nullptr;
+    QMenu *m_entryTreeMenu = nullptr;
+    QMenu *m_attributeTableMenu = nullptr;
+    QMenu *m_sqlTextMenu = nullptr;
+    QToolButton *m_connectionsListButton = nullptr;
+    QToolButton *m_logWindowButton = nullptr;
+    QLabel *m_testLink1 = nullptr;
+    QLabel *m_testLink2 = nullptr;
+    QLabel *m_testText1 = nullptr;
+    QLabel *m_testText2 = nullptr;
+};
