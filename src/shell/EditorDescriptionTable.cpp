@@ -59,7 +59,8 @@ QVariant EditorDescriptionTable::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const EditorDescription &row = m_rows.at(index.row());
-    if (role == Qt::DisplayRole) {
+    // Long OIDs and descriptions do not fit their share of the width.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         switch (index.column()) {
         case 0: return row.syntax;
         case 1: return row.description;

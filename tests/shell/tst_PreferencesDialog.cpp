@@ -3,6 +3,7 @@
 #include "browse/DirectoryTreeItem.h"
 #include "browse/EntryTableView.h"
 #include "certs/CertManager.h"
+#include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "session/SessionLog.h"
@@ -220,6 +221,16 @@ private Q_SLOTS:
         QCOMPARE(dialog->pageTree()->topLevelItemCount(), 4);
         QVERIFY(dialog->pageTree()->topLevelItem(3)->isExpanded());
         QCOMPARE(dialog->pageTree()->topLevelItem(3)->childCount(), 4);
+
+        QList<QUrl> opened;
+        ProductLinks::setBrowser([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        auto *help = dialog->findChild<QLabel *>(QStringLiteral("helpLink"));
+        Q_EMIT help->linkActivated(QStringLiteral("#"));
+        ProductLinks::setBrowser({});
+        QCOMPARE(opened, QList<QUrl>{QUrl(ProductLinks::defaultAddress(ProductLinks::Link::PreferencesHelp))});
     }
 
     // The page shown last is kept with the settings, through a restart.
