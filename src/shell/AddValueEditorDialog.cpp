@@ -4,8 +4,8 @@
 #include "shell/EditorDescriptionTable.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,16 +50,12 @@ AddValueEditorDialog::AddValueEditorDialog(QWidget *parent, EditorDescriptionTab
     grid->addWidget(m_message, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    grid->addLayout(buttons, 5, 0, 1, 2);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, &AddValueEditorDialog::okPressed);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    grid->addWidget(buttons, 5, 0, 1, 2);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &AddValueEditorDialog::okPressed);
     const auto hideMessage = [this](const QString &text) {
         if (!text.isEmpty())
             m_message->hide();
