@@ -132,7 +132,10 @@ void PreferencesDialog::showPage(const QString &pageKey)
     m_sash->addWidget(m_page);
     m_sash->setSizes({164, 607});
     m_settings.preferences().lastPreferenceScreen = key;
-    connect(m_page, &PreferencePage::applied, this, [this] { settingsApplied(m_settings); });
+    // Only the Attributes page changes what open windows show; the other
+    // pages' settings are read when they are needed.
+    if (qobject_cast<AttributesPreferencePage *>(m_page))
+        connect(m_page, &PreferencePage::applied, this, [this] { settingsApplied(m_settings); });
     QTreeWidgetItem *item = itemOfKey(key);
     if (m_tree->currentItem() != item) {
         const QSignalBlocker quiet(m_tree);

@@ -317,7 +317,11 @@ private Q_SLOTS:
         applyButton(dialog)->click();
         QCOMPARE(value, restored);
         QVERIFY(dialog->isVisible());
+        dialog->cancelButton()->click(); // keeps what Apply stored
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(value, restored);
 
+        dialog = open(key);
         box(dialog)->click();
         applyButton(dialog)->click();
         QCOMPARE(value, !restored);
