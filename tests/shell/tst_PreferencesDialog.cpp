@@ -530,6 +530,11 @@ private Q_SLOTS:
         QVERIFY(!prefs().attributeEditors.contains(QStringLiteral("roomnumber")));
         QCOMPARE(editors->attributeRows()->rowCount(), rows + 1);
 
+        // Blanks around a name would match no attribute: they are dropped.
+        addRow(editors, true, QStringLiteral(" carLicense "), QStringLiteral("Integer Editor"));
+        QCOMPARE(editorOf(QStringLiteral("carlicense")), QStringLiteral("Integer Editor"));
+        QCOMPARE(editors->attributeRows()->rows().first().syntax, QStringLiteral("carLicense"));
+
         // A syntax row is keyed by its OID.
         addRow(editors, false, QStringLiteral("1.2.3.4"), QStringLiteral("DN Editor"));
         QCOMPARE(prefs().syntaxEditors.value(QStringLiteral("1.2.3.4")).valueEditors, QStringLiteral("DN Editor"));

@@ -159,9 +159,14 @@ private Q_SLOTS:
         QVERIFY(welcome()->link(QStringLiteral("Test Connection to a Vantrel test server (ldap.one:389)")));
         folder->tabCloseRequested(folder->indexOf(welcome()));
         QTRY_VERIFY(!welcome());
+        // A host from the settings is shown as it is, never as markup.
+        prefs().testServer2HostName = QStringLiteral("<b>two</b>");
         MorrickMainApp::action(QStringLiteral("WelcomeAction"))->trigger();
         QVERIFY(welcome());
         QVERIFY(welcome()->link(QStringLiteral("Test Connection to a Vantrel test server (ldap.two:389)")));
+        QLabel *markup = welcome()->link(QStringLiteral("Test SSL Connection to Vantrel test server (<b>two</b>:1636)"));
+        QVERIFY(markup);
+        QVERIFY(markup->text().contains(QStringLiteral("(&lt;b&gt;two&lt;/b&gt;:1636)")));
     }
 
     // Any click on the box turns the start screen off, and makes the Open
