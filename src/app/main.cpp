@@ -12,7 +12,9 @@
 #include "shell/LinkNotice.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
+#include "shell/PreferencesDialog.h"
 #include "shell/SqlWindowCommands.h"
+#include "shell/WelcomeTab.h"
 #include "session/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 
@@ -55,6 +57,9 @@ int main(int argc, char **argv)
             MorrickMainApp::setMaxResults(record.getEntryCountLimit());
     });
     SqlWindowCommands::install();
+    // The start screen and the Preferences window.
+    WelcomeTab::install();
+    PreferencesDialog::install();
     LdifImportCommand::install();
     // Help and product pages that no browser opens are named in a message box.
     LinkNotice::install();

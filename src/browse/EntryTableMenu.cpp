@@ -16,7 +16,9 @@ namespace {
 
 enum CopyWhat { CopyName, CopyValue, CopyText };
 
-QString imageOf(const QString &editorName)
+} // namespace
+
+QString EntryTableMenu::editorImage(const QString &editorName)
 {
     static const QMap<QString, QString> images{
         {QStringLiteral("Text Editor"), QStringLiteral("images/TextEditor_16x16.gif")},
@@ -30,8 +32,6 @@ QString imageOf(const QString &editorName)
     };
     return images.value(editorName);
 }
-
-} // namespace
 
 const QList<std::pair<QString, QString>> &EntryTableMenu::editorItems()
 {
@@ -78,7 +78,7 @@ EntryTableMenu::EntryTableMenu(EntryTableView *table, const BrowseContext &conte
               &EntryTableMenu::deleteSelected);
     m_editValueWith = addMenu(QStringLiteral("Edit Value With ....."));
     for (const auto &[name, description] : editorItems()) {
-        QAction *item = m_editValueWith->addAction(ImageCache::icon(imageOf(name)), name);
+        QAction *item = m_editValueWith->addAction(ImageCache::icon(editorImage(name)), name);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, name = name, description = description] {
             chooseEditor(name, description);

@@ -35,6 +35,8 @@ public:
     // The editor names of "Edit Value With ....." and the description each
     // writes into the attribute's row of the settings.
     static const QList<std::pair<QString, QString>> &editorItems();
+    // The image of a value editor by its name; empty for a name it does not know.
+    static QString editorImage(const QString &editorName);
 
     void addNewValue();
     // Deletes the selected values, asking first when the settings say so.

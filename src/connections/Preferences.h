@@ -89,9 +89,11 @@ public:
     bool showNewConnectionWizard = false;
     bool showNothing = false;
     QString lastPreferenceScreen{QStringLiteral("createValueEditors")};
-    QString testServer1HostName{StaticText::publicServer};
+    // The welcome tab's trial connections go to a directory server on this
+    // machine until the user names another.
+    QString testServer1HostName{QStringLiteral("localhost")};
     QString testServer1Port{QStringLiteral("389")};
-    QString testServer2HostName{StaticText::publicServer};
+    QString testServer2HostName{QStringLiteral("localhost")};
     QString testServer2Port{QStringLiteral("636")};
     QString print_header_left{QStringLiteral("[ConnectionName]")};
     QString print_header_middle{QStringLiteral("")};

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// The addresses of the product's web pages (online help, home page, the help
+// The addresses of the product's web pages (online help, home page, support, the help
 // pages of the connection and preference windows). Each is a setting: the
 // file "links.properties" in the settings folder may give another address
 // under the link's key. Only absolute http and https addresses are opened,
@@ -13,7 +13,7 @@
 class ProductLinks
 {
 public:
-    enum class Link { OnlineHelp, ProductHome, OpenConnectionHelp, ConnectionPropertiesHelp, PreferencesHelp, About };
+    enum class Link { OnlineHelp, ProductHome, OpenConnectionHelp, ConnectionPropertiesHelp, PreferencesHelp, About, Support };
 
     static QString key(Link link);
     static QString defaultAddress(Link link);

@@ -245,6 +245,14 @@ void EntryToolBar::applyViewChoices(ConnectionSessionTab *session)
         showChoices(view->table());
 }
 
+void EntryToolBar::takeSettings(const Preferences &preferences)
+{
+    m_sizeColumn->setChecked(preferences.showSizeColumn);
+    m_typeColumn->setChecked(preferences.showTypeColumn);
+    m_requiredColumn->setChecked(preferences.showRequiredColumn);
+    m_gridLines->setChecked(preferences.showAttributeTableGridLines);
+}
+
 void EntryToolBar::showChoices(EntryTableView *table) const
 {
     table->setShowGrid(m_gridLines->isChecked());

@@ -8,6 +8,7 @@
 class ConnectionSessionTab;
 class DirectoryBrowser;
 class EntryTableView;
+class Preferences;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -48,6 +49,9 @@ public:
     void showFor(DirectoryBrowser *view);
     // Column and grid-line choices to every entry table of the session.
     void applyViewChoices(ConnectionSessionTab *session);
+    // The view menu's column and grid-line choices from the settings, for
+    // the entry views from now on (applyViewChoices takes them to open ones).
+    void takeSettings(const Preferences &preferences);
 
     QToolBar *sessionToolBar() const { return m_left; }
     QToolBar *viewMenuToolBar() const { return m_right; }

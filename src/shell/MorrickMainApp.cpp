@@ -127,15 +127,6 @@ void showStoreNotice(QWidget *window, const QString &title, const QString &text)
     box->open();
 }
 
-void centreOnPrimaryScreen(QWidget *window)
-{
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize size = window->frameGeometry().size();
-        window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
-    }
-}
-
 } // namespace
 
 MorrickMainApp::MorrickMainApp(QWidget *startupShell) : QMainWindow(nullptr), m_startupShell(startupShell)
@@ -927,6 +918,15 @@ void MorrickMainApp::installTableEditing(QTableView *table, QAbstractItemView::E
     table->setTabKeyNavigation(true);
     table->setEditTriggers(activation | QAbstractItemView::EditKeyPressed);
     table->installEventFilter(new EnterStartsEditing(table));
+}
+
+void MorrickMainApp::centreOnPrimaryScreen(QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QSize size = window->frameGeometry().size();
+        window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    }
 }
 
 void MorrickMainApp::showOpenConnectionDialog()

@@ -751,6 +751,49 @@ int main(int argc, char **argv)
              p.setBrush(blue);
              p.drawRect(QRectF(6.5, 10, 3, 4.5));
          }}},
+        // The welcome tab's links.
+        {QStringLiteral("GoHome_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(red);
+             p.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(15.5, 8), QPointF(0.5, 8)}));
+             p.setBrush(paper);
+             p.drawRect(QRectF(2.5, 8, 11, 6.5));
+             p.setBrush(blue);
+             p.drawRect(QRectF(6.5, 10, 3, 4.5));
+         }}},
+        {QStringLiteral("GetSupport_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(green);
+             p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+             p.setBrush(Qt::white);
+             p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
+             p.setPen(QPen(Qt::white, 2.2));
+             for (const QLineF &l : {QLineF(2.5, 2.5, 5, 5), QLineF(13.5, 2.5, 11, 5), QLineF(2.5, 13.5, 5, 11),
+                                     QLineF(13.5, 13.5, 11, 11)})
+                 p.drawLine(l);
+         }}},
+        {QStringLiteral("OnlineHelp_16x16"), {16, 16, [](QPainter &p, int, int) {
+             page(p, QRectF(2.5, 1.5, 11, 13));
+             QFont font(QStringLiteral("DejaVu Sans"));
+             font.setPixelSize(10);
+             font.setBold(true);
+             p.setFont(font);
+             p.setPen(blue);
+             p.drawText(QRectF(2.5, 1.5, 11, 13), Qt::AlignCenter, QStringLiteral("?"));
+         }}},
+        {QStringLiteral("Options_16x16"), {16, 16, [](QPainter &p, int, int) { gear(p, 8, 8, 7); }}},
+        {QStringLiteral("Configure_16x16"), {16, 16, [](QPainter &p, int, int) {
+             gear(p, 6, 6, 5);
+             p.setPen(QPen(QColor(150, 90, 30), 2.2, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(9, 9), QPointF(14.5, 14.5));
+         }}},
+        {QStringLiteral("ButtonArrow_14x14"), {14, 14, [](QPainter &p, int, int) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(39, 112, 223));
+             p.drawEllipse(QRectF(0.5, 0.5, 13, 13));
+             p.setBrush(Qt::white);
+             p.drawPolygon(QPolygonF({QPointF(5, 3.5), QPointF(10, 7), QPointF(5, 10.5)}));
+         }}},
         {QStringLiteral("New_Entry_Wizard_16x16"), {16, 16, [](QPainter &p, int, int) {
              page(p, QRectF(1.5, 1.5, 10, 13));
              p.setPen(QPen(QColor(150, 90, 30), 1.6, Qt::SolidLine, Qt::RoundCap));
