@@ -12,6 +12,7 @@
 #include "shell/LinkNotice.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
+#include "shell/PrintCommands.h"
 #include "shell/SqlWindowCommands.h"
 #include "session/JobProgressView.h"
 #include "ui/ErrorReporter.h"
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     });
     SqlWindowCommands::install();
     LdifImportCommand::install();
+    PrintCommands::install();
     // Help and product pages that no browser opens are named in a message box.
     LinkNotice::install();
     return PeltarSplashWindow::main();

@@ -27,6 +27,9 @@ constexpr double headerAfterCm = 0.5;
 constexpr double footerGapCm = 0.4;
 constexpr double footerLineCm = 0.02;
 constexpr double cellPaddingCm = 0.08;
+// Lines thinner than a device pixel are still drawn one pixel wide, so they
+// show in the preview's coarse pages too.
+constexpr double gridLineCm = 0.01;
 
 QString expandTabs(QString text)
 {
@@ -342,7 +345,7 @@ void PrintDocument::paintPiece(QPainter &painter, const Piece &piece, double bod
         painter.restore();
     }
     painter.save();
-    painter.setPen(QPen(QColor(120, 120, 120), 0));
+    painter.setPen(QPen(QColor(120, 120, 120), toUnitsX(gridLineCm)));
     painter.drawRect(rowRect);
     for (int c = 1; c < cells.size(); ++c)
         painter.drawLine(QPointF(table->columnLeft.at(c), top), QPointF(table->columnLeft.at(c), rowRect.bottom()));
@@ -363,13 +366,18 @@ void PrintDocument::paintPage(QPainter &painter, int pageIndex) const
     double bodyBottom = m_contentSize.height();
     if (page.header) {
         paintBand(painter, Band::Header, 0, pageIndex);
-        const double lineTop = m_bandLineHeight + toUnitsY(headerGapCm);
-        painter.fillRect(QRectF(0, lineTop, width, toUnitsY(headerLineCm)), Qt::black);
+        const double lineY = m_bandLineHeight + toUnitsY(headerGapCm + headerLineCm / 2);
+        painter.setPen(QPen(Qt::black, toUnitsY(headerLineCm)));
+        painter.drawLine(QPointF(0, lineY), QPointF(width, lineY));
+        painter.setPen(Qt::black);
         bodyTop = headerHeight();
     }
     if (page.footer) {
         bodyBottom -= footerHeight();
-        painter.fillRect(QRectF(0, bodyBottom + toUnitsY(footerGapCm), width, toUnitsY(footerLineCm)), Qt::black);
+        const double lineY = bodyBottom + toUnitsY(footerGapCm + footerLineCm / 2);
+        painter.setPen(QPen(Qt::black, toUnitsY(footerLineCm)));
+        painter.drawLine(QPointF(0, lineY), QPointF(width, lineY));
+        painter.setPen(Qt::black);
         paintBand(painter, Band::Footer, m_contentSize.height() - m_bandLineHeight, pageIndex);
     }
     // A piece too tall for any page is cut at the body's edge.
