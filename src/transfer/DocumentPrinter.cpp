@@ -39,8 +39,11 @@ void DocumentPrinter::showPreview(QWidget *parent, PrintDocument &document, cons
     preview.setWindowTitle(QStringLiteral("Print"));
     preview.setWindowIcon(ImageCache::icon(QStringLiteral("images/Print_16x16.gif")));
     preparePrinter(*preview.printer(), settings, document);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&document](QPrinter *printer) { document.print(printer); });
+    // The preview's own orientation buttons turn the page.
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&document](QPrinter *printer) {
+        document.setLandscape(printer->pageLayout().orientation() == QPageLayout::Landscape);
+        document.print(printer);
+    });
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         preview.resize(screen->availableSize() * 4 / 5);
     preview.exec();

@@ -73,6 +73,12 @@ PrintDocument::PrintDocument(const QSizeF &pageSizeCm, const QMarginsF &marginsC
 {
 }
 
+void PrintDocument::setLandscape(bool landscape)
+{
+    if ((m_pageSize.width() > m_pageSize.height()) != landscape)
+        m_pageSize.transpose();
+}
+
 PrintDocument::Box PrintDocument::boxFor(const QString &text, const Placeholders &values)
 {
     if (text == QLatin1String("[ConnectionName]"))

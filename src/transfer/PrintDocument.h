@@ -76,6 +76,9 @@ public:
 
     const QString &title() const { return m_title; }
     QSizeF pageSizeCm() const { return m_pageSize; }
+    // Turns the page (the preview's orientation buttons): width and height
+    // change places when the page does not yet lie that way.
+    void setLandscape(bool landscape);
     QMarginsF marginsCm() const { return m_margins; }
     double scale() const { return m_scale; }
 

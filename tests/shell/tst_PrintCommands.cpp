@@ -1,6 +1,4 @@
 #include "certs/CertManager.h"
-#include "connections/ConnectionAttempt.h"
-#include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryTableView.h"
@@ -10,10 +8,13 @@
 #include "shell/MorrickMainApp.h"
 #include "shell/PrintCommands.h"
 #include "shell/SqlWindowCommands.h"
+#include "sql/workspace/SqlResultsTab.h"
 #include "sql/workspace/SqlTab.h"
 #include "sql/workspace/SqlWorkspace.h"
 #include "transfer/PageSetupDialog.h"
+#include "FixtureSession.h"
 #include "MemorySecrets.h"
+#include "PdfText.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -29,8 +30,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -40,36 +41,6 @@
 #include <functional>
 
 namespace {
-
-QString runPoppler(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The text of each page of a PDF file.
-QStringList pdfPages(const QString &path)
-{
-    QStringList pages =
-        runPoppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
-            .split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-// The first page's size line of pdfinfo ("612 x 1008 pts (legal)").
-QString pdfPageSize(const QString &path)
-{
-    const QString info = runPoppler(QStringLiteral("pdfinfo"), {path});
-    for (const QString &line : info.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Page size:")))
-            return line.mid(10).simplified();
-    return QString();
-}
 
 // Answers the first modal window of type T that opens, from the event loop
 // that window runs.
@@ -190,18 +161,7 @@ void TestPrintCommands::init()
 
 ConnectionSessionTab *TestPrintCommands::openSession(const QString &name)
 {
-    auto r = std::make_shared<ConnectionDO>();
-    r->setConnectionName(name);
-    r->setHostName(s.host);
-    r->setPort(QString::number(s.port));
-    r->setProtocol(QStringLiteral("LDAP v3"));
-    r->setBaseDn(s.baseDn);
-    r->setBindDN(s.rootDn);
-    r->setPassword(s.rootPassword);
-    r->setTimeout(QStringLiteral("0"));
-    ConnectionAttempt attempt(*r);
-    LdapConnectionOpener().openConnection(attempt, false, false);
-    return new ConnectionSessionTab(m_window, r, MorrickMainApp::connectionTabFolder, attempt.takeConnection());
+    return openFixtureSession(fixtureRecord(name, s.baseDn), m_window, MorrickMainApp::connectionTabFolder);
 }
 
 void TestPrintCommands::tableViewPrintsOnPagesWithItsHeader()
@@ -296,12 +256,18 @@ void TestPrintCommands::sqlTabPreviewAndPrint()
     QString title;
     QPageLayout layout;
     whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        const auto close = qScopeGuard([preview] { preview->reject(); });
         auto *pagesView = preview->findChild<QPrintPreviewWidget *>();
         QTRY_VERIFY(pagesView->pageCount() > 0);
         previewPages = pagesView->pageCount();
         title = preview->windowTitle();
         layout = preview->printer()->pageLayout();
-        preview->reject();
+        // The preview's Landscape button turns the laid-out page as well:
+        // the shorter pages need more of them.
+        for (QAction *action : preview->findChildren<QAction *>())
+            if (action->text() == QLatin1String("Landscape"))
+                action->trigger();
+        QTRY_VERIFY(pagesView->pageCount() > previewPages);
     });
     MorrickMainApp::action(QStringLiteral("PrintPreviewAction"))->trigger();
     const std::optional<PrintDocument> document = PrintCommands::documentOfCurrentView();
@@ -319,6 +285,21 @@ void TestPrintCommands::sqlTabPreviewAndPrint()
     QVERIFY(pages.first().contains(QStringLiteral("SQL")));
     QVERIFY(pages.first().contains(QStringLiteral("uid='user0'")));
     QVERIFY(pages.last().contains(QStringLiteral("uid='user199'")));
+
+    // The results tabs of a SELECT and of a search print their tables.
+    tab->editor()->setPlainText(QStringLiteral("select cn from ou=People,%1 where uid='a*'").arg(s.baseDn));
+    MorrickMainApp::action(QStringLiteral("RunSqlAction"))->trigger();
+    QWidget *sqlResults = session->innerFolder()->widget(session->innerFolder()->count() - 1);
+    QVERIFY(qobject_cast<SqlResultsTab *>(sqlResults));
+    session->innerFolder()->setCurrentWidget(sqlResults);
+    QVERIFY(PrintCommands::documentOfCurrentView());
+    SearchTabRequest request;
+    request.baseDn = s.baseDn;
+    request.tabTitle = QStringLiteral("Search Results");
+    request.filter = QStringLiteral("(uid=a*)");
+    QVERIFY(session->openSearchTab(request));
+    QVERIFY(qobject_cast<DirectoryBrowser *>(session->innerFolder()->currentWidget()));
+    QVERIFY(PrintCommands::documentOfCurrentView());
 }
 
 void TestPrintCommands::nothingToPrint()
@@ -384,12 +365,12 @@ void TestPrintCommands::pageSetupPreviewsWhatItShows()
         dialog->landscapeButton()->click();
         dialog->paperSizeCombo()->setCurrentText(QStringLiteral("A5"));
         whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+            const auto close = qScopeGuard([preview] { preview->reject(); });
             auto *pagesView = preview->findChild<QPrintPreviewWidget *>();
             QTRY_VERIFY(pagesView->pageCount() > 0);
             previewPages = pagesView->pageCount();
             layout = preview->printer()->pageLayout();
             margins = PrintCommands::documentOfCurrentView()->marginsCm();
-            preview->reject();
         });
         dialog->tabs()->setCurrentIndex(1);
         for (QPushButton *button : dialog->tabs()->currentWidget()->findChildren<QPushButton *>())

@@ -1,10 +1,10 @@
 #include "connections/Preferences.h"
 #include "transfer/PrintDocument.h"
 #include "transfer/PrintSettings.h"
+#include "PdfText.h"
 
 #include <QPageRanges>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -13,19 +13,6 @@
 #include <numeric>
 
 namespace {
-
-// The text of each page of a PDF file, as poppler reads it back.
-QStringList pdfPages(const QString &path)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 // Prints the document on a PDF file of its own page size.
 bool printToPdf(PrintDocument &document, const QString &path)
