@@ -10,6 +10,7 @@
 #include "transfer/DocumentPrinter.h"
 #include "transfer/PageSetupDialog.h"
 #include "transfer/PrintSettings.h"
+#include "ui/ErrorReporter.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -108,10 +109,17 @@ void PrintCommands::printCurrentView(bool printNow)
     if (!document)
         return;
     const PrintSettings settings = PrintSettings::from(App::settingsStore->preferences());
-    if (printNow)
-        DocumentPrinter::printNow(activeShell(), *document, settings);
-    else
+    if (!printNow) {
         DocumentPrinter::showPreview(activeShell(), *document, settings);
+        return;
+    }
+    try {
+        DocumentPrinter::printNow(activeShell(), *document, settings);
+    } catch (const std::exception &error) {
+        ConnectionSessionTab *session = App::currentSession;
+        ErrorReporter::reportError(activeShell(), session ? session->sessionLog() : nullptr, std::current_exception(),
+                                   QString::fromUtf8(error.what()), QStringLiteral("Print"));
+    }
 }
 
 void PrintCommands::install()

@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QScreen>
 
+#include <stdexcept>
+
 void DocumentPrinter::preparePrinter(QPrinter &printer, const PrintSettings &settings, const PrintDocument &document)
 {
     printer.setDocName(document.title());
@@ -30,7 +32,11 @@ bool DocumentPrinter::printNow(QWidget *parent, PrintDocument &document, const P
         return false;
     // The pages are laid out on the settings' paper, whatever the dialog offered.
     preparePrinter(printer, settings, document);
-    return document.print(&printer);
+    if (!document.print(&printer)) {
+        const QString target = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        throw std::runtime_error(QStringLiteral("Unable to print on %1").arg(target).toStdString());
+    }
+    return true;
 }
 
 void DocumentPrinter::showPreview(QWidget *parent, PrintDocument &document, const PrintSettings &settings)

@@ -16,7 +16,8 @@ public:
 
     static void preparePrinter(QPrinter &printer, const PrintSettings &settings, const PrintDocument &document);
     // The printer dialog over parent, then every page (or the chosen ones);
-    // false when the dialog was cancelled or the printer refused.
+    // false when the dialog was cancelled. A printer that cannot be opened
+    // (a file that cannot be written, say) throws, naming it.
     static bool printNow(QWidget *parent, PrintDocument &document, const PrintSettings &settings);
     // The preview window "Print" over parent, until the user closes it.
     static void showPreview(QWidget *parent, PrintDocument &document, const PrintSettings &settings);

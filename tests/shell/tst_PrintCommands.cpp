@@ -4,6 +4,7 @@
 #include "browse/EntryTableView.h"
 #include "ldap/LdapConnection.h"
 #include "session/SessionLog.h"
+#include "session/SessionLogView.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PrintCommands.h"
@@ -12,6 +13,7 @@
 #include "sql/workspace/SqlTab.h"
 #include "sql/workspace/SqlWorkspace.h"
 #include "transfer/PageSetupDialog.h"
+#include "ui/StatusErrorDialog.h"
 #include "FixtureSession.h"
 #include "MemorySecrets.h"
 #include "PdfText.h"
@@ -24,6 +26,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -206,6 +209,28 @@ void TestPrintCommands::tableViewPrintsOnPagesWithItsHeader()
     const QString all = pages.join(QString());
     for (int i = 0; i < 200; ++i)
         QVERIFY2(all.contains(QStringLiteral("printed value %1").arg(i, 3, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
+
+    // A file that cannot be written: the error dialog names it, and the
+    // session's log has the line.
+    QPlainTextEdit console;
+    SessionLogView::attach(session->sessionLog(), &console);
+    const QString nowhere = m_out.filePath(QStringLiteral("missing-folder/table.pdf"));
+    printToFile(nowhere);
+    QString shownTitle;
+    QString shownMessage;
+    whenShown<StatusErrorDialog>([&](StatusErrorDialog *dialog) {
+        shownTitle = dialog->windowTitle();
+        const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+        for (const QLabel *label : labels)
+            shownMessage += label->text();
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+    });
+    MorrickMainApp::action(QStringLiteral("PrintAction"))->trigger();
+    QTRY_COMPARE(shownTitle, QStringLiteral("Print"));
+    QVERIFY2(shownMessage.contains(nowhere), qPrintable(shownMessage));
+    QVERIFY(!QFile::exists(nowhere));
+    QTRY_VERIFY(console.toPlainText().trimmed().endsWith(QStringLiteral("Error: Unable to print on ") + nowhere));
+
     preferences().showSizeColumn = Preferences().showSizeColumn;
     preferences().showTypeColumn = Preferences().showTypeColumn;
 }
