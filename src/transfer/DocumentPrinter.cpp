@@ -28,6 +28,8 @@ bool DocumentPrinter::printNow(QWidget *parent, PrintDocument &document, const P
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer, settings, document);
     QPrintDialog dialog(&printer, parent);
+    // The page range the dialog offers ends at the document's last page.
+    dialog.setMinMax(1, document.layOut(&printer));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     // The pages are laid out on the settings' paper, whatever the dialog offered.
