@@ -13,6 +13,7 @@
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
 #include "shell/PreferencesDialog.h"
+#include "shell/PrintCommands.h"
 #include "shell/SqlWindowCommands.h"
 #include "shell/WelcomeTab.h"
 #include "session/JobProgressView.h"
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     WelcomeTab::install();
     PreferencesDialog::install();
     LdifImportCommand::install();
+    PrintCommands::install();
     // Help and product pages that no browser opens are named in a message box.
     LinkNotice::install();
     return PeltarSplashWindow::main();

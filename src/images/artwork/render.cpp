@@ -731,6 +731,26 @@ int main(int argc, char **argv)
              p.drawRoundedRect(QRectF(0.5, 5.5, 15, 7), 1.5, 1.5);
              page(p, QRectF(3.5, 10.5, 9, 5));
          }}},
+        // The Page Setup dialog: a sheet upright, a sheet on its side, and a
+        // sheet with its margins marked.
+        {QStringLiteral("Portrait_25x31"), {25, 31, [](QPainter &p, int, int) { page(p, QRectF(3.5, 1.5, 18, 28)); }}},
+        {QStringLiteral("Landscape_31x23"), {31, 23, [](QPainter &p, int, int) { page(p, QRectF(1.5, 2.5, 28, 18)); }}},
+        {QStringLiteral("Margins_92x126"), {92, 126, [](QPainter &p, int, int) {
+             const QRectF sheet(4.5, 4.5, 83, 117);
+             p.setPen(QPen(ink, 1));
+             p.setBrush(paper);
+             p.drawRect(sheet);
+             const QRectF inner = sheet.adjusted(14, 16, -12, -16);
+             p.setPen(QPen(lightBlue, 1));
+             for (double y = inner.top() + 5; y < inner.bottom() - 2; y += 6)
+                 p.drawLine(QPointF(inner.left() + 2, y), QPointF(inner.right() - 2, y));
+             p.setPen(QPen(blue, 1, Qt::DashLine));
+             p.setBrush(Qt::NoBrush);
+             p.drawLine(QPointF(inner.left(), sheet.top()), QPointF(inner.left(), sheet.bottom()));
+             p.drawLine(QPointF(inner.right(), sheet.top()), QPointF(inner.right(), sheet.bottom()));
+             p.drawLine(QPointF(sheet.left(), inner.top()), QPointF(sheet.right(), inner.top()));
+             p.drawLine(QPointF(sheet.left(), inner.bottom()), QPointF(sheet.right(), inner.bottom()));
+         }}},
         {QStringLiteral("Help_16x16"), {16, 16, [](QPainter &p, int, int) {
              p.setPen(QPen(blue.darker(130), 0.8));
              p.setBrush(blue);
