@@ -27,7 +27,8 @@ GroupUpdateJob::GroupUpdateJob(QWidget *parentWindow, GroupMembershipUpdate::Ope
     , m_operation(operation)
     , m_memberDn(memberDn)
     , m_groupDn(groupDn)
-    , m_session(session)
+    , m_connection(session ? session->ldapConnection() : nullptr)
+    , m_schema(session ? session->schemaCache() : nullptr)
     , m_steps(std::move(steps))
     , m_errorTitle(texts.errorText)
 {
@@ -43,9 +44,8 @@ void GroupUpdateJob::prepare()
 void GroupUpdateJob::run()
 {
     postProgress(1);
-    DirectorySession *session = m_session;
-    LdapConnection *connection = session ? session->ldapConnection() : nullptr;
-    SchemaCache *schema = session ? session->schemaCache() : nullptr;
+    LdapConnection *connection = m_connection;
+    SchemaCache *schema = m_schema;
     const GroupMembershipUpdate update(m_operation, m_memberDn, m_groupDn, [schema](const QString &name) {
         return schema && schema->isKnownAttribute(name);
     });
@@ -93,4 +93,6 @@ void GroupUpdateJob::errorStep(std::exception_ptr error)
 void GroupUpdateJob::released()
 {
     m_steps = {};
+    m_connection = nullptr;
+    m_schema = nullptr;
 }

@@ -3,12 +3,12 @@
 #include "edit/GroupMembershipUpdate.h"
 #include "session/BackgroundJob.h"
 
-#include <QPointer>
-
 #include <functional>
 
 class DirectorySession;
+class LdapConnection;
 class QWidget;
+class SchemaCache;
 
 // One membership change (GroupMembershipUpdate) behind a progress window of
 // two steps. Once the change is made, the calling tab's tables are updated
@@ -60,7 +60,10 @@ private:
     const GroupMembershipUpdate::Operation m_operation;
     const QString m_memberDn;
     const QString m_groupDn;
-    QPointer<DirectorySession> m_session;
+    // Taken on the user-interface thread: closing the session halts the job
+    // and waits for its worker before they go.
+    LdapConnection *m_connection;
+    SchemaCache *m_schema;
     Steps m_steps;
     const QString m_errorTitle;
 };
