@@ -39,6 +39,27 @@ QStringList memberValues(const LdapEntry &entry)
 
 } // namespace
 
+QString GroupDirectory::rowName(const QString &dn)
+{
+    // Servers often send a comma of a value hex-escaped ("\2C"); it reads as
+    // the comma the first RDN's own escape shows.
+    const QString rdn = DnStrings::firstRdn(dn);
+    QString name;
+    name.reserve(rdn.size());
+    for (qsizetype i = 0; i < rdn.size(); ++i) {
+        if (rdn[i] != u'\\' || i + 1 >= rdn.size()) {
+            name += rdn[i];
+        } else if (rdn.mid(i + 1, 2).compare(QLatin1String("2C"), Qt::CaseInsensitive) == 0) {
+            name += u',';
+            i += 2;
+        } else {
+            name += rdn.mid(i, 2);
+            ++i;
+        }
+    }
+    return name;
+}
+
 const QString &GroupDirectory::groupFilter()
 {
     static const QString filter = QStringLiteral(
@@ -60,7 +81,7 @@ QList<GroupRow> GroupDirectory::readGroupMembers(LdapConnection &connection, con
     for (const LdapEntry &entry :
          readAll(connection, constraints, groupDn, LdapConnection::ScopeBase, filter, memberAttributes(), outstanding)) {
         for (const QString &value : memberValues(entry))
-            rows.append({DnStrings::firstRdn(value), value});
+            rows.append({rowName(value), value});
     }
     return rows;
 }
@@ -79,7 +100,7 @@ QList<MemberRow> GroupDirectory::listChildRows(LdapConnection &connection, const
     for (const QString &context : std::as_const(contexts)) {
         for (const LdapEntry &entry : readAll(connection, constraints, context, LdapConnection::ScopeSubtree, filter,
                                               memberAttributes(), outstanding))
-            rows.append({DnStrings::firstRdn(entry.dn()), entry.dn(), memberValues(entry)});
+            rows.append({rowName(entry.dn()), entry.dn(), memberValues(entry)});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const MemberRow &a, const MemberRow &b) {
         return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;

@@ -9,7 +9,6 @@
 #include "session/DirectorySession.h"
 #include "session/SessionLog.h"
 #include "ui/DialogCode.h"
-#include "ui/DnStrings.h"
 #include "ui/ErrorReporter.h"
 
 #include <QComboBox>
@@ -110,7 +109,7 @@ void GroupMembersTab::actionClicked()
 
 GroupUpdateJob *GroupMembersTab::addMember(const QString &memberDn)
 {
-    return change(GroupMembershipUpdate::Add, {DnStrings::firstRdn(memberDn), memberDn});
+    return change(GroupMembershipUpdate::Add, {GroupDirectory::rowName(memberDn), memberDn});
 }
 
 GroupUpdateJob *GroupMembersTab::removeMember(const GroupRow &row)

@@ -224,14 +224,15 @@ private Q_SLOTS:
             QVERIFY2(available.contains(group), qPrintable(group));
         QVERIFY(!tab->stopButton()->isVisibleTo(tab));
         QVERIFY(!tab->progressBar()->isVisibleTo(tab));
-        // A name is the whole first RDN, the comma kept inside it (slapd
-        // sends it escaped in hex).
+        // A name is the whole first RDN, its comma shown plainly (slapd sends
+        // it escaped in hex).
         QStringList commaNames;
         for (const GroupRow &row : tab->availableTable()->rows())
             if (GroupDirectory::sameDn(row.dn, m_comma))
                 commaNames << row.name;
         QCOMPARE(commaNames.size(), 1);
-        QVERIFY2(commaNames.first().endsWith(QLatin1String(" Team")), qPrintable(commaNames.first()));
+        QCOMPARE(commaNames.first(), QStringLiteral("cn=Smith, Team"));
+        QCOMPARE(GroupDirectory::rowName(QStringLiteral("cn=a\\\\2Cb\\,c\\2cd,o=x")), QStringLiteral("cn=a\\\\2Cb,c,d"));
         QCOMPARE(tab->memberTable()->linkOf(m_names)->text(), QStringLiteral("<a href=\"\">Remove</a>"));
         QCOMPARE(tab->availableTable()->linkOf(m_linked)->text(), QStringLiteral("<a href=\"\">Add to Entry</a>"));
 
