@@ -1,11 +1,13 @@
 #include "browse/EntryTableMenu.h"
 
+#include "browse/AttributePropertiesDialog.h"
 #include "browse/DeleteMoveConfirmDialog.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryTableValueEditingSupport.h"
 #include "browse/EntryTableView.h"
 #include "browse/MultiEntryModifyJob.h"
 #include "connections/SettingsStore.h"
+#include "schema/SchemaCache.h"
 #include "ui/DialogCode.h"
 #include "ui/ImageCache.h"
 
@@ -100,7 +102,7 @@ EntryTableMenu::EntryTableMenu(EntryTableView *table, const BrowseContext &conte
     addAction(ImageCache::icon(QStringLiteral("images/Referesh_16x16.gif")), QStringLiteral("Reload"), this,
               &EntryTableMenu::reload);
     addSeparator();
-    addAction(QStringLiteral("Properties"))->setEnabled(false);
+    addAction(QStringLiteral("Properties"), this, &EntryTableMenu::showProperties);
 }
 
 QAction *EntryTableMenu::action(const QString &text) const
@@ -110,6 +112,22 @@ QAction *EntryTableMenu::action(const QString &text) const
             if (a->text() == text)
                 return a;
     return nullptr;
+}
+
+void EntryTableMenu::showProperties()
+{
+    const QList<AttributeRow> rows = m_table->selectedRows();
+    if (rows.isEmpty())
+        return;
+    const DirectorySession *session = m_editing->session();
+    SchemaCache *schema = session ? session->schemaCache() : nullptr;
+    if (schema)
+        schema->buildSchemaMaps();
+    const AttributePropertiesOptions options =
+        schema ? schema->getAttributeTypeDetails(rows.first().attributeName.trimmed()) : AttributePropertiesOptions();
+    QWidget *parent = m_context.dialogParent ? m_context.dialogParent() : nullptr;
+    AttributePropertiesDialog dialog(parent ? parent : window(), rows.first(), options);
+    dialog.exec();
 }
 
 void EntryTableMenu::addNewValue()

@@ -14,9 +14,10 @@ class EntryTableView;
 // The entry table's context menu: Add New Value, Edit and Delete of the
 // selected values, "Edit Value With ....." (the editor kept for the first
 // selected row's attribute, or the built-in choice restored), the three copy
-// items and Reload. Items of dialogs the program does not have yet (adding
-// attributes, object classes, the schema tree's lookup, properties) are
-// shown disabled.
+// items, Reload, and Properties (the first selected row's attribute with
+// its schema details). Items of dialogs the program does not have yet
+// (adding attributes, object classes, the schema tree's lookup) are shown
+// disabled.
 class EntryTableMenu : public QMenu
 {
     Q_OBJECT
@@ -47,6 +48,8 @@ public:
     // Drops the attribute's own editor row and puts the built-in rows back.
     void restoreDefaultEditor();
     void reload();
+    // "Attribute Properties" of the first selected row.
+    void showProperties();
 
 private:
     void copyFirst(int what);

@@ -3,6 +3,7 @@
 #include "certs/CertManager.h"
 #include "certs/KeystoreConstants.h"
 #include "connections/EncryptDecrypt.h"
+#include "connections/SettingsStore.h"
 #include "connections/StaticText.h"
 #include "platform/PropertiesFile.h"
 
@@ -47,4 +48,6 @@ void PasswordDefaults::load()
     CertManager::setDefaultKeystorePasswords(
         setting(file, trustedKeystoreKey, KeystoreConstants::defaultTrustedKeystorePassword, nonEmpty),
         setting(file, clientKeystoreKey, KeystoreConstants::defaultClientKeystorePassword, nonEmpty));
+    SettingsStore::setFixedEncryptionKey(setting(file, encrypterKeyKey, StaticText::stringEncrypterKey,
+                                                 QRegularExpression(QStringLiteral("^\\s*\\S.{22,}\\S\\s*$"))));
 }

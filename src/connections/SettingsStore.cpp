@@ -801,6 +801,26 @@ QList<EditorDescription> SettingsStore::getSyntaxEditors() const
     return rows;
 }
 
+namespace {
+
+QString &encryptionKeySetting()
+{
+    static QString key = QString(StaticText::stringEncrypterKey);
+    return key;
+}
+
+} // namespace
+
+QString SettingsStore::fixedEncryptionKey()
+{
+    return encryptionKeySetting();
+}
+
+void SettingsStore::setFixedEncryptionKey(const QString &key)
+{
+    encryptionKeySetting() = key;
+}
+
 bool SettingsStore::isOperationalAttribute(const QString &attributeName)
 {
     return operationalNames.contains(attributeName, Qt::CaseInsensitive);

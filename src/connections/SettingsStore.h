@@ -179,6 +179,10 @@ public:
     QString getTypeDescription(const QString &syntaxOid, const QString &attributeName) const;
     QString getValueEditorName(const QString &syntaxOid, const QString &attributeName) const;
     static bool isOperationalAttribute(const QString &attributeName);
+    // The string encrypter's key: a setting (PasswordDefaults), fixed once
+    // the program has started.
+    static QString fixedEncryptionKey();
+    static void setFixedEncryptionKey(const QString &key);
     QList<QColor> getAttributeColors() const { return m_preferences.attributeColorArray; }
     void setAttributeColors(const QList<QColor> &colors) { m_preferences.attributeColorArray = colors; }
     QColor getAttributeColor(const QString &attributeName, bool required, bool isNew) const;

@@ -241,4 +241,6 @@ public:
     static constexpr QLatin1String defaultTrustedKeystorePassword = KeystoreConstants::defaultTrustedKeystorePassword;
     static constexpr QLatin1String defaultClientKeystorePassword = KeystoreConstants::defaultClientKeystorePassword;
     static constexpr QLatin1String publicServer{"ldap.example.com"};
+    // The string encrypter's key, unless the password settings give another.
+    static constexpr QLatin1String stringEncrypterKey{"Lk7Wq2Zr9Tn4Xv6Bc1Hm3Pd8Js"};
 };

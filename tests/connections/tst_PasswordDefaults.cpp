@@ -60,6 +60,7 @@ private Q_SLOTS:
         QCOMPARE(EncryptDecrypt::suffix(), QString(StaticText::passwordSuffix));
         QCOMPARE(CertManager::defaultTrustedKeystorePassword(), QString(StaticText::defaultTrustedKeystorePassword));
         QCOMPARE(CertManager::defaultClientKeystorePassword(), QString(StaticText::defaultClientKeystorePassword));
+        QCOMPARE(SettingsStore::fixedEncryptionKey(), QString(StaticText::stringEncrypterKey));
     }
 
     void changedValuesAreUsed()
@@ -67,7 +68,8 @@ private Q_SLOTS:
         writeSettings({{"storedPasswordPrefix", "Zq8Wx2P"},
                        {"storedPasswordSuffix", "R905"},
                        {"trustedKeystorePassword", "mirbelkt"},
-                       {"clientKeystorePassword", "orvandelix"}});
+                       {"clientKeystorePassword", "orvandelix"},
+                       {"stringEncrypterKey", "  Pq9rT4wX2zL7mN3bV8cK1hJ6  "}});
         PasswordDefaults::load();
 
         // The stored form is made with the new prefix and suffix, and an
@@ -86,6 +88,7 @@ private Q_SLOTS:
         auto store = makeTestSettings(CertManager::settingsFolder());
         QCOMPARE(store->getServerKeyStorePassword(), QString("mirbelkt"));
         QCOMPARE(store->getClientKeyStorePassword(), QString("orvandelix"));
+        QCOMPARE(SettingsStore::fixedEncryptionKey(), QString("  Pq9rT4wX2zL7mN3bV8cK1hJ6  "));
     }
 
     void valuesOfTheWrongFormKeepTheBuiltIn_data()
@@ -98,6 +101,8 @@ private Q_SLOTS:
         QTest::newRow("long suffix") << "storedPasswordSuffix" << "R9051";
         QTest::newRow("empty trusted password") << "trustedKeystorePassword" << "";
         QTest::newRow("empty client password") << "clientKeystorePassword" << "";
+        QTest::newRow("encrypter key of 23 characters and blanks") << "stringEncrypterKey"
+                                                                   << "  Pq9rT4wX2zL7mN3bV8cK1hJ ";
     }
     void valuesOfTheWrongFormKeepTheBuiltIn()
     {
@@ -109,6 +114,7 @@ private Q_SLOTS:
         QCOMPARE(EncryptDecrypt::suffix(), QString(StaticText::passwordSuffix));
         QCOMPARE(CertManager::defaultTrustedKeystorePassword(), QString(StaticText::defaultTrustedKeystorePassword));
         QCOMPARE(CertManager::defaultClientKeystorePassword(), QString(StaticText::defaultClientKeystorePassword));
+        QCOMPARE(SettingsStore::fixedEncryptionKey(), QString(StaticText::stringEncrypterKey));
     }
 };
 

@@ -32,12 +32,13 @@ const TestServer &TestServer::shared()
     return server;
 }
 
-SecondServer::SecondServer(const QString &dir, bool empty)
+SecondServer::SecondServer(const QString &dir, bool empty, const QStringList &options)
     : m_dir(dir)
 {
     QStringList args{QStringLiteral("start"), dir};
     if (empty)
         args << QStringLiteral("--empty");
+    args << options;
     QProcess p;
     p.start(QStringLiteral(PELTAR_SLAPD_FIXTURE), args);
     if (p.waitForFinished(60000) && p.exitCode() == 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What a test needs to know about a running private slapd: where it listens,
 // its naming context and its root credentials. The shared server is started
@@ -38,7 +39,8 @@ class SecondServer
 public:
     // Starts a server in dir; empty = no entries, only the naming context is
     // configured (add the base entry yourself).
-    explicit SecondServer(const QString &dir, bool empty = false);
+    // options: further options of the fixture script ("--without-group-schema").
+    explicit SecondServer(const QString &dir, bool empty = false, const QStringList &options = {});
     ~SecondServer();
     SecondServer(const SecondServer &) = delete;
     SecondServer &operator=(const SecondServer &) = delete;

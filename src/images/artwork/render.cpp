@@ -491,6 +491,32 @@ int main(int argc, char **argv)
              person(p, 4, 1, 0.75, green);
              person(p, 0, 4, 0.8, blue);
          }}},
+        // The membership dialogs and the properties dialogs.
+        {QStringLiteral("UserGroupUnkown_16x16"), {16, 16, [](QPainter &p, int, int) {
+             person(p, 1, 0.5, 1.0, QColor(150, 155, 165));
+         }}},
+        {QStringLiteral("Usermanagement_24x32"), {24, 32, [](QPainter &p, int, int) {
+             person(p, 1, 4, 1.5, blue);
+             person(p, 12, 19, 0.8, green);
+         }}},
+        {QStringLiteral("Groupmanagement_24x32"), {24, 32, [](QPainter &p, int, int) {
+             person(p, 6, 4, 1.1, green);
+             person(p, 0, 12, 1.2, blue);
+             person(p, 10, 16, 0.95, QColor(230, 170, 20));
+         }}},
+        {QStringLiteral("AttributeProperties_32x32"), {32, 32, [](QPainter &p, int, int) {
+             page(p, QRectF(4.5, 2.5, 20, 26));
+             p.setPen(QPen(ink, 1));
+             p.setBrush(blue);
+             p.drawEllipse(QRectF(17, 17, 13, 13));
+             p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(23.5, 22.5), QPointF(23.5, 27));
+             p.drawPoint(QPointF(23.5, 19.8));
+         }}},
+        {QStringLiteral("Entry_Properties_32x32"), {32, 32, [](QPainter &p, int, int) {
+             page(p, QRectF(4.5, 2.5, 20, 26));
+             person(p, 14, 14, 1.1, blue);
+         }}},
         {QStringLiteral("Checked_16x16"), {16, 16, [](QPainter &p, int, int) { checkBox(p, true); }}},
         {QStringLiteral("Unchecked_16x16"), {16, 16, [](QPainter &p, int, int) { checkBox(p, false); }}},
         {QStringLiteral("Certificate_16x13"), {16, 13, [](QPainter &p, int, int) {

@@ -1,0 +1,98 @@
+#include "edit/GroupUpdateJob.h"
+
+#include "ldap/LdapConnection.h"
+#include "ldap/LdapException.h"
+#include "schema/SchemaCache.h"
+#include "session/DirectorySession.h"
+#include "session/JobProgressView.h"
+#include "session/SessionLog.h"
+#include "platform/UiHandoff.h"
+#include "ui/ErrorReporter.h"
+#include "ui/JobProgressWindow.h"
+
+#include <QProgressBar>
+
+BackgroundJob::Texts GroupUpdateJob::groupTexts()
+{
+    return {QStringLiteral("Group Administration"), QStringLiteral("Modifying Group, please wait.."),
+            QStringLiteral("Unable to modify the group associations")};
+}
+
+GroupUpdateJob::GroupUpdateJob(QWidget *parentWindow, GroupMembershipUpdate::Operation operation,
+                               const QString &memberDn, const QString &groupDn, DirectorySession *session,
+                               const Texts &texts, Steps steps)
+    // The texts' third member is this job's error title; the frame's own
+    // error dialog (a failure that is not the server's) keeps its wording.
+    : BackgroundJob(parentWindow, session ? session->sessionLog() : nullptr, {texts.title, texts.progressText, {}})
+    , m_operation(operation)
+    , m_memberDn(memberDn)
+    , m_groupDn(groupDn)
+    , m_connection(session ? session->ldapConnection() : nullptr)
+    , m_schema(session ? session->schemaCache() : nullptr)
+    , m_steps(std::move(steps))
+    , m_errorTitle(texts.errorText)
+{
+    setShowDelay(0);
+}
+
+void GroupUpdateJob::prepare()
+{
+    if (JobProgressWindow *window = JobProgressView::windowOf(this))
+        window->progressBar()->setRange(0, kSteps);
+}
+
+void GroupUpdateJob::run()
+{
+    postProgress(1);
+    LdapConnection *connection = m_connection;
+    SchemaCache *schema = m_schema;
+    const GroupMembershipUpdate update(m_operation, m_memberDn, m_groupDn, [schema](const QString &name) {
+        return schema && schema->isKnownAttribute(name);
+    });
+    try {
+        if (!connection)
+            throw LdapException(LdapResultCode::ConnectError, QStringLiteral("The session has no connection"));
+        update.apply(*connection);
+    } catch (const LdapException &) {
+        const std::exception_ptr error = std::current_exception();
+        if (shouldContinue())
+            post([this, error] { errorStep(error); });
+        return;
+    }
+    post([this] {
+        if (m_steps.tabUpdate)
+            m_steps.tabUpdate();
+        Q_EMIT changed();
+    });
+    postLog(SessionLog::timestampPrefix() + update.resultText() + QLatin1Char('\n'));
+    postProgress(kSteps);
+    if (shouldContinue())
+        post([this] {
+            if (m_steps.refresh && JobProgressView::windowOf(this))
+                m_steps.refresh();
+        });
+}
+
+void GroupUpdateJob::errorStep(std::exception_ptr error)
+{
+    if (JobProgressWindow *window = JobProgressView::windowOf(this))
+        window->closeByJob();
+    const QString message = UiHandoff::exceptionMessage(error);
+    const auto logError = [this, &message] {
+        if (SessionLog *log = sessionLog())
+            log->log(LineLog::errorLine(message));
+    };
+    if (!m_steps.dialogBeforeLog)
+        logError();
+    ErrorReporter::showErrorDialog(JobProgressView::ownerWidgetOf(this), m_errorTitle, message, error);
+    if (m_steps.dialogBeforeLog)
+        logError();
+    Q_EMIT changeFailed(message);
+}
+
+void GroupUpdateJob::released()
+{
+    m_steps = {};
+    m_connection = nullptr;
+    m_schema = nullptr;
+}

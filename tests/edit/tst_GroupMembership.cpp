@@ -1,0 +1,568 @@
+#include "browse/AttributePropertiesDialog.h"
+#include "browse/DirectoryBrowser.h"
+#include "browse/EntryTableMenu.h"
+#include "browse/EntryTableView.h"
+#include "connections/ConnectionAttempt.h"
+#include "connections/LdapConnectionOpener.h"
+#include "edit/EntryPropertiesDialog.h"
+#include "edit/GroupDirectory.h"
+#include "edit/GroupMembersDialog.h"
+#include "edit/GroupMembersTab.h"
+#include "edit/GroupMembershipDialog.h"
+#include "edit/GroupTable.h"
+#include "edit/GroupUpdateJob.h"
+#include "edit/MemberOfTab.h"
+#include "ldap/LdapConnection.h"
+#include "ldap/LdapUrl.h"
+#include "schema/SchemaCache.h"
+#include "session/DirectorySession.h"
+#include "session/SessionLog.h"
+#include "session/SessionLogView.h"
+#include "ui/DialogCode.h"
+#include "ui/JobProgressWindow.h"
+#include "ui/Prompts.h"
+#include "ui/StatusErrorDialog.h"
+
+#include "FixtureSession.h"
+#include "TestServer.h"
+#include "TestSettings.h"
+#include "TestTree.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+// Group memberships shown and changed on both sides against slapd: the
+// fixture's schema knows all four link attributes (a test schema), a second
+// server only uniqueMember, and a session without schema none.
+class TestGroupMembership : public QObject
+{
+    Q_OBJECT
+
+    const TestServer &s = TestServer::shared();
+    QTemporaryDir m_home;
+    std::unique_ptr<SettingsStore> m_settings;
+    LdapConnection m_admin;
+    std::unique_ptr<TestTree> m_tree;
+    std::unique_ptr<DirectorySession> m_session;
+    QPlainTextEdit m_logView;
+    QWidget m_window;
+    QList<PromptRequest> m_asked;
+    QString m_member;      // a person that may list its groups
+    QString m_other;       // a person in no group
+    QString m_linked;      // a group that may list its equivalents
+    QString m_unlinked;    // a group without the link class
+    QString m_names;       // a groupOfNames listing m_member in capitals
+    QString m_comma;       // a group whose name holds an escaped comma
+
+    BrowseContext context() const
+    {
+        BrowseContext c;
+        c.settings = m_settings.get();
+        c.maxResultsText = [] { return QStringLiteral("1000"); };
+        return c;
+    }
+
+    static std::unique_ptr<DirectorySession> openSession(const TestServer &server, const QString &bindDn,
+                                                         const QString &password)
+    {
+        auto record = fixtureRecord(QStringLiteral("groups"), server.baseDn);
+        record->setHostName(server.host);
+        record->setPort(QString::number(server.port));
+        record->setBindDN(bindDn);
+        record->setPassword(password);
+        ConnectionAttempt attempt(*record);
+        LdapConnectionOpener().openConnection(attempt, false, false);
+        auto session = std::make_unique<DirectorySession>(record, attempt.takeConnection());
+        session->loadSchema();
+        return session;
+    }
+
+    QString add(const QString &rdn, const QStringList &classes, const QList<LdapAttribute> &more)
+    {
+        const QString dn = rdn + u',' + m_tree->dn();
+        LdapEntry entry(dn);
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), classes));
+        for (const LdapAttribute &a : more)
+            entry.attributes().insert(a);
+        m_admin.add(entry);
+        return dn;
+    }
+
+    QStringList values(const QString &dn, const QString &attribute)
+    {
+        const LdapEntry entry = m_admin.read(dn, {attribute});
+        const LdapAttribute *a = entry.attributes().find(attribute);
+        QStringList list = a ? a->stringValues() : QStringList();
+        list.sort();
+        return list;
+    }
+
+    QStringList logLines() const
+    {
+        QStringList lines;
+        for (const QString &line : m_logView.toPlainText().split(u'\n', Qt::SkipEmptyParts))
+            lines << line.mid(SessionLog::timestampPrefix().size());
+        return lines;
+    }
+
+    static QStringList dnsOf(const GroupTable *table)
+    {
+        QStringList dns;
+        for (const GroupRow &row : table->rows())
+            dns << row.dn;
+        dns.sort();
+        return dns;
+    }
+
+    static bool anyJobWindow()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<JobProgressWindow *>(w) && w->isVisible())
+                return true;
+        return false;
+    }
+
+    // Waits for the job to end: true when it made its change.
+    static bool finished(GroupUpdateJob *job)
+    {
+        bool changed = false;
+        QPointer<GroupUpdateJob> alive(job);
+        QObject::connect(job, &GroupUpdateJob::changed, job, [&changed] { changed = true; });
+        if (!QTest::qWaitFor([&] { return alive.isNull(); }, 10000))
+            qWarning("the job did not end");
+        return changed;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        LdapConnection::ignoreSigpipe();
+        SessionLog::setLogToFileSource([] { return false; });
+        QVERIFY2(s.isValid(), "the slapd fixture did not run");
+        m_settings = makeTestSettings(m_home.path());
+        m_admin.connect(s.host, s.port, 5000);
+        m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-groups"));
+        const QStringList person{QStringLiteral("person"), QStringLiteral("groupLinks")};
+        m_member = add(QStringLiteral("cn=Mia Member"), person,
+                       {LdapAttribute(QStringLiteral("cn"), QStringLiteral("Mia Member")),
+                        LdapAttribute(QStringLiteral("sn"), QStringLiteral("Member"))});
+        m_other = add(QStringLiteral("cn=Otto"), {QStringLiteral("person")},
+                      {LdapAttribute(QStringLiteral("cn"), QStringLiteral("Otto")),
+                       LdapAttribute(QStringLiteral("sn"), QStringLiteral("Otto"))});
+        const QString seed = QStringLiteral("cn=seed,") + m_tree->dn();
+        m_linked = add(QStringLiteral("cn=Linked"), {QStringLiteral("groupOfUniqueNames"), QStringLiteral("groupLinks")},
+                       {LdapAttribute(QStringLiteral("cn"), QStringLiteral("Linked")),
+                        LdapAttribute(QStringLiteral("uniqueMember"), seed)});
+        m_unlinked = add(QStringLiteral("cn=Unlinked"), {QStringLiteral("groupOfUniqueNames")},
+                         {LdapAttribute(QStringLiteral("cn"), QStringLiteral("Unlinked")),
+                          LdapAttribute(QStringLiteral("uniqueMember"), seed)});
+        m_names = add(QStringLiteral("cn=Names"), {QStringLiteral("groupOfNames")},
+                      {LdapAttribute(QStringLiteral("cn"), QStringLiteral("Names")),
+                       LdapAttribute(QStringLiteral("member"), m_member.toUpper())});
+        m_comma = add(QStringLiteral("cn=Smith\\, Team"), {QStringLiteral("groupOfNames")},
+                      {LdapAttribute(QStringLiteral("cn"), QStringLiteral("Smith, Team")),
+                       LdapAttribute(QStringLiteral("member"), seed)});
+
+        m_session = openSession(s, s.rootDn, s.rootPassword);
+        QVERIFY(m_session->schemaCache()->isKnownAttribute(QStringLiteral("equivalentToMe")));
+        SessionLogView::attach(m_session->sessionLog(), &m_logView);
+        m_window.resize(600, 400);
+        m_window.show();
+    }
+
+    void cleanupTestCase()
+    {
+        Prompts::setAnswerer({});
+        m_session.reset();
+        m_tree.reset();
+    }
+
+    void init()
+    {
+        m_asked.clear();
+        m_logView.clear();
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_asked << request;
+            return int(DialogCode::Ok);
+        });
+    }
+
+    void cleanup()
+    {
+        QTRY_VERIFY(!anyJobWindow());
+        QTest::qWait(20);
+    }
+
+    // The equality terms find groupOfNames groups (a prefix term on
+    // objectClass matches nothing on slapd), and membership ignores case.
+    void memberOfListsTheEntrysGroups()
+    {
+        GroupMembershipDialog dialog(&m_window, m_session.get(), context(), m_member);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("User Group Membership"));
+        MemberOfTab *tab = dialog.tab();
+        QCOMPARE(tab->dnField()->text(), m_member);
+        QVERIFY(tab->stopButton()->isVisibleTo(tab));
+        QSignalSpy loaded(tab, &MemberOfTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(dnsOf(tab->memberTable()), QStringList{m_names});
+        const QStringList available = dnsOf(tab->availableTable());
+        for (const QString &group : {m_linked, m_unlinked, QStringLiteral("cn=Staff,ou=Groups,") + s.baseDn,
+                                     QStringLiteral("cn=Admins,ou=Groups,") + s.baseDn})
+            QVERIFY2(available.contains(group), qPrintable(group));
+        QVERIFY(!tab->stopButton()->isVisibleTo(tab));
+        QVERIFY(!tab->progressBar()->isVisibleTo(tab));
+        // A name is the whole first RDN, its comma shown plainly (slapd sends
+        // it escaped in hex).
+        QStringList commaNames;
+        for (const GroupRow &row : tab->availableTable()->rows())
+            if (GroupDirectory::sameDn(row.dn, m_comma))
+                commaNames << row.name;
+        QCOMPARE(commaNames.size(), 1);
+        QCOMPARE(commaNames.first(), QStringLiteral("cn=Smith, Team"));
+        QCOMPARE(GroupDirectory::rowName(QStringLiteral("cn=a\\\\2Cb\\,c\\2cd,o=x")), QStringLiteral("cn=a\\\\2Cb,c,d"));
+        QCOMPARE(tab->memberTable()->linkOf(m_names)->text(), QStringLiteral("<a href=\"\">Remove</a>"));
+        QCOMPARE(tab->availableTable()->linkOf(m_linked)->text(), QStringLiteral("<a href=\"\">Add to Entry</a>"));
+
+        // An entry in no group: every group is available.
+        GroupMembershipDialog none(&m_window, m_session.get(), context(), m_other);
+        QSignalSpy noneLoaded(none.tab(), &MemberOfTab::loaded);
+        QVERIFY(noneLoaded.wait(5000));
+        QVERIFY(none.tab()->memberTable()->rows().isEmpty());
+        QCOMPARE(none.tab()->availableTable()->rows().size(), tab->availableTable()->rows().size() + 1);
+    }
+
+    void membersTabListsAGroupsMembers()
+    {
+        GroupMembersDialog dialog(&m_window, m_session.get(), context(), m_names);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Add/Remove Members"));
+        GroupMembersTab *tab = dialog.tab();
+        QCOMPARE(tab->actionButton()->text(), QStringLiteral("Stop Fetching"));
+        QSignalSpy loaded(tab, &GroupMembersTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        // The value as the server holds it: in capitals (slapd writes the
+        // types in lower case).
+        QCOMPARE(tab->table()->rows().size(), 1);
+        const GroupRow member = tab->table()->rows().first();
+        QVERIFY(GroupDirectory::sameDn(member.dn, m_member));
+        QVERIFY(member.dn.contains(QLatin1String("MIA MEMBER,ou=TEST-GROUPS")));
+        QCOMPARE(member.name, QStringLiteral("cn=MIA MEMBER"));
+        QCOMPARE(tab->actionButton()->text(), QStringLiteral("Add"));
+        QVERIFY(tab->actionButton()->isVisibleTo(tab));
+        QVERIFY(!tab->progressBar()->isVisibleTo(tab));
+
+        // Ctrl+C and the menu copy only the first selected row.
+        GroupMembersDialog staff(&m_window, m_session.get(), context(), QStringLiteral("cn=Staff,ou=Groups,") + s.baseDn);
+        QSignalSpy staffLoaded(staff.tab(), &GroupMembersTab::loaded);
+        QVERIFY(staffLoaded.wait(5000));
+        GroupTable *table = staff.tab()->table();
+        QCOMPARE(table->rows().size(), 3);
+        table->selectAll();
+        staff.show();
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("uid=alice\tuid=alice,ou=People,") + s.baseDn);
+        QStringList items;
+        for (QAction *a : table->contextMenu()->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(items, (QStringList{"Copy Entry Name", "Copy Dn", "-", "Copy Text\tCtrl+C"}));
+        table->contextMenu()->actions().at(1)->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("uid=alice,ou=People,") + s.baseDn);
+    }
+
+    // "Stop Fetching" abandons the read; the dialog stays usable, and a
+    // dialog closed while its read runs receives nothing.
+    void stoppingAndClosingDuringTheRead()
+    {
+        {
+            GroupMembershipDialog dialog(&m_window, m_session.get(), context(), m_member);
+            QSignalSpy loaded(dialog.tab(), &MemberOfTab::loaded);
+            dialog.tab()->stopButton()->click();
+            QVERIFY(!dialog.tab()->stopButton()->isVisibleTo(dialog.tab()));
+            QVERIFY(!dialog.tab()->progressBar()->isVisibleTo(dialog.tab()));
+            QVERIFY(loaded.wait(5000));
+            QVERIFY(!dialog.tab()->isLoading());
+        }
+        {
+            GroupMembersDialog dialog(&m_window, m_session.get(), context(), m_names);
+            dialog.tab()->actionButton()->click();
+            QVERIFY(!dialog.tab()->actionButton()->isVisibleTo(dialog.tab()));
+        }
+        for (int i = 0; i < 5; ++i)
+            GroupMembershipDialog(&m_window, m_session.get(), context(), m_member);
+        QTest::qWait(200);
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    // All four attributes known: the member entry gets two values, then the
+    // group two; a remove takes all four back. The tables follow.
+    void joinAndLeaveFromTheMemberOfTab()
+    {
+        GroupMembershipDialog dialog(&m_window, m_session.get(), context(), m_member);
+        MemberOfTab *tab = dialog.tab();
+        QSignalSpy loaded(tab, &MemberOfTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(finished(tab->joinGroup({QStringLiteral("cn=Linked"), m_linked})));
+        QCOMPARE(values(m_member, QStringLiteral("groupMembership")), QStringList{m_linked});
+        QCOMPARE(values(m_member, QStringLiteral("securityEquals")), QStringList{m_linked});
+        QVERIFY(values(m_linked, QStringLiteral("uniqueMember")).contains(m_member));
+        QCOMPARE(values(m_linked, QStringLiteral("equivalentToMe")), QStringList{m_member});
+        QVERIFY(dnsOf(tab->memberTable()).contains(m_linked));
+        QVERIFY(!dnsOf(tab->availableTable()).contains(m_linked));
+        QTRY_COMPARE(logLines(), QStringList{"Added Entry: " + m_member + " to the Group: " + m_linked});
+
+        // Through the row's own link.
+        tab->memberTable()->linkOf(m_linked)->linkActivated(QString());
+        QTRY_VERIFY(values(m_member, QStringLiteral("groupMembership")).isEmpty());
+        QVERIFY(values(m_member, QStringLiteral("securityEquals")).isEmpty());
+        QCOMPARE(values(m_linked, QStringLiteral("uniqueMember")), QStringList{QStringLiteral("cn=seed,") + m_tree->dn()});
+        QVERIFY(values(m_linked, QStringLiteral("equivalentToMe")).isEmpty());
+        QTRY_VERIFY(dnsOf(tab->availableTable()).contains(m_linked));
+        QVERIFY(!dnsOf(tab->memberTable()).contains(m_linked));
+        QTRY_COMPARE(logLines().last(), "Removed Entry: " + m_member + " from the Group " + m_linked);
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    // "Add" takes the DN picked in the DN picker; "Remove" links remove.
+    void addAndRemoveFromTheMembersTab()
+    {
+        GroupMembersDialog dialog(&m_window, m_session.get(), context(), m_linked);
+        GroupMembersTab *tab = dialog.tab();
+        QSignalSpy loaded(tab, &GroupMembersTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        Prompts::setAnswerer([this, tab](const PromptRequest &request) {
+            m_asked << request;
+            if (request.kind == QLatin1String("DirectoryTreeBrowseDialog"))
+                tab->chosenDnCombo()->addItem(m_member);
+            return int(DialogCode::Ok);
+        });
+        tab->actionButton()->click();
+        QTRY_VERIFY(dnsOf(tab->table()).contains(m_member));
+        QTRY_VERIFY(values(m_linked, QStringLiteral("equivalentToMe")).contains(m_member));
+        QCOMPARE(values(m_member, QStringLiteral("groupMembership")), QStringList{m_linked});
+        QTRY_VERIFY(!anyJobWindow());
+
+        tab->table()->linkOf(m_member)->linkActivated(QString());
+        QTRY_VERIFY(!dnsOf(tab->table()).contains(m_member));
+        QTRY_VERIFY(values(m_member, QStringLiteral("groupMembership")).isEmpty());
+        QVERIFY(values(m_linked, QStringLiteral("equivalentToMe")).isEmpty());
+    }
+
+    // The group side of an add fails (the group may not hold equivalentToMe):
+    // the member side written first is taken back. The real error dialog
+    // opens and is closed by a timer.
+    void aFailedGroupSideUndoesTheMemberSide()
+    {
+        Prompts::setAnswerer({});
+        QString title;
+        auto *closer = new QTimer(this);
+        closer->setInterval(20);
+        connect(closer, &QTimer::timeout, this, [&] {
+            if (auto *error = qobject_cast<StatusErrorDialog *>(QApplication::activeModalWidget())) {
+                title = error->windowTitle();
+                error->reject();
+            }
+        });
+        closer->start();
+        GroupMembershipDialog dialog(&m_window, m_session.get(), context(), m_member);
+        QSignalSpy loaded(dialog.tab(), &MemberOfTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        GroupUpdateJob *job = dialog.tab()->joinGroup({QStringLiteral("cn=Unlinked"), m_unlinked});
+        QSignalSpy failed(job, &GroupUpdateJob::changeFailed);
+        QVERIFY(!finished(job));
+        closer->stop();
+        delete closer;
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(title, QStringLiteral("Unable to modify the group associations"));
+        QVERIFY(values(m_member, QStringLiteral("groupMembership")).isEmpty());
+        QVERIFY(values(m_member, QStringLiteral("securityEquals")).isEmpty());
+        QCOMPARE(values(m_unlinked, QStringLiteral("uniqueMember")), QStringList{QStringLiteral("cn=seed,") + m_tree->dn()});
+        QVERIFY(dnsOf(dialog.tab()->availableTable()).contains(m_unlinked));
+        QTRY_COMPARE(logLines().size(), 1);
+        QVERIFY(logLines().first().startsWith(QLatin1String("Error: ")));
+    }
+
+    // A remove whose member side is missing fails there; the group keeps
+    // the member.
+    void aRemoveWithoutTheMemberSideLeavesTheGroup()
+    {
+        m_admin.modify(m_linked, {LdapModification(LdapModification::Add,
+                                                   LdapAttribute(QStringLiteral("uniqueMember"), m_member))});
+        GroupMembersDialog dialog(&m_window, m_session.get(), context(), m_linked);
+        QSignalSpy loaded(dialog.tab(), &GroupMembersTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(dnsOf(dialog.tab()->table()).contains(m_member));
+        QVERIFY(!finished(dialog.tab()->removeMember({QStringLiteral("cn=Mia Member"), m_member})));
+        QVERIFY(values(m_linked, QStringLiteral("uniqueMember")).contains(m_member));
+        QVERIFY(dnsOf(dialog.tab()->table()).contains(m_member));
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().title, QStringLiteral("Unable to modify the group associations"));
+        m_admin.modify(m_linked, {LdapModification(LdapModification::Delete,
+                                                   LdapAttribute(QStringLiteral("uniqueMember"), m_member))});
+    }
+
+    // A read the server refuses is reported and ends the loading.
+    void aRefusedReadIsReported()
+    {
+        auto oscar = openSession(s, QStringLiteral("uid=oscar,ou=People,") + s.baseDn, TestServer::samplePassword());
+        GroupMembersDialog dialog(&m_window, oscar.get(), context(), QStringLiteral("cn=Staff,ou=Groups,") + s.baseDn);
+        QSignalSpy loaded(dialog.tab(), &GroupMembersTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        QTRY_COMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().title, QStringLiteral("Error"));
+        QCOMPARE(m_asked.first().message, QStringLiteral("Error Occured while listing groups"));
+        QVERIFY(dialog.tab()->table()->rows().isEmpty());
+        QCOMPARE(dialog.tab()->actionButton()->text(), QStringLiteral("Add"));
+    }
+
+    // A session without schema knows none of the four: nothing is sent.
+    void aSchemaThatKnowsNoneSendsNothing()
+    {
+        auto blind = openSession(s, QStringLiteral("uid=mallory,ou=People,") + s.baseDn, TestServer::samplePassword());
+        QVERIFY(!blind->schemaCache()->isKnownAttribute(QStringLiteral("uniqueMember")));
+        GroupMembersDialog dialog(&m_window, blind.get(), context(), m_linked);
+        QSignalSpy loaded(dialog.tab(), &GroupMembersTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(!finished(dialog.tab()->addMember(m_member)));
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().title, QStringLiteral("Unable to modify the group associations"));
+        QCOMPARE(m_asked.first().message, QStringLiteral("No uniquemember attribute available"));
+        QCOMPARE(values(m_linked, QStringLiteral("uniqueMember")), QStringList{QStringLiteral("cn=seed,") + m_tree->dn()});
+    }
+
+    // A plain server knows only uniqueMember: the group alone gets one
+    // modification (the member, which does not even exist, is not touched).
+    void aSchemaThatKnowsOnlyUniqueMemberWritesTheGroup()
+    {
+        QTemporaryDir dir;
+        SecondServer plain(dir.filePath(QStringLiteral("plain")), false, {QStringLiteral("--without-group-schema")});
+        QVERIFY(plain.server().isValid());
+        auto session = openSession(plain.server(), plain.server().rootDn, plain.server().rootPassword);
+        QVERIFY(session->schemaCache()->isKnownAttribute(QStringLiteral("uniqueMember")));
+        QVERIFY(!session->schemaCache()->isKnownAttribute(QStringLiteral("groupMembership")));
+        const QString group = QStringLiteral("cn=Admins,ou=Groups,") + plain.server().baseDn;
+        const QString ghost = QStringLiteral("uid=ghost,ou=People,") + plain.server().baseDn;
+        GroupMembersDialog dialog(&m_window, session.get(), context(), group);
+        QSignalSpy loaded(dialog.tab(), &GroupMembersTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(dialog.tab()->table()->rows().size(), 2);
+        QVERIFY(finished(dialog.tab()->addMember(ghost)));
+        QVERIFY(m_asked.isEmpty());
+        LdapConnection admin;
+        admin.connect(plain.server().host, plain.server().port, 5000);
+        admin.bind(3, plain.server().rootDn, plain.server().rootPassword.toUtf8());
+        const LdapEntry entry = admin.read(group, {QStringLiteral("uniqueMember")});
+        QVERIFY(entry.attributes().find(QStringLiteral("uniqueMember"))->stringValues().contains(ghost));
+        QCOMPARE(dialog.tab()->table()->rows().size(), 3);
+    }
+
+    void entryPropertiesShowTheEntry()
+    {
+        const QString spaced = add(QStringLiteral("cn=Lee\\, Ann Marie"), {QStringLiteral("person")},
+                                   {LdapAttribute(QStringLiteral("cn"), QStringLiteral("Lee, Ann Marie")),
+                                    LdapAttribute(QStringLiteral("sn"), QStringLiteral("Lee"))});
+        QList<AttributeRow> rows;
+        rows << AttributeRow(QStringLiteral("objectClass"), QStringLiteral("person"), true, {}, {}, 6)
+             << AttributeRow(QStringLiteral("cn"), QStringLiteral("Lee, Ann Marie"), true, {}, {}, 14)
+             << AttributeRow(QStringLiteral("description"), QString(), false, {}, {}, 0)
+             << AttributeRow(QStringLiteral("CreateTimestamp"), QStringLiteral("20261231103000Z"), false, {}, {}, 15)
+             << AttributeRow(QStringLiteral("creatorsName"), s.rootDn, false, {}, {}, int(s.rootDn.size()))
+             << AttributeRow(QStringLiteral("modifiersName"), QStringLiteral("cn=x"), false, {}, {}, 4);
+        EntryPropertiesDialog dialog(&m_window, spaced, rows, m_session.get(), context());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Entry Properties"));
+        QCOMPARE(dialog.fieldText("Create Timestamp:"), QStringLiteral("20261231103000Z"));
+        QCOMPARE(dialog.fieldText("Creator's Name:"), s.rootDn);
+        QCOMPARE(dialog.fieldText("Modify Timestamp:"), QString());
+        QCOMPARE(dialog.fieldText("Modifier's Name"), QStringLiteral("cn=x"));
+        QCOMPARE(dialog.fieldText("Entry Size:"), QString::number(39 + s.rootDn.size()) + " bytes");
+        QCOMPARE(dialog.fieldText("Subentries:"), QStringLiteral("Not Checked"));
+        QCOMPARE(dialog.fieldText("No. of Req. Attributes:"), QStringLiteral("2"));
+        QCOMPARE(dialog.fieldText("No. of Opt. Attributes:"), QStringLiteral("4"));
+        QCOMPARE(dialog.fieldText("Total No. of Attributes:"), QStringLiteral("6"));
+        // Blanks and the backslash of the escaped comma are percent-escaped.
+        const QString url = dialog.fieldText("URL:  ");
+        QCOMPARE(url, QStringLiteral("ldap://%1:%2/cn=Lee%5C,%20Ann%20Marie,ou=test-groups,dc=example,dc=com")
+                          .arg(s.host)
+                          .arg(s.port));
+        QCOMPARE(LdapUrl::parse(url)->dn(), spaced);
+        QCOMPARE(dialog.tabs()->tabText(1), QStringLiteral("Member of"));
+        QSignalSpy loaded(qobject_cast<MemberOfTab *>(dialog.tabs()->widget(1)), &MemberOfTab::loaded);
+        QVERIFY(loaded.wait(5000));
+
+        // A group read from the server: its members tab, and a counted subtree.
+        QMap<QString, QString> seen;
+        QTimer::singleShot(0, this, [&] {
+            if (!QTest::qWaitFor([] { return qobject_cast<EntryPropertiesDialog *>(QApplication::activeModalWidget()); }))
+                return;
+            auto *shown = qobject_cast<EntryPropertiesDialog *>(QApplication::activeModalWidget());
+            for (const char *label : {"Subentries:", "Create Timestamp:", "Creator's Name:"})
+                seen.insert(QString::fromLatin1(label), shown->fieldText(QString::fromLatin1(label)));
+            seen.insert(QStringLiteral("tab"), shown->tabs()->tabText(1));
+            seen.insert(QStringLiteral("tabs"), QString::number(shown->tabs()->count()));
+            shown->reject();
+        });
+        EntryPropertiesDialog::openFor(&m_window, m_session.get(), context(), m_names, 0);
+        QCOMPARE(seen.value("Subentries:"), QStringLiteral("0"));
+        QVERIFY(!seen.value("Create Timestamp:").isEmpty());
+        QCOMPARE(seen.value("Creator's Name:"), s.rootDn);
+        QCOMPARE(seen.value("tab"), QStringLiteral("Add/Remove Members"));
+        QCOMPARE(seen.value("tabs"), QStringLiteral("2"));
+    }
+
+    // The Table View's "Properties" shows the first selected row with its
+    // attribute type's details from the schema.
+    void attributePropertiesFromTheTableView()
+    {
+        DirectoryBrowser browser(m_session.get(), context(), &m_window);
+        QVERIFY(browser.showEntry(m_member));
+        EntryTableView *table = browser.table();
+        const QAbstractItemModel *model = table->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 0).data().toString() == QLatin1String("description"))
+                table->selectRow(r);
+        auto *menu = table->findChild<EntryTableMenu *>();
+        QVERIFY(menu->action(QStringLiteral("Properties"))->isEnabled());
+        QMap<QString, QString> seen;
+        QList<bool> ticks;
+        QTimer::singleShot(0, this, [&] {
+            if (!QTest::qWaitFor(
+                    [] { return qobject_cast<AttributePropertiesDialog *>(QApplication::activeModalWidget()); }))
+                return;
+            auto *dialog = qobject_cast<AttributePropertiesDialog *>(QApplication::activeModalWidget());
+            seen.insert(QStringLiteral("title"), dialog->windowTitle());
+            for (const char *label : {"Name:", "Value:", "Type:", "Size:", "Syntax OID:", "Syntax Desc.:", "Usage:"})
+                seen.insert(QString::fromLatin1(label), dialog->fieldText(QString::fromLatin1(label)));
+            for (int r = 0; r < dialog->flagTable()->rowCount(); ++r) {
+                seen.insert(QStringLiteral("flag%1").arg(r), dialog->flagTable()->item(r, 0)->text());
+                ticks << dialog->flagTable()->item(r, 1)->data(Qt::UserRole).toBool();
+            }
+            dialog->reject();
+        });
+        menu->action(QStringLiteral("Properties"))->trigger();
+        QCOMPARE(seen.value("title"), QStringLiteral("Attribute Properties"));
+        QCOMPARE(seen.value("Name:"), QStringLiteral("description"));
+        QCOMPARE(seen.value("Value:"), QString());
+        QCOMPARE(seen.value("Size:"), QStringLiteral("0 bytes"));
+        QCOMPARE(seen.value("Syntax OID:"), QStringLiteral("1.3.6.1.4.1.1466.115.121.1.15"));
+        QCOMPARE(seen.value("Usage:"), QStringLiteral("USER_APPLICATIONS"));
+        QCOMPARE(seen.value("flag0"), QStringLiteral("Modifiable"));
+        QCOMPARE(seen.value("flag1"), QStringLiteral("Collective"));
+        QCOMPARE(seen.value("flag2"), QStringLiteral("Single Valued"));
+        QCOMPARE(ticks, (QList<bool>{true, false, false}));
+    }
+};
+
+QTEST_MAIN(TestGroupMembership)
+#include "tst_GroupMembership.moc"
