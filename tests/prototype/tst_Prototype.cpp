@@ -275,6 +275,16 @@ private Q_SLOTS:
         };
         QCOMPARE(dateIn("UTC"), QByteArray("1203465600000\n"));
         QCOMPARE(dateIn("Asia/Tokyo"), QByteArray("1203433200000\n"));
+
+        // The encrypter's round trip says nothing when it works.
+        QProcess encrypt;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        encrypt.setProcessEnvironment(env);
+        encrypt.start(QStringLiteral(PELTAR_DEV_TESTENCRYPT));
+        QVERIFY(encrypt.waitForFinished());
+        QCOMPARE(encrypt.exitCode(), 0);
+        QCOMPARE(encrypt.readAllStandardOutput() + encrypt.readAllStandardError(), QByteArray());
     }
 
     void shapedWindows()
