@@ -12,6 +12,7 @@
 #include "shell/LinkNotice.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
+#include "shell/SearchCommands.h"
 #include "shell/SqlWindowCommands.h"
 #include "session/JobProgressView.h"
 #include "ui/ErrorReporter.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
             MorrickMainApp::setMaxResults(record.getEntryCountLimit());
     });
     SqlWindowCommands::install();
+    SearchCommands::install();
     LdifImportCommand::install();
     // Help and product pages that no browser opens are named in a message box.
     LinkNotice::install();

@@ -37,6 +37,7 @@ QString ProductLinks::key(Link link)
     case Link::ConnectionPropertiesHelp: return QStringLiteral("connectionPropertiesHelp");
     case Link::PreferencesHelp: return QStringLiteral("preferencesHelp");
     case Link::About: return QStringLiteral("about");
+    case Link::SearchHelp: return QStringLiteral("searchHelp");
     }
     return QString();
 }
@@ -51,6 +52,7 @@ QString ProductLinks::defaultAddress(Link link)
     case Link::ConnectionPropertiesHelp: return site + QStringLiteral("help/connection-properties.html");
     case Link::PreferencesHelp: return site + QStringLiteral("help/preferences.html");
     case Link::About: return site + QStringLiteral("about.html");
+    case Link::SearchHelp: return site + QStringLiteral("help/complexsearch.html");
     }
     return site;
 }
