@@ -14,9 +14,9 @@ class EntryTableView;
 // The entry table's context menu: Add New Value, Edit and Delete of the
 // selected values, "Edit Value With ....." (the editor kept for the first
 // selected row's attribute, or the built-in choice restored), the three copy
-// items and Reload. Items of dialogs the program does not have yet (adding
-// attributes, object classes, the schema tree's lookup, properties) are
-// shown disabled.
+// items, the first selected attribute located in the Schema View, and
+// Reload. Items of dialogs the program does not have yet (adding
+// attributes, object classes, properties) are shown disabled.
 class EntryTableMenu : public QMenu
 {
     Q_OBJECT
