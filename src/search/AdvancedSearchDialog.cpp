@@ -5,7 +5,6 @@
 #include "connections/SettingsStore.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "search/FilterBuildPane.h"
-#include "search/FilterRowModel.h"
 #include "search/FilterRowTable.h"
 #include "session/DirectorySession.h"
 #include "ui/ImageCache.h"
@@ -187,6 +186,8 @@ AdvancedSearchDialog::AdvancedSearchDialog(QWidget *parent, const SearchDialogHo
     buttons->addStretch(1);
     m_search = new QPushButton(QStringLiteral("Search"), this);
     m_search->setAutoDefault(false);
+    // Enter in the base or a filter text starts the search.
+    m_search->setDefault(true);
     buttons->addWidget(m_search);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setAutoDefault(false);
@@ -209,14 +210,7 @@ AdvancedSearchDialog::AdvancedSearchDialog(QWidget *parent, const SearchDialogHo
         if (m_host.browseForBase)
             m_host.browseForBase(m_base, this);
     });
-    connect(m_pane->saveButton(), &QToolButton::clicked, this, [this] {
-        if (m_host.settings)
-            m_pane->rowTable()->saveWithDialog(m_host.settings->preferences(), QStringLiteral("ldapfilter.txt"));
-    });
-    connect(m_pane->openButton(), &QToolButton::clicked, this, [this] {
-        if (m_host.settings)
-            m_pane->rowTable()->openWithDialog(m_host.settings->preferences());
-    });
+    m_pane->wireFileTools(m_host.settings, [] { return QStringLiteral("ldapfilter.txt"); });
     connect(m_help, &QPushButton::clicked, this, [] { ProductLinks::open(ProductLinks::Link::SearchHelp); });
     connect(m_restore, &QPushButton::clicked, this, &AdvancedSearchDialog::restoreDefaults);
     connect(m_search, &QPushButton::clicked, this, &AdvancedSearchDialog::search);
@@ -255,9 +249,7 @@ void AdvancedSearchDialog::search()
     run.scope = m_scope;
     bool start = true;
     if (m_tabs->currentWidget() == m_pane) {
-        run.filter = m_pane->model()->preview();
-        if (m_host.settings)
-            m_host.settings->addFilter(connectionName(), run.filter, m_pane->model()->serializeRows());
+        run.filter = m_pane->recordFilter(m_host.settings, connectionName());
         start = !run.filter.isEmpty();
     } else {
         // What the user typed is what runs, as in the Search dialog.
@@ -272,8 +264,7 @@ void AdvancedSearchDialog::search()
 
 void AdvancedSearchDialog::restoreDefaults()
 {
-    m_pane->model()->clearRows();
-    m_pane->initRows();
+    m_pane->resetRows();
     m_referrals->setChecked(true);
     m_timeLimit->setText(defaultTimeLimit);
     m_countLimit->setText(defaultCountLimit);

@@ -1,5 +1,6 @@
 #include "search/FilterBuildPane.h"
 
+#include "connections/SettingsStore.h"
 #include "search/FilterRowModel.h"
 #include "search/FilterRowTable.h"
 #include "ui/ImageCache.h"
@@ -83,4 +84,28 @@ void FilterBuildPane::restoreRows(const QStringList &rawFilters)
 {
     if (!rawFilters.isEmpty() && !rawFilters.constFirst().isEmpty())
         m_model->loadRows(rawFilters.constFirst());
+}
+
+void FilterBuildPane::resetRows()
+{
+    m_model->clearRows();
+    m_model->initRows();
+}
+
+void FilterBuildPane::wireFileTools(SettingsStore *settings, std::function<QString()> proposedName)
+{
+    if (!settings)
+        return;
+    connect(m_save, &QToolButton::clicked, this, [this, settings, proposedName = std::move(proposedName)] {
+        m_table->saveWithDialog(settings->preferences(), proposedName());
+    });
+    connect(m_open, &QToolButton::clicked, this, [this, settings] { m_table->openWithDialog(settings->preferences()); });
+}
+
+QString FilterBuildPane::recordFilter(SettingsStore *settings, const QString &connection) const
+{
+    const QString filter = m_model->preview();
+    if (settings)
+        settings->addFilter(connection, filter, m_model->serializeRows());
+    return filter;
 }

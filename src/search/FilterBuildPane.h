@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class FilterRowModel;
 class FilterRowTable;
 class QCheckBox;
@@ -10,6 +12,7 @@ class QPlainTextEdit;
 class QSplitter;
 class QToolButton;
 class SchemaCache;
+class SettingsStore;
 
 // The "Build Filter" page of the search dialogs: the "Not" check box and the
 // "Add Join", Open and Save tools over a split of the filter-row table and
@@ -51,6 +54,13 @@ public:
     // The rows a connection last searched with, when there are any: the
     // newest non-empty entry of its raw filter history.
     void restoreRows(const QStringList &rawFilters);
+    // Clears the rows and makes the first row again ("Restore Defaults").
+    void resetRows();
+    // Open and Save start at the settings' remembered folder; Save proposes
+    // the name it is given when pressed. Without settings they do nothing.
+    void wireFileTools(SettingsStore *settings, std::function<QString()> proposedName);
+    // The built filter, remembered with its rows for the connection.
+    QString recordFilter(SettingsStore *settings, const QString &connection) const;
 
 private:
     FilterRowModel *m_model;

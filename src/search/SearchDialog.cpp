@@ -4,7 +4,6 @@
 #include "connections/SettingsStore.h"
 #include "schema/SchemaCache.h"
 #include "search/FilterBuildPane.h"
-#include "search/FilterRowModel.h"
 #include "search/FilterRowTable.h"
 #include "session/DirectorySession.h"
 #include "ui/ImageCache.h"
@@ -110,6 +109,8 @@ SearchDialog::SearchDialog(QWidget *parent, const SearchDialogHost &host, bool u
     m_search = new QPushButton(QStringLiteral("   Search   "), this);
     m_search->setToolTip(QStringLiteral("Search"));
     m_search->setAutoDefault(false);
+    // Enter in the base or a filter text starts the search.
+    m_search->setDefault(true);
     buttons->addWidget(m_search);
     m_cancel = new QPushButton(QStringLiteral("  Cancel  "), this);
     m_cancel->setAutoDefault(false);
@@ -150,14 +151,7 @@ SearchDialog::SearchDialog(QWidget *parent, const SearchDialogHost &host, bool u
         if (m_host.browseForBase)
             m_host.browseForBase(m_base, this);
     });
-    connect(m_pane->saveButton(), &QToolButton::clicked, this, [this] {
-        if (m_host.settings)
-            m_pane->rowTable()->saveWithDialog(m_host.settings->preferences(), proposedFileName());
-    });
-    connect(m_pane->openButton(), &QToolButton::clicked, this, [this] {
-        if (m_host.settings)
-            m_pane->rowTable()->openWithDialog(m_host.settings->preferences());
-    });
+    m_pane->wireFileTools(m_host.settings, [this] { return proposedFileName(); });
     connect(m_help, &QLabel::linkActivated, this, [] { ProductLinks::open(ProductLinks::Link::SearchHelp); });
     connect(m_restore, &QPushButton::clicked, this, &SearchDialog::restoreDefaults);
     connect(m_search, &QPushButton::clicked, this, &SearchDialog::search);
@@ -183,9 +177,7 @@ void SearchDialog::search()
     const QString connection = connectionName();
     bool start = true;
     if (m_tabs->currentWidget() == m_pane) {
-        run.filter = m_pane->model()->preview();
-        if (m_host.settings)
-            m_host.settings->addFilter(connection, run.filter, m_pane->model()->serializeRows());
+        run.filter = m_pane->recordFilter(m_host.settings, connection);
         // No rows make no filter, and no filter is no search.
         start = !run.filter.isEmpty();
     } else {
@@ -204,8 +196,7 @@ void SearchDialog::search()
 
 void SearchDialog::restoreDefaults()
 {
-    m_pane->model()->clearRows();
-    m_pane->initRows();
+    m_pane->resetRows();
     m_base->clear();
     m_base->clearEditText();
     m_oneLevel->setChecked(false);

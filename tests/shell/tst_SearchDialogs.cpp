@@ -50,6 +50,7 @@ class TestSearchDialogs : public QObject
     std::unique_ptr<SettingsStore> m_store;
     MorrickMainApp *m_window = nullptr;
     QList<QUrl> m_opened;
+    QList<PromptRequest> m_asked;
 
     ConnectionSessionTab *openSession(const QString &name = QStringLiteral("Fixture"))
     {
@@ -141,7 +142,11 @@ private Q_SLOTS:
         m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
         quietStartup(m_store->preferences());
         MorrickMainApp::settingsStore = m_store.get();
-        Prompts::setAnswerer([](const PromptRequest &) { return int(DialogCode::Ok); });
+        m_asked.clear();
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_asked << request;
+            return int(DialogCode::Ok);
+        });
         m_window = new MorrickMainApp;
         m_window->resize(1200, 800);
         m_window->show();
@@ -260,6 +265,29 @@ private Q_SLOTS:
         DirectoryBrowser *results = lastResults(session, tabs);
         QVERIFY(results);
         QVERIFY(!resultDns(results).isEmpty());
+    }
+
+    void refusedSearchesAreReported_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("bad filter") << QString() << QStringLiteral("(((bad");
+        QTest::newRow("no such base") << QStringLiteral("ou=Nowhere,") << QStringLiteral("(objectclass=*)");
+    }
+    void refusedSearchesAreReported()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, filter);
+        ConnectionSessionTab *session = openSession();
+        SearchDialog *dialog = SearchCommands::openSearchDialog(session, base + s.baseDn);
+        dialog->filterTabs()->setCurrentIndex(1);
+        dialog->textFilter()->setText(filter);
+        const int tabs = session->innerFolder()->count();
+        QTest::mouseClick(dialog->searchButton(), Qt::LeftButton);
+        DirectoryBrowser *results = lastResults(session, tabs);
+        QVERIFY(results);
+        QCOMPARE(results->treeModel()->topLevelItem(0)->text, QStringLiteral("Search Results (0)"));
+        QTRY_COMPARE(m_asked.size(), 1);
     }
 
     void restoreDefaultsEmptiesTheLists()
