@@ -234,6 +234,11 @@ private Q_SLOTS:
         QCOMPARE(dialog->textFilter()->text(), QStringLiteral("(uid=b*)"));
         QCOMPARE(dialog->buildPane()->preview()->toPlainText(), QStringLiteral("(uid=alice)"));
 
+        // The browse button asks the directory tree picker for the base.
+        QTest::mouseClick(dialog->browseButton(), Qt::LeftButton);
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().kind, QStringLiteral("DirectoryTreeBrowseDialog"));
+
         // Help opens the search topic; Cancel stores nothing.
         Q_EMIT dialog->helpLink()->linkActivated(QStringLiteral("complexsearch"));
         QCOMPARE(m_opened.size(), 1);
