@@ -215,6 +215,9 @@ AdvancedSearchDialog::AdvancedSearchDialog(QWidget *parent, const SearchDialogHo
     connect(m_restore, &QPushButton::clicked, this, &AdvancedSearchDialog::restoreDefaults);
     connect(m_search, &QPushButton::clicked, this, &AdvancedSearchDialog::search);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Its rows read the session's schema: the window goes with the session.
+    if (m_host.session)
+        connect(m_host.session, &QObject::destroyed, this, &QDialog::reject);
 }
 
 QString AdvancedSearchDialog::connectionName() const

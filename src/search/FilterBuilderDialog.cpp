@@ -91,6 +91,9 @@ FilterBuilderDialog::FilterBuilderDialog(QComboBox *target, QWidget *parent, Dir
     });
     connect(m_ok, &QPushButton::clicked, this, &FilterBuilderDialog::acceptFilter);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Its rows read the session's schema: the window goes with the session.
+    if (session)
+        connect(session, &QObject::destroyed, this, &QDialog::reject);
 
     m_model->initRows();
     const QStringList rows = m_settings ? m_settings->getRawFilters(m_connectionName) : QStringList();

@@ -156,6 +156,9 @@ SearchDialog::SearchDialog(QWidget *parent, const SearchDialogHost &host, bool u
     connect(m_restore, &QPushButton::clicked, this, &SearchDialog::restoreDefaults);
     connect(m_search, &QPushButton::clicked, this, &SearchDialog::search);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Its rows read the session's schema: the window goes with the session.
+    if (m_host.session)
+        connect(m_host.session, &QObject::destroyed, this, &QDialog::reject);
 }
 
 QString SearchDialog::connectionName() const

@@ -2,6 +2,7 @@
 
 #include "ldap/LdapSearchConstraints.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -27,7 +28,8 @@ struct SearchDialogHost
 {
     // The session searched in: its connection name keys the remembered
     // lists, its schema fills the filter rows, its record gives the limits.
-    DirectorySession *session = nullptr;
+    // The dialogs close when it goes.
+    QPointer<DirectorySession> session;
     // Where the bases, filters, filter rows and text filter are remembered;
     // null: nothing is kept.
     SettingsStore *settings = nullptr;

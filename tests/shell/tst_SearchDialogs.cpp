@@ -295,6 +295,20 @@ private Q_SLOTS:
         QTRY_COMPARE(m_asked.size(), 1);
     }
 
+    void dialogsCloseWithTheirSession()
+    {
+        ConnectionSessionTab *session = openSession();
+        QPointer<SearchDialog> search = SearchCommands::openSearchDialog(session);
+        QPointer<AdvancedSearchDialog> advanced = SearchCommands::openAdvancedSearchDialog(m_window, session);
+        QComboBox target;
+        QPointer<FilterBuilderDialog> builder =
+            FilterBuilderDialog::open(&target, m_window, session->session(), m_store.get());
+        MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
+        QTRY_VERIFY(!search && !advanced && !builder);
+        // Without an open session the menu's Search opens nothing.
+        QVERIFY(!SearchCommands::openSearchDialog(MorrickMainApp::currentSession));
+    }
+
     void restoreDefaultsEmptiesTheLists()
     {
         ConnectionSessionTab *session = openSession();
