@@ -14,6 +14,7 @@
 #include "shell/PeltarSplashWindow.h"
 #include "shell/PreferencesDialog.h"
 #include "shell/PrintCommands.h"
+#include "shell/SearchCommands.h"
 #include "shell/SqlWindowCommands.h"
 #include "shell/WelcomeTab.h"
 #include "session/JobProgressView.h"
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     // The start screen and the Preferences window.
     WelcomeTab::install();
     PreferencesDialog::install();
+    SearchCommands::install();
     LdifImportCommand::install();
     PrintCommands::install();
     // Help and product pages that no browser opens are named in a message box.

@@ -66,6 +66,9 @@ struct BrowseContext
     // The parent of the views' confirmations; none (or null): the view's
     // own window.
     std::function<QWidget *()> dialogParent;
+    // "Locate Attribute in Schema Tree": shows the attribute type of that
+    // name in the session's Schema View; none: the item stays disabled.
+    std::function<void(const QString &attribute)> schemaLocator;
 
     QString maxResults() const { return maxResultsText ? maxResultsText() : QString(); }
 };

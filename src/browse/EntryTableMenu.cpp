@@ -92,7 +92,11 @@ EntryTableMenu::EntryTableMenu(EntryTableView *table, const BrowseContext &conte
     m_editValueWith->addAction(QStringLiteral("Restore Default Editor"), this, &EntryTableMenu::restoreDefaultEditor);
     connect(m_editValueWith, &QMenu::aboutToShow, this, &EntryTableMenu::checkCurrentEditor);
     addSeparator();
-    addAction(QStringLiteral("Locate Attribute in Schema Tree"))->setEnabled(false);
+    addAction(QStringLiteral("Locate Attribute in Schema Tree"), this, [this] {
+        const QList<AttributeRow> rows = m_table->selectedRows();
+        if (!rows.isEmpty() && m_context.schemaLocator)
+            m_context.schemaLocator(rows.first().attributeName);
+    })->setEnabled(bool(m_context.schemaLocator));
     addSeparator();
     const QIcon copy = ImageCache::icon(QStringLiteral("images/Copy_16x16.gif"));
     addAction(copy, QStringLiteral("Copy Attribute Name"), this, [this] { copyFirst(CopyName); });

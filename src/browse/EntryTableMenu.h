@@ -14,10 +14,10 @@ class EntryTableView;
 // The entry table's context menu: Add New Value, Edit and Delete of the
 // selected values, "Edit Value With ....." (the editor kept for the first
 // selected row's attribute, or the built-in choice restored), the three copy
-// items, Reload, and Properties (the first selected row's attribute with
-// its schema details). Items of dialogs the program does not have yet
-// (adding attributes, object classes, the schema tree's lookup) are shown
-// disabled.
+// items, the first selected attribute located in the Schema View, Reload,
+// and Properties (the first selected row's attribute with its schema
+// details). Items of dialogs the program does not have yet (adding
+// attributes, object classes) are shown disabled.
 class EntryTableMenu : public QMenu
 {
     Q_OBJECT

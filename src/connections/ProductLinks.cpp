@@ -38,6 +38,7 @@ QString ProductLinks::key(Link link)
     case Link::PreferencesHelp: return QStringLiteral("preferencesHelp");
     case Link::About: return QStringLiteral("about");
     case Link::Support: return QStringLiteral("support");
+    case Link::SearchHelp: return QStringLiteral("searchHelp");
     }
     return QString();
 }
@@ -53,6 +54,7 @@ QString ProductLinks::defaultAddress(Link link)
     case Link::PreferencesHelp: return site + QStringLiteral("help/preferences.html");
     case Link::About: return site + QStringLiteral("about.html");
     case Link::Support: return site + QStringLiteral("support/");
+    case Link::SearchHelp: return site + QStringLiteral("help/complexsearch.html");
     }
     return site;
 }

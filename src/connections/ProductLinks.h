@@ -13,7 +13,8 @@
 class ProductLinks
 {
 public:
-    enum class Link { OnlineHelp, ProductHome, OpenConnectionHelp, ConnectionPropertiesHelp, PreferencesHelp, About, Support };
+    enum class Link { OnlineHelp, ProductHome, OpenConnectionHelp, ConnectionPropertiesHelp, PreferencesHelp, About,
+                      Support, SearchHelp };
 
     static QString key(Link link);
     static QString defaultAddress(Link link);

@@ -58,7 +58,11 @@ QString chooseFile(QWidget *parent, const QString &title, QFileDialog::AcceptMod
 } // namespace
 
 FilterRowTable::FilterRowTable(FilterRowModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_table(new QTableWidget(this))
+    : QWidget(parent)
+    , m_model(model)
+    , m_table(new QTableWidget(this))
+    , m_wideWidths(wideWidths)
+    , m_narrowWidths(narrowWidths)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -169,12 +173,20 @@ void FilterRowTable::fillFilterRow(int row)
     }
 
     auto *attribute = new QComboBox;
-    attribute->setEditable(true);
-    attribute->setInsertPolicy(QComboBox::NoInsert);
-    // No completion: the attribute is exactly what the user typed or chose.
-    attribute->setCompleter(nullptr);
-    attribute->addItems(m_model->attributeNames());
-    attribute->setCurrentText(values.attribute);
+    const QStringList names = m_model->attributeNames();
+    attribute->addItems(names);
+    if (m_choiceOnly) {
+        const int index = int(names.indexOf(values.attribute));
+        attribute->setCurrentIndex(index);
+        if (index < 0 && !values.attribute.isEmpty())
+            m_model->setAttribute(row, QString());
+    } else {
+        attribute->setEditable(true);
+        attribute->setInsertPolicy(QComboBox::NoInsert);
+        // No completion: the attribute is exactly what the user typed or chose.
+        attribute->setCompleter(nullptr);
+        attribute->setCurrentText(values.attribute);
+    }
     connect(attribute, &QComboBox::currentTextChanged, m_model,
             [this, row](const QString &text) { m_model->setAttribute(row, text); });
     m_table->setCellWidget(row, AttributeColumn, attribute);
@@ -263,7 +275,7 @@ void FilterRowTable::layoutRows()
     int width = contentsRect().width() - 2 * m_table->frameWidth();
     if (m_table->verticalScrollBar()->isVisible())
         width -= m_table->verticalScrollBar()->width();
-    const auto &percentages = m_model->isWide() ? wideWidths : narrowWidths;
+    const auto &percentages = m_model->isWide() ? m_wideWidths : m_narrowWidths;
     int used = 0;
     for (int column = 0; column < int(percentages.size()); ++column) {
         int columnWidth = width * percentages[column] / 100;
@@ -275,6 +287,21 @@ void FilterRowTable::layoutRows()
         used += columnWidth;
     }
     m_table->setColumnWidth(RemoveColumn, m_model->isWide() ? std::max(0, width - used) : 0);
+}
+
+void FilterRowTable::setColumnShares(int valueWide, int valueNarrow, int addColumn)
+{
+    m_wideWidths[ValueColumn] = valueWide;
+    m_narrowWidths[ValueColumn] = valueNarrow;
+    m_wideWidths[AddColumn] = addColumn;
+    m_narrowWidths[AddColumn] = addColumn;
+    layoutRows();
+}
+
+void FilterRowTable::setAttributeChoiceOnly(bool choiceOnly)
+{
+    m_choiceOnly = choiceOnly;
+    rebuild();
 }
 
 void FilterRowTable::resizeEvent(QResizeEvent *event)
@@ -294,6 +321,6 @@ bool FilterRowTable::saveWithDialog(Preferences &preferences, const QString &pro
 bool FilterRowTable::openWithDialog(Preferences &preferences)
 {
     const QString path =
-        chooseFile(this, QStringLiteral("Open"), QFileDialog::AcceptOpen, preferences.saveDialog, QString());
+        chooseFile(this, m_openTitle, QFileDialog::AcceptOpen, preferences.saveDialog, QString());
     return !path.isEmpty() && !m_model->loadRowsFromFile(path);
 }

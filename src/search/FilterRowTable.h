@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class FilterRowModel;
@@ -51,6 +52,15 @@ public:
     // Fits the column widths to the holding width and the layout state.
     void layoutRows();
 
+    // The value column's share of the width (wide and narrow layout) and the
+    // "+" column's, in percent; each dialog gives its own.
+    void setColumnShares(int valueWide, int valueNarrow, int addColumn);
+    // The attribute combos offer only the schema's names: a row whose
+    // attribute is not exactly one of them shows, and keeps, none.
+    void setAttributeChoiceOnly(bool choiceOnly);
+    // The title of the Open dialog ("Open" unless a dialog says otherwise).
+    void setOpenTitle(const QString &title) { m_openTitle = title; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,4 +79,8 @@ private:
     FilterRowModel *m_model;
     QTableWidget *m_table;
     int m_generation = 0; // counts the rebuilds of the rows
+    std::array<int, 9> m_wideWidths;
+    std::array<int, 9> m_narrowWidths;
+    bool m_choiceOnly = false;
+    QString m_openTitle = QStringLiteral("Open");
 };

@@ -138,6 +138,11 @@ LdapSearchConstraints DirectorySession::readConstraints(const QString &maxResult
     return constraints;
 }
 
+LdapSearchConstraints DirectorySession::constraintsFor(const ConnectionDO &options) const
+{
+    return LdapConnectionOpener::searchConstraintsFor(options, m_referralTransport);
+}
+
 std::optional<SessionSearch> DirectorySession::search(const QString &base, LdapConnection::Scope scope,
                                                       const QString &filter, const QStringList &attributes,
                                                       bool typesOnly, const LdapSearchConstraints &constraints)

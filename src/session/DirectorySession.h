@@ -79,6 +79,10 @@ public:
     // Fresh constraints of the record for one read, bounded by a "Max
     // Results:" value instead of the record's count limit.
     LdapSearchConstraints readConstraints(const QString &maxResultsText) const;
+    // The constraints another record's search options give one read (the
+    // advanced search's own limits, dereferencing and referral choices),
+    // its referrals reached as this session reaches them.
+    LdapSearchConstraints constraintsFor(const ConnectionDO &options) const;
 
     // Starts a search under constraints, following referrals when they say
     // so. A request the server or the library refuses goes to the request

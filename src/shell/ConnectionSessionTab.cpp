@@ -1,6 +1,7 @@
 #include "shell/ConnectionSessionTab.h"
 
 #include "session/BackgroundJob.h"
+#include "browse/BusyCursor.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryTableMenu.h"
 #include "browse/EntryTableValueEditingSupport.h"
@@ -14,10 +15,12 @@
 #include "platform/UiHandoff.h"
 #include "ldap/LdapConnection.h"
 #include "schema/SchemaCache.h"
+#include "schema/StringComparator.h"
 #include "ui/IconCursorCache.h"
 #include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
 #include "session/SessionLog.h"
+#include "connections/SettingsStore.h"
 
 #include <algorithm>
 
@@ -31,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,6 +48,26 @@ namespace {
 constexpr int CategoryRole = Qt::UserRole;       // "attributeTypes", ... on every node below the root
 constexpr int ExpandedRole = Qt::UserRole + 1;   // the category node was filled
 constexpr int ElementRole = Qt::UserRole + 2;    // a schema element's name
+
+// A detail table cell: a header click orders the rows by the column's
+// text ignoring case.
+class SchemaTableCell : public QTableWidgetItem
+{
+public:
+    explicit SchemaTableCell(const QString &text) : QTableWidgetItem(text) {}
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        return StringComparator::compareIgnoreCaseThenExact(text(), other.text()) < 0;
+    }
+};
+
+void showItemsSelected(int count)
+{
+    if (QLineEdit *status = MorrickMainApp::statusText) {
+        status->setPalette(QPalette());
+        status->setText(QString::number(count) + QStringLiteral(" items selected"));
+    }
+}
 
 QIcon folderIcon(int index)
 {
@@ -276,6 +300,19 @@ void ConnectionSessionTab::buildSchemaView()
     m_schemaTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_schemaTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_schemaTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_schemaTable->setShowGrid(!MorrickMainApp::settingsStore
+                               || MorrickMainApp::settingsStore->preferences().showAttributeTableGridLines);
+    // Rows show in definition order until a header is clicked; a second
+    // click on the same header reverses the order.
+    connect(m_schemaTable->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_schemaSortOrder = column == m_schemaSortColumn && m_schemaSortOrder == Qt::AscendingOrder
+                                ? Qt::DescendingOrder
+                                : Qt::AscendingOrder;
+        m_schemaSortColumn = column;
+        m_schemaTable->horizontalHeader()->setSortIndicatorShown(true);
+        m_schemaTable->horizontalHeader()->setSortIndicator(column, m_schemaSortOrder);
+        m_schemaTable->sortItems(column, m_schemaSortOrder);
+    });
     split->addWidget(m_schemaTree);
     split->addWidget(m_schemaTable);
     split->setStretchFactor(0, 1);
@@ -286,6 +323,11 @@ void ConnectionSessionTab::buildSchemaView()
     connect(m_schemaTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         item->setIcon(0, folderIcon(IconCursorCache::OpenFolderEmpty));
         expandSchemaNode(item);
+    });
+    // Double click or Enter on a kind fills and opens it.
+    connect(m_schemaTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+        expandSchemaNode(item);
+        item->setExpanded(true);
     });
     connect(m_schemaTree, &QTreeWidget::itemCollapsed, this,
             [](QTreeWidgetItem *item) { item->setIcon(0, folderIcon(IconCursorCache::ClosedFolderEmpty)); });
@@ -298,11 +340,7 @@ void ConnectionSessionTab::buildSchemaView()
         MorrickMainApp::recordEntryVisit(this, m_schemaTree, m_schemaTree->indexFromItem(item), m_schemaTable);
         describeSchemaItem(item);
         MorrickMainApp::selectedEntryDn = item->text(0);
-        if (QLineEdit *status = MorrickMainApp::statusText) {
-            status->setPalette(QPalette());
-            status->setText(QString::number(m_schemaTree->selectedItems().size())
-                            + QStringLiteral(" items selected"));
-        }
+        showItemsSelected(int(m_schemaTree->selectedItems().size()));
     });
 }
 
@@ -345,6 +383,7 @@ void ConnectionSessionTab::expandSchemaNode(QTreeWidgetItem *item)
     if (!item || item->data(0, CategoryRole).isNull() || item->data(0, ElementRole).isValid()
         || item->data(0, ExpandedRole).toBool())
         return;
+    const BusyCursor busy;
     item->setData(0, ExpandedRole, true);
     const LdapSchema *schema = schemaCache()->schema();
     if (schema) {
@@ -378,9 +417,37 @@ void ConnectionSessionTab::describeSchemaItem(QTreeWidgetItem *item)
     for (int row = 0; row < int(rows.size()); ++row) {
         const OidNameRow &r = rows.at(row);
         // QTableWidgetItem text is never rendered as markup.
-        m_schemaTable->setItem(row, 0, new QTableWidgetItem(r.name));
-        m_schemaTable->setItem(row, 1, new QTableWidgetItem(r.value.value_or(QString())));
+        m_schemaTable->setItem(row, 0, new SchemaTableCell(r.name));
+        m_schemaTable->setItem(row, 1, new SchemaTableCell(r.value.value_or(QString())));
     }
+    if (m_schemaSortColumn >= 0)
+        m_schemaTable->sortItems(m_schemaSortColumn, m_schemaSortOrder);
+}
+
+QTreeWidgetItem *ConnectionSessionTab::locateInSchemaTree(QTreeWidgetItem *kind, const QString &name)
+{
+    if (!kind || kind->treeWidget() != m_schemaTree)
+        return nullptr;
+    expandSchemaNode(kind);
+    QTreeWidgetItem *found = nullptr;
+    for (int i = 0; i < kind->childCount() && !found; ++i)
+        if (StringComparator::equalsIgnoreCase(kind->child(i)->text(0), name))
+            found = kind->child(i);
+    if (!found)
+        return nullptr;
+    kind->setExpanded(true);
+    m_innerFolder->setCurrentWidget(m_schemaTab);
+    {
+        // The program's own selection: shown here once, not again by the
+        // tree's selection handler.
+        const QSignalBlocker quiet(m_schemaTree);
+        m_schemaTree->setCurrentItem(found);
+    }
+    m_schemaTree->scrollToItem(found);
+    MorrickMainApp::recordEntryVisit(this, m_schemaTree, m_schemaTree->indexFromItem(found), m_schemaTable);
+    describeSchemaItem(found);
+    showItemsSelected(int(m_schemaTree->selectedItems().size()));
+    return found;
 }
 
 QWidget *ConnectionSessionTab::openSearchTab(const SearchTabRequest &request)
@@ -458,6 +525,10 @@ BrowseContext ConnectionSessionTab::browseContext()
         MorrickMainApp::recordEntryVisit(session, tree, item, table);
     };
     context.dialogParent = []() -> QWidget * { return MorrickMainApp::mainShell; };
+    context.schemaLocator = [session = QPointer<ConnectionSessionTab>(this)](const QString &attribute) {
+        if (session)
+            session->locateInSchemaTree(session->attributeTypesNode(), attribute);
+    };
     return context;
 }
 

@@ -202,6 +202,11 @@ public:
     void expandSchemaNode(QTreeWidgetItem *item);
     // Shows a Schema View element's definition in the detail table.
     void describeSchemaItem(QTreeWidgetItem *item);
+    // Finds the element of that name (ignoring case) under a kind node,
+    // filling the kind first; shows the Schema View with it selected and its
+    // definition, and answers it. Null, with nothing changed, when the kind
+    // has no such element.
+    QTreeWidgetItem *locateInSchemaTree(QTreeWidgetItem *kind, const QString &name);
 
     // Bold title for the shown inner tab, the folder's font for the others.
     void setTabFont();
@@ -252,5 +257,9 @@ private:
     QTreeWidget *m_schemaTree = nullptr;
     QTableWidget *m_schemaTable = nullptr;
     QTreeWidgetItem *m_attributeTypesNode = nullptr;
+    // The detail table's column order the user chose by a header click;
+    // -1: definition order.
+    int m_schemaSortColumn = -1;
+    Qt::SortOrder m_schemaSortOrder = Qt::AscendingOrder;
     DirectoryBrowser *m_browser = nullptr;
 };

@@ -36,6 +36,27 @@ QImage render(int w, int h, const Draw &draw)
     return image;
 }
 
+// Two condition boxes joined into one: the filter rows' join.
+void join(QPainter &p, int w)
+{
+    const qreal k = w / 16.0;
+    p.scale(k, k);
+    p.setPen(QPen(ink, 0.9));
+    p.setBrush(lightBlue);
+    p.drawRect(QRectF(1.5, 1.5, 6, 4));
+    p.drawRect(QRectF(1.5, 10.5, 6, 4));
+    p.setPen(QPen(green, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath lines;
+    lines.moveTo(7.5, 3.5);
+    lines.lineTo(10.5, 3.5);
+    lines.lineTo(10.5, 12.5);
+    lines.lineTo(7.5, 12.5);
+    lines.moveTo(10.5, 8);
+    lines.lineTo(14.5, 8);
+    p.drawPath(lines);
+}
+
 void folder(QPainter &p, bool open, bool filled)
 {
     p.setPen(QPen(ink, 0.8));
@@ -886,6 +907,30 @@ int main(int argc, char **argv)
              p.setPen(QPen(green, 2, Qt::SolidLine, Qt::FlatCap));
              p.drawLine(QPointF(4.5, 0.5), QPointF(4.5, 8.5));
              p.drawLine(QPointF(0.5, 4.5), QPointF(8.5, 4.5));
+         }}},
+        // The filter dialogs' tools: a join of two conditions, a filter
+        // funnel, and small open and save images.
+        {QStringLiteral("Join_16x16"), {16, 16, [](QPainter &p, int w, int) { join(p, w); }}},
+        {QStringLiteral("Join_11x11"), {11, 11, [](QPainter &p, int w, int) { join(p, w); }}},
+        {QStringLiteral("Filter_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.setBrush(lightBlue);
+             p.drawPolygon(QPolygonF({QPointF(1.5, 2.5), QPointF(14.5, 2.5), QPointF(9.5, 8.5), QPointF(9.5, 13.5),
+                                      QPointF(6.5, 14.5), QPointF(6.5, 8.5)}));
+         }}},
+        {QStringLiteral("OpenFolder_12x11"), {12, 11, [](QPainter &p, int, int) {
+             p.scale(12.0 / 16.0, 11.0 / 16.0);
+             folder(p, true, true);
+         }}},
+        {QStringLiteral("Saveas_11x10LB"), {11, 10, [](QPainter &p, int, int) {
+             p.scale(11.0 / 16.0, 10.0 / 16.0);
+             p.setPen(QPen(ink, 1));
+             p.setBrush(blue);
+             p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.5, 1.5);
+             p.setBrush(paper);
+             p.drawRect(QRectF(4, 1.5, 8, 5));
+             p.setBrush(lightBlue);
+             p.drawRect(QRectF(4, 9, 8, 5.5));
          }}},
         {QStringLiteral("Arrow_9x9"), {9, 9, [](QPainter &p, int, int) {
              p.setPen(Qt::NoPen);

@@ -1,0 +1,105 @@
+#include "shell/SearchCommands.h"
+
+#include "browse/DirectoryBrowser.h"
+#include "browse/DirectoryTreeBrowseDialog.h"
+#include "search/AdvancedSearchDialog.h"
+#include "search/SearchDialog.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/MorrickMainApp.h"
+#include "shell/SearchTabRequest.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+bool isOpen(ConnectionSessionTab *session)
+{
+    return session && MorrickMainApp::openSessions.contains(session) && !session->isConnectionClosed()
+           && session->ldapConnection();
+}
+
+void showCentred(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
+    }
+    window->show();
+    window->activateWindow();
+}
+
+// The entry the session shows in its selected entry view, else in its
+// Table View.
+QString shownDn(ConnectionSessionTab *session)
+{
+    const DirectoryBrowser *view = session->currentEntryView();
+    if (view && !view->currentDn().isEmpty())
+        return view->currentDn();
+    return session->browser() ? session->browser()->currentDn() : QString();
+}
+
+} // namespace
+
+SearchDialogHost SearchCommands::hostFor(ConnectionSessionTab *session, const QString &selectedDn)
+{
+    SearchDialogHost host;
+    host.session = session->session();
+    host.settings = MorrickMainApp::settingsStore;
+    host.selectedDn = selectedDn;
+    QPointer<ConnectionSessionTab> tab(session);
+    host.constraints = [tab] { return tab ? tab->currentConstraints() : LdapSearchConstraints{}; };
+    host.openResultsTab = [tab](const SearchRun &run) -> QWidget * {
+        if (!tab)
+            return nullptr;
+        SearchTabRequest request;
+        request.baseDn = run.base;
+        request.tabTitle = QStringLiteral("  Search Results ");
+        request.scope = run.scope;
+        request.filter = run.filter;
+        request.attributes = ConnectionSessionTab::entryReadAttributes();
+        request.closable = true;
+        request.fromQuickSearch = false;
+        request.constraints = run.constraints;
+        return tab->openSearchTab(request);
+    };
+    host.browseForBase = [tab](QComboBox *target, QWidget *parent) {
+        if (!tab)
+            return;
+        DirectoryTreeBrowseDialog picker(target, parent, tab->session(), tab->browseContext());
+        picker.openDialog();
+    };
+    return host;
+}
+
+SearchDialog *SearchCommands::openSearchDialog(ConnectionSessionTab *session, const QString &baseDn)
+{
+    if (!isOpen(session))
+        return nullptr;
+    const bool fromTree = !baseDn.isEmpty();
+    auto *dialog = new SearchDialog(session->shell(), hostFor(session, fromTree ? baseDn : shownDn(session)), fromTree);
+    showCentred(dialog);
+    return dialog;
+}
+
+AdvancedSearchDialog *SearchCommands::openAdvancedSearchDialog(QWidget *parent, ConnectionSessionTab *session)
+{
+    if (!isOpen(session))
+        return nullptr;
+    auto *dialog = new AdvancedSearchDialog(parent, hostFor(session, shownDn(session)));
+    showCentred(dialog);
+    return dialog;
+}
+
+void SearchCommands::install()
+{
+    using App = MorrickMainApp;
+    App::setCommand(
+        QStringLiteral("MenuSearchAction"), [] { openSearchDialog(App::currentSession); },
+        [] { return isOpen(App::currentSession); });
+    App::advancedSearchDialogOpener = [](QWidget *parent, ConnectionSessionTab *session) {
+        openAdvancedSearchDialog(parent, session);
+    };
+}
