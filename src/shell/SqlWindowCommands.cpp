@@ -60,6 +60,7 @@ void SqlWindowCommands::install()
     App::setCommand(
         QStringLiteral("SqlHistoryAction"), [] { SqlWorkspace::of(App::currentSession)->showSqlHistory(); },
         [] { return App::currentSession != nullptr; });
+    SqlWorkspace::setFontChooser([] { App::openFontDialog(); });
     SqlWorkspace::setExportOpener([](SqlWorkspace *workspace, const QString &sqlText, int maxResults) {
         SqlExportDialog::openFor(workspace, sqlText, maxResults);
     });

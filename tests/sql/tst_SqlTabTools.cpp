@@ -233,6 +233,34 @@ private Q_SLOTS:
         QTRY_VERIFY(guard.isNull());
     }
 
+    void editorMenuFollowsTheEditor()
+    {
+        QPlainTextEdit *editor = tab()->editor();
+        editor->document()->clear();
+        const auto enabled = [this] {
+            std::unique_ptr<QMenu> menu(tab()->buildEditorMenu());
+            QStringList on;
+            for (QAction *action : menu->actions())
+                if (!action->isSeparator() && action->isEnabled())
+                    on << action->text();
+            return on;
+        };
+        QApplication::clipboard()->clear();
+        QCOMPARE(enabled(), QStringList{"Font"});
+        QApplication::clipboard()->setText(QStringLiteral("cn"));
+        QCOMPARE(enabled(), (QStringList{"Font", "Paste"}));
+
+        QTest::keyClicks(editor, QStringLiteral("select"));
+        editor->selectAll();
+        QCOMPARE(enabled(), (QStringList{"Run SQL", "Font", "Undo", "Cut", "Copy", "Paste", "Find/Replace", "Select All"}));
+        std::unique_ptr<QMenu> menu(tab()->buildEditorMenu());
+        for (QAction *action : menu->actions())
+            if (action->text() == QLatin1String("Undo"))
+                action->trigger();
+        QCOMPARE(editor->toPlainText(), QString());
+        QVERIFY(enabled().contains(QStringLiteral("Redo")));
+    }
+
     void emptyPreviewCopiesNothing()
     {
         auto *dialog = new SqlHistoryDialog(nullptr, {}, nullptr);

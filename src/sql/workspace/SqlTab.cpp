@@ -15,11 +15,13 @@
 #include "sql/workspace/SqlKeywordTable.h"
 #include "sql/workspace/SqlSessionHost.h"
 #include "sql/workspace/SqlWorkspace.h"
+#include "ui/FindReplaceDialog.h"
 #include "ui/ImageCache.h"
 #include "ui/TextFileDocument.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QDrag>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -115,6 +117,12 @@ SqlTab::SqlTab(SqlSessionHost *host, SqlWorkspace *workspace, QWidget *parent)
         loadChildren(root);
     }
 
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu *menu = buildEditorMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_editor->viewport()->mapToGlobal(at));
+    });
     m_editor->viewport()->installEventFilter(this);
     SettingsStore *settings = m_host->settingsStore();
     if (!settings || settings->preferences().enableDragNDrop) {
@@ -368,6 +376,39 @@ void SqlTab::addTreeMenu()
         if (!dns.isEmpty())
             insertIntoSql(dns.join(QStringLiteral(", ")) + QLatin1Char(' '));
     });
+}
+
+QMenu *SqlTab::buildEditorMenu()
+{
+    auto *menu = new QMenu(m_editor);
+    QPlainTextEdit *editor = m_editor;
+    const bool hasText = !editor->document()->isEmpty();
+    const bool hasSelection = editor->textCursor().hasSelection();
+    const auto add = [menu](const char *image, const QString &text, bool enabled, auto &&run) {
+        QAction *action = image ? menu->addAction(ImageCache::icon(QLatin1String(image)), text) : menu->addAction(text);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, menu, run);
+    };
+    add("images/Run16x16.gif", QStringLiteral("Run SQL"), hasText, [this] { m_workspace->runSql(); });
+    menu->addSeparator();
+    add("images/Font_16x16.gif", QStringLiteral("Font"), true, [] { SqlWorkspace::chooseFont(); });
+    menu->addSeparator();
+    add("images/Undo_16x16.gif", QStringLiteral("Undo"), editor->document()->isUndoAvailable(), [editor] { editor->undo(); });
+    add("images/Redo_16x16.gif", QStringLiteral("Redo"), editor->document()->isRedoAvailable(), [editor] { editor->redo(); });
+    menu->addSeparator();
+    add("images/Cut_16x16.gif", QStringLiteral("Cut"), hasSelection, [editor] { editor->cut(); });
+    add("images/Copy_16x16.gif", QStringLiteral("Copy"), hasSelection, [editor] { editor->copy(); });
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    add("images/Paste_16x16.gif", QStringLiteral("Paste"), clipboard && clipboard->hasText(),
+        [editor] { editor->paste(); });
+    menu->addSeparator();
+    add(nullptr, QStringLiteral("Find/Replace"), hasText, [this, editor] {
+        auto *dialog = new FindReplaceDialog(window(), editor->document(), editor);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+    });
+    add(nullptr, QStringLiteral("Select All"), hasText, [editor] { editor->selectAll(); });
+    return menu;
 }
 
 SqlStatementTemplateMenu::Source SqlTab::templateSource()

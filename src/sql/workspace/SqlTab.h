@@ -16,6 +16,7 @@
 class DirectorySession;
 class QAbstractItemView;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -75,6 +76,10 @@ public:
     bool isDragSource(const QAbstractItemView *view) const { return m_dragSources.contains(view); }
     // The text a drag from the view carries; empty: no drag starts.
     QString dragText(const QAbstractItemView *view) const;
+    // The editor's context menu as it shows now: Run SQL, Font, Undo, Redo,
+    // Cut, Copy, Paste, Find/Replace and Select All, each enabled by what
+    // the editor can do.
+    QMenu *buildEditorMenu();
     // What the tree menu's statement templates work on: the tree's
     // selection and the entry selected there last.
     SqlStatementTemplateMenu::Source templateSource();

@@ -231,6 +231,23 @@ SqlWorkspace::ExportOpener &exportOpener()
 
 } // namespace
 
+static std::function<void()> &fontChooser()
+{
+    static std::function<void()> chooser;
+    return chooser;
+}
+
+void SqlWorkspace::setFontChooser(std::function<void()> chooser)
+{
+    fontChooser() = std::move(chooser);
+}
+
+void SqlWorkspace::chooseFont()
+{
+    if (fontChooser())
+        fontChooser()();
+}
+
 void SqlWorkspace::setExportOpener(ExportOpener opener)
 {
     exportOpener() = std::move(opener);

@@ -86,6 +86,10 @@ public:
     // installs it at start-up; the dialog's jobs live above this folder).
     using ExportOpener = std::function<void(SqlWorkspace *workspace, const QString &sqlText, int maxResults)>;
     static void setExportOpener(ExportOpener opener);
+    // The editor menu's "Font": the program's font preference dialog, whose
+    // choice the main window gives every SQL editor (installed at start-up).
+    static void setFontChooser(std::function<void()> chooser);
+    static void chooseFont();
     // Takes the first of "onelevelscope", "subtreescope" and "basescope"
     // found in the statement (in that order, ignoring case) out of it as a
     // whole word: its level 1, 2 or 0; -1 when none is there.
