@@ -1,7 +1,6 @@
 #include "sql/workspace/SqlHistoryDialog.h"
 
 #include "sql/workspace/CSourceHighlighter.h"
-#include "ui/ColumnSorter.h"
 #include "ui/ImageCache.h"
 #include "ui/SortableTableProxy.h"
 #include "ui/TextFileDocument.h"
@@ -24,19 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-// A column's texts compared ignoring case: the time sorts as text, not by date.
-class HistoryTextSorter : public ColumnSorter
-{
-public:
-    using ColumnSorter::ColumnSorter;
-
-protected:
-    int compareRows(const QModelIndex &a, const QModelIndex &b) const override
-    {
-        return a.data().toString().compare(b.data().toString(), Qt::CaseInsensitive);
-    }
-};
 
 constexpr int kRowRole = Qt::UserRole + 1;
 
@@ -79,22 +65,11 @@ SqlHistoryDialog::SqlHistoryDialog(QWidget *parent, const QList<SqlHistoryDO> &r
     }
     m_proxy = new SortableTableProxy(this);
     m_proxy->setSourceModel(m_model);
-    for (int column = 0; column < 4; ++column)
-        m_proxy->addSorter(std::make_unique<HistoryTextSorter>(column));
-
+    // The time sorts as text, not by date.
+    m_proxy->addTextSorters(4);
     m_table = new QTableView(split);
-    m_table->setModel(m_proxy);
+    m_proxy->attachTable(m_table);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setShowGrid(true);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setMinimumSectionSize(1);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() * 8 / 6);
-    m_table->horizontalHeader()->setSectionsMovable(true);
-    m_table->horizontalHeader()->setStretchLastSection(false);
-    m_proxy->attachHeader(m_table->horizontalHeader());
     m_table->installEventFilter(this);
 
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
