@@ -1,6 +1,7 @@
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeItem.h"
 #include "connections/HistoryListDO.h"
+#include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
 #include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -259,6 +261,18 @@ private Q_SLOTS:
                 action->trigger();
         QCOMPARE(editor->toPlainText(), QString());
         QVERIFY(enabled().contains(QStringLiteral("Redo")));
+    }
+
+    void examplesLinkOpensTheSelectPage()
+    {
+        QUrl opened;
+        ProductLinks::setBrowser([&opened](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        Q_EMIT tab()->examplesLink()->linkActivated(QString());
+        ProductLinks::setBrowser({});
+        QVERIFY2(opened.toString().endsWith(QLatin1String("/selectstatement.html")), qPrintable(opened.toString()));
     }
 
     void emptyPreviewCopiesNothing()
