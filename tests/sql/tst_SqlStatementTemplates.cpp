@@ -11,18 +11,18 @@ Q_DECLARE_METATYPE(Level)
 namespace {
 
 // "name=value:type" per row; a value of "-" is empty.
-QList<AttributeRow> rowsOf(const QStringList &specs)
+QList<AttributeRow> rowsOf(const QStringList &descriptions)
 {
     QList<AttributeRow> rows;
-    for (const QString &spec : specs) {
-        const qsizetype eq = spec.indexOf(QLatin1Char('='));
-        const qsizetype colon = spec.lastIndexOf(QLatin1Char(':'));
+    for (const QString &description : descriptions) {
+        const qsizetype eq = description.indexOf(QLatin1Char('='));
+        const qsizetype colon = description.lastIndexOf(QLatin1Char(':'));
         AttributeRow row;
-        row.attributeName = spec.left(eq);
-        row.valueText = spec.mid(eq + 1, colon - eq - 1);
+        row.attributeName = description.left(eq);
+        row.valueText = description.mid(eq + 1, colon - eq - 1);
         if (row.valueText == QLatin1String("-"))
             row.valueText.clear();
-        row.typeText = spec.mid(colon + 1);
+        row.typeText = description.mid(colon + 1);
         rows << row;
     }
     return rows;
