@@ -3,8 +3,11 @@
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeItem.h"
 #include "browse/DirectoryTreeModel.h"
+#include "browse/EntryEditHelper.h"
+#include "browse/EntryReader.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
+#include "sql/workspace/SqlStatementTemplateMenu.h"
 #include "transfer/CopyEntryAsLdifTask.h"
 #include "transfer/LdifImportDialog.h"
 #include "ui/ImageCache.h"
@@ -55,7 +58,31 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
     copyLdif->setEnabled(!(item && item->rootElement && item->text.startsWith(QLatin1String("Search Results"))));
     import->menuAction()->setEnabled(!notAnEntry);
     ldifImport->setEnabled(!notAnEntry);
+    addCopyStatementMenu(menu->addMenu(QStringLiteral("Advanced")), browser);
     return menu;
+}
+
+void DirectoryTreeMenu::addCopyStatementMenu(QMenu *menu, DirectoryBrowser *browser)
+{
+    QPointer<DirectoryBrowser> owner(browser);
+    SqlStatementTemplateMenu::Source source;
+    source.selectedDns = [owner] {
+        QStringList dns;
+        if (owner)
+            for (const QModelIndex &index : owner->tree()->selectionModel()->selectedRows())
+                if (const DirectoryTreeItem *item = owner->treeModel()->item(index))
+                    dns << item->childDn;
+        return dns;
+    };
+    source.entryRows = [owner] {
+        EntryReader *reader = owner ? owner->entryReader() : nullptr;
+        return reader ? reader->entryRows() : QList<AttributeRow>();
+    };
+    source.isBinary = [owner](const QString &name) {
+        EntryReader *reader = owner ? owner->entryReader() : nullptr;
+        return reader && EntryEditHelper::isBinaryAttribute(reader->lookup(), name);
+    };
+    SqlStatementTemplateMenu::addTo(menu, source);
 }
 
 void DirectoryTreeMenu::install(ConnectionSessionTab *session, DirectoryBrowser *browser)

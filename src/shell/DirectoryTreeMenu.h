@@ -16,4 +16,8 @@ public:
     static void install(ConnectionSessionTab *session, DirectoryBrowser *browser);
     // The menu as it shows for the tree's current selection.
     static QMenu *build(ConnectionSessionTab *session, DirectoryBrowser *browser);
+    // The statement templates ("Copy Select Statement" ... "Copy Delete
+    // Statement") of the tree's selection and the entry its view shows, at
+    // the end of menu (the tree menu's "Advanced" submenu).
+    static void addCopyStatementMenu(QMenu *menu, DirectoryBrowser *browser);
 };

@@ -3,6 +3,7 @@
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "sql/workspace/SqlWorkspace.h"
+#include "transfer/SqlExportDialog.h"
 #include "ui/OverwriteCheckingSaveDialog.h"
 
 #include <QFileDialog>
@@ -56,6 +57,13 @@ void SqlWindowCommands::install()
                 SqlWorkspace::of(App::currentSession)->writeSqlFile(*path);
         },
         [] { return editor() != nullptr; });
+    App::setCommand(
+        QStringLiteral("SqlHistoryAction"), [] { SqlWorkspace::of(App::currentSession)->showSqlHistory(); },
+        [] { return App::currentSession != nullptr; });
+    SqlWorkspace::setFontChooser([] { App::openFontDialog(); });
+    SqlWorkspace::setExportOpener([](SqlWorkspace *workspace, const QString &sqlText, int maxResults) {
+        SqlExportDialog::openFor(workspace, sqlText, maxResults);
+    });
     App::setCommand(
         QStringLiteral("UndoTypingAction"), [] { editor()->undo(); },
         [] { return editor() && editor()->document()->isUndoAvailable(); });

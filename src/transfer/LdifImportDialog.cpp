@@ -1,6 +1,5 @@
 #include "transfer/LdifImportDialog.h"
 
-#include "ui/ColumnSorter.h"
 #include "ui/SortableTableProxy.h"
 #include "connections/SettingsStore.h"
 #include "session/DirectorySession.h"
@@ -37,25 +36,9 @@
 
 #include <chrono>
 
-
 namespace {
 
 const QString startText = QStringLiteral("Start Importing...");
-
-// A column's texts, compared ignoring case.
-class TextColumnSorter : public ColumnSorter
-{
-public:
-    using ColumnSorter::ColumnSorter;
-
-protected:
-    int compareRows(const QModelIndex &a, const QModelIndex &b) const override
-    {
-        return a.data(SqlAffectedEntryModel::StatusRole)
-            .toString()
-            .compare(b.data(SqlAffectedEntryModel::StatusRole).toString(), Qt::CaseInsensitive);
-    }
-};
 
 } // namespace
 
@@ -178,21 +161,10 @@ void LdifImportDialog::buildResults()
     m_model = new SqlAffectedEntryModel(m_rows, m_results, SqlAffectedEntryModel::Columns::WithActionAndMessage);
     m_proxy = new SortableTableProxy(m_results);
     m_proxy->setSourceModel(m_model);
-    for (int column = 0; column < 4; ++column)
-        m_proxy->addSorter(std::make_unique<TextColumnSorter>(column));
+    m_proxy->addTextSorters(4, SqlAffectedEntryModel::StatusRole);
     m_table = new QTableView(m_results);
-    m_table->setModel(m_proxy);
+    m_proxy->attachTable(m_table);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setShowGrid(true);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setMinimumSectionSize(1);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() * 8 / 6);
-    m_table->horizontalHeader()->setSectionsMovable(true);
-    m_table->horizontalHeader()->setStretchLastSection(false);
-    m_proxy->attachHeader(m_table->horizontalHeader());
     // The viewport narrows when the vertical scroll bar comes.
     m_table->viewport()->installEventFilter(this);
     // The first rows tell how wide the Action texts are.

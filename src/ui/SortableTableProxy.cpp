@@ -1,6 +1,7 @@
 #include "ui/SortableTableProxy.h"
 
 #include <QHeaderView>
+#include <QTableView>
 
 // Unsorted at first: rows appear in the model's order until a header is clicked.
 SortableTableProxy::SortableTableProxy(QObject *parent) : QSortFilterProxyModel(parent) {}
@@ -76,4 +77,45 @@ bool SortableTableProxy::lessThan(const QModelIndex &left, const QModelIndex &ri
 bool SortableTableProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
     return !m_filter || m_filter(sourceRow);
+}
+
+namespace {
+
+// A column's texts of one role, compared ignoring case.
+class TextColumnSorter : public ColumnSorter
+{
+public:
+    TextColumnSorter(int column, int role) : ColumnSorter(column), m_role(role) {}
+
+protected:
+    int compareRows(const QModelIndex &a, const QModelIndex &b) const override
+    {
+        return a.data(m_role).toString().compare(b.data(m_role).toString(), Qt::CaseInsensitive);
+    }
+
+private:
+    int m_role;
+};
+
+} // namespace
+
+void SortableTableProxy::addTextSorters(int columns, int role)
+{
+    for (int column = 0; column < columns; ++column)
+        addSorter(std::make_unique<TextColumnSorter>(column, role));
+}
+
+void SortableTableProxy::attachTable(QTableView *view)
+{
+    view->setModel(this);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setShowGrid(true);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setMinimumSectionSize(1);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() * 8 / 6);
+    view->horizontalHeader()->setSectionsMovable(true);
+    view->horizontalHeader()->setStretchLastSection(false);
+    attachHeader(view->horizontalHeader());
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QHeaderView;
+class QTableView;
 
 // What a table view shows of its model: rows kept by the row filter, in the
 // order of the active column sorter, or in the model's own order when no
@@ -37,6 +38,14 @@ public:
     // Routes the header's clicks here and keeps its sort indicator in step.
     // The view's own sorting must stay off.
     void attachHeader(QHeaderView *header);
+
+    // A sorter for each of the first columns comparing the texts of role,
+    // ignoring case.
+    void addTextSorters(int columns, int role = Qt::DisplayRole);
+    // Shows this proxy in view as a read-only table of rows: whole rows
+    // selected, grid lines, no wrapping, rows the font's height x 8 / 6,
+    // movable columns, and the header's clicks sorting.
+    void attachTable(QTableView *view);
 
     using RowFilter = std::function<bool(int sourceRow)>;
     // An empty filter keeps every row.

@@ -138,7 +138,7 @@ private Q_SLOTS:
         browser->tree()->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
         std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(m_session, browser));
         const QList<QAction *> items = menu->actions();
-        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.size(), 3);
         QCOMPARE(items.at(0)->text(), QStringLiteral("Copy Entry as Ldif"));
         QCOMPARE(items.at(1)->text(), QStringLiteral("Import"));
         QCOMPARE(items.at(1)->menu()->actions().first()->text(), QStringLiteral("LDIF Import"));

@@ -448,6 +448,48 @@ QImage wizardBanner()
     });
     return image.convertToFormat(QImage::Format_RGB888);
 }
+// The SQL History banner: a list of statements beside a clock.
+QImage historyBanner()
+{
+    QImage image = render(64, 64, [](QPainter &p, int, int) {
+        bannerBackground(p);
+        p.setPen(QPen(ink, 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6, 10, 34, 44));
+        p.setPen(QPen(QColor(110, 126, 150), 2, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 5; ++i)
+            p.drawLine(QPointF(11, 17 + i * 8), QPointF(i % 2 ? 28 : 34, 17 + i * 8));
+        p.setPen(QPen(ink, 1.2));
+        p.setBrush(QColor(255, 226, 140));
+        p.drawEllipse(QRectF(34, 30, 24, 24));
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(46, 42), QPointF(46, 34));
+        p.drawLine(QPointF(46, 42), QPointF(52, 45));
+    });
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+// The export banner: a sheet of rows with an arrow leaving it.
+QImage exportBanner()
+{
+    QImage image = render(64, 64, [](QPainter &p, int, int) {
+        bannerBackground(p);
+        p.setPen(QPen(ink, 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6, 8, 32, 46));
+        p.setPen(QPen(QColor(150, 165, 190), 1));
+        for (int i = 1; i < 5; ++i)
+            p.drawLine(QPointF(7, 8 + i * 9), QPointF(37, 8 + i * 9));
+        p.drawLine(QPointF(18, 9), QPointF(18, 53));
+        p.setPen(QPen(green, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(30, 31), QPointF(54, 31));
+        p.setPen(Qt::NoPen);
+        p.setBrush(green);
+        p.drawPolygon(QPolygonF({QPointF(50, 23), QPointF(60, 31), QPointF(50, 39)}));
+    });
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
 // The banner of the SQL update and delete runs: a table of rows, one being
 // rewritten by a pencil.
 QImage changeBanner()
@@ -953,6 +995,10 @@ int main(int argc, char **argv)
         return 1;
     if (!changeBanner().save(out + QStringLiteral("/PerformUpdate_64x64.bmp"), "BMP"))
         return 1;
+    if (!historyBanner().save(out + QStringLiteral("/sqlHistory_64x64.bmp"), "BMP"))
+        return 1;
+    if (!exportBanner().save(out + QStringLiteral("/ExportWizard_64x64.bmp"), "BMP"))
+        return 1;
 
     // The resource file: every image under the name the program asks for.
     QFile qrc(argc > 2 ? QString::fromLocal8Bit(argv[2]) : out + QStringLiteral("/images.qrc"));
@@ -968,6 +1014,8 @@ int main(int argc, char **argv)
     s << "    <file alias=\"images/VantrelBrowser_435x260.bmp\">artwork/out/VantrelBrowser_435x260.bmp</file>\n";
     s << "    <file alias=\"images/NewConnectionWizard_64x64.bmp\">artwork/out/NewConnectionWizard_64x64.bmp</file>\n";
     s << "    <file alias=\"images/PerformUpdate_64x64.bmp\">artwork/out/PerformUpdate_64x64.bmp</file>\n";
+    s << "    <file alias=\"images/sqlHistory_64x64.bmp\">artwork/out/sqlHistory_64x64.bmp</file>\n";
+    s << "    <file alias=\"images/ExportWizard_64x64.bmp\">artwork/out/ExportWizard_64x64.bmp</file>\n";
     s << "</qresource>\n</RCC>\n";
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "ldap/LdapUrl.h"
 #include "platform/PropertiesFile.h"
 #include "sql/bridge/JdbcLdapSqlException.h"
+#include "sql/bridge/JdbcLdapDatabaseMetaData.h"
+#include "sql/bridge/JdbcLdapPreparedStatement.h"
 #include "sql/bridge/JdbcLdapStatement.h"
 #include "sql/bridge/SqlStatementBase.h"
 #include "sql/bridge/SqlText.h"
@@ -239,4 +241,24 @@ void JdbcLdapConnection::setAutoCommit(bool)
 std::unique_ptr<JdbcLdapStatement> JdbcLdapConnection::createStatement()
 {
     return std::make_unique<JdbcLdapStatement>(this);
+}
+
+std::unique_ptr<JdbcLdapPreparedStatement> JdbcLdapConnection::prepareStatement(const QString &sqlText)
+{
+    return std::make_unique<JdbcLdapPreparedStatement>(sqlText, this);
+}
+
+void JdbcLdapConnection::prepareCall(const QString &)
+{
+    throw SqlException(QStringLiteral("LDAP Does Not Support Stored Procedures"));
+}
+
+std::unique_ptr<JdbcLdapDatabaseMetaData> JdbcLdapConnection::getMetaData()
+{
+    return std::make_unique<JdbcLdapDatabaseMetaData>(this);
+}
+
+void JdbcLdapConnection::setTransactionIsolation(int)
+{
+    refuseTransactions();
 }

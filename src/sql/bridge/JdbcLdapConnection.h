@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class JdbcLdapDatabaseMetaData;
+class JdbcLdapPreparedStatement;
 class JdbcLdapStatement;
 class LdapConnection;
 class SqlChangeHost;
@@ -99,6 +101,20 @@ public:
     bool isReadOnly() const { return false; }
     const QString &getCatalog() const { return baseDn; }
     std::unique_ptr<JdbcLdapStatement> createStatement();
+    // The statement parsed once over this connection, "?" parameters bound later.
+    std::unique_ptr<JdbcLdapPreparedStatement> prepareStatement(const QString &sqlText);
+    // LDAP has no stored procedures: fails with SqlException "LDAP Does Not
+    // Support Stored Procedures" (rather than handing back no statement).
+    void prepareCall(const QString &sqlText);
+    std::unique_ptr<JdbcLdapDatabaseMetaData> getMetaData();
+    // Fails as commit does.
+    void setTransactionIsolation(int level);
+    int getTransactionIsolation() const { return -1; }
+    int getHoldability() const { return -1; }
+    void clearWarnings() {}
+    void setCatalog(const QString &) {}
+    void setHoldability(int) {}
+    void setReadOnly(bool) {}
 
 private:
     void applyProperty(const QString &name, const QString &value, std::optional<QString> &password,

@@ -9,7 +9,7 @@
 #include "sql/bridge/SqlUpdateEntryParser.h"
 #include "sql/bridge/SqlUpdateParser.h"
 
-JdbcLdapStatement::JdbcLdapStatement(JdbcLdapConnection *connection) : connection(connection) {}
+JdbcLdapStatement::JdbcLdapStatement(JdbcLdapConnection *connection) : connection(connection), rowStore(connection) {}
 
 JdbcLdapStatement::~JdbcLdapStatement() = default;
 
@@ -68,4 +68,47 @@ int JdbcLdapStatement::executeUpdate(const QString &sqlText)
     if (!count)
         throw SqlException(sqlText + QLatin1String(" is not an update"));
     return *count;
+}
+
+JdbcLdapResultSet *JdbcLdapStatement::executeQuery(const QString &sqlText)
+{
+    prepareSql(sqlText);
+    return runQuery(sqlText);
+}
+
+JdbcLdapResultSet *JdbcLdapStatement::runQuery(const QString &sqlText)
+{
+    const std::optional<LdapSearchQueue> queue = statement->executeQuery();
+    if (!queue)
+        throw SqlException(sqlText + QLatin1String(" is not a query"));
+    const auto entry = statement->getCacheEntry();
+    const QString base = entry ? entry->selectBase : QString();
+    resultSet.reset();
+    rowStore.load(*queue, statement->isDnWanted(), base, connection->getBaseDn(),
+                  entry ? entry->attributeToAlias : std::nullopt);
+    resultSet = std::make_unique<JdbcLdapResultSet>(connection, this, &rowStore, base);
+    updateCount = -1;
+    return resultSet.get();
+}
+
+bool JdbcLdapStatement::execute(const QString &sqlText)
+{
+    prepareSql(sqlText);
+    // A change run as a query would fail or, for an INSERT, do nothing.
+    if (statement->isUpdate()) {
+        updateCount = statement->executeUpdate().value_or(0);
+        return false;
+    }
+    runQuery(sqlText);
+    return true;
+}
+
+void JdbcLdapStatement::cancel()
+{
+    throw SqlException(QStringLiteral("not implemented"));
+}
+
+void JdbcLdapStatement::getGeneratedKeys()
+{
+    throw SqlException(QStringLiteral("Not implemented"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sql/bridge/JdbcLdapResultSet.h"
+#include "sql/bridge/LdapRowStore.h"
 #include "sql/bridge/ParsedSqlStatement.h"
 
 #include <QList>
@@ -31,6 +33,36 @@ public:
     QList<int> executeBatch();
     // The change's count; a SELECT fails with "<text> is not an update".
     int executeUpdate(const QString &sqlText);
+    // A SELECT's rows, read from the search as the result set moves; the
+    // statement keeps the result set (getResultSet) until the next query.
+    // A change statement fails: an UPDATE with "UPDATE can not execute a
+    // query", the others with "<text> is not a query".
+    JdbcLdapResultSet *executeQuery(const QString &sqlText);
+    // A SELECT runs as a query (true, its rows in getResultSet); a change
+    // statement runs as an update (false, its count in getUpdateCount).
+    bool execute(const QString &sqlText);
+    JdbcLdapResultSet *getResultSet() const { return resultSet.get(); }
+    // The count of the change execute ran last, -1 otherwise.
+    int getUpdateCount() const { return updateCount; }
+    // Every statement has one result: there is never a further one.
+    bool getMoreResults() { return false; }
+    // A running search cannot be stopped through the statement: fails with
+    // "not implemented".
+    void cancel();
+    void close() {}
+    void clearWarnings() {}
+    // Fails with "Not implemented".
+    void getGeneratedKeys();
+    int getFetchDirection() const { return -1; }
+    int getFetchSize() const { return -1; }
+    int getMaxFieldSize() const { return -1; }
+    int getResultSetConcurrency() const { return -1; }
+    int getResultSetHoldability() const { return -1; }
+    int getResultSetType() const { return -1; }
+    void setCursorName(const QString &) {}
+    void setEscapeProcessing(bool) {}
+    void setFetchDirection(int) {}
+    void setMaxFieldSize(int) {}
 
     JdbcLdapConnection *getConnection() const { return connection; }
     int getMaxRows() const { return maxRows; }
@@ -39,10 +71,19 @@ public:
     int getQueryTimeout() const { return queryTimeout; }
     void setQueryTimeout(int seconds) { queryTimeout = seconds; }
 
-private:
+protected:
+    // Loads the row store from the parsed statement's query and makes the
+    // result set over it.
+    JdbcLdapResultSet *runQuery(const QString &sqlText);
+
     QList<std::shared_ptr<ParsedSqlStatement>> batch;
     std::shared_ptr<ParsedSqlStatement> statement;
     JdbcLdapConnection *connection;
+    LdapRowStore rowStore;
+    std::unique_ptr<JdbcLdapResultSet> resultSet;
+    int updateCount = -1;
+
+private:
     int maxRows = -1;
     int queryTimeout = -1;
 };

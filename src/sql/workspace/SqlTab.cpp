@@ -3,6 +3,9 @@
 #include "browse/AttributeRow.h"
 #include "browse/AttributeTypeLookup.h"
 #include "browse/ChildEntriesReader.h"
+#include "browse/EntryEditHelper.h"
+#include "browse/EntryReader.h"
+#include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
@@ -12,11 +15,13 @@
 #include "sql/workspace/SqlKeywordTable.h"
 #include "sql/workspace/SqlSessionHost.h"
 #include "sql/workspace/SqlWorkspace.h"
+#include "ui/FindReplaceDialog.h"
 #include "ui/ImageCache.h"
 #include "ui/TextFileDocument.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QDrag>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -112,6 +117,12 @@ SqlTab::SqlTab(SqlSessionHost *host, SqlWorkspace *workspace, QWidget *parent)
         loadChildren(root);
     }
 
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu *menu = buildEditorMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_editor->viewport()->mapToGlobal(at));
+    });
     m_editor->viewport()->installEventFilter(this);
     SettingsStore *settings = m_host->settingsStore();
     if (!settings || settings->preferences().enableDragNDrop) {
@@ -268,12 +279,33 @@ QWidget *SqlTab::buildLowerPane()
     m_run = new QPushButton(QStringLiteral("Run"), pane);
     m_run->setMinimumHeight(42);
     m_run->setFixedWidth(160);
+    m_export = new QPushButton(QStringLiteral("Export"), pane);
+    m_showHistory = new QPushButton(QStringLiteral("Show History"), pane);
+    for (QPushButton *button : {m_export, m_showHistory}) {
+        button->setMinimumHeight(42);
+        button->setFixedWidth(160);
+    }
+    // Our own link text, not a directory value.
+    m_examples = new QLabel(QStringLiteral("<a href=\"\">Show SQL Examples</a>"), pane);
+    m_examples->setTextFormat(Qt::RichText);
     for (QWidget *w : std::initializer_list<QWidget *>{m_statements, m_operators, m_tree, m_names, m_values})
         row->addWidget(w, 1);
-    row->addWidget(m_run, 0, Qt::AlignTop);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_run);
+    buttons->addStretch(1);
+    buttons->addWidget(m_export);
+    buttons->addWidget(m_showHistory);
+    buttons->addWidget(m_examples, 0, Qt::AlignRight);
+    row->addLayout(buttons);
     grid->addLayout(row, 1);
 
     connect(m_run, &QPushButton::clicked, this, [this] { m_workspace->runSql(); });
+    connect(m_export, &QPushButton::clicked, this, [this] { m_workspace->exportSql(); });
+    connect(m_showHistory, &QPushButton::clicked, this, [this] { m_workspace->showSqlHistory(); });
+    connect(m_examples, &QLabel::linkActivated, this, [] {
+        ProductLinks::openAddress(ProductLinks::address(ProductLinks::Link::OnlineHelp)
+                                  + QStringLiteral("selectstatement.html"));
+    });
     for (QListWidget *list : {m_statements, m_operators, m_names, m_values}) {
         const bool quoted = list == m_values;
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list, quoted] {
@@ -330,6 +362,8 @@ void SqlTab::addTreeMenu()
         menu.addSeparator();
         QAction *refresh = menu.addAction(ImageCache::icon(QStringLiteral("images/Referesh_16x16.gif")),
                                           QStringLiteral("Refresh\tF5"));
+        menu.addSeparator();
+        SqlStatementTemplateMenu::addTo(&menu, templateSource());
         QAction *chosen = menu.exec(m_tree->viewport()->mapToGlobal(at));
         if (chosen == refresh)
             refreshSelected();
@@ -342,6 +376,61 @@ void SqlTab::addTreeMenu()
         if (!dns.isEmpty())
             insertIntoSql(dns.join(QStringLiteral(", ")) + QLatin1Char(' '));
     });
+}
+
+QMenu *SqlTab::buildEditorMenu()
+{
+    auto *menu = new QMenu(m_editor);
+    QPlainTextEdit *editor = m_editor;
+    const bool hasText = !editor->document()->isEmpty();
+    const bool hasSelection = editor->textCursor().hasSelection();
+    const auto add = [menu](const char *image, const QString &text, bool enabled, auto &&run) {
+        QAction *action = image ? menu->addAction(ImageCache::icon(QLatin1String(image)), text) : menu->addAction(text);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, menu, run);
+    };
+    add("images/Run16x16.gif", QStringLiteral("Run SQL"), hasText, [this] { m_workspace->runSql(); });
+    menu->addSeparator();
+    add("images/Font_16x16.gif", QStringLiteral("Font"), true, [] { SqlWorkspace::chooseFont(); });
+    menu->addSeparator();
+    add("images/Undo_16x16.gif", QStringLiteral("Undo"), editor->document()->isUndoAvailable(), [editor] { editor->undo(); });
+    add("images/Redo_16x16.gif", QStringLiteral("Redo"), editor->document()->isRedoAvailable(), [editor] { editor->redo(); });
+    menu->addSeparator();
+    add("images/Cut_16x16.gif", QStringLiteral("Cut"), hasSelection, [editor] { editor->cut(); });
+    add("images/Copy_16x16.gif", QStringLiteral("Copy"), hasSelection, [editor] { editor->copy(); });
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    add("images/Paste_16x16.gif", QStringLiteral("Paste"), clipboard && clipboard->hasText(),
+        [editor] { editor->paste(); });
+    menu->addSeparator();
+    add(nullptr, QStringLiteral("Find/Replace"), hasText, [this, editor] {
+        auto *dialog = new FindReplaceDialog(window(), editor->document(), editor);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+    });
+    add(nullptr, QStringLiteral("Select All"), hasText, [editor] { editor->selectAll(); });
+    return menu;
+}
+
+SqlStatementTemplateMenu::Source SqlTab::templateSource()
+{
+    QPointer<SqlTab> tab(this);
+    SqlStatementTemplateMenu::Source source;
+    source.selectedDns = [tab] {
+        QStringList dns;
+        if (tab)
+            for (const QModelIndex &index : tab->m_tree->selectionModel()->selectedRows())
+                if (const DirectoryTreeItem *item = tab->m_treeModel.item(index); item && !item->childDn.isEmpty())
+                    dns << item->childDn;
+        return dns;
+    };
+    source.entryRows = [tab] { return tab ? tab->m_entryRows : QList<AttributeRow>(); };
+    source.isBinary = [tab](const QString &name) {
+        if (!tab || !tab->m_session)
+            return false;
+        return EntryEditHelper::isBinaryAttribute(
+            AttributeTypeLookup(tab->m_session->schemaCache(), tab->m_host->settingsStore()), name);
+    };
+    return source;
 }
 
 void SqlTab::insertIntoSql(const QString &text)
@@ -426,6 +515,7 @@ void SqlTab::treeSelectionChanged()
     m_names->clear();
     m_values->clear();
     m_entryValues.clear();
+    m_entryRows.clear();
     const DirectoryTreeItem *item = m_treeModel.item(m_tree->selectionModel()->currentIndex());
     if (!item || item->childDn.isEmpty() || !m_session || !m_session->ldapConnection())
         return;
@@ -438,6 +528,9 @@ void SqlTab::treeSelectionChanged()
             return;
         const LdapEntry entry = results.next();
         const AttributeTypeLookup lookup(m_session->schemaCache(), m_host->settingsStore());
+        EntryReadCounts counts;
+        m_entryRows = EntryReader::rowsOfEntry(entry, lookup, counts);
+        EntryReader::sortRows(m_entryRows);
         for (const LdapAttribute &attribute : entry.attributes()) {
             m_names->addItem(attribute.name());
             const QString editor = lookup.valueEditorName(attribute.name());
@@ -458,6 +551,7 @@ void SqlTab::treeSelectionChanged()
         std::fprintf(stderr, "%s\n", qPrintable(e.description()));
         m_names->clear();
         m_entryValues.clear();
+        m_entryRows.clear();
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "browse/AttributeRow.h"
 #include "browse/DirectoryTreeModel.h"
+#include "sql/workspace/SqlStatementTemplateMenu.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,6 +15,8 @@
 
 class DirectorySession;
 class QAbstractItemView;
+class QLabel;
+class QMenu;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -50,6 +54,10 @@ public:
     QListWidget *attributeNameList() const { return m_names; }
     QListWidget *attributeValueList() const { return m_values; }
     QPushButton *runButton() const { return m_run; }
+    QPushButton *exportButton() const { return m_export; }
+    QPushButton *showHistoryButton() const { return m_showHistory; }
+    // The "Show SQL Examples" link.
+    QLabel *examplesLink() const { return m_examples; }
 
     // Puts text at the caret, replacing the selection, after one blank when
     // the editor is not empty.
@@ -68,6 +76,13 @@ public:
     bool isDragSource(const QAbstractItemView *view) const { return m_dragSources.contains(view); }
     // The text a drag from the view carries; empty: no drag starts.
     QString dragText(const QAbstractItemView *view) const;
+    // The editor's context menu as it shows now: Run SQL, Font, Undo, Redo,
+    // Cut, Copy, Paste, Find/Replace and Select All, each enabled by what
+    // the editor can do.
+    QMenu *buildEditorMenu();
+    // What the tree menu's statement templates work on: the tree's
+    // selection and the entry selected there last.
+    SqlStatementTemplateMenu::Source templateSource();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -103,6 +118,9 @@ private:
     QListWidget *m_names = nullptr;
     QListWidget *m_values = nullptr;
     QPushButton *m_run = nullptr;
+    QPushButton *m_export = nullptr;
+    QPushButton *m_showHistory = nullptr;
+    QLabel *m_examples = nullptr;
     // The entry selected in the tree, one per value: the text shown as the
     // Table View shows it (a password masked, a binary value as "{Binary
     // Data}"), and whether it may go into the editor (neither of those).
@@ -113,6 +131,7 @@ private:
         bool insertable = true;
     };
     QList<EntryValue> m_entryValues;
+    QList<AttributeRow> m_entryRows;
     QList<const QAbstractItemView *> m_dragSources;
     // By tree item id: the reads of its level running, and the number of
     // the latest read started.

@@ -22,6 +22,7 @@
 #include "sql/workspace/SqlUpdateConfirmDialog.h"
 #include "sql/bridge/SqlUpdateParser.h"
 #include "sql/workspace/SqlEntryRowsReader.h"
+#include "sql/workspace/SqlHistoryDialog.h"
 #include "sql/workspace/SqlResultsTab.h"
 #include "sql/workspace/SqlSessionHost.h"
 #include "sql/workspace/SqlTab.h"
@@ -207,6 +208,91 @@ void SqlWorkspace::writeSqlFile(const QString &fileName)
     }
 }
 
+int SqlWorkspace::takeScopeWord(QString &statement)
+{
+    const QString lower = statement.toLower();
+    for (const ScopeWord &scope : scopeWords) {
+        const QString word = QLatin1String(scope.word);
+        if (lower.contains(word)) {
+            statement.remove(QRegularExpression(QStringLiteral("(?i)\\b") + word + QStringLiteral("\\b")));
+            return scope.level;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+SqlWorkspace::ExportOpener &exportOpener()
+{
+    static SqlWorkspace::ExportOpener opener;
+    return opener;
+}
+
+} // namespace
+
+static std::function<void()> &fontChooser()
+{
+    static std::function<void()> chooser;
+    return chooser;
+}
+
+void SqlWorkspace::setFontChooser(std::function<void()> chooser)
+{
+    fontChooser() = std::move(chooser);
+}
+
+void SqlWorkspace::chooseFont()
+{
+    if (fontChooser())
+        fontChooser()();
+}
+
+void SqlWorkspace::setExportOpener(ExportOpener opener)
+{
+    exportOpener() = std::move(opener);
+}
+
+void SqlWorkspace::exportSql()
+{
+    if (!m_tab)
+        return;
+    QPlainTextEdit *editor = m_tab->editor();
+    QTextCursor cursor = editor->textCursor();
+    if (!cursor.hasSelection()) {
+        cursor.select(QTextCursor::Document);
+        editor->setTextCursor(cursor);
+    }
+    QString statement = cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (!statement.isEmpty() && !statement.contains(QLatin1String("onelevelscope"))
+        && !statement.contains(QLatin1String("subtreescope")) && !statement.contains(QLatin1String("basescope"))) {
+        static const char *const words[] = {"basescope", "onelevelscope", "subtreescope"};
+        statement += QLatin1Char('\n') + QLatin1String(words[m_tab->selectedLevel()]);
+    }
+    int maximum = 0;
+    try {
+        maximum = maxResults();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return;
+    }
+    if (exportOpener())
+        exportOpener()(this, statement, maximum);
+}
+
+SqlHistoryDialog *SqlWorkspace::showSqlHistory()
+{
+    SettingsStore *settings = m_host->settingsStore();
+    if (!settings)
+        return nullptr;
+    if (!settings->isHistoryLoaded())
+        settings->loadHistory();
+    auto *dialog = new SqlHistoryDialog(m_host->shell(), settings->getSqlHistory(), m_tab ? m_tab->editor() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
 std::optional<QString> SqlWorkspace::firstMatch(const QString &pattern, const QString &text)
 {
     const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
@@ -263,16 +349,7 @@ void SqlWorkspace::runSql()
 void SqlWorkspace::runStatement(const QString &text)
 {
     QString statement = text;
-    m_level = -1;
-    const QString lower = statement.toLower();
-    for (const ScopeWord &scope : scopeWords) {
-        const QString word = QLatin1String(scope.word);
-        if (lower.contains(word)) {
-            m_level = scope.level;
-            statement.remove(QRegularExpression(QStringLiteral("(?i)\\b") + word + QStringLiteral("\\b")));
-            break;
-        }
-    }
+    m_level = takeScopeWord(statement);
     if (firstMatch(QStringLiteral("(?i)group.*by"), statement)) {
         showMessage(true, QStringLiteral("Operation Not Allowed"), QStringLiteral("Group by Not allowed"));
         return;

@@ -8,11 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class JdbcLdapConnection;
 class QWidget;
+class SqlHistoryDialog;
 class SqlResultsTab;
 class SqlSessionHost;
 class SqlTab;
@@ -47,6 +49,7 @@ public:
     // Shows the SQL tab, building it when there is none or it was closed.
     SqlTab *buildSqlTab();
     SqlTab *sqlTab() const;
+    SqlSessionHost *host() const { return m_host; }
 
     // The bridge over the session's connection, its default scope subtree.
     JdbcLdapConnection &sqlBridgeConnection();
@@ -69,6 +72,28 @@ public:
     void saveSqlFile();
     // Binds the editor to the file and writes it; a failure is shown.
     void writeSqlFile(const QString &fileName);
+
+    // "Show History": the SQL history, read from its file the first time,
+    // newest first, in a dialog that does not block (nothing runs after it
+    // opens).
+    SqlHistoryDialog *showSqlHistory();
+    // "Export": the editor's selection, or its whole text (then selected),
+    // with the chosen level's scope word appended unless it holds one, and
+    // "Max Results:", handed to the export opener. A limit that is not a
+    // 32-bit number opens nothing.
+    void exportSql();
+    // What opens the SQL Export dialog for a statement (the program
+    // installs it at start-up; the dialog's jobs live above this folder).
+    using ExportOpener = std::function<void(SqlWorkspace *workspace, const QString &sqlText, int maxResults)>;
+    static void setExportOpener(ExportOpener opener);
+    // The editor menu's "Font": the program's font preference dialog, whose
+    // choice the main window gives every SQL editor (installed at start-up).
+    static void setFontChooser(std::function<void()> chooser);
+    static void chooseFont();
+    // Takes the first of "onelevelscope", "subtreescope" and "basescope"
+    // found in the statement (in that order, ignoring case) out of it as a
+    // whole word: its level 1, 2 or 0; -1 when none is there.
+    static int takeScopeWord(QString &statement);
 
     // The first match of a regular expression in text, or none.
     static std::optional<QString> firstMatch(const QString &pattern, const QString &text);

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "sql/bridge/LdapRowStore.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QUrl>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class JdbcLdapConnection;
+class JdbcLdapStatement;
+
+// The columns of a row store as the standard result-set metadata answers
+// them: names and type codes counted from 1, read when asked (the count
+// grows while rows are read).
+class JdbcLdapResultSetMetaData
+{
+public:
+    explicit JdbcLdapResultSetMetaData(const LdapRowStore *rowStore) : m_rowStore(rowStore) {}
+
+    int getColumnCount() const { return int(m_rowStore->getColumnNames().size()); }
+    QString getColumnName(int column) const { return m_rowStore->getColumnNames().value(column - 1); }
+    QString getColumnLabel(int column) const { return getColumnName(column); }
+    int getColumnType(int column) const { return m_rowStore->getColumnTypes().value(column - 1); }
+    // "VARCHAR", "DOUBLE", "INTEGER", "DATE", "TIME", "TIMESTAMP"; any other
+    // code fails with SqlException "Illegal Type".
+    QString getColumnTypeName(int column) const;
+    QString getColumnClassName(int) const { return QStringLiteral("QString"); }
+    int getColumnDisplaySize(int) const { return -1; }
+    int getPrecision(int) const { return 0; }
+    int getScale(int) const { return 0; }
+    QString getSchemaName(int) const { return QString(); }
+    std::optional<QString> getTableName(int) const { return std::nullopt; }
+    int isNullable(int) const { return 0; }
+    bool isReadOnly(int) const { return true; }
+    bool isAutoIncrement(int) const { return false; }
+    bool isCaseSensitive(int) const { return false; }
+    bool isCurrency(int) const { return false; }
+    bool isDefinitelyWritable(int) const { return false; }
+    bool isSearchable(int) const { return false; }
+    bool isSigned(int) const { return false; }
+    bool isWritable(int) const { return false; }
+
+private:
+    const LdapRowStore *m_rowStore;
+};
+
+// A read-only cursor over a row store: every move asks the store for the
+// row at the new position (reading the search as far as needed) and never
+// fails; a position without a row leaves no current row. Values are text;
+// the typed getters convert it (NumberFormatError, DateFormatError when it
+// does not convert). Reads without a current row fail with SqlException
+// "Invalid row position", a column number outside the columns with "Field
+// <n> Does not Exist". The end of the rows is measured against the rows read
+// so far. Used by one thread at a time, as long as its statement lives.
+class JdbcLdapResultSet
+{
+public:
+    JdbcLdapResultSet(JdbcLdapConnection *connection, JdbcLdapStatement *statement, LdapRowStore *rowStore,
+                      const QString &base);
+
+    bool next() { return moveTo(m_position + 1); }
+    bool previous() { return moveTo(m_position - 1); }
+    bool relative(int rows) { return moveTo(m_position + rows); }
+    bool absolute(int row) { return moveTo(row - 1); }
+    bool first() { return moveTo(0); }
+    bool last() { return moveTo(heldRows() - 1); }
+    void beforeFirst() { moveTo(-1); }
+    void afterLast() { moveTo(heldRows()); }
+    bool isBeforeFirst() const { return m_position == -1; }
+    bool isFirst() const { return m_position == 0; }
+    bool isLast() const { return m_position == heldRows() - 1; }
+    bool isAfterLast() const { return m_position > heldRows() - 1; }
+    int getRow() const { return m_position + 1; }
+    // The column's number, 0 when no column has the name.
+    int findColumn(const QString &name) const;
+
+    QString getString(int column) { return valueByIndex(column); }
+    QString getString(const QString &name) { return valueByName(name); }
+    QVariant getObject(int column) { return valueByIndex(column); }
+    QVariant getObject(const QString &name) { return valueByName(name); }
+    // True for "true" in any letter case.
+    bool getBoolean(int column) { return isTrue(valueByIndex(column)); }
+    bool getBoolean(const QString &name) { return isTrue(valueByName(name)); }
+    qint8 getByte(int column);
+    qint8 getByte(const QString &name);
+    qint16 getShort(int column);
+    qint16 getShort(const QString &name);
+    qint32 getInt(int column);
+    qint32 getInt(const QString &name);
+    qint64 getLong(int column);
+    qint64 getLong(const QString &name);
+    float getFloat(int column);
+    float getFloat(const QString &name);
+    double getDouble(int column);
+    double getDouble(const QString &name);
+    // The value as a checked decimal text (there is no decimal type here).
+    QString getBigDecimal(int column);
+    QString getBigDecimal(const QString &name);
+    QDate getDate(int column);
+    QDate getDate(const QString &name);
+    QTime getTime(int column);
+    QTime getTime(const QString &name);
+    QDateTime getTimestamp(int column);
+    QDateTime getTimestamp(const QString &name);
+    QByteArray getBytes(int column) { return valueByIndex(column).toUtf8(); }
+    QByteArray getBytes(const QString &name) { return valueByName(name).toUtf8(); }
+    // SqlException with the parse error's text for text that is no URL.
+    QUrl getURL(int column) { return toUrl(valueByIndex(column)); }
+    QUrl getURL(const QString &name) { return toUrl(valueByName(name)); }
+    bool wasNull() const { return m_lastWasNull; }
+
+    std::unique_ptr<JdbcLdapResultSetMetaData> getMetaData() const;
+    JdbcLdapStatement *getStatement() const { return m_statement; }
+    QString getCursorName() const { return QString(); }
+    int getFetchDirection() const { return 1; }
+    int getFetchSize() const { return 1; }
+    int getType() const { return 0; }
+    void close() {}
+    void clearWarnings() {}
+    void setFetchDirection(int) {}
+    void setFetchSize(int) {}
+    void refreshRow() {}
+    void moveToCurrentRow() {}
+    void cancelRowUpdates() {}
+    // Fails with "Not Implemented": the rows are read-only.
+    void moveToInsertRow();
+    // These fail with "Not implemented".
+    void insertRow();
+    void updateRow();
+    void deleteRow();
+    void updateString(int column, const QString &value);
+    void updateNull(int column);
+
+private:
+    bool moveTo(int position);
+    int heldRows() const { return int(m_rowStore->getRows().size()); }
+    QString valueByName(const QString &name);
+    QString valueByIndex(int column);
+    static bool isTrue(const QString &text) { return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
+    static QUrl toUrl(const QString &text);
+
+    std::optional<LdapRowStore::Row> m_currentRow;
+    int m_position = -1;
+    JdbcLdapStatement *m_statement;
+    bool m_lastWasNull = false;
+    LdapRowStore *m_rowStore;
+};
