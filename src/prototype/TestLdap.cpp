@@ -660,8 +660,12 @@ QWidget *TestLdap::buildWelcomePage()
     layout->addWidget(header);
 
     auto *title = new QHBoxLayout;
-    auto *banner = new QLabel(page);
-    banner->setPixmap(ImageCache::pixmap(QStringLiteral("images/GettingStartedWithQuenby500x21.gif")));
+    auto *banner = plain(QStringLiteral("Getting Started"), page);
+    QFont bannerFont = banner->font();
+    bannerFont.setPointSize(12);
+    bannerFont.setBold(true);
+    banner->setFont(bannerFont);
+    banner->setStyleSheet(QStringLiteral("color: blue"));
     title->addWidget(banner);
     auto *dontShow = new QCheckBox(QStringLiteral("Don't show this next time"), page);
     dontShow->setToolTip(QStringLiteral("You can always open this screen from the menu Help --> Welcome "));
