@@ -102,6 +102,7 @@ void PrototypeDirectory::readSchema()
             return m_connection.schema();
         });
         m_schema.buildSchemaMaps();
+        m_schemaReady = true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Prototype: the schema could not be read:" << e.what();
     }
@@ -109,7 +110,7 @@ void PrototypeDirectory::readSchema()
 
 bool PrototypeDirectory::schemaLoaded() const
 {
-    return m_schema.schema() != nullptr && m_schema.hasDefinitions();
+    return m_schemaReady;
 }
 
 QList<SortableNameRow> PrototypeDirectory::readChildRows(const QString &base, const QString &filter)
@@ -178,7 +179,7 @@ bool isKind(const QString &kind)
 
 QStringList PrototypeDirectory::listSchemaElementNames(const QString &kind)
 {
-    const LdapSchema *schema = m_schema.schema();
+    const LdapSchema *schema = m_schemaReady ? m_schema.schema() : nullptr;
     if (!schema || !isKind(kind))
         return {};
     QStringList names = SchemaCache::listSchemaNames(*schema, cacheKind(kind));
@@ -188,7 +189,7 @@ QStringList PrototypeDirectory::listSchemaElementNames(const QString &kind)
 
 std::optional<SchemaDefinition> PrototypeDirectory::describeSchemaElement(const QString &kind, const QString &name)
 {
-    const LdapSchema *schema = m_schema.schema();
+    const LdapSchema *schema = m_schemaReady ? m_schema.schema() : nullptr;
     if (!isKind(kind))
         return SchemaDefinition{};
     if (kind == QLatin1String("Syntax"))

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,7 +59,7 @@ public:
     void disconnect();
 
     // The schema is read in the background once the connection is open;
-    // until then the schema questions see an empty cache.
+    // until it has been read the schema questions see an empty schema.
     void startSchemaReader();
     void waitForSchemaReader();
     bool schemaLoaded() const;
@@ -87,5 +88,6 @@ private:
     mutable std::mutex m_connectionLock; // one request at a time
     LdapConnection m_connection;
     SchemaCache m_schema; // made here, filled by the schema reader under its own lock
+    std::atomic<bool> m_schemaReady{false}; // set once the reader has filled it; no writes after
     std::thread m_schemaReader;
 };

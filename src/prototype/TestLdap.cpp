@@ -844,8 +844,10 @@ void TestLdap::expandSchemaItem(QTreeWidgetItem *item)
     if (!item || item->data(0, AlreadyExpandedRole) != QVariant(false)
         || item->data(0, RootElementRole) != QVariant(true))
         return;
+    // Until the schema has come the kind keeps its expander for a later try.
+    if (!m_directory->schemaLoaded())
+        return;
     busy(true);
-    m_directory->waitForSchemaReader(); // the schema is there once its reader has ended
     if (item->data(0, HasEmptyChildsRole) == QVariant(true))
         qDeleteAll(item->takeChildren());
     item->setData(0, HasEmptyChildsRole, false);
@@ -873,7 +875,6 @@ void TestLdap::showSchemaItem(QTreeWidgetItem *item)
         rows.append(OidNameRow(QStringLiteral("Name"), item->text(0)));
     } else {
         busy(true);
-        m_directory->waitForSchemaReader();
         rows = m_directory->describeSchemaElement(item->data(0, ParentNameRole).toString(), item->text(0))
                    .value_or(SchemaDefinition{});
         busy(false);

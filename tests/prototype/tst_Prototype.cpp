@@ -146,6 +146,7 @@ private Q_SLOTS:
         window.entryTree()->setCurrentItem(alice);
         QVERIFY(rowsOf(window.attributeRows()).contains(QStringLiteral("uid=alice")));
 
+        QTRY_VERIFY(window.directory().schemaLoaded());
         QTreeWidgetItem *schema = window.schemaTree()->topLevelItem(0);
         QCOMPARE(schema->text(0), QStringLiteral("schema"));
         QCOMPARE(childTexts(schema), (QStringList{"attributeTypes", "objectClasses", "matchingRules", "Syntax"}));
