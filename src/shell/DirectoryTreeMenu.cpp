@@ -4,6 +4,7 @@
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeItem.h"
 #include "browse/DirectoryTreeModel.h"
+#include "connections/RebindDialog.h"
 #include "connections/SettingsStore.h"
 #include "edit/TreeEntryJobs.h"
 #include "shell/ConnectionSessionTab.h"
@@ -84,8 +85,7 @@ const QStringList &DirectoryTreeMenu::disabledUntilAvailable()
         QStringLiteral("treeNewEntryFromScratch"), QStringLiteral("treeNewEntryWizard"),
         QStringLiteral("treeSearch"),            QStringLiteral("treeExport"),
         QStringLiteral("treeLdifExport"),        QStringLiteral("treeCsvExport"),
-        QStringLiteral("treeExcelExport"),       QStringLiteral("treeAdvanced"),
-        QStringLiteral("treeRebind"),            QStringLiteral("treeProperties"),
+        QStringLiteral("treeExcelExport"),       QStringLiteral("treeProperties"),
         QStringLiteral("treeEditGroupMembership"), QStringLiteral("treeAddRemoveMembers"),
     };
     return names;
@@ -119,9 +119,9 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
     QPointer<DirectoryBrowser> owner(browser);
     QPointer<ConnectionSessionTab> tab(session);
 
-    // The New items, Search, the export wizards, Advanced, Properties and
-    // the group dialogs open windows of their own; they are enabled once
-    // those windows are part of the program.
+    // The New items, Search, the export wizards, Properties and the group
+    // dialogs open windows of their own; they are enabled once those windows
+    // are part of the program. Advanced gets the SQL statement items then.
     // Its image comes with the New Entry wizard.
     QMenu *newEntry = addCascade(menu, QStringLiteral("treeNewEntry"), QStringLiteral("New Entry"));
     addItem(newEntry, QStringLiteral("treeNewUser"), QStringLiteral("New User"), QStringLiteral("images/User_16x16.gif"));
@@ -240,8 +240,19 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
         LdifImportDialog::openFor(dialogParent(owner), tab ? tab->session() : nullptr, MorrickMainApp::settingsStore);
     });
     QMenu *advanced = addCascade(menu, QStringLiteral("treeAdvanced"), QStringLiteral("Advanced"));
-    addItem(advanced, QStringLiteral("treeRebind"), QStringLiteral("Rebind using this Entry"),
-            QStringLiteral("images/Bind_16x16.gif"));
+    QAction *rebind = addItem(advanced, QStringLiteral("treeRebind"), QStringLiteral("Rebind using this Entry"),
+                              QStringLiteral("images/Bind_16x16.gif"));
+    QObject::connect(rebind, &QAction::triggered, browser, [owner, tab] {
+        DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+        if (!item || !tab || !tab->connection() || !tab->ldapConnection())
+            return;
+        // The entry's DN is filled in; its password is asked for (the saved
+        // one is the connection's own DN's).
+        RebindDialog dialog(dialogParent(owner), *tab->connection(), *tab->ldapConnection(), item->childDn,
+                            QString());
+        QObject::connect(&dialog, &RebindDialog::bindAttempted, tab, &ConnectionSessionTab::refreshIdentity);
+        dialog.openDialog();
+    });
     menu->addSeparator();
 
     QAction *settingsItem = addItem(menu, QStringLiteral("treeConnectionSettings"), QStringLiteral("Connection Settings..."));

@@ -5,6 +5,7 @@
 
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
+#include "connections/RebindDialog.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapDn.h"
@@ -175,6 +176,14 @@ class TestTreeEntryJobs : public QObject
         timer->start();
     }
 
+    void installAnswerer()
+    {
+        Prompts::setAnswerer([this](const PromptRequest &r) {
+            m_prompts << r.kind + QStringLiteral(": ") + r.message;
+            return m_answer ? m_answer(r) : 0;
+        });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -187,10 +196,7 @@ private Q_SLOTS:
         m_admin.connect(s.host, s.port, 5000);
         m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
         m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-treejobs"));
-        Prompts::setAnswerer([this](const PromptRequest &r) {
-            m_prompts << r.kind + QStringLiteral(": ") + r.message;
-            return m_answer ? m_answer(r) : 0;
-        });
+        installAnswerer();
     }
     void cleanupTestCase()
     {
@@ -218,7 +224,7 @@ private Q_SLOTS:
         QTest::newRow("RootDSE") << "RootDSE" << (always + QStringList{"treeRefresh"})
                                  << (others + QStringList{"treeDelete", "treeRename", "treeExpand", "treeCut",
                                                           "treeCopy", "treePaste", "treeUp", "treeCopyDn",
-                                                          "treeImport", "treeLdifImport"});
+                                                          "treeImport", "treeLdifImport", "treeRebind"});
         QTest::newRow("results root") << "results" << QStringList{"treeConnectionSettings"}
                                       << QStringList{"treeRefresh", "treeDelete", "treeCopyDn",
                                                      "treeCopyEntryAsLdif", "treePaste", "treeLdifImport"};
@@ -227,7 +233,8 @@ private Q_SLOTS:
                                                                "treeCopy", "treePaste", "treeUp", "treeCopyDn",
                                                                "treeRefresh", "treeImport", "treeLdifImport"})
                                       << others;
-        QTest::newRow("read entry") << "read" << QStringList{"treeDelete", "treeRefresh", "treePaste"}
+        QTest::newRow("read entry") << "read"
+                                    << QStringList{"treeDelete", "treeRefresh", "treePaste", "treeAdvanced", "treeRebind"}
                                     << QStringList{"treeExpand", "treeAddRemoveMembers"};
         QTest::newRow("group") << "group" << QStringList{"treeDelete"} << QStringList{"treeAddRemoveMembers"};
         QTest::newRow("nothing selected") << "none" << QStringList{"treeExpand", "treeRefresh"}
@@ -290,6 +297,25 @@ private Q_SLOTS:
         const QModelIndexList selected = view->tree()->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(view->treeModel()->item(selected.first())->childDn, m_tree->dn());
+
+        // Rebind using this Entry asks the entry's password.
+        Prompts::setAnswerer({});
+        QString dnShown = QStringLiteral("none");
+        auto *timer = new QTimer(this);
+        timer->setInterval(20);
+        connect(timer, &QTimer::timeout, this, [timer, &dnShown] {
+            auto *dialog = qobject_cast<RebindDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            dnShown = dialog->userDnField()->text() + u'|' + dialog->passwordField()->text();
+            dialog->close();
+        });
+        timer->start();
+        QVERIFY(choose(tab, view, {item}, "treeRebind"));
+        QCOMPARE(dnShown, leaf + u'|');
+        installAnswerer();
         delete tab;
     }
 
@@ -418,10 +444,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!jobWindowOpen());
         QCOMPARE(view->treeModel()->itemById(id)->childDn, renamed);
         QVERIFY(m_log.contains(QLatin1String("Error: ")));
-        Prompts::setAnswerer([this](const PromptRequest &r) {
-            m_prompts << r.kind + QStringLiteral(": ") + r.message;
-            return m_answer ? m_answer(r) : 0;
-        });
+        installAnswerer();
         delete tab;
     }
 
@@ -667,10 +690,10 @@ private Q_SLOTS:
         QCOMPARE(count(kept), 2);
         QCOMPARE(count(dest), 1);
         QVERIFY(from->browser()->treeModel()->findTreeItem(kept));
-        Prompts::setAnswerer([this](const PromptRequest &r) {
-            m_prompts << r.kind + QStringLiteral(": ") + r.message;
-            return m_answer ? m_answer(r) : 0;
-        });
+        // Only what the server took is logged as copied.
+        QVERIFY(m_log.contains(QLatin1String("Error:Error Occured while copying entry DN:") + kept));
+        QVERIFY(!m_log.contains(QLatin1String("Copied Entry ")));
+        installAnswerer();
         delete to;
         delete from;
     }
