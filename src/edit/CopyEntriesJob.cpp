@@ -44,8 +44,6 @@ CopyEntriesJob::CopyEntriesJob(QObject *owner, DirectorySession *source, const Q
                                DirectorySession *target, const QString &targetDn, const Texts &texts,
                                const TreeJobPrompts &prompts)
     : SubtreeJob(owner, target, texts, prompts)
-    , m_sourceGuard(source)
-    , m_targetGuard(target)
     , m_source(source)
     , m_target(target)
     , m_sourceConnection(source ? source->ldapConnection() : nullptr)

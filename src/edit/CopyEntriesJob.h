@@ -75,8 +75,7 @@ protected:
     bool copyAll();
     void finishCopy();
 
-    QPointer<DirectorySession> m_sourceGuard;
-    QPointer<DirectorySession> m_targetGuard;
+    // Valid while the worker runs: closing a session waits for its jobs.
     DirectorySession *m_source;
     DirectorySession *m_target;
     LdapConnection *m_sourceConnection;

@@ -14,7 +14,6 @@ BackgroundJob::Texts DeleteSubtreeJob::menuTexts()
 DeleteSubtreeJob::DeleteSubtreeJob(QObject *owner, DirectorySession *session, const QStringList &dns,
                                    const Texts &texts, const TreeJobPrompts &prompts)
     : SubtreeJob(owner, session, texts, prompts)
-    , m_session(session)
     , m_sessionAtStart(session)
     , m_connection(session ? session->ldapConnection() : nullptr)
     , m_dns(dns)

@@ -40,7 +40,6 @@ protected:
     void run() override;
 
 private:
-    QPointer<DirectorySession> m_session;
     DirectorySession *m_sessionAtStart;
     LdapConnection *m_connection;
     const QStringList m_dns;

@@ -46,7 +46,8 @@ protected:
     void run() override;
 
 private:
-    QPointer<DirectorySession> m_session;
+    // Valid while the worker runs: closing the session waits for its jobs.
+    DirectorySession *m_session;
     LdapConnection *m_connection;
     const QString m_oldDn;
     const QString m_newRdn;
