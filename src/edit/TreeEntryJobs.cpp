@@ -120,6 +120,16 @@ DeleteSubtreeJob *TreeEntryJobs::startDelete(DirectoryBrowser *view, const QList
                                      standardPrompts(view->window(), session->sessionLog()));
     QPointer<DirectoryBrowser> shown(view);
     QObject::connect(job, &DeleteSubtreeJob::entriesDeleted, view, [shown, ids](const QStringList &gone) {
+        QItemSelection selection;
+        for (const QString &dn : gone) {
+            if (DirectoryTreeItem *item = shown->treeModel()->itemById(ids.value(dn))) {
+                const QModelIndex index = shown->treeModel()->indexOf(item);
+                selection.select(index, index);
+            }
+        }
+        // Deselected in one step first: removing them one by one would show
+        // each next selected entry, which is gone too.
+        shown->tree()->selectionModel()->select(selection, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         for (const QString &dn : gone)
             if (DirectoryTreeItem *item = shown->treeModel()->itemById(ids.value(dn)))
                 shown->treeModel()->removeItem(item);
@@ -244,8 +254,20 @@ CopyEntriesJob *TreeEntryJobs::startTransfer(DirectorySession *source, const QSt
     if (auto *moveJob = qobject_cast<MoveEntriesJob *>(job); moveJob && sourceView) {
         QPointer<DirectoryBrowser> picked(sourceView);
         QObject::connect(moveJob, &MoveEntriesJob::sourcesRemoved, sourceView, [picked](const QStringList &dns) {
-            for (const QString &dn : dns)
-                if (DirectoryTreeItem *item = picked->treeModel()->findTreeItem(dn))
+            QList<quint64> ids;
+            QItemSelection selection;
+            for (const QString &dn : dns) {
+                if (DirectoryTreeItem *item = picked->treeModel()->findTreeItem(dn)) {
+                    ids << item->id();
+                    const QModelIndex index = picked->treeModel()->indexOf(item);
+                    selection.select(index, index);
+                }
+            }
+            // As after a delete: no selected entry that is gone is shown.
+            picked->tree()->selectionModel()->select(selection,
+                                                     QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+            for (quint64 id : std::as_const(ids))
+                if (DirectoryTreeItem *item = picked->treeModel()->itemById(id))
                     picked->treeModel()->removeItem(item);
         });
     }

@@ -378,6 +378,8 @@ private Q_SLOTS:
         DirectoryTreeItem *goneItem = shownItem(view, gone);
         DirectoryTreeItem *keptItem = shownItem(view, kept);
         QVERIFY(goneItem && keptItem);
+        // Selected while it was there (the selection reads the entry).
+        select(view, {goneItem, keptItem});
         m_admin.remove(gone);
         m_answer = [](const PromptRequest &r) { return r.kind == QLatin1String("StatusErrorDialog") ? 7 : 0; };
         QVERIFY(choose(tab, view, {goneItem, keptItem}, "treeDelete"));
@@ -387,6 +389,24 @@ private Q_SLOTS:
         QVERIFY(TestTree::exists(m_admin, kept));
         QVERIFY(view->treeModel()->itemById(holderId)->hasEmptyChilds);
         QVERIFY(m_log.contains(QLatin1String("Error:")));
+
+        // The real report: its close box lets the job go on to the next entry.
+        const QString stale = m_tree->addPerson("stale", holder);
+        const QString next = m_tree->addPerson("next", holder);
+        DirectoryTreeItem *staleItem = shownItem(view, stale);
+        DirectoryTreeItem *nextItem = shownItem(view, next);
+        QVERIFY(staleItem && nextItem);
+        const quint64 nextId = nextItem->id();
+        select(view, {staleItem, nextItem});
+        m_admin.remove(stale);
+        Prompts::setAnswerer({});
+        QString shown;
+        closeNextDialog<StatusErrorDialog>(&shown);
+        QVERIFY(choose(tab, view, {staleItem, nextItem}, "treeDelete"));
+        QTRY_VERIFY(!shown.isEmpty());
+        QTRY_VERIFY(!TestTree::exists(m_admin, next));
+        QTRY_VERIFY(!view->treeModel()->itemById(nextId));
+        installAnswerer();
         delete tab;
     }
 
