@@ -14,10 +14,10 @@ class QMenu;
 // item always acts on the session whose tree it was opened on. It offers
 // every operation on the selected entries: copying the DN or the entry as
 // LDIF, going up, expanding, renaming in place, deleting subtrees,
-// refreshing, LDIF import, the connection's settings, and Cut, Copy and
-// Paste, which copy or move entries, also between connections. Items of
-// windows not yet in the program are present and disabled (their object
-// names are listed in disabledUntilAvailable()).
+// refreshing, LDIF import, rebinding as the entry, the connection's
+// settings, and Cut, Copy and Paste, which copy or move entries, also
+// between connections. Items of windows not yet in the program are present
+// and disabled (their object names are listed in disabledUntilAvailable()).
 class DirectoryTreeMenu
 {
 public:
