@@ -690,6 +690,35 @@ private Q_SLOTS:
         delete tab;
     }
 
+    // A level the walker could not read whole (the server's limit for this
+    // user cuts the one-level read): the move copies what it read, asks no
+    // delete of the source and names it as left in place.
+    void moveKeepsASourceReadInPart()
+    {
+        const QString wide = m_tree->addOu("wide", m_tree->dn());
+        for (int i = 0; i < 7; ++i)
+            m_tree->addPerson(QStringLiteral("w%1").arg(i), wide);
+        const QString dest = m_tree->addOu("widedest", m_tree->dn());
+        ConnectionPtr record = fixtureRecord(QStringLiteral("limited"), m_tree->dn());
+        record->setBindDN(QStringLiteral("uid=oscar,ou=People,") + s.baseDn);
+        record->setPassword(TestServer::samplePassword());
+        ConnectionSessionTab *from = openFixtureSession(record, &m_folder, &m_folder);
+        ConnectionSessionTab *to = openSession(QStringLiteral("unlimited"));
+        TreeJobPrompts prompts = TreeEntryJobs::standardPrompts(nullptr, to->sessionLog());
+        auto *job = new MoveEntriesJob(nullptr, from->session(), {wide}, to->session(), dest,
+                                       MoveEntriesJob::menuTexts(), prompts);
+        QPointer<MoveEntriesJob> running(job);
+        job->start();
+        QTRY_VERIFY(running.isNull());
+        // One report: the read; no delete was tried.
+        QCOMPARE(promptsOf("StatusErrorDialog").size(), 1);
+        QCOMPARE(promptsOf("MessageBox").size(), 1);
+        QVERIFY(promptsOf("MessageBox").first().endsWith(QLatin1Char('\n') + wide));
+        QCOMPARE(count(wide), 8);
+        delete to;
+        delete from;
+    }
+
     // The server refuses the copies (an anonymous target session): the
     // real error dialog opens, and nothing of the source is deleted.
     void moveRefusedByTheServer()
