@@ -33,25 +33,38 @@ bool EntryChildTests::hasChildInfo(const LdapEntry &entry)
 
 QList<LdapEntry> EntryChildTests::collectEntries(LdapSearchResults &results)
 {
+    std::exception_ptr cut;
+    return collectEntries(results, cut);
+}
+
+QList<LdapEntry> EntryChildTests::collectEntries(LdapSearchResults &results, std::exception_ptr &cut)
+{
     QList<LdapEntry> entries;
+    cut = nullptr;
     try {
         while (results.hasMore())
             entries.append(results.next());
     } catch (const LdapException &e) {
         qWarning().noquote() << e.description();
+        cut = std::current_exception();
     }
     return entries;
 }
 
 std::optional<QList<LdapEntry>> EntryChildTests::readChildLevel(LdapConnection &connection, const QString &dn,
                                                                 const SubtreeSession &session,
-                                                                SubtreeOperation &operation)
+                                                                SubtreeOperation &operation,
+                                                                std::exception_ptr *cut)
 {
     try {
         LdapSearchResults results = connection.search(dn, LdapConnection::ScopeOneLevel,
                                                       StaticText::defaultsearchFilter, StaticText::attrs, false,
                                                       session.constraints);
-        return collectEntries(results);
+        std::exception_ptr ended;
+        QList<LdapEntry> entries = collectEntries(results, ended);
+        if (cut)
+            *cut = ended;
+        return entries;
     } catch (const LdapException &e) {
         if (session.reportError)
             session.reportError(e, operation);

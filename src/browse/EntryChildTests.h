@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <exception>
 #include <optional>
 
 class LdapConnection;
@@ -28,11 +29,17 @@ public:
     // (such as the size limit) ends the list: it goes to standard error and
     // the entries read so far are returned.
     static QList<LdapEntry> collectEntries(LdapSearchResults &results);
+    // The same, handing the error that ended the list to the caller (null
+    // when the list is whole).
+    static QList<LdapEntry> collectEntries(LdapSearchResults &results, std::exception_ptr &cut);
 
     // The children of dn with only their two child attributes, under the
     // session's constraints (so at most its maximum results). A failed
-    // request is reported through the session and gives nothing.
+    // request is reported through the session and gives nothing. With cut,
+    // an error that ended the level early (the size limit) comes back there
+    // instead of going to standard error only.
     static std::optional<QList<LdapEntry>> readChildLevel(LdapConnection &connection, const QString &dn,
                                                           const SubtreeSession &session,
-                                                          SubtreeOperation &operation);
+                                                          SubtreeOperation &operation,
+                                                          std::exception_ptr *cut = nullptr);
 };

@@ -44,8 +44,21 @@ public:
     virtual void flushLog() = 0;
     // Only the delete job gets stepDone() and flushLog() every 50 deletes.
     virtual bool isDeleteJob() const { return false; }
+    // The walker could not read all of a level below dn (the size limit cut
+    // it, or the read failed): entries below dn may be missing from the
+    // reports, so a move must not delete dn or anything above it.
+    virtual void levelIncomplete(const QString &) {}
 
     bool shouldStop() const { return isCancelled() || isProgressWindowGone(); }
+
+    // The delete requests sent for this operation so far; the deleter takes
+    // the next number before each request. Counted per operation, so two
+    // jobs running at once keep their own counts.
+    int deletesSent() const { return m_deletesSent; }
+    int takeDeleteNumber() { return m_deletesSent++; }
+
+private:
+    int m_deletesSent = 0;
 };
 
 // What the subtree workers need of the session tab: the constraints of its

@@ -1,14 +1,17 @@
 #include "edit/SubtreeCopyJob.h"
 
 #include "browse/EntryChildTests.h"
+#include "ldap/LdapException.h"
 
 bool SubtreeCopyJob::walk(const QString &dn)
 {
     if (m_operation.shouldStop())
         return true;
     const std::optional<QList<LdapEntry>> children = readChildren(dn);
-    if (!children)
+    if (!children) {
+        m_operation.levelIncomplete(dn);
         return false;
+    }
     if (!m_operation.shouldStop()) {
         for (const LdapEntry &child : *children) {
             if (EntryChildTests::hasChildren(child)) {
@@ -27,7 +30,22 @@ bool SubtreeCopyJob::walk(const QString &dn)
 std::optional<QList<LdapEntry>> SubtreeCopyJob::readChildren(const QString &dn)
 {
     m_operation.postStatusText(QStringLiteral("Reading Entry# %1 : %2").arg(m_operation.nextEntryNumber()).arg(dn));
-    return EntryChildTests::readChildLevel(m_connection, dn, m_session, m_operation);
+    std::exception_ptr cut;
+    std::optional<QList<LdapEntry>> children =
+        EntryChildTests::readChildLevel(m_connection, dn, m_session, m_operation, &cut);
+    // A level cut short (the size limit, a connection lost mid-read) is
+    // reported like a failed read: a move deleting the sources afterwards
+    // would otherwise lose the entries never read.
+    if (children && cut) {
+        try {
+            std::rethrow_exception(cut);
+        } catch (const LdapException &e) {
+            if (m_session.reportError)
+                m_session.reportError(e, m_operation);
+        }
+        m_operation.levelIncomplete(dn);
+    }
+    return children;
 }
 
 void SubtreeCopyJob::reportEntry(const QString &dn)

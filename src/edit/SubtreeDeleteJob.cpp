@@ -4,8 +4,6 @@
 #include "ldap/LdapConnection.h"
 #include "session/SessionLog.h"
 
-std::atomic<int> SubtreeDeleteJob::s_deletedCount{0};
-
 bool SubtreeDeleteJob::deleteTree(const QString &dn)
 {
     if (m_operation.shouldStop())
@@ -32,7 +30,7 @@ void SubtreeDeleteJob::deleteOne(const QString &dn)
 {
     if (m_operation.shouldStop())
         return;
-    const int sent = s_deletedCount.fetch_add(1);
+    const int sent = m_operation.takeDeleteNumber();
     if (sent % 50 == 1 && m_operation.isDeleteJob()) {
         m_operation.stepDone(dn, sent);
         m_operation.flushLog();

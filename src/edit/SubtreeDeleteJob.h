@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <optional>
 
 class LdapConnection;
@@ -15,7 +14,8 @@ class LdapConnection;
 // bottom up, each entry after all of its children. A failed delete is
 // reported and the deletion goes on (the server then refuses the parent,
 // which is reported in turn). Runs on the job's worker thread and stops as
-// soon as the operation says so.
+// soon as the operation says so. The operation counts the requests, so the
+// delete job's progress steps fall on its 2nd, 52nd, 102nd ... delete.
 class SubtreeDeleteJob
 {
 public:
@@ -31,12 +31,6 @@ public:
 
     QString toString() const { return QStringLiteral("Deletes Entry ") + m_dn; }
 
-    // Delete requests sent by any deleter; the delete job sets it to 0 when
-    // it is made, so its progress steps fall on its 2nd, 52nd, 102nd ...
-    // delete.
-    static int deletedCount() { return s_deletedCount.load(); }
-    static void resetDeletedCount() { s_deletedCount.store(0); }
-
 private:
     bool deleteTree(const QString &dn);
     void deleteOne(const QString &dn);
@@ -45,6 +39,4 @@ private:
     QString m_dn;
     SubtreeOperation &m_operation;
     SubtreeSession m_session;
-
-    static std::atomic<int> s_deletedCount;
 };

@@ -48,6 +48,18 @@ void JobProgressView::setCaption(const QString &text)
         m_window->caption()->setText(text);
 }
 
+void JobProgressView::setMaximum(int maximum)
+{
+    if (m_window)
+        m_window->progressBar()->setRange(0, maximum);
+}
+
+void JobProgressView::setNonModal()
+{
+    if (m_window)
+        m_window->setWindowModality(Qt::NonModal);
+}
+
 void JobProgressView::close()
 {
     if (!m_window)

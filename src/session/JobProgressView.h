@@ -20,6 +20,8 @@ public:
     void show() override;
     void setProgress(int step) override;
     void setCaption(const QString &text) override;
+    void setMaximum(int maximum) override;
+    void setNonModal() override;
     void close() override;
     bool isOpen() const override { return !m_window.isNull(); }
     void setWaitCursor(bool on) override;

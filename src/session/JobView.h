@@ -25,6 +25,10 @@ public:
     // The bar at step; the caption's text.
     virtual void setProgress(int step) = 0;
     virtual void setCaption(const QString &text) = 0;
+    // The bar's maximum (a job counting entries), and a window that leaves
+    // the rest of the program usable while the job runs.
+    virtual void setMaximum(int) {}
+    virtual void setNonModal() {}
     // The job closes the window (not the user's close).
     virtual void close() = 0;
     // Whether the window is still there.

@@ -1,10 +1,14 @@
 #include "shell/DirectoryTreeMenu.h"
 
+#include "browse/DeleteMoveConfirmDialog.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeItem.h"
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryEditHelper.h"
 #include "browse/EntryReader.h"
+#include "connections/RebindDialog.h"
+#include "connections/SettingsStore.h"
+#include "edit/TreeEntryJobs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "sql/workspace/SqlStatementTemplateMenu.h"
@@ -20,45 +24,282 @@
 
 namespace {
 
+QList<DirectoryTreeItem *> selectedItems(DirectoryBrowser *browser)
+{
+    QList<DirectoryTreeItem *> items;
+    for (const QModelIndex &index : browser->tree()->selectionModel()->selectedRows())
+        if (DirectoryTreeItem *item = browser->treeModel()->item(index); item && !item->isDummy)
+            items << item;
+    return items;
+}
+
 DirectoryTreeItem *firstSelected(DirectoryBrowser *browser)
 {
-    const QModelIndexList selected = browser->tree()->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? nullptr : browser->treeModel()->item(selected.first());
+    const QList<DirectoryTreeItem *> items = selectedItems(browser);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+QAction *addItem(QMenu *menu, const QString &objectName, const QString &text, const QString &image = {})
+{
+    QAction *action = image.isEmpty() ? menu->addAction(text) : menu->addAction(ImageCache::icon(image), text);
+    action->setObjectName(objectName);
+    return action;
+}
+
+QMenu *addCascade(QMenu *menu, const QString &objectName, const QString &text, const QString &image = {})
+{
+    QMenu *cascade = image.isEmpty() ? menu->addMenu(text) : menu->addMenu(ImageCache::icon(image), text);
+    cascade->menuAction()->setObjectName(objectName);
+    return cascade;
+}
+
+// The parent for the menu's dialogs.
+QWidget *dialogParent(DirectoryBrowser *browser)
+{
+    QWidget *active = QApplication::activeWindow();
+    return active ? active : browser->window();
+}
+
+void remember(DirectoryBrowser *browser, bool cut)
+{
+    DirectoryTreeMenu::Clipboard &clip = DirectoryTreeMenu::clipboard();
+    clip.source = browser->session();
+    clip.sourceView = browser;
+    clip.sourceConnectionName = browser->session() ? browser->session()->connectionName() : QString();
+    clip.dns.clear();
+    for (const DirectoryTreeItem *item : selectedItems(browser))
+        clip.dns << item->childDn;
+    clip.cut = cut;
 }
 
 } // namespace
+
+DirectoryTreeMenu::Clipboard &DirectoryTreeMenu::clipboard()
+{
+    static Clipboard remembered;
+    return remembered;
+}
+
+const QStringList &DirectoryTreeMenu::disabledUntilAvailable()
+{
+    static const QStringList names{
+        QStringLiteral("treeNewEntry"),          QStringLiteral("treeNewUser"),
+        QStringLiteral("treeNewGroup"),          QStringLiteral("treeNewEntryLikeThis"),
+        QStringLiteral("treeNewEntryFromScratch"), QStringLiteral("treeNewEntryWizard"),
+        QStringLiteral("treeSearch"),            QStringLiteral("treeExport"),
+        QStringLiteral("treeLdifExport"),        QStringLiteral("treeCsvExport"),
+        QStringLiteral("treeExcelExport"),       QStringLiteral("treeProperties"),
+        QStringLiteral("treeEditGroupMembership"), QStringLiteral("treeAddRemoveMembers"),
+    };
+    return names;
+}
+
+const QStringList &DirectoryTreeMenu::entryOnlyItems()
+{
+    static const QStringList names{
+        QStringLiteral("treeAddRemoveMembers"), QStringLiteral("treeDelete"),     QStringLiteral("treeRename"),
+        QStringLiteral("treeExpand"),           QStringLiteral("treePaste"),      QStringLiteral("treeCopy"),
+        QStringLiteral("treeCut"),              QStringLiteral("treeProperties"), QStringLiteral("treeRebind"),
+        QStringLiteral("treeLdifExport"),       QStringLiteral("treeImport"),     QStringLiteral("treeExcelExport"),
+        QStringLiteral("treeEditGroupMembership"), QStringLiteral("treeAdvanced"), QStringLiteral("treeCsvExport"),
+        QStringLiteral("treeExport"),           QStringLiteral("treeUp"),         QStringLiteral("treeCopyDn"),
+        QStringLiteral("treeLdifImport"),
+    };
+    return names;
+}
+
+void DirectoryTreeMenu::paste(DirectoryBrowser *browser, DirectoryTreeItem *target)
+{
+    const Clipboard &clip = clipboard();
+    if (!browser || !target || !clip.source || clip.dns.isEmpty())
+        return;
+    TreeEntryJobs::startTransfer(clip.source, clip.dns, clip.sourceView, browser, target, clip.cut);
+}
 
 QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser *browser)
 {
     auto *menu = new QMenu(browser->tree());
     QPointer<DirectoryBrowser> owner(browser);
     QPointer<ConnectionSessionTab> tab(session);
-    QAction *copyLdif = menu->addAction(QStringLiteral("Copy Entry as Ldif"), browser, [owner, tab] {
+
+    // The New items, Search, the export wizards, Properties and the group
+    // dialogs open windows of their own; they are enabled once those windows
+    // are part of the program. Advanced gets the SQL statement items then.
+    // Its image comes with the New Entry wizard.
+    QMenu *newEntry = addCascade(menu, QStringLiteral("treeNewEntry"), QStringLiteral("New Entry"));
+    addItem(newEntry, QStringLiteral("treeNewUser"), QStringLiteral("New User"), QStringLiteral("images/User_16x16.gif"));
+    addItem(newEntry, QStringLiteral("treeNewGroup"), QStringLiteral("New Group"),
+            QStringLiteral("images/Group_16x16.gif"));
+    addItem(newEntry, QStringLiteral("treeNewEntryLikeThis"), QStringLiteral("New Entry like this entry"));
+    addItem(newEntry, QStringLiteral("treeNewEntryFromScratch"), QStringLiteral("New Entry from scratch"));
+    addItem(newEntry, QStringLiteral("treeNewEntryWizard"), QStringLiteral("New Entry Wizard"),
+            QStringLiteral("images/New_Entry_Wizard_16x16.gif"));
+    addItem(menu, QStringLiteral("treeSearch"), QStringLiteral("Searc&h"), QStringLiteral("images/Search_16x16.gif"));
+    menu->addSeparator();
+
+    QAction *copyDn = addItem(menu, QStringLiteral("treeCopyDn"), QStringLiteral("Copy DN"));
+    QObject::connect(copyDn, &QAction::triggered, browser, [owner] {
+        if (DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr)
+            MorrickMainApp::copyToClipboard(item->childDn);
+    });
+    QAction *copyLdif = addItem(menu, QStringLiteral("treeCopyEntryAsLdif"), QStringLiteral("Copy Entry as Ldif"));
+    QObject::connect(copyLdif, &QAction::triggered, browser, [owner, tab] {
         if (!owner)
             return;
         if (DirectoryTreeItem *item = firstSelected(owner))
             CopyEntryAsLdifTask(item->childDn, tab ? tab->session() : nullptr, tab ? tab->shell() : nullptr,
                                 MorrickMainApp::statusText);
     });
-    QMenu *import = menu->addMenu(QStringLiteral("Import"));
-    QAction *ldifImport = import->addAction(ImageCache::icon(QStringLiteral("images/LdifImport_16x16.gif")),
-                                            QStringLiteral("LDIF Import"), browser, [owner, tab] {
-                                                if (!owner)
-                                                    return;
-                                                QWidget *active = QApplication::activeWindow();
-                                                LdifImportDialog::openFor(active ? active : owner->window(),
-                                                                          tab ? tab->session() : nullptr,
-                                                                          MorrickMainApp::settingsStore);
-                                            });
+    QAction *cut = addItem(menu, QStringLiteral("treeCut"), QStringLiteral("Cut"), QStringLiteral("images/Cut_16x16.gif"));
+    QObject::connect(cut, &QAction::triggered, browser, [owner] {
+        if (owner)
+            remember(owner, true);
+    });
+    QAction *copy =
+        addItem(menu, QStringLiteral("treeCopy"), QStringLiteral("&Copy"), QStringLiteral("images/Copy_16x16.gif"));
+    QObject::connect(copy, &QAction::triggered, browser, [owner] {
+        if (owner)
+            remember(owner, false);
+    });
+    QAction *pasteItem =
+        addItem(menu, QStringLiteral("treePaste"), QStringLiteral("Paste"), QStringLiteral("images/Paste_16x16.gif"));
+    QObject::connect(pasteItem, &QAction::triggered, browser, [owner] {
+        if (owner)
+            paste(owner, firstSelected(owner));
+    });
+    menu->addSeparator();
+
+    QAction *up = addItem(menu, QStringLiteral("treeUp"), QStringLiteral("Up"), QStringLiteral("images/Upl_16x16.gif"));
+    QObject::connect(up, &QAction::triggered, browser, [owner] {
+        DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+        const QModelIndex parent = item ? owner->treeModel()->indexOf(item).parent() : QModelIndex();
+        if (parent.isValid()) {
+            owner->tree()->selectionModel()->select(parent, QItemSelectionModel::ClearAndSelect
+                                                                | QItemSelectionModel::Rows);
+            owner->tree()->setCurrentIndex(parent);
+        }
+    });
+    QAction *expand = addItem(menu, QStringLiteral("treeExpand"), QStringLiteral("Expand"));
+    QObject::connect(expand, &QAction::triggered, browser, [owner] {
+        DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+        if (item)
+            owner->tree()->expand(owner->treeModel()->indexOf(item));
+    });
+    QAction *rename = addItem(menu, QStringLiteral("treeRename"), QStringLiteral("Rename"));
+    QObject::connect(rename, &QAction::triggered, browser, [owner] {
+        DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+        if (!item)
+            return;
+        const SettingsStore *settings = owner->context().settings;
+        TreeEntryJobs::startInPlaceRename(owner, item,
+                                          settings ? settings->preferences().renameEntryKeepOldValue : true);
+    });
+    QAction *remove = addItem(menu, QStringLiteral("treeDelete"), QStringLiteral("Delete"),
+                              QStringLiteral("images/Delete_16x16.gif"));
+    QObject::connect(remove, &QAction::triggered, browser, [owner] {
+        if (!owner)
+            return;
+        const QList<DirectoryTreeItem *> items = selectedItems(owner);
+        if (items.isEmpty())
+            return;
+        QList<quint64> ids;
+        for (const DirectoryTreeItem *item : items)
+            ids << item->id();
+        SettingsStore *settings = owner->context().settings;
+        if (settings && settings->isConfirmDelete()) {
+            DeleteMoveConfirmDialog confirm(dialogParent(owner), settings->preferences(),
+                                            DeleteMoveConfirmDialog::deleteMessage());
+            if (confirm.openDialog() != 0 || !owner)
+                return;
+        }
+        // The items as they are after the question.
+        QList<DirectoryTreeItem *> still;
+        for (quint64 id : std::as_const(ids))
+            if (DirectoryTreeItem *item = owner->treeModel()->itemById(id))
+                still << item;
+        TreeEntryJobs::startDelete(owner, still);
+    });
+    QAction *refresh = addItem(menu, QStringLiteral("treeRefresh"), QStringLiteral("Refresh"),
+                               QStringLiteral("images/Referesh_16x16.gif"));
+    QObject::connect(refresh, &QAction::triggered, browser, [owner] {
+        if (owner)
+            owner->refreshSelection();
+    });
+    menu->addSeparator();
+
+    QMenu *exportMenu = addCascade(menu, QStringLiteral("treeExport"), QStringLiteral("Export"));
+    addItem(exportMenu, QStringLiteral("treeLdifExport"), QStringLiteral("LDIF Export"),
+            QStringLiteral("images/Ldif_16x16.gif"));
+    addItem(exportMenu, QStringLiteral("treeCsvExport"), QStringLiteral("CSV Export"),
+            QStringLiteral("images/Csv_16x16.gif"));
+    addItem(exportMenu, QStringLiteral("treeExcelExport"), QStringLiteral("Excel Export"),
+            QStringLiteral("images/Xls_16x16.gif"));
+    QMenu *import = addCascade(menu, QStringLiteral("treeImport"), QStringLiteral("Import"));
+    QAction *ldifImport = addItem(import, QStringLiteral("treeLdifImport"), QStringLiteral("LDIF Import"),
+                                  QStringLiteral("images/LdifImport_16x16.gif"));
+    QObject::connect(ldifImport, &QAction::triggered, browser, [owner, tab] {
+        if (!owner)
+            return;
+        LdifImportDialog::openFor(dialogParent(owner), tab ? tab->session() : nullptr, MorrickMainApp::settingsStore);
+    });
+    QMenu *advanced = addCascade(menu, QStringLiteral("treeAdvanced"), QStringLiteral("Advanced"));
+    QAction *rebind = addItem(advanced, QStringLiteral("treeRebind"), QStringLiteral("Rebind using this Entry"),
+                              QStringLiteral("images/Bind_16x16.gif"));
+    QObject::connect(rebind, &QAction::triggered, browser, [owner, tab] {
+        DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+        if (!item || !tab || !tab->connection() || !tab->ldapConnection())
+            return;
+        // The entry's DN is filled in; its password is asked for (the saved
+        // one is the connection's own DN's).
+        RebindDialog dialog(dialogParent(owner), *tab->connection(), *tab->ldapConnection(), item->childDn,
+                            QString());
+        QObject::connect(&dialog, &RebindDialog::bindAttempted, tab, &ConnectionSessionTab::refreshIdentity);
+        dialog.openDialog();
+    });
+    advanced->addSeparator();
+    addCopyStatementMenu(advanced, browser);
+    menu->addSeparator();
+
+    QAction *settingsItem = addItem(menu, QStringLiteral("treeConnectionSettings"), QStringLiteral("Connection Settings..."));
+    QObject::connect(settingsItem, &QAction::triggered, browser, [owner, tab] {
+        if (owner && tab && MorrickMainApp::connectionPropertiesEditor)
+            MorrickMainApp::connectionPropertiesEditor(dialogParent(owner), tab->connection());
+    });
+    settingsItem->setEnabled(bool(MorrickMainApp::connectionPropertiesEditor));
+    addItem(menu, QStringLiteral("treeProperties"), QStringLiteral("Prop&erties"));
+    addItem(menu, QStringLiteral("treeEditGroupMembership"), QStringLiteral("Edit Group Membership"));
+    addItem(menu, QStringLiteral("treeAddRemoveMembers"), QStringLiteral("Add/Remove Members"));
+
+    // The enabling rules, for the first selected item.
+    QHash<QString, QAction *> byName;
+    const QList<QAction *> all = menu->findChildren<QAction *>();
+    for (QAction *action : all)
+        if (!action->objectName().isEmpty())
+            byName.insert(action->objectName(), action);
     const DirectoryTreeItem *item = firstSelected(browser);
-    const bool notAnEntry = item
-                            && (item->text == QLatin1String("RootDSE")
-                                || item->text.startsWith(QLatin1String("Search Results")));
+    const bool resultsRoot = item && item->text.startsWith(QLatin1String("Search Results"));
+    const bool notAnEntry = item && (item->text == QLatin1String("RootDSE") || resultsRoot);
+    for (const QString &name : entryOnlyItems())
+        if (QAction *action = byName.value(name))
+            action->setEnabled(!notAnEntry);
+    refresh->setEnabled(!resultsRoot);
+    if (!notAnEntry) {
+        byName.value(QStringLiteral("treeAddRemoveMembers"))
+            ->setEnabled(item && item->itemType == DirectoryTreeItem::Kind::Group);
+        expand->setEnabled(!item || item->hasEmptyChilds);
+    }
     // A results root stands for no entry: its empty DN would copy the root DSE.
-    copyLdif->setEnabled(!(item && item->rootElement && item->text.startsWith(QLatin1String("Search Results"))));
-    import->menuAction()->setEnabled(!notAnEntry);
-    ldifImport->setEnabled(!notAnEntry);
-    addCopyStatementMenu(menu->addMenu(QStringLiteral("Advanced")), browser);
+    copyLdif->setEnabled(!(item && item->rootElement && resultsRoot));
+    // Nothing to act on without a selection, nothing to paste without a Cut or Copy.
+    if (!item) {
+        for (QAction *action : {copyDn, cut, copy, up, rename, remove})
+            action->setEnabled(false);
+    }
+    if (!clipboard().source || clipboard().dns.isEmpty())
+        pasteItem->setEnabled(false);
+    for (const QString &name : disabledUntilAvailable())
+        if (QAction *action = byName.value(name))
+            action->setEnabled(false);
     return menu;
 }
 

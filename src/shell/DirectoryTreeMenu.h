@@ -1,15 +1,23 @@
 #pragma once
 
+#include <QPointer>
+#include <QStringList>
+
 class ConnectionSessionTab;
 class DirectoryBrowser;
+class DirectorySession;
+struct DirectoryTreeItem;
 class QMenu;
 
-// The context menu of a session's directory tree: "Copy Entry as Ldif" (the
-// first selected entry on the clipboard) and "Import" > "LDIF Import" (the
-// LDIF import dialog of the tree's session). Import is disabled on
-// "RootDSE" and on a search results root; Copy Entry as Ldif never is. The
-// session tab installs it on each tree it makes (the Table View's and each
-// search results tab's).
+// The context menu of a directory tree, built for each tree (the session's
+// Table View and each search results tab) each time it is asked for, so an
+// item always acts on the session whose tree it was opened on. It offers
+// every operation on the selected entries: copying the DN or the entry as
+// LDIF, going up, expanding, renaming in place, deleting subtrees,
+// refreshing, LDIF import, rebinding as the entry, the connection's
+// settings, and Cut, Copy and Paste, which copy or move entries, also
+// between connections. Items of windows not yet in the program are present
+// and disabled (their object names are listed in disabledUntilAvailable()).
 class DirectoryTreeMenu
 {
 public:
@@ -20,4 +28,26 @@ public:
     // Statement") of the tree's selection and the entry its view shows, at
     // the end of menu (the tree menu's "Advanced" submenu).
     static void addCopyStatementMenu(QMenu *menu, DirectoryBrowser *browser);
+
+    // What Cut and Copy remember for Paste: the entries, the session and
+    // the view they were picked in, and whether it was a Cut.
+    struct Clipboard
+    {
+        QPointer<DirectorySession> source;
+        QPointer<DirectoryBrowser> sourceView;
+        QString sourceConnectionName;
+        QStringList dns;
+        bool cut = false;
+    };
+    static Clipboard &clipboard();
+
+    // The items that stay disabled until their windows exist.
+    static const QStringList &disabledUntilAvailable();
+    // The items the enabling rules turn off on "RootDSE" and on a search
+    // results root.
+    static const QStringList &entryOnlyItems();
+
+    // Paste: the remembered entries under the selected item (moved after
+    // Cut, copied after Copy).
+    static void paste(DirectoryBrowser *browser, DirectoryTreeItem *target);
 };

@@ -2,6 +2,7 @@
 
 #include "ui/DialogCode.h"
 #include "ui/DnStrings.h"
+#include "ldap/LdapDn.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -55,7 +56,11 @@ void DnConflictDialog::setConflict(const QString &conflictingDn)
 {
     m_conflictingDn = conflictingDn;
     m_message = QStringLiteral("Enter a new name for entry DN: '") + conflictingDn + QLatin1Char('\'');
-    m_newRdnValue = QStringLiteral("Copy of ") + DnStrings::firstRdnValue(conflictingDn);
+    // The value as a user reads it: the preview escapes it again.
+    QString value = DnStrings::firstRdnValue(conflictingDn);
+    if (const std::optional<QList<LdapDn::Rdn>> rdns = LdapDn::parse(conflictingDn); rdns && !rdns->isEmpty())
+        value = rdns->first().first().value;
+    m_newRdnValue = QStringLiteral("Copy of ") + value;
     m_rdnType = DnStrings::firstRdnType(conflictingDn);
     m_parentDn = DnStrings::parentDn(conflictingDn);
     m_messageText->setPlainText(m_message);
@@ -71,7 +76,10 @@ QString DnConflictDialog::errorText() const
 
 void DnConflictDialog::updatePreview()
 {
-    m_newDn = m_rdnType + QLatin1Char('=') + m_name->text() + QLatin1Char(',') + m_parentDn;
+    // A comma or plus typed in the name stays part of the one value.
+    m_newDn = m_rdnType + QLatin1Char('=') + LdapDn::escapeValue(m_name->text());
+    if (m_parentDn != m_conflictingDn)
+        m_newDn += QLatin1Char(',') + m_parentDn;
     m_preview->setText(m_newDn);
 }
 
@@ -81,7 +89,7 @@ void DnConflictDialog::nameChanged()
     QString problem;
     if (m_name->text().isEmpty())
         problem = QStringLiteral("Names cannot be empty");
-    else if (m_newDn == m_conflictingDn)
+    else if (LdapDn::equals(m_newDn, m_conflictingDn))
         problem = QStringLiteral("You must use a different name");
     button(::DialogCode::Ok)->setEnabled(problem.isEmpty());
     m_error->setText(problem);

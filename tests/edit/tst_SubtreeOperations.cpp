@@ -22,6 +22,7 @@ public:
 
     QList<NamePair> reports;
     QStringList statusTexts;
+    QStringList incompleteLevels;
     QList<QPair<QString, int>> steps;
     QString log;
     QStringList flushedLogs;
@@ -53,6 +54,7 @@ public:
         log.clear();
     }
     bool isDeleteJob() const override { return m_deleteJob; }
+    void levelIncomplete(const QString &dn) override { incompleteLevels << dn; }
 
     QStringList reportedDns() const
     {
@@ -238,13 +240,12 @@ private Q_SLOTS:
         QFETCH(bool, deleteJob);
         const Sample s = makeSample(deleteJob ? "delete" : "move");
         RecordingOperation op(deleteJob);
-        SubtreeDeleteJob::resetDeletedCount();
         SubtreeDeleteJob deleter(m_admin, s.r, op, session());
         QCOMPARE(deleter.toString(), "Deletes Entry " + s.r);
         QVERIFY(deleter.run());
 
         QVERIFY(!TestTree::exists(m_admin, s.r));
-        QCOMPARE(SubtreeDeleteJob::deletedCount(), 5);
+        QCOMPARE(op.deletesSent(), 5);
         QVERIFY(m_errors.isEmpty());
         const QStringList deleted = op.deletedDns();
         QCOMPARE(deleted.size(), 5);
@@ -263,9 +264,8 @@ private Q_SLOTS:
 
         RecordingOperation leafOp;
         const QString leaf = m_tree->addPerson("single", m_tree->dn());
-        SubtreeDeleteJob::resetDeletedCount();
         QVERIFY(SubtreeDeleteJob(m_admin, leaf, leafOp, session()).run());
-        QCOMPARE(SubtreeDeleteJob::deletedCount(), 1);
+        QCOMPARE(leafOp.deletesSent(), 1);
         QVERIFY(!TestTree::exists(m_admin, leaf));
     }
 
@@ -291,6 +291,26 @@ private Q_SLOTS:
         QVERIFY(SubtreeDeleteJob(m_admin, missing, op, session()).run());
         QCOMPARE(m_errors, QList<int>{LdapResultCode::NoSuchObject});
         QVERIFY(op.log.isEmpty());
+    }
+
+    // A level cut by the size limit is reported and marked incomplete, so a
+    // move keeps it; the deleter goes on with what it read (the server then
+    // refuses the parent).
+    void walkReportsALevelCutShort()
+    {
+        const QString r = m_tree->addOu("cutwalk", m_tree->dn());
+        for (const char *cn : {"c1", "c2", "c3"})
+            m_tree->addPerson(cn, r);
+        RecordingOperation op;
+        QVERIFY(SubtreeCopyJob(m_admin, r, op, {}, session(2)).run());
+        QCOMPARE(m_errors, QList<int>{LdapResultCode::SizeLimitExceeded});
+        QCOMPARE(op.incompleteLevels, QStringList{r});
+        QCOMPARE(op.reports.size(), 3);
+
+        RecordingOperation whole;
+        m_errors.clear();
+        QVERIFY(SubtreeCopyJob(m_admin, r, whole, {}, session()).run());
+        QVERIFY(m_errors.isEmpty() && whole.incompleteLevels.isEmpty());
     }
 
     // A stop between siblings: nothing further is reported or read.
@@ -320,9 +340,8 @@ private Q_SLOTS:
             m_tree->addPerson(cn, r);
         RecordingOperation op(true);
         op.onStep = [&op] { op.stop = true; };
-        SubtreeDeleteJob::resetDeletedCount();
         QVERIFY(SubtreeDeleteJob(m_admin, r, op, session()).run());
-        QCOMPARE(SubtreeDeleteJob::deletedCount(), 2);
+        QCOMPARE(op.deletesSent(), 2);
         QCOMPARE(childrenOf(r).size(), 3);
         QVERIFY(TestTree::exists(m_admin, r));
         QVERIFY(m_errors.isEmpty());
@@ -335,6 +354,7 @@ private Q_SLOTS:
         RecordingOperation walkOp;
         QVERIFY(!SubtreeCopyJob(closed, m_tree->dn(), walkOp, {}, session()).run());
         QVERIFY(walkOp.reports.isEmpty());
+        QCOMPARE(walkOp.incompleteLevels, QStringList{m_tree->dn()});
         RecordingOperation deleteOp;
         QVERIFY(!SubtreeDeleteJob(closed, m_tree->dn(), deleteOp, session()).run());
         QVERIFY(deleteOp.log.isEmpty());

@@ -175,8 +175,10 @@ private Q_SLOTS:
         browser->tree()->selectionModel()->select(base, QItemSelectionModel::ClearAndSelect);
         QVERIFY(browser->showEntry(s.baseDn));
         std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(m_session, browser));
-        QAction *advanced = menu->actions().last();
+        QAction *advanced = menu->findChild<QAction *>(QStringLiteral("treeAdvanced"));
+        QVERIFY(advanced && advanced->menu());
         QCOMPARE(advanced->text(), QStringLiteral("Advanced"));
+        QVERIFY(advanced->isEnabled());
         choose(*advanced->menu(), QStringLiteral("Copy Select Statement"),
                QStringLiteral("Select this record and all children - subtreescope"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("SELECT FROM ") + s.baseDn + "\nsubtreescope\n\n");

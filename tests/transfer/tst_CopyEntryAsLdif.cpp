@@ -137,14 +137,15 @@ private Q_SLOTS:
         const QModelIndex first = browser->treeModel()->index(0, 0);
         browser->tree()->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
         std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(m_session, browser));
-        const QList<QAction *> items = menu->actions();
-        QCOMPARE(items.size(), 3);
-        QCOMPARE(items.at(0)->text(), QStringLiteral("Copy Entry as Ldif"));
-        QCOMPARE(items.at(1)->text(), QStringLiteral("Import"));
-        QCOMPARE(items.at(1)->menu()->actions().first()->text(), QStringLiteral("LDIF Import"));
+        QAction *copy = menu->findChild<QAction *>(QStringLiteral("treeCopyEntryAsLdif"));
+        QAction *import = menu->findChild<QAction *>(QStringLiteral("treeImport"));
+        QVERIFY(copy && import);
+        QCOMPARE(copy->text(), QStringLiteral("Copy Entry as Ldif"));
+        QCOMPARE(import->text(), QStringLiteral("Import"));
+        QCOMPARE(import->menu()->actions().first()->text(), QStringLiteral("LDIF Import"));
         const bool isEntry = browser->treeModel()->item(first)->text != QLatin1String("RootDSE");
-        QCOMPARE(items.at(1)->isEnabled(), isEntry);
-        items.at(0)->trigger();
+        QCOMPARE(import->isEnabled(), isEntry);
+        copy->trigger();
         QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("dn: ")
                                                               + browser->treeModel()->item(first)->childDn));
     }
@@ -165,7 +166,7 @@ private Q_SLOTS:
         const QModelIndex rootIndex = browser->treeModel()->indexOf(root);
         browser->tree()->selectionModel()->select(rootIndex, QItemSelectionModel::ClearAndSelect);
         std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(m_session, browser));
-        QAction *copy = menu->actions().at(0);
+        QAction *copy = menu->findChild<QAction *>(QStringLiteral("treeCopyEntryAsLdif"));
         QCOMPARE(copy->text(), QStringLiteral("Copy Entry as Ldif"));
         QVERIFY(!copy->isEnabled());
 
@@ -173,7 +174,7 @@ private Q_SLOTS:
         browser->tree()->selectionModel()->select(browser->treeModel()->index(0, 0, rootIndex),
                                                   QItemSelectionModel::ClearAndSelect);
         menu.reset(DirectoryTreeMenu::build(m_session, browser));
-        QVERIFY(menu->actions().at(0)->isEnabled());
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("treeCopyEntryAsLdif"))->isEnabled());
     }
 };
 

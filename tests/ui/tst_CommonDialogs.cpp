@@ -4,6 +4,7 @@
 #include "browse/DeleteMoveConfirmDialog.h"
 #include "ui/DialogCode.h"
 #include "ui/DnConflictDialog.h"
+#include "ldap/LdapDn.h"
 #include "transfer/LdifImportTipDialog.h"
 #include "ui/OverwriteConfirmDialog.h"
 #include "connections/PasswordPromptDialog.h"
@@ -197,13 +198,40 @@ private Q_SLOTS:
         QCOMPARE(dialog.errorText(), QStringLiteral("Names cannot be empty"));
         QCOMPARE(dialog.previewField()->text(), QStringLiteral("cn=,o=y"));
 
-        // The comparison is exact: another case is a different name.
+        // Names are compared as the server does: another case is the same
+        // name, and spaces around the value do not count.
         QTest::keyClicks(name, QStringLiteral("X"));
+        QVERIFY(!ok->isEnabled());
+        QCOMPARE(dialog.errorText(), QStringLiteral("You must use a different name"));
+        QTest::keyClicks(name, QStringLiteral("2"));
         QVERIFY(ok->isEnabled());
         QCOMPARE(dialog.errorText(), QString());
-        QCOMPARE(dialog.newRdnValue(), QStringLiteral("X"));
+        QCOMPARE(dialog.newRdnValue(), QStringLiteral("X2"));
         QCOMPARE(runWith(dialog, [&] { QTest::keyClick(name, Qt::Key_Return); }), int(DialogCode::Ok));
-        QCOMPARE(dialog.newDn(), QStringLiteral("cn=X,o=y"));
+        QCOMPARE(dialog.newDn(), QStringLiteral("cn=X2,o=y"));
+    }
+
+    // A value with a comma or a plus is proposed as it reads and escaped in
+    // the DN, so it stays one RDN under the same parent.
+    void dnConflictEscapesTheValue_data()
+    {
+        QTest::addColumn<QString>("conflict");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("newDn");
+        QTest::newRow("comma") << "cn=a\\, b,o=y" << "Copy of a, b" << "cn=Copy of a\\, b,o=y";
+        QTest::newRow("plus") << "cn=a\\+b,o=y" << "Copy of a+b" << "cn=Copy of a\\+b,o=y";
+        QTest::newRow("naming context") << "o=y" << "Copy of y" << "o=Copy of y";
+    }
+    void dnConflictEscapesTheValue()
+    {
+        QFETCH(QString, conflict);
+        QFETCH(QString, proposed);
+        QFETCH(QString, newDn);
+        DnConflictDialog dialog(nullptr, QStringLiteral("Cancel Move"));
+        dialog.setConflict(conflict);
+        QCOMPARE(dialog.nameField()->text(), proposed);
+        QCOMPARE(dialog.newDn(), newDn);
+        QVERIFY(LdapDn::isValid(dialog.newDn()));
     }
 
     void passwordPrompt()

@@ -1,0 +1,95 @@
+#include "edit/SubtreeJob.h"
+
+#include "ldap/LdapConnection.h"
+#include "ldap/LdapException.h"
+#include "session/DirectorySession.h"
+#include "session/JobView.h"
+#include "session/SessionLog.h"
+
+SubtreeJob::SubtreeJob(QObject *owner, DirectorySession *session, const Texts &texts, const TreeJobPrompts &prompts)
+    // The texts' third member is this job's error title, not a message.
+    : BackgroundJob(owner, session ? session->sessionLog() : nullptr, {texts.title, texts.progressText, {}})
+    , m_prompts(prompts)
+    , m_errorTitle(texts.errorText)
+{
+    setShowDelay(0);
+}
+
+void SubtreeJob::flushLog()
+{
+    if (!m_logBuffer.isEmpty())
+        postLog(m_logBuffer);
+    m_logBuffer.clear();
+}
+
+SubtreeSession SubtreeJob::subtreeSession(DirectorySession *session)
+{
+    SubtreeSession subtree;
+    if (session)
+        subtree.constraints = session->getSearchConstraints();
+    subtree.reportError = [this](const LdapException &e, SubtreeOperation &operation) {
+        if (!m_prompts.reportEntryError || shouldStop())
+            return;
+        const int answer = m_prompts.reportEntryError(std::make_exception_ptr(e), [&operation] { operation.finish(); });
+        if (answer == TreeJobPrompts::Abort)
+            operation.finish();
+    };
+    return subtree;
+}
+
+void SubtreeJob::postCaption(const QString &text)
+{
+    post([this, text] {
+        if (view() && view()->isOpen())
+            view()->setCaption(text);
+    });
+}
+
+void SubtreeJob::postMaximum(int maximum)
+{
+    post([this, maximum] {
+        if (view() && view()->isOpen())
+            view()->setMaximum(maximum);
+    });
+}
+
+void SubtreeJob::closeView()
+{
+    if (view() && view()->isOpen())
+        view()->close();
+}
+
+bool SubtreeJob::sessionWasClosed(DirectorySession *session, LdapConnection *connection)
+{
+    const bool closed = !connection || !session || session->isConnectionClosed();
+    if (closed && !m_closedNoticePosted.exchange(true)) {
+        const QString name = session ? session->connectionName() : QString();
+        const QString text = QStringLiteral("The connection \"%1\" was closed: the job stopped.").arg(name);
+        const QString title = texts().title;
+        post([this, title, text] {
+            if (m_prompts.showMessage)
+                m_prompts.showMessage(title, text);
+        });
+    }
+    return closed;
+}
+
+bool SubtreeJob::entryExists(LdapConnection &connection, const QString &dn)
+{
+    if (shouldStop())
+        return true;
+    try {
+        LdapSearchConstraints unlimited = connection.constraints();
+        unlimited.maxResults = 0;
+        unlimited.timeLimitMs = 0;
+        LdapSearchResults results =
+            connection.search(dn, LdapConnection::ScopeBase, QStringLiteral("(objectclass=*)"), {}, false, unlimited);
+        // A search that failed still "has more": its error comes with next().
+        if (!results.hasMore())
+            return false;
+        results.next();
+        return true;
+    } catch (const LdapException &e) {
+        return e.resultCode() != LdapResultCode::NoSuchObject;
+    }
+}

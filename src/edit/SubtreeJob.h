@@ -1,0 +1,65 @@
+#pragma once
+
+#include "browse/SubtreeOperation.h"
+#include "edit/TreeJobPrompts.h"
+#include "session/BackgroundJob.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+
+class DirectorySession;
+class LdapConnection;
+
+// The frame the delete, copy and move jobs share: a BackgroundJob whose
+// window opens at once and leaves the program usable, and the
+// SubtreeOperation the subtree walker and deleter talk to. Every counter
+// (entry numbers, delete requests) belongs to the job, so two jobs can run
+// side by side.
+//
+// A job holds the sessions it works on from its start; it is watched by
+// each of them, so closing one halts the job, which then says so.
+class SubtreeJob : public BackgroundJob, public SubtreeOperation
+{
+    Q_OBJECT
+public:
+    SubtreeJob(QObject *owner, DirectorySession *session, const Texts &texts, const TreeJobPrompts &prompts);
+
+    // SubtreeOperation, on the worker thread.
+    bool isCancelled() const override { return isStopped(); }
+    bool isProgressWindowGone() const override { return isWindowClosedByUser(); }
+    // The error report's "Abort" (user-interface thread): stop; the worker
+    // ends the job at its next test.
+    void finish() override { stop(); }
+    void postStatusText(const QString &text) override { postCaption(text); }
+    int nextEntryNumber() override { return ++m_entryNumber; }
+    QString *logBuffer() override { return &m_logBuffer; }
+    void flushLog() override;
+
+    const QString &errorTitle() const { return m_errorTitle; }
+
+protected:
+    // Builds the session part of the subtree workers: the constraints of
+    // session (without limits) and the error report of the prompts.
+    SubtreeSession subtreeSession(DirectorySession *session);
+    void postCaption(const QString &text);
+    void postMaximum(int maximum);
+    // User-interface thread: the window goes now (before an error dialog).
+    void closeView();
+    // True (and a message posted once) when a session of the job was closed
+    // while it ran.
+    bool sessionWasClosed(DirectorySession *session, LdapConnection *connection);
+    // Whether dn is still there: stopped jobs answer true (nothing is
+    // removed from the tree for them); "no such object" is false, any other
+    // failure true.
+    bool entryExists(LdapConnection &connection, const QString &dn);
+
+    TreeJobPrompts m_prompts;
+
+private:
+    QString m_errorTitle;
+    QString m_logBuffer;
+    int m_entryNumber = 0;
+    std::atomic<bool> m_closedNoticePosted{false};
+};
