@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/EntryReader.h"
+#include "edit/AttributeValueTable.h"
 #include "ldap/LdapConnection.h"
 #include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
@@ -66,6 +67,28 @@ inline QList<AttributeRow> rowsOf(ConnectionSessionTab *session, const QString &
     EntryReader reader(*session->ldapConnection(), AttributeTypeLookup(session->schemaCache(), nullptr));
     return reader.readEntryRows(dn, QStringLiteral("(objectclass=*)"), DirectorySession::entryReadAttributes(),
                                 session->session()->readConstraints(QString()));
+}
+
+// Types value into every row of the table named name (ignoring case); false
+// when there is none.
+inline bool fill(AttributeValueTable *table, const QString &name, const QString &value)
+{
+    bool found = false;
+    for (int i = 0; i < table->rows().size(); ++i)
+        if (table->rows().at(i).attributeName.compare(name, Qt::CaseInsensitive) == 0) {
+            table->storeValue(i, value);
+            found = true;
+        }
+    return found;
+}
+
+inline QStringList rowNames(AttributeValueTable *table)
+{
+    QStringList names;
+    for (const AttributeRow &row : table->rows())
+        names << row.attributeName;
+    names.sort();
+    return names;
 }
 
 } // namespace EditTestHelpers
