@@ -71,7 +71,14 @@ EntryTableMenu::EntryTableMenu(EntryTableView *table, const BrowseContext &conte
 
     addAction(QStringLiteral("Add New Value"), this, &EntryTableMenu::addNewValue);
     addAction(QStringLiteral("Add Attribute"))->setEnabled(false);
-    addAction(QStringLiteral("Add/Remove objectClass"))->setEnabled(false);
+    QAction *objectClasses = addAction(QStringLiteral("Add/Remove objectClass"), this, [this] {
+        if (objectClassEditorOpener)
+            objectClassEditorOpener(m_editing->dialogRequest());
+    });
+    connect(this, &QMenu::aboutToShow, this, [this, objectClasses] {
+        objectClasses->setEnabled(bool(objectClassEditorOpener) && m_shownDn && !m_shownDn().isEmpty());
+    });
+    objectClasses->setEnabled(bool(objectClassEditorOpener));
     addSeparator();
     addAction(QStringLiteral("Edit"), table, &EntryTableView::editSelectedValues);
     addAction(ImageCache::icon(QStringLiteral("images/Delete_16x16.gif")), QStringLiteral("Delete"), this,

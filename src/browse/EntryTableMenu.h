@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/BrowseContext.h"
+#include "browse/EntryDialogRequest.h"
 
 #include <QMenu>
 #include <QString>
@@ -14,9 +15,9 @@ class EntryTableView;
 // The entry table's context menu: Add New Value, Edit and Delete of the
 // selected values, "Edit Value With ....." (the editor kept for the first
 // selected row's attribute, or the built-in choice restored), the three copy
-// items and Reload. Items of dialogs the program does not have yet (adding
-// attributes, object classes, the schema tree's lookup, properties) are
-// shown disabled.
+// items and Reload; "Add/Remove objectClass" opens its dialog on the entry
+// shown. Items of dialogs the program does not have yet (adding attributes,
+// the schema tree's lookup, properties) are shown disabled.
 class EntryTableMenu : public QMenu
 {
     Q_OBJECT
@@ -31,6 +32,10 @@ public:
     // The item with that text, in this menu or its sub-menu; null for none.
     QAction *action(const QString &text) const;
     QMenu *editValueWithMenu() const { return m_editValueWith; }
+
+    // The dialog of "Add/Remove objectClass" (the program installs it at
+    // start-up; without it the item is disabled).
+    static inline std::function<void(const EntryDialogRequest &request)> objectClassEditorOpener;
 
     // The editor names of "Edit Value With ....." and the description each
     // writes into the attribute's row of the settings.

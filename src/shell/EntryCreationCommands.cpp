@@ -2,7 +2,11 @@
 
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryReader.h"
+#include "browse/EntryTableMenu.h"
+#include "browse/EntryTableValueEditingSupport.h"
+#include "browse/EntryTableView.h"
 #include "edit/NewEntryWizard.h"
+#include "edit/ObjectClassEditorDialog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/EntryToolBar.h"
 #include "shell/MorrickMainApp.h"
@@ -31,6 +35,39 @@ NewEntryWizard *EntryCreationCommands::openNewEntryWizard(ConnectionSessionTab *
     return openNewEntryWizard(session, screen, shown, shown);
 }
 
+namespace {
+
+// The entry the session's shown entry view holds, as its dialogs take it.
+EntryDialogRequest shownEntryRequest(ConnectionSessionTab *session)
+{
+    EntryDialogRequest request;
+    DirectoryBrowser *view = session ? session->currentEntryView() : nullptr;
+    if (!view)
+        return request;
+    request.parent = view->window();
+    request.session = view->session();
+    request.context = view->context();
+    request.entryRows = view->table()->rowModel()->rows();
+    request.dn = view->currentDn();
+    QPointer<DirectoryBrowser> shown(view);
+    request.reload = [shown](const QString &dn) {
+        if (shown)
+            shown->reloadEntry(dn);
+    };
+    return request;
+}
+
+void openObjectClassEditor(const EntryDialogRequest &request)
+{
+    if (!request.session || request.dn.isEmpty())
+        return;
+    auto *dialog = new ObjectClassEditorDialog(request.parent, request.session, request.context, request.entryRows,
+                                               request.dn, request.reload);
+    dialog->show();
+}
+
+} // namespace
+
 void EntryCreationCommands::install()
 {
     using App = MorrickMainApp;
@@ -48,5 +85,16 @@ void EntryCreationCommands::install()
     }
     EntryToolBar::newEntryWizardOpener = [](ConnectionSessionTab *session, const QString &screen) {
         openNewEntryWizard(session, screen);
+    };
+    EntryToolBar::objectClassEditorOpener = [](ConnectionSessionTab *session) {
+        openObjectClassEditor(shownEntryRequest(session));
+    };
+    EntryTableMenu::objectClassEditorOpener = &openObjectClassEditor;
+    EntryTableValueEditingSupport::objectClassRemover = [](const EntryDialogRequest &request,
+                                                           const QStringList &classNames,
+                                                           const QList<LdapModification> &extra) {
+        return ObjectClassEditorDialog::removeClasses(request.parent, request.session, request.context,
+                                                      request.entryRows, request.dn, classNames, extra,
+                                                      request.reload);
     };
 }
