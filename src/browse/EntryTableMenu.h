@@ -15,9 +15,9 @@ class EntryTableView;
 // The entry table's context menu: Add New Value, Edit and Delete of the
 // selected values, "Edit Value With ....." (the editor kept for the first
 // selected row's attribute, or the built-in choice restored), the three copy
-// items and Reload; "Add/Remove objectClass" opens its dialog on the entry
-// shown. Items of dialogs the program does not have yet (adding attributes,
-// the schema tree's lookup, properties) are shown disabled.
+// items and Reload; "Add Attribute" and "Add/Remove objectClass" open their
+// dialogs on the entry shown. Items of dialogs the program does not have yet
+// (the schema tree's lookup, properties) are shown disabled.
 class EntryTableMenu : public QMenu
 {
     Q_OBJECT
@@ -33,8 +33,9 @@ public:
     QAction *action(const QString &text) const;
     QMenu *editValueWithMenu() const { return m_editValueWith; }
 
-    // The dialog of "Add/Remove objectClass" (the program installs it at
-    // start-up; without it the item is disabled).
+    // The dialogs of "Add Attribute" and "Add/Remove objectClass" (the
+    // program installs them at start-up; without one its item is disabled).
+    static inline std::function<void(const EntryDialogRequest &request)> addAttributesOpener;
     static inline std::function<void(const EntryDialogRequest &request)> objectClassEditorOpener;
 
     // The editor names of "Edit Value With ....." and the description each

@@ -5,6 +5,7 @@
 #include "browse/EntryTableMenu.h"
 #include "browse/EntryTableValueEditingSupport.h"
 #include "browse/EntryTableView.h"
+#include "edit/AddAttributesDialog.h"
 #include "edit/NewEntryWizard.h"
 #include "edit/ObjectClassEditorDialog.h"
 #include "shell/ConnectionSessionTab.h"
@@ -57,6 +58,15 @@ EntryDialogRequest shownEntryRequest(ConnectionSessionTab *session)
     return request;
 }
 
+void openAddAttributes(const EntryDialogRequest &request)
+{
+    if (!request.session || request.dn.isEmpty())
+        return;
+    auto *dialog = new AddAttributesDialog(request.parent, request.session, request.context, request.entryRows,
+                                           request.dn, request.reload);
+    dialog->show();
+}
+
 void openObjectClassEditor(const EntryDialogRequest &request)
 {
     if (!request.session || request.dn.isEmpty())
@@ -86,9 +96,13 @@ void EntryCreationCommands::install()
     EntryToolBar::newEntryWizardOpener = [](ConnectionSessionTab *session, const QString &screen) {
         openNewEntryWizard(session, screen);
     };
+    EntryToolBar::addAttributesOpener = [](ConnectionSessionTab *session) {
+        openAddAttributes(shownEntryRequest(session));
+    };
     EntryToolBar::objectClassEditorOpener = [](ConnectionSessionTab *session) {
         openObjectClassEditor(shownEntryRequest(session));
     };
+    EntryTableMenu::addAttributesOpener = &openAddAttributes;
     EntryTableMenu::objectClassEditorOpener = &openObjectClassEditor;
     EntryTableValueEditingSupport::objectClassRemover = [](const EntryDialogRequest &request,
                                                            const QStringList &classNames,
