@@ -155,6 +155,12 @@ private Q_SLOTS:
         m_logView.clear();
         QWidget wizard;
         wizard.show();
+        // What the server holds each time an item comes into the tree.
+        QList<int> onServer;
+        connect(browser->treeModel(), &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &under) {
+            if (browser->treeModel()->item(under) == parentItem)
+                onServer << EditTestHelpers::countBelow(m_admin, parent);
+        });
         auto *job = new CreateEntriesJob(nullptr, series(parent, QStringLiteral("Smith, John"), 30),
                                          m_session->session(), browser, false, true, &wizard, parent);
         QSignalSpy created(job, &CreateEntriesJob::entriesCreated);
@@ -165,6 +171,12 @@ private Q_SLOTS:
         QCOMPARE(EditTestHelpers::countBelow(m_admin, parent), 30);
         QVERIFY(TestTree::exists(m_admin, QStringLiteral("cn=Smith\\, John,") + parent));
         QCOMPARE(int(parentItem->children().size()), 30);
+        // One tree update after the 25th entry, one at the end.
+        QCOMPARE(onServer.size(), 30);
+        QCOMPARE(onServer.first(), 25);
+        QCOMPARE(onServer.at(24), 25);
+        QCOMPARE(onServer.last(), 30);
+        disconnect(browser->treeModel(), &QAbstractItemModel::rowsInserted, this, nullptr);
         QCOMPARE(parentItem->children().front()->itemType, DirectoryTreeItem::Kind::User);
         const QStringList lines = m_logView.toPlainText().split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 30);

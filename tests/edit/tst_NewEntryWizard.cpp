@@ -5,6 +5,7 @@
 #include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/EntryCreationCommands.h"
+#include "shell/MorrickMainApp.h"
 #include "ui/ErrorReporter.h"
 #include "ui/Prompts.h"
 
@@ -13,6 +14,7 @@
 #include "TestServer.h"
 #include "TestTree.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +92,31 @@ private Q_SLOTS:
         QVERIFY(valuesOf(dn, QStringLiteral("objectClass")).contains(QStringLiteral("inetOrgPerson")));
         QCOMPARE(m_session->browser()->currentDn(), dn);
         QVERIFY(m_asked.isEmpty());
+    }
+
+    void fileMenuCommandsOpenTheWizardOnTheCurrentSession()
+    {
+        EntryCreationCommands::install();
+        MorrickMainApp::currentSession = m_session;
+        const std::pair<const char *, NewEntryWizard::Screen> commands[] = {
+            {"NewUserAction", NewEntryWizard::Screen::Dn},
+            {"NewGroupAction", NewEntryWizard::Screen::Dn},
+            {"NewEntryFromScratchAction", NewEntryWizard::Screen::ObjectClasses},
+            {"NewEntryWizardAction", NewEntryWizard::Screen::Selection},
+        };
+        for (const auto &[id, screen] : commands) {
+            QVERIFY(MorrickMainApp::isCommandAvailable(QLatin1String(id)));
+            MorrickMainApp::runCommand(QLatin1String(id));
+            QList<NewEntryWizard *> open;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *wizard = qobject_cast<NewEntryWizard *>(w); wizard && wizard->isVisible())
+                    open << wizard;
+            QCOMPARE(open.size(), 1);
+            QCOMPARE(open.first()->screen(), screen);
+            open.first()->closeWizard();
+            QTest::qWait(0);
+        }
+        MorrickMainApp::currentSession = nullptr;
     }
 
     void groupIsCreated()
