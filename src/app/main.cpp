@@ -8,6 +8,7 @@
 #include "ldap/LdapConnection.h"
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/EntryCreationCommands.h"
 #include "shell/LdifImportCommand.h"
 #include "shell/LinkNotice.h"
 #include "shell/MorrickMainApp.h"
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     SearchCommands::install();
     LdifImportCommand::install();
     PrintCommands::install();
+    EntryCreationCommands::install();
     // Help and product pages that no browser opens are named in a message box.
     LinkNotice::install();
     return PeltarSplashWindow::main();

@@ -3,6 +3,8 @@
 #include "browse/EntryReader.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
+#include "ldap/LdapDn.h"
+#include "ldap/LdapException.h"
 #include "schema/SchemaCache.h"
 #include "schema/SortableNameRow.h"
 #include "schema/StringComparator.h"
@@ -262,6 +264,105 @@ QList<AttributeRow> EntryEditHelper::mergeAttributeRows(const QStringList &rdnNa
     }
     EntryReader::sortRows(result);
     return result;
+}
+
+QString EntryEditHelper::newEntryDn(const QStringList &rdnNames, const QStringList &rdnValues,
+                                    const QString &parentDn, const QString &valuePrefix)
+{
+    QStringList components;
+    for (qsizetype i = 0; i < rdnNames.size(); ++i) {
+        if (!rdnNames.at(i).isEmpty())
+            components << rdnNames.at(i) + QLatin1Char('=') + LdapDn::escapeValue(valuePrefix + rdnValues.value(i));
+    }
+    QString dn = components.join(QLatin1Char('+'));
+    if (!parentDn.isEmpty())
+        dn += QLatin1Char(',') + parentDn;
+    return dn;
+}
+
+namespace {
+
+void addRowValue(LdapAttributeSet &set, const AttributeTypeLookup &session, const AttributeRow &row)
+{
+    if (const std::optional<LdapAttribute> attribute = EntryEditHelper::toLdapAttribute(session, row))
+        set.addValues(*attribute);
+}
+
+bool isUserClass(const QString &objectClass)
+{
+    for (const char *name : {"inetOrgPerson", "person", "organizationalPerson"})
+        if (StringComparator::equalsIgnoreCase(objectClass, QString::fromLatin1(name)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+EntryEditHelper::EntryKind EntryEditHelper::buildEntry(QList<LdapEntry> &list, const AttributeTypeLookup &session,
+                                                       const QList<AttributeRow> &rows, const QString &dn)
+{
+    QString message = QStringLiteral("\n");
+    bool missing = false;
+    EntryKind kind = EntryKind::None;
+    LdapAttributeSet set;
+    for (const AttributeRow &row : rows) {
+        // A binary value lives in its bytes: a text without them is no value.
+        const bool empty = row.valueText.isEmpty() || (isBinaryRow(session, row) && !row.valueObject);
+        if (row.required && empty) {
+            message += QStringLiteral(" Please provide the value for attribute:") + row.attributeName +
+                       QLatin1Char('\n');
+            missing = true;
+            continue;
+        }
+        if (kind == EntryKind::None && isObjectClassName(row.attributeName)) {
+            if (isGroupClass(row.valueText))
+                kind = EntryKind::Group;
+            else if (isUserClass(row.valueText))
+                kind = EntryKind::User;
+        }
+        if (!missing && !row.valueText.isEmpty())
+            addRowValue(set, session, row);
+    }
+    if (missing)
+        throw LdapException(LdapResultCode::ConstraintViolation, message, QString());
+    list.append(LdapEntry(dn, set));
+    return kind;
+}
+
+void EntryEditHelper::buildNumberedEntry(QList<LdapEntry> &list, const AttributeTypeLookup &session,
+                                         QList<AttributeRow> rows, const QString &dn, const QStringList &rdnNames,
+                                         int number, const QString &prefix, const QStringList &rdnValues)
+{
+    LdapAttributeSet set;
+    for (AttributeRow &row : rows) {
+        if (row.valueText.isEmpty())
+            continue;
+        if (!isBinaryRow(session, row)) {
+            for (qsizetype j = 0; j < rdnNames.size(); ++j) {
+                if (!rdnNames.at(j).isEmpty() && StringComparator::equalsIgnoreCase(row.attributeName, rdnNames.at(j))) {
+                    row.valueText = prefix + QString::number(number) + rdnValues.value(j);
+                    break;
+                }
+            }
+        }
+        addRowValue(set, session, row);
+    }
+    list.append(LdapEntry(dn, set));
+}
+
+EntryEditHelper::EntryKind EntryEditHelper::buildNewEntries(QList<LdapEntry> &list,
+                                                            const AttributeTypeLookup &session,
+                                                            const QList<AttributeRow> &rows, const QString &dn,
+                                                            int count, const QString &prefix,
+                                                            const QStringList &rdnNames,
+                                                            const QStringList &rdnValues, const QString &parentDn)
+{
+    const EntryKind kind = buildEntry(list, session, rows, dn);
+    for (int i = 1; i < count; ++i) {
+        const QString numbered = newEntryDn(rdnNames, rdnValues, parentDn, prefix + QString::number(i));
+        buildNumberedEntry(list, session, rows, numbered, rdnNames, i, prefix, rdnValues);
+    }
+    return kind;
 }
 
 bool EntryEditHelper::rowsHaveName(const QString &name, const QList<AttributeRow> &rows)

@@ -3,6 +3,7 @@
 #include "browse/AttributeRow.h"
 #include "browse/AttributeTypeLookup.h"
 #include "ldap/LdapAttribute.h"
+#include "ldap/LdapEntry.h"
 
 #include <QList>
 #include <QString>
@@ -75,6 +76,35 @@ public:
                                                   const AttributeTypeLookup &session,
                                                   const QList<AttributeRow> &rows, bool *hasRequired,
                                                   bool keepRows);
+
+    // What the first objectClass row of a new entry says it is.
+    enum class EntryKind { None, User, Group };
+
+    // The DN of a new entry: the RDN rows (empty names skipped) as
+    // type=value with each value escaped and prefixed by valuePrefix,
+    // joined with "+" into one RDN, then "," and the parent. A value holding
+    // ",", "+" or "=" stays one value of that RDN.
+    static QString newEntryDn(const QStringList &rdnNames, const QStringList &rdnValues, const QString &parentDn,
+                              const QString &valuePrefix = QString());
+    // One entry from the rows, appended to list. A required row without a
+    // value (a binary row without bytes counts as one) adds a line to the
+    // message of the LdapException (code 19) thrown once every row was
+    // seen; nothing is appended then. Values of one name make one attribute.
+    static EntryKind buildEntry(QList<LdapEntry> &list, const AttributeTypeLookup &session,
+                                const QList<AttributeRow> &rows, const QString &dn);
+    // Entry number of a series, appended to list: the rows' values, where
+    // the value of each RDN attribute becomes prefix + number + its RDN
+    // value. Works on its own copy of the rows; no required-value check.
+    static void buildNumberedEntry(QList<LdapEntry> &list, const AttributeTypeLookup &session,
+                                   QList<AttributeRow> rows, const QString &dn, const QStringList &rdnNames,
+                                   int number, const QString &prefix, const QStringList &rdnValues);
+    // The entries of a finished New Entry wizard: the entry as typed (dn),
+    // then count - 1 numbered entries (numbers 1 to count - 1) under parentDn.
+    // Returns the first entry's kind; throws as buildEntry does.
+    static EntryKind buildNewEntries(QList<LdapEntry> &list, const AttributeTypeLookup &session,
+                                     const QList<AttributeRow> &rows, const QString &dn, int count,
+                                     const QString &prefix, const QStringList &rdnNames,
+                                     const QStringList &rdnValues, const QString &parentDn);
 
     static bool rowsHaveName(const QString &name, const QList<AttributeRow> &rows);
     // A non-empty element equal to name ignoring case.

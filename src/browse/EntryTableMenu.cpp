@@ -72,8 +72,21 @@ EntryTableMenu::EntryTableMenu(EntryTableView *table, const BrowseContext &conte
             [this, table](const QPoint &at) { popup(table->viewport()->mapToGlobal(at)); });
 
     addAction(QStringLiteral("Add New Value"), this, &EntryTableMenu::addNewValue);
-    addAction(QStringLiteral("Add Attribute"))->setEnabled(false);
-    addAction(QStringLiteral("Add/Remove objectClass"))->setEnabled(false);
+    QAction *addAttribute = addAction(QStringLiteral("Add Attribute"), this, [this] {
+        if (addAttributesOpener)
+            addAttributesOpener(m_editing->dialogRequest());
+    });
+    QAction *objectClasses = addAction(QStringLiteral("Add/Remove objectClass"), this, [this] {
+        if (objectClassEditorOpener)
+            objectClassEditorOpener(m_editing->dialogRequest());
+    });
+    connect(this, &QMenu::aboutToShow, this, [this, addAttribute, objectClasses] {
+        const bool entryShown = m_shownDn && !m_shownDn().isEmpty();
+        addAttribute->setEnabled(bool(addAttributesOpener) && entryShown);
+        objectClasses->setEnabled(bool(objectClassEditorOpener) && entryShown);
+    });
+    addAttribute->setEnabled(bool(addAttributesOpener));
+    objectClasses->setEnabled(bool(objectClassEditorOpener));
     addSeparator();
     addAction(QStringLiteral("Edit"), table, &EntryTableView::editSelectedValues);
     addAction(ImageCache::icon(QStringLiteral("images/Delete_16x16.gif")), QStringLiteral("Delete"), this,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/BrowseContext.h"
+#include "browse/EntryDialogRequest.h"
 
 #include <QMenu>
 #include <QString>
@@ -16,8 +17,8 @@ class EntryTableView;
 // selected row's attribute, or the built-in choice restored), the three copy
 // items, the first selected attribute located in the Schema View, Reload,
 // and Properties (the first selected row's attribute with its schema
-// details). Items of dialogs the program does not have yet (adding
-// attributes, object classes) are shown disabled.
+// details); "Add Attribute" and "Add/Remove objectClass" open their dialogs
+// on the entry shown.
 class EntryTableMenu : public QMenu
 {
     Q_OBJECT
@@ -32,6 +33,11 @@ public:
     // The item with that text, in this menu or its sub-menu; null for none.
     QAction *action(const QString &text) const;
     QMenu *editValueWithMenu() const { return m_editValueWith; }
+
+    // The dialogs of "Add Attribute" and "Add/Remove objectClass" (the
+    // program installs them at start-up; without one its item is disabled).
+    static inline std::function<void(const EntryDialogRequest &request)> addAttributesOpener;
+    static inline std::function<void(const EntryDialogRequest &request)> objectClassEditorOpener;
 
     // The editor names of "Edit Value With ....." and the description each
     // writes into the attribute's row of the settings.

@@ -126,15 +126,36 @@ MultiEntryModifyJob *EntryTableValueEditingSupport::deleteValues(const QList<Att
 {
     const AttributeTypeLookup lookup(session() ? session()->schemaCache() : nullptr, context().settings);
     QList<LdapModification> modifications;
+    QStringList classNames;
     for (const AttributeRow &row : rows) {
         if (row.newValue)
             continue;
+        if (objectClassRemover && StringComparator::equalsIgnoreCase(row.attributeName, u"objectclass") &&
+            !row.valueText.isEmpty()) {
+            classNames << row.valueText;
+            continue;
+        }
         if (const std::optional<LdapAttribute> removed = EntryEditHelper::toModifyAttribute(lookup, row))
             modifications << LdapModification(LdapModification::Delete, *removed);
     }
+    if (!classNames.isEmpty())
+        return objectClassRemover(dialogRequest(), classNames, modifications);
     if (modifications.isEmpty())
         return nullptr;
     return startModify(modifications, std::nullopt);
+}
+
+EntryDialogRequest EntryTableValueEditingSupport::dialogRequest() const
+{
+    EntryDialogRequest request;
+    request.parent = m_owner ? m_owner->window() : nullptr;
+    request.session = session();
+    request.context = context();
+    if (m_table)
+        request.entryRows = m_table->rowModel()->rows();
+    request.dn = m_shownDn ? m_shownDn() : QString();
+    request.reload = m_reload;
+    return request;
 }
 
 MultiEntryModifyJob *EntryTableValueEditingSupport::startModify(const QList<LdapModification> &modifications,

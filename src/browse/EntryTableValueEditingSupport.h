@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/AttributeValueEditingSupport.h"
+#include "browse/EntryDialogRequest.h"
 #include "ldap/LdapModification.h"
 
 #include <QList>
@@ -38,7 +39,19 @@ public:
     MultiEntryModifyJob *changeAttributeValue(const AttributeRow &oldRow, const AttributeRow &newRow);
     // One request with a DELETE per stored row (the value of a multi-valued
     // attribute, else the whole attribute); rows not stored yet are skipped.
+    // objectClass values among them go through the object class remover,
+    // which also deletes the attributes no remaining class allows; the
+    // other DELETEs travel in its request.
     MultiEntryModifyJob *deleteValues(const QList<AttributeRow> &rows);
+
+    // Removes classes from the entry of the request with the attributes only
+    // they allowed, extra in the same request (the objectClass dialog's
+    // preset form; the program installs it at start-up).
+    using ObjectClassRemover = std::function<MultiEntryModifyJob *(
+        const EntryDialogRequest &request, const QStringList &classNames, const QList<LdapModification> &extra)>;
+    static inline ObjectClassRemover objectClassRemover;
+    // The request for a dialog on the entry the table shows.
+    EntryDialogRequest dialogRequest() const;
 
 protected:
     QVariant getValue(const AttributeRow &row) override;

@@ -911,6 +911,24 @@ int main(int argc, char **argv)
              p.setBrush(QColor(240, 190, 40));
              p.drawEllipse(QPointF(14, 4), 2, 2);
          }}},
+        {QStringLiteral("NewEntryNew_48x48"), {48, 48, [](QPainter &p, int, int) {
+             p.scale(3, 3);
+             page(p, QRectF(1.5, 1.5, 10, 13));
+             p.setPen(Qt::NoPen);
+             p.setBrush(green);
+             p.drawRect(QRectF(11, 8, 4, 1.4));
+             p.drawRect(QRectF(12.3, 6.7, 1.4, 4));
+         }}},
+        {QStringLiteral("AddRemoveObjectClass_48x48"), {48, 48, [](QPainter &p, int, int) {
+             p.scale(3, 3);
+             page(p, QRectF(1.5, 1.5, 10, 13));
+             p.setPen(Qt::NoPen);
+             p.setBrush(green);
+             p.drawRect(QRectF(11, 4, 4, 1.4));
+             p.drawRect(QRectF(12.3, 2.7, 1.4, 4));
+             p.setBrush(red);
+             p.drawRect(QRectF(11, 11, 4, 1.4));
+         }}},
         {QStringLiteral("Search_16x16"), {16, 16, [](QPainter &p, int, int) {
              p.setPen(QPen(ink, 1.6));
              p.setBrush(lightBlue);

@@ -1,0 +1,53 @@
+#include "edit/AttributeListFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+const QByteArray kHeader = QByteArrayLiteral("AttributeFilter");
+} // namespace
+
+QByteArray AttributeListFile::format(const QStringList &names)
+{
+    return kHeader + '\n' + names.join(QLatin1Char(',')).toUtf8();
+}
+
+QStringList AttributeListFile::parse(const QByteArray &content)
+{
+    QList<QByteArray> lines = content.split('\n');
+    // A final line feed ends the last line; it starts none.
+    if (content.endsWith('\n'))
+        lines.removeLast();
+    std::optional<QByteArray> list;
+    for (QByteArray line : std::as_const(lines)) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.startsWith(kHeader))
+            list = line;
+    }
+    if (!list || list->isEmpty())
+        return {};
+    return QString::fromUtf8(*list).split(QLatin1Char(','));
+}
+
+bool AttributeListFile::write(const QString &path, const QStringList &names, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(format(names)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QStringList> AttributeListFile::read(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return parse(file.readAll());
+}
