@@ -9,8 +9,14 @@
 #include "connections/RebindDialog.h"
 #include "connections/SettingsStore.h"
 #include "edit/TreeEntryJobs.h"
+#include "edit/EntryPropertiesDialog.h"
+#include "edit/GroupMembersDialog.h"
+#include "edit/GroupMembershipDialog.h"
+#include "edit/NewEntryWizard.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/EntryCreationCommands.h"
 #include "shell/MorrickMainApp.h"
+#include "shell/SearchCommands.h"
 #include "sql/workspace/SqlStatementTemplateMenu.h"
 #include "transfer/CopyEntryAsLdifTask.h"
 #include "transfer/LdifImportDialog.h"
@@ -83,13 +89,8 @@ DirectoryTreeMenu::Clipboard &DirectoryTreeMenu::clipboard()
 const QStringList &DirectoryTreeMenu::disabledUntilAvailable()
 {
     static const QStringList names{
-        QStringLiteral("treeNewEntry"),          QStringLiteral("treeNewUser"),
-        QStringLiteral("treeNewGroup"),          QStringLiteral("treeNewEntryLikeThis"),
-        QStringLiteral("treeNewEntryFromScratch"), QStringLiteral("treeNewEntryWizard"),
-        QStringLiteral("treeSearch"),            QStringLiteral("treeExport"),
-        QStringLiteral("treeLdifExport"),        QStringLiteral("treeCsvExport"),
-        QStringLiteral("treeExcelExport"),       QStringLiteral("treeProperties"),
-        QStringLiteral("treeEditGroupMembership"), QStringLiteral("treeAddRemoveMembers"),
+        QStringLiteral("treeExport"),     QStringLiteral("treeLdifExport"),
+        QStringLiteral("treeCsvExport"),  QStringLiteral("treeExcelExport"),
     };
     return names;
 }
@@ -122,19 +123,39 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
     QPointer<DirectoryBrowser> owner(browser);
     QPointer<ConnectionSessionTab> tab(session);
 
-    // The New items, Search, the export wizards, Properties and the group
-    // dialogs open windows of their own; they are enabled once those windows
-    // are part of the program. Advanced gets the SQL statement items then.
-    // Its image comes with the New Entry wizard.
+    // The New items open the New Entry wizard under the selected entry
+    // ("like this entry" takes it as the template, under its parent).
     QMenu *newEntry = addCascade(menu, QStringLiteral("treeNewEntry"), QStringLiteral("New Entry"));
-    addItem(newEntry, QStringLiteral("treeNewUser"), QStringLiteral("New User"), QStringLiteral("images/User_16x16.gif"));
-    addItem(newEntry, QStringLiteral("treeNewGroup"), QStringLiteral("New Group"),
-            QStringLiteral("images/Group_16x16.gif"));
-    addItem(newEntry, QStringLiteral("treeNewEntryLikeThis"), QStringLiteral("New Entry like this entry"));
-    addItem(newEntry, QStringLiteral("treeNewEntryFromScratch"), QStringLiteral("New Entry from scratch"));
-    addItem(newEntry, QStringLiteral("treeNewEntryWizard"), QStringLiteral("New Entry Wizard"),
-            QStringLiteral("images/New_Entry_Wizard_16x16.gif"));
-    addItem(menu, QStringLiteral("treeSearch"), QStringLiteral("Searc&h"), QStringLiteral("images/Search_16x16.gif"));
+    const auto openWizard = [owner, tab](const QString &screen, bool likeThis) {
+        DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+        if (!item || !tab)
+            return;
+        EntryCreationCommands::openNewEntryWizard(tab, screen, likeThis ? item->parentDn : item->childDn,
+                                                  likeThis ? item->childDn : QString());
+    };
+    QObject::connect(addItem(newEntry, QStringLiteral("treeNewUser"), QStringLiteral("New User"),
+                             QStringLiteral("images/User_16x16.gif")),
+                     &QAction::triggered, browser, [openWizard] { openWizard(NewEntryWizard::userScreen(), false); });
+    QObject::connect(addItem(newEntry, QStringLiteral("treeNewGroup"), QStringLiteral("New Group"),
+                             QStringLiteral("images/Group_16x16.gif")),
+                     &QAction::triggered, browser, [openWizard] { openWizard(NewEntryWizard::groupScreen(), false); });
+    QObject::connect(addItem(newEntry, QStringLiteral("treeNewEntryLikeThis"), QStringLiteral("New Entry like this entry")),
+                     &QAction::triggered, browser,
+                     [openWizard] { openWizard(NewEntryWizard::existingScreen(), true); });
+    QObject::connect(addItem(newEntry, QStringLiteral("treeNewEntryFromScratch"), QStringLiteral("New Entry from scratch")),
+                     &QAction::triggered, browser,
+                     [openWizard] { openWizard(NewEntryWizard::scratchScreen(), false); });
+    QObject::connect(addItem(newEntry, QStringLiteral("treeNewEntryWizard"), QStringLiteral("New Entry Wizard"),
+                             QStringLiteral("images/New_Entry_Wizard_16x16.gif")),
+                     &QAction::triggered, browser,
+                     [openWizard] { openWizard(NewEntryWizard::selectionScreen(), false); });
+    QAction *search =
+        addItem(menu, QStringLiteral("treeSearch"), QStringLiteral("Searc&h"), QStringLiteral("images/Search_16x16.gif"));
+    QObject::connect(search, &QAction::triggered, browser, [owner, tab] {
+        DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+        if (tab)
+            SearchCommands::openSearchDialog(tab, item ? item->childDn : QString());
+    });
     menu->addSeparator();
 
     QAction *copyDn = addItem(menu, QStringLiteral("treeCopyDn"), QStringLiteral("Copy DN"));
@@ -266,9 +287,34 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
             MorrickMainApp::connectionPropertiesEditor(dialogParent(owner), tab->connection());
     });
     settingsItem->setEnabled(bool(MorrickMainApp::connectionPropertiesEditor));
-    addItem(menu, QStringLiteral("treeProperties"), QStringLiteral("Prop&erties"));
-    addItem(menu, QStringLiteral("treeEditGroupMembership"), QStringLiteral("Edit Group Membership"));
-    addItem(menu, QStringLiteral("treeAddRemoveMembers"), QStringLiteral("Add/Remove Members"));
+    // Properties and the group dialogs read the entry again after a change.
+    const auto refreshShown = [] {
+        if (const auto &place = MorrickMainApp::history.currentPlace())
+            MorrickMainApp::goToHistoryPlace(*place);
+    };
+    QObject::connect(addItem(menu, QStringLiteral("treeProperties"), QStringLiteral("Prop&erties")), &QAction::triggered,
+                     browser, [owner, refreshShown] {
+                         DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+                         if (!item || !owner->session())
+                             return;
+                         const int subentries = item->alreadyExpanded ? int(item->children().size()) : -1;
+                         EntryPropertiesDialog::openFor(dialogParent(owner), owner->session(), owner->context(),
+                                                        item->childDn, subentries, refreshShown);
+                     });
+    QObject::connect(addItem(menu, QStringLiteral("treeEditGroupMembership"), QStringLiteral("Edit Group Membership")),
+                     &QAction::triggered, browser, [owner, refreshShown] {
+                         DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+                         if (item && owner->session())
+                             GroupMembershipDialog::openFor(dialogParent(owner), owner->session(), owner->context(),
+                                                            item->childDn, refreshShown);
+                     });
+    QObject::connect(addItem(menu, QStringLiteral("treeAddRemoveMembers"), QStringLiteral("Add/Remove Members")),
+                     &QAction::triggered, browser, [owner, refreshShown] {
+                         DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+                         if (item && owner->session())
+                             GroupMembersDialog::openFor(dialogParent(owner), owner->session(), owner->context(),
+                                                         item->childDn, refreshShown);
+                     });
 
     // The enabling rules, for the first selected item.
     QHash<QString, QAction *> byName;

@@ -234,9 +234,11 @@ private Q_SLOTS:
                                                                "treeRefresh", "treeImport", "treeLdifImport"})
                                       << others;
         QTest::newRow("read entry") << "read"
-                                    << QStringList{"treeDelete", "treeRefresh", "treePaste", "treeAdvanced", "treeRebind"}
-                                    << QStringList{"treeExpand", "treeAddRemoveMembers"};
-        QTest::newRow("group") << "group" << QStringList{"treeDelete"} << QStringList{"treeAddRemoveMembers"};
+                                    << QStringList{"treeDelete", "treeRefresh", "treePaste", "treeAdvanced", "treeRebind",
+                                                   "treeNewUser", "treeNewEntryLikeThis", "treeSearch",
+                                                   "treeProperties", "treeEditGroupMembership"}
+                                    << (others + QStringList{"treeExpand", "treeAddRemoveMembers"});
+        QTest::newRow("group") << "group" << QStringList{"treeDelete", "treeAddRemoveMembers"} << others;
         QTest::newRow("nothing selected") << "none" << QStringList{"treeExpand", "treeRefresh"}
                                           << QStringList{"treeDelete", "treeRename", "treeCopyDn", "treeCut"};
     }
@@ -278,6 +280,54 @@ private Q_SLOTS:
             QVERIFY2(a && !a->isEnabled(), qPrintable(name));
         }
         MorrickMainApp::connectionPropertiesEditor = nullptr;
+        delete tab;
+    }
+
+    // The items of other windows open them on the tree's session and
+    // its selected entry.
+    void menuOpensItsWindows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("New User") << "treeNewUser" << "NewEntryWizard";
+        QTest::newRow("New Entry like this entry") << "treeNewEntryLikeThis" << "NewEntryWizard";
+        QTest::newRow("Search") << "treeSearch" << "SearchDialog";
+        QTest::newRow("Properties") << "treeProperties" << "EntryPropertiesDialog";
+        QTest::newRow("Edit Group Membership") << "treeEditGroupMembership" << "GroupMembershipDialog";
+    }
+    void menuOpensItsWindows()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        ConnectionSessionTab *tab = openSession(QStringLiteral("menu windows"));
+        MorrickMainApp::openSessions.append(tab); // as the main window lists its sessions
+        DirectoryBrowser view(tab->session(), tab->browseContext(), nullptr);
+        DirectoryTreeItem *entry = view.treeModel()->addRootItem(m_tree->dn());
+        entry->whatItem = QStringLiteral("Attribute");
+        select(&view, {entry});
+        std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(tab, &view));
+        QAction *action = menu->findChild<QAction *>(item);
+        QVERIFY(action && action->isEnabled());
+        // Modal windows are seen and closed while they run, the others after.
+        QStringList seen;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                seen << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        closer.start(20);
+        action->trigger();
+        QTest::qWait(100);
+        closer.stop();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != tab->window()) {
+                seen << QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            }
+        MorrickMainApp::openSessions.removeAll(tab);
+        QVERIFY2(seen.contains(window), qPrintable(seen.join(QLatin1Char(','))));
         delete tab;
     }
 

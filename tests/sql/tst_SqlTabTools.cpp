@@ -3,6 +3,7 @@
 #include "connections/HistoryListDO.h"
 #include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
+#include "edit/AttributeSelectionDialog.h"
 #include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/DirectoryTreeMenu.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTreeView>
 
@@ -182,6 +184,35 @@ private Q_SLOTS:
         choose(*advanced->menu(), QStringLiteral("Copy Select Statement"),
                QStringLiteral("Select this record and all children - subtreescope"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("SELECT FROM ") + s.baseDn + "\nsubtreescope\n\n");
+    }
+
+    // The attribute picker offers the schema's names and puts the ticked
+    // ones, joined by commas, at the end of the statement; Cancel adds nothing.
+    void attributeListAddsToTheEnd_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void attributeListAddsToTheEnd()
+    {
+        QFETCH(bool, accept);
+        QPlainTextEdit *editor = tab()->editor();
+        editor->setPlainText(QStringLiteral("select  from dc=x"));
+        QTextCursor caret = editor->textCursor();
+        caret.setPosition(7);
+        editor->setTextCursor(caret);
+        int offered = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *picker = qobject_cast<AttributeSelectionDialog *>(QApplication::activeModalWidget());
+            QVERIFY(picker);
+            offered = picker->table()->model()->rowCount();
+            picker->tick({QStringLiteral("cn"), QStringLiteral("sn")});
+            accept ? picker->accept() : picker->reject();
+        });
+        Q_EMIT tab()->attributeListLink()->linkActivated(QString());
+        QVERIFY(offered > 10);
+        QCOMPARE(editor->toPlainText(), accept ? QStringLiteral("select  from dc=xcn,sn") : QStringLiteral("select  from dc=x"));
     }
 
     void historyListsNewestFirstAndFeedsTheEditor()

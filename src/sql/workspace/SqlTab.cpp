@@ -6,9 +6,11 @@
 #include "browse/EntryEditHelper.h"
 #include "browse/EntryReader.h"
 #include "connections/ProductLinks.h"
+#include "edit/AttributeSelectionDialog.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
+#include "schema/SchemaCache.h"
 #include "session/DirectorySession.h"
 #include "sql/workspace/CSourceHighlighter.h"
 #include "sql/workspace/SqlEntryRowsReader.h"
@@ -285,7 +287,9 @@ QWidget *SqlTab::buildLowerPane()
         button->setMinimumHeight(42);
         button->setFixedWidth(160);
     }
-    // Our own link text, not a directory value.
+    // Our own link texts, not directory values.
+    m_attributeList = new QLabel(QStringLiteral("<a href=\"\">Add To SQL From Attribute List</a>"), pane);
+    m_attributeList->setTextFormat(Qt::RichText);
     m_examples = new QLabel(QStringLiteral("<a href=\"\">Show SQL Examples</a>"), pane);
     m_examples->setTextFormat(Qt::RichText);
     for (QWidget *w : std::initializer_list<QWidget *>{m_statements, m_operators, m_tree, m_names, m_values})
@@ -295,6 +299,7 @@ QWidget *SqlTab::buildLowerPane()
     buttons->addStretch(1);
     buttons->addWidget(m_export);
     buttons->addWidget(m_showHistory);
+    buttons->addWidget(m_attributeList, 0, Qt::AlignRight);
     buttons->addWidget(m_examples, 0, Qt::AlignRight);
     row->addLayout(buttons);
     grid->addLayout(row, 1);
@@ -302,6 +307,7 @@ QWidget *SqlTab::buildLowerPane()
     connect(m_run, &QPushButton::clicked, this, [this] { m_workspace->runSql(); });
     connect(m_export, &QPushButton::clicked, this, [this] { m_workspace->exportSql(); });
     connect(m_showHistory, &QPushButton::clicked, this, [this] { m_workspace->showSqlHistory(); });
+    connect(m_attributeList, &QLabel::linkActivated, this, &SqlTab::addFromAttributeList);
     connect(m_examples, &QLabel::linkActivated, this, [] {
         ProductLinks::openAddress(ProductLinks::address(ProductLinks::Link::OnlineHelp)
                                   + QStringLiteral("selectstatement.html"));
@@ -568,4 +574,17 @@ void SqlTab::attributeNameSelected()
         auto *item = new QListWidgetItem(value.shown, m_values);
         item->setData(kWithheldRole, !value.insertable);
     }
+}
+
+void SqlTab::addFromAttributeList()
+{
+    SchemaCache *schema = m_session ? m_session->schemaCache() : nullptr;
+    const QStringList names = schema ? schema->getAttributeNames() : QStringList();
+    AttributeSelectionDialog picker(this, names, m_host->settingsStore());
+    if (picker.exec() != QDialog::Accepted || picker.joinedNames().isEmpty())
+        return;
+    // The names go to the end of the statement, not to the caret.
+    QTextCursor end(m_editor->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(picker.joinedNames());
 }

@@ -58,6 +58,9 @@ public:
     QPushButton *showHistoryButton() const { return m_showHistory; }
     // The "Show SQL Examples" link.
     QLabel *examplesLink() const { return m_examples; }
+    QLabel *attributeListLink() const { return m_attributeList; }
+    // The attribute picker's names, joined by commas, at the end of the SQL.
+    void addFromAttributeList();
 
     // Puts text at the caret, replacing the selection, after one blank when
     // the editor is not empty.
@@ -121,6 +124,7 @@ private:
     QPushButton *m_export = nullptr;
     QPushButton *m_showHistory = nullptr;
     QLabel *m_examples = nullptr;
+    QLabel *m_attributeList = nullptr;
     // The entry selected in the tree, one per value: the text shown as the
     // Table View shows it (a password masked, a binary value as "{Binary
     // Data}"), and whether it may go into the editor (neither of those).
