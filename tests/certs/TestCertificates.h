@@ -106,7 +106,7 @@ inline QByteArray make(const Spec &spec, EVP_PKEY **keyOut = nullptr)
             const QByteArray conf = (e.critical ? QByteArray("critical,") : QByteArray()) + e.conf;
             ext = X509V3_EXT_nconf(nullptr, &ctx, e.oid.constData(), conf.constData());
         } else {
-            ASN1_OBJECT *obj = OBJ_txt2obj(e.oid.constData(), 1);
+            ASN1_OBJECT *obj = OBJ_txt2obj(e.oid.constData(), 0);
             ASN1_OCTET_STRING *data = ASN1_OCTET_STRING_new();
             ASN1_OCTET_STRING_set(data, reinterpret_cast<const unsigned char *>(e.der.constData()),
                                   int(e.der.size()));

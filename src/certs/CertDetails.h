@@ -1,0 +1,26 @@
+#pragma once
+
+#include "certs/CertificateDetailsDO.h"
+
+#include <QList>
+
+class X509Certificate;
+
+// The ordered detail rows of one certificate: the version 1 fields, the
+// critical and the other extensions (decoded to text, or in hex when they
+// do not decode), and the thumbprint.
+class CertDetails
+{
+public:
+    QList<CertificateDetailsDO> returnCertDetailsList(const X509Certificate &certificate);
+
+    // The first non-empty line of a text of several lines, else the text.
+    static QString addExtDetails(const QString &text);
+    static QString getNameFromOID(const QString &oid);
+    // An extension's text from its display name and its encoded value (the
+    // DER OCTET STRING wrapper).
+    static QString printext(const QString &name, const QByteArray &encoded);
+
+private:
+    QList<CertificateDetailsDO> list;
+};
