@@ -663,7 +663,11 @@ void MorrickMainApp::showServerCertificate()
         // A certificate the viewer cannot name still shows what it can.
     }
     QWidget *parent = mainShell ? static_cast<QWidget *>(mainShell.data()) : QApplication::activeWindow();
-    CertificateViewerDialog(parent, {der}, title).exec();
+    try {
+        CertificateViewerDialog(parent, der, title).exec();
+    } catch (const CertificateException &e) {
+        QMessageBox::critical(parent, QStringLiteral("Certificate Error"), QString::fromUtf8(e.what()));
+    }
 }
 
 ConnectionSessionTab *MorrickMainApp::closeSession(ConnectionSessionTab *session)
