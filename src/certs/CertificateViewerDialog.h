@@ -46,6 +46,7 @@ public:
     // DER, ".der" appended unless there), asking before it overwrites.
     void saveCertificate(const QString &path);
 
+    const QString &fileName() const { return m_fileName; }
     QComboBox *showCombo() const { return m_combo; }
     QTableView *detailsTable() const { return m_table; }
     QPlainTextEdit *valueText() const { return m_valueText; }

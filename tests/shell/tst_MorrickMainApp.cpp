@@ -353,15 +353,15 @@ void TestMorrickMainApp::lockShowsTheServerCertificate()
         auto *viewer = qobject_cast<CertificateViewerDialog *>(QApplication::activeModalWidget());
         if (!viewer)
             return;
-        title = viewer->windowTitle();
-        shown = viewer->findChild<QPlainTextEdit *>()->toPlainText();
+        title = viewer->fileName();
+        shown = viewer->issuedTo()->text();
         viewer->reject();
     });
     closer.start(10);
     QVERIFY(MorrickMainApp::sslIndicator->isEnabled());
     MorrickMainApp::sslIndicator->click();
     QCOMPARE(title, CertUtil::subjectDn(der) + QStringLiteral(" (") + CertUtil::serialNumber(der) + QLatin1Char(')'));
-    QVERIFY2(shown.contains(QStringLiteral("Subject: CN = Test Certificate, O = Peltar")), qPrintable(shown));
+    QCOMPARE(shown, QStringLiteral("O=Peltar"));
 
     MorrickMainApp::addSession(new ConnectionSessionTab(record("Plain")));
     title.clear();
