@@ -6,6 +6,7 @@
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
+#include "shell/CertificateCommands.h"
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/LdifImportCommand.h"
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     });
     SqlWindowCommands::install();
     LdifImportCommand::install();
+    CertificateCommands::install();
     // Help and product pages that no browser opens are named in a message box.
     LinkNotice::install();
     return PeltarSplashWindow::main();

@@ -1,0 +1,10 @@
+#pragma once
+
+// The Security menu: the keystore certificates dialogs of the trusted and
+// the client keystore, and the certificate manager window.
+class CertificateCommands
+{
+public:
+    CertificateCommands() = delete;
+    static void install();
+};
