@@ -16,11 +16,6 @@
 
 namespace {
 
-QString dateText(const QDateTime &time)
-{
-    return QLocale::c().toString(time.toLocalTime().date(), QStringLiteral("ddd, MMM d, yyyy"));
-}
-
 std::unique_ptr<V3Extension> decoderFor(const QString &name)
 {
     static const std::map<QString, std::function<std::unique_ptr<V3Extension>()>> decoders = {
@@ -55,6 +50,11 @@ QString CertDetails::addExtDetails(const QString &text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.size() > 1 ? lines.first() : text;
+}
+
+QString CertDetails::dateText(const QDateTime &time)
+{
+    return QLocale::c().toString(time.toLocalTime().date(), QStringLiteral("ddd, MMM d, yyyy"));
 }
 
 QString CertDetails::getNameFromOID(const QString &oid)

@@ -2,6 +2,7 @@
 
 #include "certs/CertificateDetailsDO.h"
 
+#include <QDateTime>
 #include <QList>
 
 class X509Certificate;
@@ -17,6 +18,8 @@ public:
     // The first non-empty line of a text of several lines, else the text.
     static QString addExtDetails(const QString &text);
     static QString getNameFromOID(const QString &oid);
+    // "Tue, Jan 5, 2027", in local time.
+    static QString dateText(const QDateTime &time);
     // An extension's text from its display name and its encoded value (the
     // DER OCTET STRING wrapper).
     static QString printext(const QString &name, const QByteArray &encoded);

@@ -35,11 +35,6 @@
 
 namespace {
 
-QString dateText(const QDateTime &time)
-{
-    return QLocale::c().toString(time.toLocalTime().date(), QStringLiteral("ddd, MMM d, yyyy"));
-}
-
 QLabel *bold(const QString &text, int pointSize = 0)
 {
     auto *label = new QLabel(text);
@@ -149,7 +144,7 @@ CertificateViewerDialog::CertificateViewerDialog(QWidget *parent, const QByteArr
     grid->addWidget(bold(QStringLiteral("Issued by:")), 1, 0);
     grid->addWidget(plain(firstPiece(cert.issuerName())), 1, 1);
     grid->addWidget(bold(QStringLiteral("Valid From:")), 2, 0);
-    grid->addWidget(plain(dateText(cert.notBefore()) + QStringLiteral("   To   ") + dateText(cert.notAfter())), 2, 1);
+    grid->addWidget(plain(CertDetails::dateText(cert.notBefore()) + QStringLiteral("   To   ") + CertDetails::dateText(cert.notAfter())), 2, 1);
     grid->setColumnStretch(1, 1);
     g->addLayout(grid);
     g->addStretch();

@@ -45,15 +45,6 @@ QString latin1(const QByteArray &octets)
     return QString::fromLatin1(octets);
 }
 
-QByteArray toLatin1(const QString &text)
-{
-    QByteArray octets;
-    octets.reserve(text.size());
-    for (QChar c : text)
-        octets.append(c.unicode() > 0xff ? '?' : char(c.unicode()));
-    return octets;
-}
-
 template<typename T>
 const T &valueAs(const ASN1Value &value)
 {
@@ -171,7 +162,7 @@ void writePrimitiveBody(Writer &w, const ASN1Object &value, int tag)
     case 22:
     case 23:
     case 24: {
-        const QByteArray octets = toLatin1(valueAs<QString>(v));
+        const QByteArray octets = valueAs<QString>(v).toLatin1();
         w.putReversed(octets);
         w.putLength(octets.size());
         return;

@@ -17,14 +17,6 @@ const QHash<int, QString> &idName()
     return table;
 }
 
-QByteArray toLatin1(const QString &text)
-{
-    QByteArray octets;
-    for (QChar c : text)
-        octets.append(c.unicode() > 0xff ? '?' : char(c.unicode()));
-    return octets;
-}
-
 } // namespace
 
 GeneralName::GeneralName(const Value &value, int type)
@@ -163,7 +155,7 @@ ASN1Ptr GeneralName::toASN1Object()
     case 7:
         if (m_ipAddress)
             result = std::make_shared<Context>(7, true,
-                                               ASN1Object::create(ASN1Type::OCTET_STRING, toLatin1(*m_ipAddress)));
+                                               ASN1Object::create(ASN1Type::OCTET_STRING, m_ipAddress->toLatin1()));
         break;
     case 8:
         if (m_registeredOID)

@@ -65,28 +65,40 @@ quint8 PliskParse::hex2Byte(QChar high, QChar low)
     return quint8(16 * hexChar2Byte(high) + hexChar2Byte(low));
 }
 
+namespace {
+
+// The length of the UTF-8 sequence led by octets[i]: 0 for a continuation
+// octet in a lead position or a bad continuation octet, -1 for a sequence
+// that runs past the end.
+int sequenceLength(const QByteArray &octets, qsizetype i)
+{
+    const quint8 lead = quint8(octets[i]);
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xc0)
+        return 0;
+    int more = 0;
+    for (quint8 bit = 0x40; bit && (lead & bit); bit >>= 1)
+        ++more;
+    for (int k = 1; k <= more; ++k) {
+        if (i + k >= octets.size())
+            return -1;
+        const quint8 c = quint8(octets[i + k]);
+        if (c < 0x80 || c > 0xbf)
+            return 0;
+    }
+    return more + 1;
+}
+
+} // namespace
+
 bool PliskParse::isUTF8(const QByteArray &octets)
 {
-    qsizetype i = 0;
-    while (i < octets.size()) {
-        const quint8 lead = quint8(octets[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if (lead < 0xc0)
+    for (qsizetype i = 0; i < octets.size();) {
+        const int n = sequenceLength(octets, i);
+        if (n <= 0)
             return false;
-        int more = 0;
-        for (quint8 bit = 0x40; bit && (lead & bit); bit >>= 1)
-            ++more;
-        for (int k = 1; k <= more; ++k) {
-            if (i + k >= octets.size())
-                return false;
-            const quint8 c = quint8(octets[i + k]);
-            if (c < 0x80 || c > 0xbf)
-                return false;
-        }
-        i += more + 1;
+        i += n;
     }
     return true;
 }
@@ -96,27 +108,14 @@ bool PliskParse::isNonAsciiUTF8(const QByteArray &octets)
     if (octets.size() < 4)
         return false;
     bool multi = false;
-    qsizetype i = 0;
-    while (i < octets.size() - 3) {
-        const quint8 lead = quint8(octets[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if (lead < 0xc0)
+    for (qsizetype i = 0; i < octets.size() - 3;) {
+        const int n = sequenceLength(octets, i);
+        if (n < 0)
+            throw std::out_of_range("continuation octet beyond the end");
+        if (n == 0)
             return false;
-        int more = 0;
-        for (quint8 bit = 0x40; bit && (lead & bit); bit >>= 1)
-            ++more;
-        for (int k = 1; k <= more; ++k) {
-            if (i + k >= octets.size())
-                throw std::out_of_range("continuation octet beyond the end");
-            const quint8 c = quint8(octets[i + k]);
-            if (c < 0x80 || c > 0xbf)
-                return false;
-        }
-        multi = true;
-        i += more + 1;
+        multi = multi || n > 1;
+        i += n;
     }
     return multi;
 }

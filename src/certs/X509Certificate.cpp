@@ -28,15 +28,6 @@ QString rfc2253(const X509_NAME *name)
     return text;
 }
 
-QDateTime timeOf(const ASN1_TIME *time)
-{
-    struct tm t {};
-    if (!time || ASN1_TIME_to_tm(time, &t) != 1)
-        return {};
-    return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec),
-                     Qt::UTC);
-}
-
 QStringList extensionOids(X509 *cert, bool critical)
 {
     QStringList oids;
@@ -110,12 +101,12 @@ QString X509Certificate::subjectName() const
 
 QDateTime X509Certificate::notBefore() const
 {
-    return timeOf(X509_get0_notBefore(x509(m_cert)));
+    return CertUtil::notBefore(m_der);
 }
 
 QDateTime X509Certificate::notAfter() const
 {
-    return timeOf(X509_get0_notAfter(x509(m_cert)));
+    return CertUtil::notAfter(m_der);
 }
 
 QString X509Certificate::publicKeyAlgorithm() const
