@@ -47,6 +47,7 @@ public:
     QTableView *table() const { return m_table; }
     const QString &path() const { return m_path; }
     const std::optional<QString> &chosenAlias() const { return m_chosenAlias; }
+    bool holdsPassword() const { return m_password.has_value(); }
     QStringList shownAliases() const;
     void selectAlias(const QString &alias);
     QPushButton *setKeyButton() const { return m_setKey; }

@@ -666,7 +666,12 @@ void MorrickMainApp::showServerCertificate()
     try {
         CertificateViewerDialog(parent, der, title).exec();
     } catch (const CertificateException &e) {
-        QMessageBox::critical(parent, QStringLiteral("Certificate Error"), QString::fromUtf8(e.what()));
+        const PromptRequest request{QStringLiteral("MessageBox"), QStringLiteral("Certificate Error"),
+                                    QString::fromUtf8(e.what()), QString()};
+        Prompts::ask(request, [&] {
+            QMessageBox::critical(parent, request.title, request.message);
+            return int(DialogCode::Ok);
+        });
     }
 }
 

@@ -238,8 +238,11 @@ private Q_SLOTS:
             QCOMPARE(bin.permissions() & QFileDevice::ReadOther, QFileDevice::Permissions());
             dialog.accept();
         });
+        QVERIFY(dialog.holdsPassword());
         dialog.openDialog();
         EVP_PKEY_free(key);
+        // Closed, the dialog no longer holds the keystore's password.
+        QVERIFY(!dialog.holdsPassword());
 
         Keystore reread(Keystore::jksType);
         reread.load(path, QStringLiteral("secret"));

@@ -368,6 +368,16 @@ void TestMorrickMainApp::lockShowsTheServerCertificate()
     MorrickMainApp::sslIndicator->click();
     QTest::qWait(50);
     QVERIFY(title.isEmpty());
+
+    // What the viewer cannot read is said in a message; the window goes on.
+    auto *odd = new ConnectionSessionTab(record("Odd"));
+    odd->setServerCertificate(QByteArray("not a certificate"));
+    MorrickMainApp::addSession(odd);
+    QStringList said;
+    Prompts::setAnswerer([&said](const PromptRequest &r) { return said.append(r.title), int(DialogCode::Ok); });
+    MorrickMainApp::sslIndicator->click();
+    Prompts::setAnswerer({});
+    QCOMPARE(said, QStringList{"Certificate Error"});
 }
 
 void TestMorrickMainApp::maxResults()
