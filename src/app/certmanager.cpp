@@ -1,5 +1,7 @@
 #include "certs/CertManagerWindow.h"
 #include "connections/PasswordDefaults.h"
+#include "shell/CertificateCommands.h"
+#include "shell/LinkNotice.h"
 #include "connections/SettingsStore.h"
 #include "ui/ErrorReporter.h"
 
@@ -16,6 +18,7 @@ int main(int argc, char **argv)
         QApplication::setApplicationName(QStringLiteral("Peltar"));
         ErrorReporter::installAsUnexpectedErrorReporter();
         PasswordDefaults::load();
+        LinkNotice::install();
         SettingsStore *store = SettingsStore::getInstance();
         bool passwordSaved = false;
         CertManagerWindow window(true, {[store] { return store->getServerKeyStorePassword(); },
@@ -26,7 +29,8 @@ int main(int argc, char **argv)
                                         [store, &passwordSaved](const QString &p) {
                                             store->setClientKeyStorePassword(p);
                                             passwordSaved = true;
-                                        }});
+                                        },
+                                        &CertificateCommands::openHelp});
         window.show();
         const int status = app.exec();
         // A password the user asked to keep is kept as the main window keeps it.

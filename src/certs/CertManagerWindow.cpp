@@ -11,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -24,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,8 +55,8 @@ void message(QWidget *parent, bool error, const QString &title, const QString &t
 
 } // namespace
 
-CertManagerWindow::CertManagerWindow(bool standalone, Passwords passwords)
-    : m_standalone(standalone), m_passwords(std::move(passwords))
+CertManagerWindow::CertManagerWindow(bool standalone, Services services)
+    : m_standalone(standalone), m_services(std::move(services))
 {
     setWindowTitle(QStringLiteral("Keystore and Certificates Management Utility"));
     setWindowIcon(ImageCache::icon(QStringLiteral("images/Certificate_16x16.gif")));
@@ -73,9 +71,9 @@ CertManagerWindow::CertManagerWindow(bool standalone, Passwords passwords)
     QMenu *manage = menuBar()->addMenu(QStringLiteral("Manage Certificates"));
     manage->addAction(QStringLiteral("Manage Server Certificates"), this, [this] { manageServerCertificates(true); });
     manage->addAction(QStringLiteral("Manage Client Certificates"), this, &CertManagerWindow::manageClientCertificates);
-    manage->addAction(QStringLiteral("Help"), this, [] {
-        QDesktopServices::openUrl(QUrl(QStringLiteral(
-            "https://help.peltar.example/help/index.jsp?topic=/QuenbyHelp/html/certificatemanagementutility.html")));
+    manage->addAction(QStringLiteral("Help"), this, [this] {
+        if (m_services.openHelp)
+            m_services.openHelp();
     });
 
     CertManager::ensureDefaultKeystores();
@@ -262,10 +260,10 @@ void CertManagerWindow::manageServerCertificates(bool fromMenu)
 {
     if (m_trustedPath->text().isEmpty())
         return;
-    const QString password = fromMenu || !m_passwords.trusted ? CertManager::defaultTrustedKeystorePassword()
-                                                              : m_passwords.trusted();
+    const QString password = fromMenu || !m_services.trusted ? CertManager::defaultTrustedKeystorePassword()
+                                                              : m_services.trusted();
     manageCertificates(this, m_trustedPath->text(), m_trustedType->currentText(), true, password,
-                       m_passwords.saveTrusted);
+                       m_services.saveTrusted);
 }
 
 void CertManagerWindow::manageClientCertificates()
@@ -273,7 +271,7 @@ void CertManagerWindow::manageClientCertificates()
     if (m_clientPath->text().isEmpty())
         return;
     manageCertificates(this, m_clientPath->text(), m_clientType->currentText(), false,
-                       CertManager::defaultClientKeystorePassword(), m_passwords.saveClient);
+                       CertManager::defaultClientKeystorePassword(), m_services.saveClient);
 }
 
 void CertManagerWindow::newKeystore()

@@ -20,18 +20,20 @@ class CertManagerWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // Where keystore passwords come from and go to: the settings store's
-    // trusted-keystore password (tried first for that keystore), and where
-    // a prompt's "Save Password" keeps each keystore's password.
-    struct Passwords
+    // What the window uses of the program above it: the settings store's
+    // trusted-keystore password (tried first for that keystore), where a
+    // prompt's "Save Password" keeps each keystore's password, and the
+    // online help page.
+    struct Services
     {
         std::function<QString()> trusted;
         std::function<void(const QString &)> saveTrusted;
         std::function<void(const QString &)> saveClient;
+        std::function<void()> openHelp;
     };
 
     // standalone: the window is the program (closing it releases the images).
-    CertManagerWindow(bool standalone, Passwords passwords);
+    CertManagerWindow(bool standalone, Services services);
 
     // The keystore certificates dialog on a keystore, trying password first.
     static void manageCertificates(QWidget *parent, const QString &path, const QString &type, bool trusted,
@@ -65,7 +67,7 @@ protected:
 
 private:
     bool m_standalone;
-    Passwords m_passwords;
+    Services m_services;
     QLineEdit *m_trustedPath = nullptr;
     QLineEdit *m_clientPath = nullptr;
     QComboBox *m_trustedType = nullptr;

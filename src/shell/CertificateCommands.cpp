@@ -2,6 +2,7 @@
 
 #include "certs/CertManager.h"
 #include "certs/CertManagerWindow.h"
+#include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
 #include "shell/MorrickMainApp.h"
 
@@ -33,11 +34,11 @@ SettingsStore *store()
 }
 
 // Each keystore's prompt keeps a saved password as that keystore's own.
-CertManagerWindow::Passwords passwords()
+CertManagerWindow::Services passwords()
 {
     return {[] { return store()->getServerKeyStorePassword(); },
             [](const QString &p) { store()->setServerKeyStorePassword(p); },
-            [](const QString &p) { store()->setClientKeyStorePassword(p); }};
+            [](const QString &p) { store()->setClientKeyStorePassword(p); }, &CertificateCommands::openHelp};
 }
 
 void manage(bool trusted)
@@ -45,7 +46,7 @@ void manage(bool trusted)
     choosePreferredType();
     CertManager::ensureDefaultKeystores();
     const CertManager::KeystoreSettings s = CertManager::loadKeystoreSettings();
-    const CertManagerWindow::Passwords p = passwords();
+    const CertManagerWindow::Services p = passwords();
     if (trusted)
         CertManagerWindow::manageCertificates(shell(), s.trustedKeystorePath.value_or(QString()),
                                               s.trustedKeystoreType.value_or(CertManager::defaultKeystoreType()), true,
@@ -57,6 +58,12 @@ void manage(bool trusted)
 }
 
 } // namespace
+
+void CertificateCommands::openHelp()
+{
+    ProductLinks::openAddress(ProductLinks::address(ProductLinks::Link::OnlineHelp)
+                              + QStringLiteral("index.jsp?topic=/QuenbyHelp/html/certificatemanagementutility.html"));
+}
 
 void CertificateCommands::install()
 {

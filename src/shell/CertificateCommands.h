@@ -7,4 +7,6 @@ class CertificateCommands
 public:
     CertificateCommands() = delete;
     static void install();
+    // The certificate manager's online help page, in the web browser.
+    static void openHelp();
 };

@@ -2,6 +2,7 @@
 #include "certs/CertManagerWindow.h"
 #include "certs/KeystoreCertificatesDialog.h"
 #include "certs/KeystorePasswordDialog.h"
+#include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
 #include "shell/CertificateCommands.h"
 #include "shell/MorrickMainApp.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,8 +83,14 @@ private Q_SLOTS:
     {
         QFile::remove(CertManager::certificateSettingsFile());
         QString shownPath;
+        QUrl opened;
+        ProductLinks::setBrowser([&opened](const QUrl &url) { return opened = url, true; });
         onModal<CertManagerWindow>([&shownPath](CertManagerWindow *window) {
             shownPath = window->trustedPathField()->text();
+            for (QAction *action : window->menuBar()->findChildren<QAction *>()) {
+                if (action->text() == QLatin1String("Help"))
+                    action->trigger();
+            }
             window->saveAndClose();
         });
         MorrickMainApp::action(QStringLiteral("ManageKeystoresAction"))->trigger();
@@ -90,6 +98,9 @@ private Q_SLOTS:
         QFile settings(CertManager::certificateSettingsFile());
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll().split('\n').size(), 4);
+        ProductLinks::setBrowser({});
+        QCOMPARE(opened.path(), QStringLiteral("/help/index.jsp"));
+        QCOMPARE(opened.query(), QStringLiteral("topic=/QuenbyHelp/html/certificatemanagementutility.html"));
         QVERIFY(m_window->isVisible());
     }
 
