@@ -6,6 +6,7 @@
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
+#include "shell/CertificateCommands.h"
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/EntryCreationCommands.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     LdifImportCommand::install();
     PrintCommands::install();
     EntryCreationCommands::install();
+    CertificateCommands::install();
     // Help and product pages that no browser opens are named in a message box.
     LinkNotice::install();
     return PeltarSplashWindow::main();

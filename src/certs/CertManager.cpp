@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QSaveFile>
 
 #include <cstdio>
 
@@ -16,6 +17,8 @@ std::optional<QString> home;
 QString trustedPassword = KeystoreConstants::defaultTrustedKeystorePassword;
 QString clientPassword = KeystoreConstants::defaultClientKeystorePassword;
 QString keystoreType = KeystoreConstants::GKR;
+QStringList typesOffered;
+QStringList locations;
 constexpr QFileDevice::Permissions OwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 } // namespace
@@ -171,4 +174,42 @@ void CertManager::ensureDefaultKeystores()
             std::fprintf(stderr, "%s\n", e.what());
         }
     }
+}
+
+void CertManager::saveKeystoreSettings(const QString &trustedPath, const QString &clientPath,
+                                       const QString &trustedType, const QString &clientType)
+{
+    ensureSettingsFolder();
+    QByteArray text;
+    for (const QString &line : {trustedPath, clientPath, trustedType})
+        text += line.toLatin1() + '\n';
+    text += clientType.toLatin1();
+    QSaveFile file(certificateSettingsFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        std::fprintf(stderr, "Error: %s\n", qPrintable(file.errorString()));
+}
+
+QStringList CertManager::keystoreTypes()
+{
+    QMutexLocker lock(&stateLock);
+    return typesOffered;
+}
+
+void CertManager::setKeystoreTypes(const QStringList &types)
+{
+    QMutexLocker lock(&stateLock);
+    typesOffered = types;
+}
+
+QStringList CertManager::rememberedKeystoreLocations()
+{
+    QMutexLocker lock(&stateLock);
+    return locations;
+}
+
+void CertManager::rememberKeystoreLocation(const QString &folder)
+{
+    QMutexLocker lock(&stateLock);
+    if (!locations.contains(folder))
+        locations.append(folder);
 }

@@ -75,4 +75,16 @@ public:
     // line end); without a readable file: the default paths and the default
     // keystore type for both.
     static KeystoreSettings loadKeystoreSettings();
+    // Writes the four lines (the last without a line end), replacing the
+    // file only once it is whole. A failure goes to standard error only.
+    static void saveKeystoreSettings(const QString &trustedPath, const QString &clientPath,
+                                     const QString &trustedType, const QString &clientType);
+
+    // The keystore types the manager window and the Create New Keystore
+    // dialog offer (set when the window is built), and the folders that
+    // dialog remembers for the rest of the process.
+    static QStringList keystoreTypes();
+    static void setKeystoreTypes(const QStringList &types);
+    static QStringList rememberedKeystoreLocations();
+    static void rememberKeystoreLocation(const QString &folder);
 };

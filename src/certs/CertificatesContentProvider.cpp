@@ -18,3 +18,10 @@ QVariant CertificatesContentProvider::data(const QModelIndex &index, int role) c
         return {};
     return m_rows[index.row()].name;
 }
+
+QVariant CertificatesContentProvider::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Certificates");
+    return QAbstractListModel::headerData(section, orientation, role);
+}

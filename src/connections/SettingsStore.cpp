@@ -591,6 +591,12 @@ QString SettingsStore::getClientKeyStorePassword() const
     return decodedKeystorePassword(m_preferences.clientKeyStorePassword, fallback, "client");
 }
 
+void SettingsStore::setClientKeyStorePassword(const QString &password)
+{
+    m_clientSecret = KeystoreSecret{false, std::nullopt};
+    m_preferences.clientKeyStorePassword = EncryptDecrypt::encryptPassword(password);
+}
+
 // ---------------------------------------------------------------- connections
 
 QList<ConnectionPtr> SettingsStore::getConnections()

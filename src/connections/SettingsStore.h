@@ -167,6 +167,7 @@ public:
     QString getServerKeyStorePassword() const;
     void setServerKeyStorePassword(const QString &password);
     QString getClientKeyStorePassword() const;
+    void setClientKeyStorePassword(const QString &password);
 
     // --- value-editor tables and attribute styles
     void buildSyntaxEditors();

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -138,9 +139,12 @@ UnknownCertificateDialog::UnknownCertificateDialog(QWidget *parent, const TlsPee
     grid->setColumnStretch(1, 1);
 
     auto *view = new QPushButton(QStringLiteral("View Certificate"));
-    const QList<QByteArray> chain = check.chain;
-    connect(view, &QPushButton::clicked, this, [this, chain, der] {
-        CertificateViewerDialog(this, chain, serverCertificateField(der, CertUtil::aliasFor)).exec();
+    connect(view, &QPushButton::clicked, this, [this, der] {
+        try {
+            CertificateViewerDialog(this, der, serverCertificateField(der, CertUtil::aliasFor)).exec();
+        } catch (const CertificateException &e) {
+            QMessageBox::critical(this, QStringLiteral("Certificate Error"), QString::fromUtf8(e.what()));
+        }
     });
 
     auto *buttons = new QDialogButtonBox;

@@ -654,7 +654,16 @@ void MorrickMainApp::showServerCertificate()
         // A certificate the viewer cannot name still shows what it can.
     }
     QWidget *parent = mainShell ? static_cast<QWidget *>(mainShell.data()) : QApplication::activeWindow();
-    CertificateViewerDialog(parent, {der}, title).exec();
+    try {
+        CertificateViewerDialog(parent, der, title).exec();
+    } catch (const CertificateException &e) {
+        const PromptRequest request{QStringLiteral("MessageBox"), QStringLiteral("Certificate Error"),
+                                    QString::fromUtf8(e.what()), QString()};
+        Prompts::ask(request, [&] {
+            QMessageBox::critical(parent, request.title, request.message);
+            return int(DialogCode::Ok);
+        });
+    }
 }
 
 ConnectionSessionTab *MorrickMainApp::closeSession(ConnectionSessionTab *session)

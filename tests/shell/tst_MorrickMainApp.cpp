@@ -353,21 +353,31 @@ void TestMorrickMainApp::lockShowsTheServerCertificate()
         auto *viewer = qobject_cast<CertificateViewerDialog *>(QApplication::activeModalWidget());
         if (!viewer)
             return;
-        title = viewer->windowTitle();
-        shown = viewer->findChild<QPlainTextEdit *>()->toPlainText();
+        title = viewer->fileName();
+        shown = viewer->issuedTo()->text();
         viewer->reject();
     });
     closer.start(10);
     QVERIFY(MorrickMainApp::sslIndicator->isEnabled());
     MorrickMainApp::sslIndicator->click();
     QCOMPARE(title, CertUtil::subjectDn(der) + QStringLiteral(" (") + CertUtil::serialNumber(der) + QLatin1Char(')'));
-    QVERIFY2(shown.contains(QStringLiteral("Subject: CN = Test Certificate, O = Peltar")), qPrintable(shown));
+    QCOMPARE(shown, QStringLiteral("O=Peltar"));
 
     MorrickMainApp::addSession(new ConnectionSessionTab(record("Plain")));
     title.clear();
     MorrickMainApp::sslIndicator->click();
     QTest::qWait(50);
     QVERIFY(title.isEmpty());
+
+    // What the viewer cannot read is said in a message; the window goes on.
+    auto *odd = new ConnectionSessionTab(record("Odd"));
+    odd->setServerCertificate(QByteArray("not a certificate"));
+    MorrickMainApp::addSession(odd);
+    QStringList said;
+    Prompts::setAnswerer([&said](const PromptRequest &r) { return said.append(r.title), int(DialogCode::Ok); });
+    MorrickMainApp::sslIndicator->click();
+    Prompts::setAnswerer({});
+    QCOMPARE(said, QStringList{"Certificate Error"});
 }
 
 void TestMorrickMainApp::maxResults()

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "certs/CertificateDetailsDO.h"
+
+#include <QDateTime>
+#include <QList>
+
+class X509Certificate;
+
+// The ordered detail rows of one certificate: the version 1 fields, the
+// critical and the other extensions (decoded to text, or in hex when they
+// do not decode), and the thumbprint.
+class CertDetails
+{
+public:
+    QList<CertificateDetailsDO> returnCertDetailsList(const X509Certificate &certificate);
+
+    // The first non-empty line of a text of several lines, else the text.
+    static QString addExtDetails(const QString &text);
+    static QString getNameFromOID(const QString &oid);
+    // "Tue, Jan 5, 2027", in local time.
+    static QString dateText(const QDateTime &time);
+    // An extension's text from its display name and its encoded value (the
+    // DER OCTET STRING wrapper).
+    static QString printext(const QString &name, const QByteArray &encoded);
+
+private:
+    QList<CertificateDetailsDO> list;
+};
