@@ -2,6 +2,7 @@
 #include "certs/CertManager.h"
 #include "connections/PasswordDefaults.h"
 #include "prototype/TestLdap.h"
+#include "shell/PrototypeCommands.h"
 #include "session/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 #include "ui/IconCursorCache.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     ErrorReporter::installAsUnexpectedErrorReporter();
     JobProgressView::install();
     PasswordDefaults::load();
+    PrototypeCommands::install();
     int result = 0;
     {
         TestLdap window(PrototypeServer::load());

@@ -93,6 +93,49 @@ QLabel *plain(const QString &text, QWidget *parent)
     return label;
 }
 
+// A double click on it calls its action.
+class DoubleClickAction : public QObject
+{
+public:
+    DoubleClickAction(QWidget *target, std::function<void()> action) : QObject(target), m_action(std::move(action))
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_action();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+QLabel *configurer(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(TestLdap::prototypeIcon(QStringLiteral("images/Configure_16x16.gif")).pixmap(16, 16));
+    label->setToolTip(QStringLiteral("Double click here to configure the test connection"));
+    label->hide();
+    return label;
+}
+
+QWidget *testRow(QLabel *link, QLabel *configure, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    link->setParent(row);
+    configure->setParent(row);
+    layout->addWidget(link);
+    layout->addWidget(configure);
+    layout->addStretch();
+    return row;
+}
+
 void centreOnScreen(QWidget *window)
 {
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -651,11 +694,18 @@ QWidget *TestLdap::buildWelcomePage()
         QLabel *anchor = link(QString::fromLatin1(cell.label), header);
         column->addWidget(anchor);
         headerRow->addLayout(column);
-        // Only the product's own web address is opened. Options needs the
-        // main window's Preferences and does nothing here.
-        if (QLatin1String(cell.label) != QLatin1String("Options"))
+        // Only the product's own web address is opened; Options opens the
+        // Preferences window.
+        if (QLatin1String(cell.label) == QLatin1String("Options")) {
+            m_optionsLink = anchor;
+            connect(anchor, &QLabel::linkActivated, this, [this] {
+                if (preferencesOpener)
+                    preferencesOpener(this, QString());
+            });
+        } else {
             connect(anchor, &QLabel::linkActivated, this,
                     [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(productAddress))); });
+        }
     }
     layout->addWidget(header);
 
@@ -702,7 +752,8 @@ QWidget *TestLdap::buildWelcomePage()
     m_testLink1 = link(QStringLiteral("Test Connection to a public ldap server (%1:%2)")
                            .arg(prefs.testServer1HostName, prefs.testServer1Port),
                        page);
-    actions->addWidget(m_testLink1, row++, 1);
+    m_configure1 = configurer(page);
+    actions->addWidget(testRow(m_testLink1, m_configure1, page), row++, 1);
     m_testText1 = plain(
         QStringLiteral("Creates a non-ssl connection to %1 , if the server is available.").arg(prefs.testServer1HostName),
         page);
@@ -712,7 +763,8 @@ QWidget *TestLdap::buildWelcomePage()
     m_testLink2 = link(QStringLiteral("Test SSL Connection to a public ldap server (%1:%2)")
                            .arg(prefs.testServer2HostName, prefs.testServer2Port),
                        page);
-    actions->addWidget(m_testLink2, row++, 1);
+    m_configure2 = configurer(page);
+    actions->addWidget(testRow(m_testLink2, m_configure2, page), row++, 1);
     m_testText2 = plain(
         QStringLiteral("Creates a SSL connection to %1 server, if the server is available.").arg(prefs.testServer2HostName),
         page);
@@ -724,6 +776,11 @@ QWidget *TestLdap::buildWelcomePage()
                                        ssl ? p.testServer2Port : p.testServer1Port, ssl, m_connectionFolder, this);
         dialog.openDialog();
     };
+    for (QLabel *configure : {m_configure1, m_configure2, m_testText1, m_testText2})
+        new DoubleClickAction(configure, [this] {
+            if (preferencesOpener)
+                preferencesOpener(this, testConnectionsPageKey());
+        });
     connect(m_testLink1, &QLabel::linkActivated, this, [testConnect] { testConnect(false); });
     connect(m_testLink2, &QLabel::linkActivated, this, [testConnect] { testConnect(true); });
     actions->setColumnStretch(1, 1);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -43,6 +44,12 @@ public:
 
     static constexpr const char *searchFilter = "(objectclass=*)";
 
+    // Opens the program's Preferences window on a page (empty: the last
+    // one shown); the prototype's program installs it at start-up.
+    using PreferencesOpener = std::function<void(QWidget *parent, const QString &pageKey)>;
+    static inline PreferencesOpener preferencesOpener;
+    static QString testConnectionsPageKey() { return QStringLiteral("createTestConnectionElement"); }
+
     explicit TestLdap(const PrototypeServer &server, QWidget *parent = nullptr);
     ~TestLdap() override;
 
@@ -68,6 +75,9 @@ public:
     QLabel *testConnection2Link() const { return m_testLink2; }
     QLabel *testServer1Text() const { return m_testText1; }
     QLabel *testServer2Text() const { return m_testText2; }
+    QLabel *optionsLink() const { return m_optionsLink; }
+    // The configure icons beside the test links, hidden until asked for.
+    QLabel *testServer1Configurer() const { return m_configure1; }
 
     // The root of the entry tree and its first level; the root is expanded.
     void connectAndFillTree(const QString &baseDn);
@@ -122,4 +132,7 @@ private:
     QLabel *m_testLink2 = nullptr;
     QLabel *m_testText1 = nullptr;
     QLabel *m_testText2 = nullptr;
+    QLabel *m_optionsLink = nullptr;
+    QLabel *m_configure1 = nullptr;
+    QLabel *m_configure2 = nullptr;
 };

@@ -4,11 +4,14 @@
 #include "prototype/PrototypeDirectory.h"
 #include "prototype/ShapedWindows.h"
 #include "prototype/TestLdap.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/PrototypeCommands.h"
 #include "ui/ImageCache.h"
 
 #include "TestServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,6 +259,29 @@ private Q_SLOTS:
         window.sqlText()->selectAll();
         QVERIFY(enabled(QStringLiteral("Copy")));
         QCOMPARE(window.maxResultsText()->text(), QStringLiteral("1000"));
+    }
+
+    // Options opens the Preferences window on the last page, a double click
+    // on a test server's text on its Test Connections page.
+    void optionsAndConfigurersOpenPreferences()
+    {
+        PrototypeCommands::install(); // as the program does at start-up
+        TestLdap window(fixture());
+        window.show();
+        auto openedKey = [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<PreferencesDialog *>(w); dialog && dialog->isVisible()) {
+                    const QString key = dialog->currentKey();
+                    dialog->close();
+                    return key;
+                }
+            return QStringLiteral("<none>");
+        };
+        Q_EMIT window.optionsLink()->linkActivated(QString());
+        QVERIFY(openedKey() != QLatin1String("<none>"));
+        QTest::mouseDClick(window.testServer1Text(), Qt::LeftButton);
+        QCOMPARE(openedKey(), PreferencesDialog::testConnectionsKey());
+        TestLdap::preferencesOpener = nullptr;
     }
 
     void developerPrograms()
