@@ -8,6 +8,7 @@
 #include "ldap/LdapConnection.h"
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/ExportCommands.h"
 #include "shell/LdifImportCommand.h"
 #include "shell/LinkNotice.h"
 #include "shell/MorrickMainApp.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
     PreferencesDialog::install();
     SearchCommands::install();
     LdifImportCommand::install();
+    ExportCommands::install();
     PrintCommands::install();
     // Help and product pages that no browser opens are named in a message box.
     LinkNotice::install();
