@@ -33,6 +33,9 @@ ExportWizard::ExportWizard(ExportFormat format, QWidget *shell, DirectorySession
     m_page->setFinalPage(true);
     addPage(m_page);
     connect(this, &QWizard::helpRequested, m_page, &ExportPage::performHelp);
+    // A wizard whose session has gone has nothing left to export from.
+    if (session)
+        connect(session, &QObject::destroyed, this, &QWidget::close);
 }
 
 QString ExportWizard::titleFor(ExportFormat format, bool fromTree)

@@ -31,6 +31,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -415,6 +417,31 @@ private Q_SLOTS:
         QCOMPARE(wizard->windowTitle(), QStringLiteral("Export Data as Excel sheet"));
         QCOMPARE(wizard->page()->searchBaseCombo()->currentText(), s.baseDn);
         QCOMPARE(items(wizard->page()->searchBaseCombo()), QStringList{people()});
+
+        // The folder button: a save dialog in the settings' folder with the
+        // Excel file proposed; the chosen path becomes the text and a recent name.
+        QTemporaryDir saveFolder;
+        m_store->preferences().saveDialog = saveFolder.path();
+        const QString chosen = saveFolder.filePath(QStringLiteral("chosen.xlsx"));
+        QString proposed;
+        QStringList filters;
+        QString folder;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Save"));
+            proposed = dialog->selectedFiles().value(0);
+            filters = dialog->nameFilters();
+            folder = dialog->directory().absolutePath();
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(wizard->page()->fileButton(), Qt::LeftButton);
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("export.xlsx"));
+        QCOMPARE(folder, QDir(saveFolder.path()).absolutePath());
+        QCOMPARE(filters.value(0), QStringLiteral("Excel File(*.xlsx) (*.xlsx)"));
+        QCOMPARE(wizard->page()->fileNameCombo()->currentText(), chosen);
+        QCOMPARE(m_store->getExcelFileNames(QStringLiteral("Fixture")), QStringList{chosen});
 
         // The base and filter buttons open the tree picker and the filter builder.
         QTest::mouseClick(wizard->page()->searchBaseButton(), Qt::LeftButton);
