@@ -21,6 +21,8 @@
 #include <QRegularExpressionValidator>
 
 #include <climits>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -49,6 +51,21 @@ QGroupBox *group(QWidget *parent, const QString &title, QGridLayout **grid)
     auto *box = new QGroupBox(title, parent);
     *grid = new QGridLayout(box);
     (*grid)->setContentsMargins(10, 10, 10, 10);
+    return box;
+}
+
+// Radio buttons two to a row, in the order given.
+QGroupBox *choiceGroup(QWidget *parent, const QString &title,
+                       std::initializer_list<std::pair<QString, QRadioButton **>> choices)
+{
+    QGridLayout *grid = nullptr;
+    QGroupBox *box = group(parent, title, &grid);
+    int i = 0;
+    for (const auto &[label, button] : choices) {
+        *button = new QRadioButton(label, box);
+        grid->addWidget(*button, i / 2, i % 2);
+        ++i;
+    }
     return box;
 }
 
@@ -192,25 +209,16 @@ void ExportPage::buildControls()
     m_referrals = new QCheckBox(QStringLiteral("Enable Referrals"), this);
     options->addWidget(m_referrals, 1, 1, Qt::AlignRight);
 
-    QGroupBox *aliases = group(this, QStringLiteral("Dereference Aliases"), &grid);
-    m_never = new QRadioButton(QStringLiteral("Never"), aliases);
-    m_searching = new QRadioButton(QStringLiteral("Searching"), aliases);
-    m_finding = new QRadioButton(QStringLiteral("Finding"), aliases);
-    m_always = new QRadioButton(QStringLiteral("Always"), aliases);
-    grid->addWidget(m_never, 0, 0);
-    grid->addWidget(m_searching, 0, 1);
-    grid->addWidget(m_finding, 1, 0);
-    grid->addWidget(m_always, 1, 1);
-
-    QGroupBox *referrals = group(this, QStringLiteral("Referral Handler"), &grid);
-    m_defaultReferrals = new QRadioButton(QStringLiteral("Default"), referrals);
-    m_bindReferrals = new QRadioButton(QStringLiteral("Bind"), referrals);
-    m_authReferrals = new QRadioButton(QStringLiteral("Auth"), referrals);
-    m_rebindReferrals = new QRadioButton(QStringLiteral("Rebind"), referrals);
-    grid->addWidget(m_defaultReferrals, 0, 0);
-    grid->addWidget(m_bindReferrals, 0, 1);
-    grid->addWidget(m_authReferrals, 1, 0);
-    grid->addWidget(m_rebindReferrals, 1, 1);
+    QGroupBox *aliases = choiceGroup(this, QStringLiteral("Dereference Aliases"),
+                                     {{QStringLiteral("Never"), &m_never},
+                                      {QStringLiteral("Searching"), &m_searching},
+                                      {QStringLiteral("Finding"), &m_finding},
+                                      {QStringLiteral("Always"), &m_always}});
+    QGroupBox *referrals = choiceGroup(this, QStringLiteral("Referral Handler"),
+                                       {{QStringLiteral("Default"), &m_defaultReferrals},
+                                        {QStringLiteral("Bind"), &m_bindReferrals},
+                                        {QStringLiteral("Auth"), &m_authReferrals},
+                                        {QStringLiteral("Rebind"), &m_rebindReferrals}});
 
     options->addWidget(texts().referralsFirst ? referrals : aliases, 2, 0);
     options->addWidget(texts().referralsFirst ? aliases : referrals, 2, 1);
