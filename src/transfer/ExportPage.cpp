@@ -6,6 +6,7 @@
 #include "connections/StaticText.h"
 #include "search/FilterBuilderDialog.h"
 #include "session/DirectorySession.h"
+#include "transfer/ExportJob.h"
 #include "ui/ImageCache.h"
 #include "ui/OverwriteCheckingSaveDialog.h"
 
@@ -69,12 +70,11 @@ QGroupBox *choiceGroup(QWidget *parent, const QString &title,
     return box;
 }
 
-// A number the server's limits take: 0 to the largest 32-bit value.
-bool inRange(const QString &digits)
+bool inRange(const QString &digits, int largest)
 {
     bool ok = false;
     const qlonglong value = digits.toLongLong(&ok);
-    return ok && value >= 0 && value <= INT_MAX;
+    return ok && value >= 0 && value <= largest;
 }
 
 void refill(QComboBox *combo, const QStringList &items)
@@ -311,11 +311,12 @@ void ExportPage::checkPage()
         message = QStringLiteral("Filter must be specified");
     else if (m_countLimit->text().isEmpty())
         message = QStringLiteral("Count limit must be specified");
-    else if (!inRange(m_countLimit->text()))
+    // What the export would refuse once the wizard has closed is refused here.
+    else if (!inRange(m_countLimit->text(), ExportJob::maxCountLimit))
         message = countOutOfRange();
     else if (m_timeLimit->text().isEmpty())
         message = QStringLiteral("Time limit must be specified");
-    else if (!inRange(m_timeLimit->text()))
+    else if (!inRange(m_timeLimit->text(), INT_MAX))
         message = timeOutOfRange();
     else if (attributes.isEmpty() || attributes == StaticText::SELECT_FROM_THE_LIST)
         message = QStringLiteral("Please select the returning attributes");

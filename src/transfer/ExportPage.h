@@ -49,7 +49,7 @@ public:
     };
     static const Family &family(ExportFormat format);
 
-    static QString countOutOfRange() { return QStringLiteral("Count limit must be a number from 0 to 2147483647"); }
+    static QString countOutOfRange() { return QStringLiteral("Count limit must be a number from 0 to 2147483637"); }
     static QString timeOutOfRange() { return QStringLiteral("Time limit must be a number from 0 to 2147483647"); }
 
     // shell: the parent of the page's dialogs; entryDn: the search base it

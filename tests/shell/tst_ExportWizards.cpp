@@ -329,12 +329,17 @@ private Q_SLOTS:
         page->filterCombo()->setEditText(QStringLiteral("(uid=*)"));
         QCOMPARE(page->message(), QStringLiteral("Count limit must be specified"));
         page->timeLimitField()->clear();
-        page->countLimitField()->setText(QStringLiteral("2147483648"));
+        // The export's own bound: its bar runs to the limit plus ten.
+        page->countLimitField()->setText(QStringLiteral("2147483638"));
         QCOMPARE(page->message(), ExportPage::countOutOfRange());
-        page->countLimitField()->setText(QStringLiteral("2147483647"));
+        page->countLimitField()->setText(QStringLiteral("99999999999999999999"));
+        QCOMPARE(page->message(), ExportPage::countOutOfRange());
+        page->countLimitField()->setText(QStringLiteral("2147483637"));
         QCOMPARE(page->message(), QStringLiteral("Time limit must be specified"));
-        page->timeLimitField()->setText(QStringLiteral("99999999999"));
+        page->timeLimitField()->setText(QStringLiteral("2147483648"));
         QCOMPARE(page->message(), ExportPage::timeOutOfRange());
+        page->timeLimitField()->setText(QStringLiteral("2147483647"));
+        QVERIFY(page->isComplete());
         page->timeLimitField()->setText(QStringLiteral("5"));
         QVERIFY(page->isComplete());
 
