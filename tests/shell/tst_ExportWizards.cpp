@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -457,6 +458,12 @@ private Q_SLOTS:
         QTRY_VERIFY((builder = QApplication::activeModalWidget()) != nullptr);
         QCOMPARE(builder->metaObject()->className(), "FilterBuilderDialog");
         builder->close();
+
+        // Closing the session's tab closes its wizard.
+        QPointer<ExportWizard> guard(wizard);
+        QTabWidget *tabs = MorrickMainApp::connectionTabFolder;
+        Q_EMIT tabs->tabCloseRequested(tabs->indexOf(session));
+        QTRY_VERIFY(guard.isNull());
     }
 
     void returningAttributes_data()
