@@ -10,6 +10,7 @@
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/EntryCreationCommands.h"
+#include "shell/ExportCommands.h"
 #include "shell/LdifImportCommand.h"
 #include "shell/LinkNotice.h"
 #include "shell/MorrickMainApp.h"
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     PreferencesDialog::install();
     SearchCommands::install();
     LdifImportCommand::install();
+    ExportCommands::install();
     PrintCommands::install();
     EntryCreationCommands::install();
     CertificateCommands::install();

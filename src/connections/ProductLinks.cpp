@@ -39,6 +39,7 @@ QString ProductLinks::key(Link link)
     case Link::About: return QStringLiteral("about");
     case Link::Support: return QStringLiteral("support");
     case Link::SearchHelp: return QStringLiteral("searchHelp");
+    case Link::HelpServer: return QStringLiteral("helpServer");
     }
     return QString();
 }
@@ -55,6 +56,7 @@ QString ProductLinks::defaultAddress(Link link)
     case Link::About: return site + QStringLiteral("about.html");
     case Link::Support: return site + QStringLiteral("support/");
     case Link::SearchHelp: return site + QStringLiteral("help/complexsearch.html");
+    case Link::HelpServer: return site;
     }
     return site;
 }

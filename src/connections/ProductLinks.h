@@ -14,7 +14,9 @@ class ProductLinks
 {
 public:
     enum class Link { OnlineHelp, ProductHome, OpenConnectionHelp, ConnectionPropertiesHelp, PreferencesHelp, About,
-                      Support, SearchHelp };
+                      Support, SearchHelp,
+                      // The server whose help pages the export pages open.
+                      HelpServer };
 
     static QString key(Link link);
     static QString defaultAddress(Link link);

@@ -15,6 +15,7 @@
 #include "edit/NewEntryWizard.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/EntryCreationCommands.h"
+#include "shell/ExportCommands.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/SearchCommands.h"
 #include "sql/workspace/SqlStatementTemplateMenu.h"
@@ -88,10 +89,7 @@ DirectoryTreeMenu::Clipboard &DirectoryTreeMenu::clipboard()
 
 const QStringList &DirectoryTreeMenu::disabledUntilAvailable()
 {
-    static const QStringList names{
-        QStringLiteral("treeExport"),     QStringLiteral("treeLdifExport"),
-        QStringLiteral("treeCsvExport"),  QStringLiteral("treeExcelExport"),
-    };
+    static const QStringList names;
     return names;
 }
 
@@ -249,12 +247,20 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
     menu->addSeparator();
 
     QMenu *exportMenu = addCascade(menu, QStringLiteral("treeExport"), QStringLiteral("Export"));
-    addItem(exportMenu, QStringLiteral("treeLdifExport"), QStringLiteral("LDIF Export"),
-            QStringLiteral("images/Ldif_16x16.gif"));
-    addItem(exportMenu, QStringLiteral("treeCsvExport"), QStringLiteral("CSV Export"),
-            QStringLiteral("images/Csv_16x16.gif"));
-    addItem(exportMenu, QStringLiteral("treeExcelExport"), QStringLiteral("Excel Export"),
-            QStringLiteral("images/Xls_16x16.gif"));
+    // The export wizards, with the selected entry as their search base.
+    const auto exportItem = [&](const QString &name, const QString &text, const QString &image, ExportFormat format) {
+        QObject::connect(addItem(exportMenu, name, text, image), &QAction::triggered, browser, [owner, tab, format] {
+            DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr;
+            if (tab)
+                ExportCommands::openExportWizard(format, tab, true, item ? item->childDn : QString());
+        });
+    };
+    exportItem(QStringLiteral("treeLdifExport"), QStringLiteral("LDIF Export"), QStringLiteral("images/Ldif_16x16.gif"),
+               ExportFormat::Ldif);
+    exportItem(QStringLiteral("treeCsvExport"), QStringLiteral("CSV Export"), QStringLiteral("images/Csv_16x16.gif"),
+               ExportFormat::Csv);
+    exportItem(QStringLiteral("treeExcelExport"), QStringLiteral("Excel Export"), QStringLiteral("images/Xls_16x16.gif"),
+               ExportFormat::Excel);
     QMenu *import = addCascade(menu, QStringLiteral("treeImport"), QStringLiteral("Import"));
     QAction *ldifImport = addItem(import, QStringLiteral("treeLdifImport"), QStringLiteral("LDIF Import"),
                                   QStringLiteral("images/LdifImport_16x16.gif"));

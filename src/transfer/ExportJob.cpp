@@ -34,15 +34,14 @@ std::function<void(int)> &entryObserver()
 
 std::atomic<const SettingsStore *> editorSettings{nullptr};
 
-// The bar's maximum is the limit plus ten, so the limit must leave room.
 int countLimitOf(const ConnectionDO &record)
 {
     bool ok = false;
     const qlonglong limit = record.getEntryCountLimit().trimmed().toLongLong(&ok);
-    if (!ok || limit < 0 || limit > INT_MAX - 10)
+    if (!ok || limit < 0 || limit > ExportJob::maxCountLimit)
         throw std::invalid_argument(QStringLiteral("The entry count limit \"%1\" is not a whole number from 0 to %2.")
                                         .arg(record.getEntryCountLimit())
-                                        .arg(INT_MAX - 10)
+                                        .arg(ExportJob::maxCountLimit)
                                         .toStdString());
     return int(limit);
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,9 @@ public:
     // The progress window's title line while the export runs.
     static QString runningTitle() { return QStringLiteral("Exporting, Please wait .................."); }
     static QString doneText(int count) { return QStringLiteral("Done... No of records exported : %1").arg(count); }
+    // The largest entry count limit an export takes: its bar runs to the
+    // limit plus ten.
+    static constexpr int maxCountLimit = INT_MAX - 10;
 
     // The launcher of Open File; tests replace it. Returns false on failure.
     static void setFileLauncher(std::function<bool(const QString &)> launcher);

@@ -11,6 +11,7 @@
 #include "sql/workspace/SqlWorkspace.h"
 #include "transfer/CsvExportJob.h"
 #include "transfer/ExcelExportJob.h"
+#include "transfer/ExportWizard.h"
 #include "transfer/LdifExportJob.h"
 #include "ui/DialogCode.h"
 #include "ui/ImageCache.h"
@@ -263,17 +264,8 @@ void SqlExportDialog::exportRecords()
         case Format::Csv: m_settings->addCsvFileName(connectionName(), fileName); break;
         }
     }
-    if (!m_replace->isChecked() && QFileInfo::exists(fileName)) {
-        const QString title = QStringLiteral("overwrite?");
-        const QString text = QStringLiteral("File exists, do you want to overwrite?");
-        const int answer = Prompts::ask(PromptRequest{QStringLiteral("MessageBox"), title, text, QString()}, [&] {
-            QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, this);
-            box.setTextFormat(Qt::PlainText);
-            return box.exec() == QMessageBox::Yes ? int(::DialogCode::Yes) : int(::DialogCode::No);
-        });
-        if (answer != ::DialogCode::Yes)
-            return;
-    }
+    if (!m_replace->isChecked() && QFileInfo::exists(fileName) && !ExportWizard::confirmOverwrite(this))
+        return;
     if (!m_workspace)
         throw std::runtime_error("The session of this export is closed");
 

@@ -208,8 +208,12 @@ void TestSessionLog::attachedViewLoadsTheDaysFile()
     log.log("while loading\n");
     log.waitForBackgroundWork();
     log.log("after loading\n");
-    QTRY_COMPARE_WITH_TIMEOUT(view.toPlainText(),
-                 QStringLiteral("\nearlier session\n\nthis session\n\nwhile loading\nafter loading\n"), 30000);
+    // A line logged while the file loads is shown as the file holds it when
+    // it reached the view before the file did, else as a live line: which
+    // comes first is the two threads' race; once each and in order either way.
+    const QString fileForm = QStringLiteral("\nearlier session\n\nthis session\n\nwhile loading\nafter loading\n");
+    const QString liveForm = QStringLiteral("\nearlier session\n\nthis session\nwhile loading\nafter loading\n");
+    QTRY_VERIFY_WITH_TIMEOUT(view.toPlainText() == fileForm || view.toPlainText() == liveForm, 30000);
     QCOMPARE(view.textCursor().position(), view.document()->characterCount() - 1);
 
     // A console attached while the file is still being opened shows it too.
