@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 // What the tests of the tree's entry jobs ask of a directory view and the
@@ -57,6 +58,24 @@ inline void select(DirectoryBrowser *view, const QList<DirectoryTreeItem *> &ite
         selection.select(index, index);
     }
     view->tree()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// A real modal dialog of the given class, closed by a timer (of owner's)
+// once it shows; its title goes to shownTitle.
+template <typename Dialog> void closeNextDialog(QObject *owner, QString *shownTitle)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, shownTitle] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        *shownTitle = dialog->windowTitle();
+        dialog->close();
+    });
+    timer->start();
 }
 
 inline bool jobWindowOpen()

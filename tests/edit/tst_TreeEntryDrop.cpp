@@ -11,6 +11,7 @@
 #include "shell/MorrickMainApp.h"
 #include "shell/SearchTabRequest.h"
 #include "ui/Prompts.h"
+#include "ui/StatusErrorDialog.h"
 
 #include "FixtureSession.h"
 #include "TestServer.h"
@@ -120,6 +121,14 @@ class TestTreeEntryDrop : public QObject
         return answer;
     }
 
+    void installAnswerer()
+    {
+        Prompts::setAnswerer([this](const PromptRequest &r) {
+            m_asked << r;
+            return m_answer;
+        });
+    }
+
     QStringList askedOf(const QString &kind) const
     {
         QStringList found;
@@ -141,10 +150,7 @@ private Q_SLOTS:
         m_admin.connect(s.host, s.port, 5000);
         m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
         m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-dnd"));
-        Prompts::setAnswerer([this](const PromptRequest &r) {
-            m_asked << r;
-            return m_answer;
-        });
+        installAnswerer();
         m_folder.resize(1000, 700);
         m_folder.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_folder));
@@ -362,6 +368,46 @@ private Q_SLOTS:
         QVERIFY(m_asked.isEmpty());
         QTRY_VERIFY(!jobWindowOpen());
         MorrickMainApp::currentSession = nullptr;
+        delete to;
+        delete from;
+    }
+
+    // A drop the server refuses (onto an anonymous session's tree) is
+    // reported in the real error dialog under the jobs' error text, a move's
+    // as a copy's; the source stays.
+    void refusedDropIsReported_data()
+    {
+        QTest::addColumn<bool>("ctrl");
+        QTest::newRow("move") << false;
+        QTest::newRow("copy") << true;
+    }
+    void refusedDropIsReported()
+    {
+        QFETCH(bool, ctrl);
+        const QString kept = m_tree->addOu(ctrl ? "keptcopy" : "keptmove", m_tree->dn());
+        const QString dest = m_tree->addOu(ctrl ? "nocopy" : "nomove", m_tree->dn());
+        m_settings->preferences().confirmMove = false;
+        m_settings->preferences().confirmCopy = false;
+        ConnectionSessionTab *from = openSession(QStringLiteral("bound"));
+        ConnectionPtr anonymous = fixtureRecord(QStringLiteral("anonymous"), m_tree->dn());
+        anonymous->setBindDN({});
+        anonymous->setPassword({});
+        ConnectionSessionTab *to = openSession(QStringLiteral("anonymous"), anonymous);
+        DirectoryTreeItem *source = shownItem(from->browser(), kept);
+        DirectoryTreeItem *target = shownItem(to->browser(), dest);
+        QVERIFY(source && target);
+
+        Prompts::setAnswerer({});
+        QString shown;
+        closeNextDialog<StatusErrorDialog>(this, &shown);
+        const Answer answer = dragAndDrop(from->browser(), {source}, to->browser(), target,
+                                          ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        QVERIFY(answer.dropAccepted);
+        QTRY_COMPARE(shown, QStringLiteral("Error occured while copying entry(es)"));
+        QTRY_VERIFY(!jobWindowOpen());
+        QVERIFY(TestTree::exists(m_admin, kept));
+        QVERIFY(!TestTree::exists(m_admin, QStringLiteral("ou=%1,%2").arg(ctrl ? "keptcopy" : "keptmove", dest)));
+        installAnswerer();
         delete to;
         delete from;
     }

@@ -101,23 +101,6 @@ class TestTreeEntryJobs : public QObject
         return found;
     }
 
-    // A real modal dialog of the given class, closed by a timer once it shows.
-    template <typename Dialog> void closeNextDialog(QString *shownTitle)
-    {
-        auto *timer = new QTimer(this);
-        timer->setInterval(20);
-        connect(timer, &QTimer::timeout, this, [timer, shownTitle] {
-            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            *shownTitle = dialog->windowTitle();
-            dialog->close();
-        });
-        timer->start();
-    }
-
     void installAnswerer()
     {
         Prompts::setAnswerer([this](const PromptRequest &r) {
@@ -343,7 +326,7 @@ private Q_SLOTS:
         m_admin.remove(stale);
         Prompts::setAnswerer({});
         QString shown;
-        closeNextDialog<StatusErrorDialog>(&shown);
+        closeNextDialog<StatusErrorDialog>(this, &shown);
         QVERIFY(choose(tab, view, {staleItem, nextItem}, "treeDelete"));
         QTRY_VERIFY(!shown.isEmpty());
         QTRY_VERIFY(!TestTree::exists(m_admin, next));
@@ -400,7 +383,7 @@ private Q_SLOTS:
         // The server refuses a name that is taken.
         Prompts::setAnswerer({});
         QString shown;
-        closeNextDialog<StatusErrorDialog>(&shown);
+        closeNextDialog<StatusErrorDialog>(this, &shown);
         QVERIFY(TreeEntryJobs::startRename(view, view->treeModel()->itemById(id), QStringLiteral("cn=taken"), true));
         QTRY_COMPARE(shown, RenameEntryJob::menuTexts().errorText);
         QTRY_VERIFY(!jobWindowOpen());
@@ -664,7 +647,7 @@ private Q_SLOTS:
         QVERIFY(choose(from, from->browser(), {shownItem(from->browser(), kept)}, "treeCut"));
         Prompts::setAnswerer({});
         QString shown;
-        closeNextDialog<StatusErrorDialog>(&shown);
+        closeNextDialog<StatusErrorDialog>(this, &shown);
         QVERIFY(choose(to, to->browser(), {shownItem(to->browser(), dest)}, "treePaste"));
         QTRY_COMPARE(shown, MoveEntriesJob::menuTexts().errorText);
         QTRY_VERIFY(!jobWindowOpen());
