@@ -39,15 +39,15 @@ void DirectoryTreeView::startDrag(Qt::DropActions)
     DirectoryTreeModel *entries = treeModel();
     if (!m_dropHandler || !entries)
         return;
+    const QModelIndexList selected = selectionModel()->selectedRows();
     QList<DirectoryTreeItem *> items;
-    for (const QModelIndex &index : selectionModel()->selectedRows())
+    for (const QModelIndex &index : selected)
         items << entries->item(index);
     QMimeData *data = EntryTreeDrag::begin(m_browser, items);
     if (!data)
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    const QModelIndexList selected = selectionModel()->selectedRows();
     if (const QIcon icon = entries->data(selected.first(), Qt::DecorationRole).value<QIcon>(); !icon.isNull())
         drag->setPixmap(icon.pixmap(16, 16));
     // The trees follow what the jobs of a drop did, not what the drag
