@@ -27,7 +27,7 @@ DirectoryBrowser::DirectoryBrowser(DirectorySession *session, const BrowseContex
     , m_context(context)
     , m_model(new DirectoryTreeModel(context.settings, this))
     , m_splitter(new QSplitter(Qt::Horizontal, this))
-    , m_tree(new QTreeView(m_splitter))
+    , m_tree(new DirectoryTreeView(this, m_splitter))
     , m_table(new EntryTableView(m_splitter))
 {
     auto *layout = new QHBoxLayout(this);

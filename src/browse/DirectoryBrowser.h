@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/BrowseContext.h"
+#include "browse/DirectoryTreeView.h"
 #include "browse/SearchResultsLoader.h"
 #include "session/DirectorySession.h"
 
@@ -36,6 +37,7 @@ public:
     const BrowseContext &context() const { return m_context; }
     DirectoryTreeModel *treeModel() const { return m_model; }
     QTreeView *tree() const { return m_tree; }
+    DirectoryTreeView *treeView() const { return m_tree; }
     EntryTableView *table() const { return m_table; }
     QSplitter *splitter() const { return m_splitter; }
     // The session's entry reader; null without a directory connection.
@@ -88,7 +90,7 @@ private:
     BrowseContext m_context;
     DirectoryTreeModel *m_model;
     QSplitter *m_splitter;
-    QTreeView *m_tree;
+    DirectoryTreeView *m_tree;
     EntryTableView *m_table;
     std::unique_ptr<EntryReader> m_entryReader;
     std::function<QMenu *()> m_treeMenu;

@@ -1,6 +1,7 @@
 #include "browse/DirectoryTreeModel.h"
 
 #include "browse/ChildDnComparator.h"
+#include "browse/EntryTreeDrag.h"
 #include "connections/SettingsStore.h"
 #include "schema/SortableNameRow.h"
 #include "ui/DnStrings.h"
@@ -340,4 +341,27 @@ QVariant DirectoryTreeModel::data(const QModelIndex &index, int role) const
             return QIcon(pixmap);
     }
     return {};
+}
+
+Qt::ItemFlags DirectoryTreeModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    if (const DirectoryTreeItem *it = item(index); it && !it->isDummy && !it->childDn.isEmpty())
+        flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+QStringList DirectoryTreeModel::mimeTypes() const
+{
+    return {EntryTreeDrag::mimeType()};
+}
+
+Qt::DropActions DirectoryTreeModel::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+Qt::DropActions DirectoryTreeModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
 }

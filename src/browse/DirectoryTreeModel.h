@@ -86,6 +86,12 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Items that show an entry may be dragged and dropped onto, where the
+    // view allows it; entries travel as EntryTreeDrag's data.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
 
 private:
     static std::unique_ptr<DirectoryTreeItem> newEntryItem(const SortableNameRow &row);

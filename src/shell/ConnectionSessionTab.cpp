@@ -7,6 +7,7 @@
 #include "browse/EntryTableValueEditingSupport.h"
 #include "browse/EntryTableView.h"
 #include "shell/DirectoryTreeMenu.h"
+#include "edit/TreeEntryDrop.h"
 #include "shell/EntryToolBar.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/ReferralFollowingSearch.h"
@@ -219,6 +220,10 @@ void ConnectionSessionTab::buildLayout()
     tableViewLayout->setContentsMargins(0, 0, 0, 0);
     m_browser = new DirectoryBrowser(m_session.get(), browseContext(), m_tableViewTab);
     DirectoryTreeMenu::install(this, m_browser);
+    // Only the session's own tree moves and copies entries by dragging, as
+    // the setting stands when the tab is built; results trees never do.
+    if (!MorrickMainApp::settingsStore || MorrickMainApp::settingsStore->preferences().enableDragNDrop)
+        TreeEntryDrop::install(m_browser);
     tableViewLayout->addWidget(m_browser);
     buildSchemaView();
     m_innerFolder->setTabsClosable(true);

@@ -21,6 +21,7 @@
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
+#include "TreeTestHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+using namespace TreeTestHelpers;
 
 // The tree's entry jobs through the tree's own menu, against subtrees of
 // this test's own on the fixture (and its second server for copies between
@@ -66,47 +69,6 @@ class TestTreeEntryJobs : public QObject
         return tab;
     }
 
-    // The item of dn (the server may write it with other escapes).
-    static DirectoryTreeItem *findItem(DirectoryTreeModel *model, const QString &dn)
-    {
-        if (DirectoryTreeItem *item = model->findTreeItem(dn))
-            return item;
-        if (DirectoryTreeItem *parent = model->findTreeItem(CopyEntriesJob::parentOf(dn)))
-            for (const auto &child : parent->children())
-                if (!child->isDummy && LdapDn::equals(child->childDn, dn))
-                    return child.get();
-        return nullptr;
-    }
-
-    // The item of dn, its ancestors expanded (read) on the way.
-    static DirectoryTreeItem *shownItem(DirectoryBrowser *view, const QString &dn)
-    {
-        DirectoryTreeModel *model = view->treeModel();
-        QStringList chain;
-        for (QString at = dn; !at.isEmpty() && !findItem(model, at); at = CopyEntriesJob::parentOf(at))
-            chain.prepend(at);
-        for (const QString &at : std::as_const(chain)) {
-            DirectoryTreeItem *parent = findItem(model, CopyEntriesJob::parentOf(at));
-            if (!parent)
-                return nullptr;
-            view->tree()->expand(model->indexOf(parent));
-            if (!QTest::qWaitFor([&] { return findItem(model, at) != nullptr; }, 5000))
-                return nullptr;
-        }
-        return findItem(model, dn);
-    }
-
-    static void select(DirectoryBrowser *view, const QList<DirectoryTreeItem *> &items)
-    {
-        QItemSelection selection;
-        for (DirectoryTreeItem *item : items) {
-            const QModelIndex index = view->treeModel()->indexOf(item);
-            selection.select(index, index);
-        }
-        view->tree()->selectionModel()->select(selection,
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-
     // Chooses a menu item for the items selected, as the user would.
     static bool choose(ConnectionSessionTab *tab, DirectoryBrowser *view, const QList<DirectoryTreeItem *> &items,
                        const QString &name)
@@ -120,27 +82,7 @@ class TestTreeEntryJobs : public QObject
         return true;
     }
 
-    static bool jobWindowOpen()
-    {
-        for (QWidget *w : QApplication::allWidgets())
-            if (qobject_cast<JobProgressWindow *>(w) && w->isVisible())
-                return true;
-        return false;
-    }
-
-    int count(const QString &base)
-    {
-        int n = 0;
-        try {
-            LdapSearchResults r = m_admin.search(base, LdapConnection::ScopeSubtree, {}, {"1.1"}, false);
-            while (r.hasMore()) {
-                r.next();
-                ++n;
-            }
-        } catch (const LdapException &) {
-        }
-        return n;
-    }
+    int count(const QString &base) { return countSubtree(m_admin, base); }
 
     QString readValue(LdapConnection &c, const QString &dn, const QString &attribute)
     {
@@ -157,23 +99,6 @@ class TestTreeEntryJobs : public QObject
             if (p.startsWith(kind + QStringLiteral(": ")))
                 found << p.mid(kind.size() + 2);
         return found;
-    }
-
-    // A real modal dialog of the given class, closed by a timer once it shows.
-    template <typename Dialog> void closeNextDialog(QString *shownTitle)
-    {
-        auto *timer = new QTimer(this);
-        timer->setInterval(20);
-        connect(timer, &QTimer::timeout, this, [timer, shownTitle] {
-            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            *shownTitle = dialog->windowTitle();
-            dialog->close();
-        });
-        timer->start();
     }
 
     void installAnswerer()
@@ -451,7 +376,7 @@ private Q_SLOTS:
         m_admin.remove(stale);
         Prompts::setAnswerer({});
         QString shown;
-        closeNextDialog<StatusErrorDialog>(&shown);
+        closeNextDialog<StatusErrorDialog>(this, &shown);
         QVERIFY(choose(tab, view, {staleItem, nextItem}, "treeDelete"));
         QTRY_VERIFY(!shown.isEmpty());
         QTRY_VERIFY(!TestTree::exists(m_admin, next));
@@ -508,7 +433,7 @@ private Q_SLOTS:
         // The server refuses a name that is taken.
         Prompts::setAnswerer({});
         QString shown;
-        closeNextDialog<StatusErrorDialog>(&shown);
+        closeNextDialog<StatusErrorDialog>(this, &shown);
         QVERIFY(TreeEntryJobs::startRename(view, view->treeModel()->itemById(id), QStringLiteral("cn=taken"), true));
         QTRY_COMPARE(shown, RenameEntryJob::menuTexts().errorText);
         QTRY_VERIFY(!jobWindowOpen());
@@ -599,22 +524,13 @@ private Q_SLOTS:
         SecondServer second(dir.path() + QStringLiteral("/second"), true);
         QVERIFY(second.server().isValid());
         LdapConnection other;
-        other.connect(second.server().host, second.server().port, 5000);
-        other.bind(3, second.server().rootDn, second.server().rootPassword.toUtf8());
-        LdapEntry root(s.baseDn);
-        root.attributes().insert(LdapAttribute("objectClass", QStringList{"top", "dcObject", "organization"}));
-        root.attributes().insert(LdapAttribute("dc", QStringLiteral("example")));
-        root.attributes().insert(LdapAttribute("o", QStringLiteral("Second")));
-        other.add(root);
+        openWithBase(other, second.server());
 
         const QString src = m_tree->addOu("far", m_tree->dn());
         m_tree->addPerson("f1", m_tree->addOu("inner", src));
         m_tree->addPerson("f2", src);
         ConnectionSessionTab *from = openSession(QStringLiteral("from"));
-        ConnectionPtr record = fixtureRecord(QStringLiteral("to"), s.baseDn);
-        record->setPort(QString::number(second.server().port));
-        record->setBindDN(second.server().rootDn);
-        record->setPassword(second.server().rootPassword);
+        ConnectionPtr record = secondServerRecord(QStringLiteral("to"), second.server());
         ConnectionSessionTab *to = openFixtureSession(record, &m_folder, &m_folder);
         to->sessionLog()->attachView(&m_logSink, [this](const QString &text) { m_log += text; });
         QTRY_VERIFY(to->browser()->treeModel()->topLevelCount() == 1);
@@ -781,7 +697,7 @@ private Q_SLOTS:
         QVERIFY(choose(from, from->browser(), {shownItem(from->browser(), kept)}, "treeCut"));
         Prompts::setAnswerer({});
         QString shown;
-        closeNextDialog<StatusErrorDialog>(&shown);
+        closeNextDialog<StatusErrorDialog>(this, &shown);
         QVERIFY(choose(to, to->browser(), {shownItem(to->browser(), dest)}, "treePaste"));
         QTRY_COMPARE(shown, MoveEntriesJob::menuTexts().errorText);
         QTRY_VERIFY(!jobWindowOpen());
