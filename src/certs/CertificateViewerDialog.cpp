@@ -86,6 +86,23 @@ protected:
 };
 
 // Columns share the table's width half and half as it is resized.
+// The row model is widget-free, so the Field column's image by the row's
+// kind is added here, where the image cache may be used.
+class FieldImageProxy : public SortableTableProxy
+{
+public:
+    using SortableTableProxy::SortableTableProxy;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DecorationRole && index.column() == 0) {
+            const QString type = index.data(CertificateDetailsContentProvider::TypeRole).toString();
+            return ImageCache::icon(QStringLiteral("images/") + CertificateDetailsContentProvider::iconName(type));
+        }
+        return SortableTableProxy::data(index, role);
+    }
+};
+
 class HalfWidthColumns : public QObject
 {
 public:
@@ -161,7 +178,7 @@ CertificateViewerDialog::CertificateViewerDialog(QWidget *parent, const QByteArr
     showRow->addWidget(m_combo, 1);
     d->addLayout(showRow);
     m_rows = new CertificateDetailsContentProvider(this);
-    m_proxy = new SortableTableProxy(this);
+    m_proxy = new FieldImageProxy(this);
     m_proxy->setSourceModel(m_rows);
     m_proxy->addSorter(std::make_unique<TextSorter>(0));
     m_proxy->addSorter(std::make_unique<TextSorter>(1));

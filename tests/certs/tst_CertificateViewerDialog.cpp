@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,6 +99,25 @@ private Q_SLOTS:
         QCOMPARE(shownNames(dialog).at(1), QStringLiteral("Valid To"));
         Q_EMIT header->sectionClicked(0);
         QCOMPARE(shownNames(dialog).at(1), QStringLiteral("Serial Number"));
+    }
+
+    // Each row's kind has its own image, and only the Field column shows one.
+    void fieldImagesFollowTheRowKind()
+    {
+        CertificateViewerDialog dialog(nullptr, certificate(), QString());
+        auto *model = dialog.detailsTable()->model();
+        QList<QImage> images;
+        for (const QString &choice : {QStringLiteral("Critical Extensions Only"), QStringLiteral("Extensions Only"),
+                                      QStringLiteral("Version 1 Fields Only"), QStringLiteral("Properties Only")}) {
+            choose(dialog, choice);
+            QVERIFY(model->rowCount() > 0);
+            const QImage image =
+                model->index(0, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+            QCOMPARE(image.size(), QSize(16, 16));
+            QVERIFY(!images.contains(image));
+            images.append(image);
+            QVERIFY(model->index(0, 1).data(Qt::DecorationRole).isNull());
+        }
     }
 
     void validityAndEmptyNames()

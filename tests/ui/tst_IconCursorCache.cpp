@@ -1,7 +1,10 @@
 #include "ui/IconCursorCache.h"
 #include "ui/ImageCache.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 class TestIconCursorCache : public QObject
@@ -12,6 +15,7 @@ private Q_SLOTS:
     void loadsOnceWithTheWaitCursor();
     void everyNamedImageIsCarried_data();
     void everyNamedImageIsCarried();
+    void everyImageTheSourceAsksForIsCarried();
     void splashKeepsItsTransparentColour();
     void missingImage();
 };
@@ -76,6 +80,35 @@ void TestIconCursorCache::everyNamedImageIsCarried()
     QVERIFY(!pixmap.isNull());
     QCOMPARE(pixmap.size(), size);
     QCOMPARE(ImageCache::pixmap(name).cacheKey(), pixmap.cacheKey());
+}
+
+// Scans the program's sources rather than keeping a list, so that a window
+// given a new image name fails here instead of printing "Image not found" at
+// run time. The prototype browser shows some names missing on purpose, and
+// the artwork's drawer only writes the names.
+void TestIconCursorCache::everyImageTheSourceAsksForIsCarried()
+{
+    const QString src = QStringLiteral(PELTAR_SOURCE_DIR "/src/");
+    const QRegularExpression literal(QStringLiteral("\"(images/[A-Za-z0-9_.-]+\\.(?:gif|png|bmp|ico))\""));
+    QSet<QString> names;
+    QDirIterator files(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.startsWith(src + QStringLiteral("prototype/")) || path.startsWith(src + QStringLiteral("images/")))
+            continue;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        for (const auto &match : literal.globalMatch(QString::fromUtf8(file.readAll())))
+            names.insert(match.captured(1));
+    }
+    QVERIFY(names.contains(QStringLiteral("images/Certificate_16x16.gif")));
+    QStringList missing;
+    for (const QString &name : std::as_const(names)) {
+        if (QImage(QStringLiteral(":/") + name).isNull())
+            missing << name;
+    }
+    missing.sort();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
 void TestIconCursorCache::splashKeepsItsTransparentColour()

@@ -523,6 +523,169 @@ QImage changeBanner()
     });
     return image.convertToFormat(QImage::Format_RGB888);
 }
+
+// Undo (dir -1) and redo (dir 1) at 9 by 9, where the large curved arrow's
+// head would vanish: a hook with a broad head.
+void smallTurn(QPainter &p, int dir)
+{
+    const auto x = [dir](double v) { return dir < 0 ? v : 9 - v; };
+    p.setPen(QPen(blue, 1.3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath hook;
+    hook.moveTo(x(7), 8);
+    hook.cubicTo(x(9), 5, x(7), 3.5, x(3.5), 3.5);
+    p.drawPath(hook);
+    p.setPen(Qt::NoPen);
+    p.setBrush(blue);
+    p.drawPolygon(QPolygonF({QPointF(x(0.3), 3.5), QPointF(x(4), 0.3), QPointF(x(4), 6.7)}));
+}
+
+// A floppy disk on a 16 by 16 grid: saving. Its label is left off where the
+// image is too small to show it.
+void disk(QPainter &p, double penWidth, bool label)
+{
+    p.setPen(QPen(ink, penWidth));
+    p.setBrush(blue);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.5, 1.5);
+    p.setBrush(paper);
+    p.drawRect(QRectF(4, 1.5, 8, 5));
+    if (label) {
+        p.setBrush(lightBlue);
+        p.drawRect(QRectF(4, 9, 8, 5.5));
+    }
+}
+
+// A certificate on a 16 by 13 grid: a sheet with text and a red seal on its
+// ribbons.
+void certificate(QPainter &p)
+{
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(paper);
+    p.drawRect(QRectF(0.5, 0.5, 15, 10));
+    p.setPen(QPen(lightBlue, 1));
+    p.drawLine(QPointF(2.5, 3), QPointF(10, 3));
+    p.drawLine(QPointF(2.5, 5.5), QPointF(8, 5.5));
+    p.setPen(QPen(ink, 0.6));
+    p.setBrush(red);
+    p.drawEllipse(QRectF(10, 5.5, 5, 5));
+    p.drawLine(QPointF(11.5, 10.5), QPointF(11, 12.5));
+    p.drawLine(QPointF(13.5, 10.5), QPointF(14, 12.5));
+}
+
+// The key store buttons, 32 by 32: a certificate in the upper left, the
+// button's own sign in the lower right.
+void certificateButton(QPainter &p)
+{
+    p.save();
+    p.translate(1, 2);
+    p.scale(1.55, 1.55);
+    certificate(p);
+    p.restore();
+}
+
+// A key lying from its bow at (x, y) down to the right, s times the 16 by 16 key.
+void key(QPainter &p, double x, double y, double s)
+{
+    const QColor gold(230, 170, 20);
+    p.save();
+    p.translate(x, y);
+    p.scale(s, s);
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(gold);
+    p.drawEllipse(QRectF(0, 0, 7, 7));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(2, 2, 2.5, 2.5));
+    p.setPen(QPen(gold.darker(130), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(6, 6), QPointF(12.5, 12.5));
+    p.drawLine(QPointF(9.5, 9.5), QPointF(11, 8));
+    p.drawLine(QPointF(11.5, 11.5), QPointF(13, 10));
+    p.restore();
+}
+
+// A round badge with a white plus, or a cross, in a 32 by 32 image's lower
+// right corner.
+void cornerSign(QPainter &p, const QColor &colour, bool cross)
+{
+    p.setPen(QPen(colour.darker(140), 1));
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(17.5, 17.5, 13, 13));
+    p.translate(24, 24);
+    if (cross)
+        p.rotate(45);
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(0, -4), QPointF(0, 4));
+    p.drawLine(QPointF(-4, 0), QPointF(4, 0));
+}
+
+// A puzzle piece: a certificate's extensions.
+void extensionPiece(QPainter &p, const QColor &colour)
+{
+    QPainterPath piece;
+    piece.moveTo(2.5, 5.5);
+    piece.lineTo(5.5, 5.5);
+    piece.arcTo(QRectF(5.5, 2, 3.5, 3.5), 200, -220);
+    piece.lineTo(11.5, 5.5);
+    piece.lineTo(11.5, 8);
+    piece.arcTo(QRectF(11, 7.5, 3.5, 3.5), 110, -220);
+    piece.lineTo(11.5, 14.5);
+    piece.lineTo(2.5, 14.5);
+    piece.closeSubpath();
+    p.setPen(QPen(colour.darker(150), 0.8));
+    p.setBrush(colour);
+    p.drawPath(piece);
+}
+
+// A class box: a header bar over a body, as in a class diagram.
+void classBox(QPainter &p, const QRectF &r, const QColor &header)
+{
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(paper);
+    p.drawRect(r);
+    p.setBrush(header);
+    p.drawRect(QRectF(r.left(), r.top(), r.width(), 2.5));
+}
+
+// The welcome page's picture: a directory tree on the banners' ground.
+QImage welcomeImage()
+{
+    QImage image = render(122, 146, [](QPainter &p, int w, int h) {
+        QLinearGradient g(0, 0, 0, h);
+        g.setColorAt(0, QColor(232, 240, 250));
+        g.setColorAt(1, QColor(196, 214, 238));
+        p.fillRect(QRectF(0, 0, w, h), g);
+        p.setPen(QPen(QColor(110, 126, 150), 2));
+        const QPointF root(61, 30), mid1(36, 72), mid2(86, 72);
+        const QPointF leaves[] = {{20, 114}, {50, 114}, {74, 114}, {102, 114}};
+        p.drawLine(root, mid1);
+        p.drawLine(root, mid2);
+        p.drawLine(mid1, leaves[0]);
+        p.drawLine(mid1, leaves[1]);
+        p.drawLine(mid2, leaves[2]);
+        p.drawLine(mid2, leaves[3]);
+        p.setPen(QPen(ink, 1.2));
+        p.setBrush(QColor(255, 210, 90));
+        p.drawEllipse(root, 13, 13);
+        p.setBrush(blue);
+        p.drawEllipse(mid1, 10, 10);
+        p.drawEllipse(mid2, 10, 10);
+        p.setBrush(green);
+        for (const QPointF &leaf : leaves)
+            p.drawEllipse(leaf, 8, 8);
+    });
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+// The strip the welcome page repeats across its width behind the picture.
+QImage welcomeBackground()
+{
+    QImage image = render(1, 146, [](QPainter &p, int w, int h) {
+        QLinearGradient g(0, 0, 0, h);
+        g.setColorAt(0, QColor(232, 240, 250));
+        g.setColorAt(1, QColor(196, 214, 238));
+        p.fillRect(QRectF(0, 0, w, h), g);
+    });
+    return image.convertToFormat(QImage::Format_RGB888);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -582,19 +745,7 @@ int main(int argc, char **argv)
          }}},
         {QStringLiteral("Checked_16x16"), {16, 16, [](QPainter &p, int, int) { checkBox(p, true); }}},
         {QStringLiteral("Unchecked_16x16"), {16, 16, [](QPainter &p, int, int) { checkBox(p, false); }}},
-        {QStringLiteral("Certificate_16x13"), {16, 13, [](QPainter &p, int, int) {
-             p.setPen(QPen(ink, 0.8));
-             p.setBrush(paper);
-             p.drawRect(QRectF(0.5, 0.5, 15, 10));
-             p.setPen(QPen(lightBlue, 1));
-             p.drawLine(QPointF(2.5, 3), QPointF(10, 3));
-             p.drawLine(QPointF(2.5, 5.5), QPointF(8, 5.5));
-             p.setPen(QPen(ink, 0.6));
-             p.setBrush(red);
-             p.drawEllipse(QRectF(10, 5.5, 5, 5));
-             p.drawLine(QPointF(11.5, 10.5), QPointF(11, 12.5));
-             p.drawLine(QPointF(13.5, 10.5), QPointF(14, 12.5));
-         }}},
+        {QStringLiteral("Certificate_16x13"), {16, 13, [](QPainter &p, int, int) { certificate(p); }}},
         {QStringLiteral("LdapTop_16x16"), {16, 16, [](QPainter &p, int, int) { server(p, true); }}},
         {QStringLiteral("LdapTopEmpty_16x16"), {16, 16, [](QPainter &p, int, int) { server(p, false); }}},
         {QStringLiteral("Lock_14x14"), {14, 14, [](QPainter &p, int, int) { lock(p); }}},
@@ -797,15 +948,7 @@ int main(int argc, char **argv)
              p.setPen(ink);
              p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("A"));
          }}},
-        {QStringLiteral("SaveAs_16x16"), {16, 16, [](QPainter &p, int, int) {
-             p.setPen(QPen(ink, 0.8));
-             p.setBrush(blue);
-             p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.5, 1.5);
-             p.setBrush(paper);
-             p.drawRect(QRectF(4, 1.5, 8, 5));
-             p.setBrush(lightBlue);
-             p.drawRect(QRectF(4, 9, 8, 5.5));
-         }}},
+        {QStringLiteral("SaveAs_16x16"), {16, 16, [](QPainter &p, int, int) { disk(p, 0.8, true); }}},
         {QStringLiteral("SQL_16x16"), {16, 16, [](QPainter &p, int, int) { badge(p, QStringLiteral("SQL"), QColor(120, 80, 170), 6); }}},
         {QStringLiteral("Ldif_16x16"), {16, 16, [](QPainter &p, int, int) { badge(p, QStringLiteral("LDIF"), blue, 5); }}},
         {QStringLiteral("LdifImport_16x16"), {16, 16, [](QPainter &p, int, int) {
@@ -984,13 +1127,108 @@ int main(int argc, char **argv)
          }}},
         {QStringLiteral("Saveas_11x10LB"), {11, 10, [](QPainter &p, int, int) {
              p.scale(11.0 / 16.0, 10.0 / 16.0);
-             p.setPen(QPen(ink, 1));
-             p.setBrush(blue);
-             p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1.5, 1.5);
-             p.setBrush(paper);
-             p.drawRect(QRectF(4, 1.5, 8, 5));
-             p.setBrush(lightBlue);
-             p.drawRect(QRectF(4, 9, 8, 5.5));
+             disk(p, 1, true);
+         }}},
+        // The certificate windows: the certificate itself, the kinds of rows
+        // of its details, and the key store's buttons.
+        {QStringLiteral("Certificate_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.translate(0, 1.5);
+             certificate(p);
+         }}},
+        {QStringLiteral("Certificate_32x24"), {32, 24, [](QPainter &p, int, int) {
+             p.translate(1.6, 0.3);
+             p.scale(1.8, 1.8);
+             certificate(p);
+         }}},
+        {QStringLiteral("Certificates_Details_16x16"), {16, 16, [](QPainter &p, int, int) {
+             page(p, QRectF(1.5, 0.5, 11, 14));
+             p.setPen(QPen(ink, 0.6));
+             p.setBrush(red);
+             p.drawEllipse(QRectF(9.5, 9.5, 6, 6));
+         }}},
+        {QStringLiteral("Properties_Only_16x16"), {16, 16, [](QPainter &p, int, int) {
+             page(p, QRectF(2.5, 1.5, 11, 13));
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(230, 170, 20));
+             for (double y = 3.5; y < 13; y += 2.5)
+                 p.drawRect(QRectF(3.5, y - 0.5, 2, 1.5));
+         }}},
+        {QStringLiteral("Extensions_Only_16x16"), {16, 16, [](QPainter &p, int, int) { extensionPiece(p, green); }}},
+        {QStringLiteral("Critical_Extensions_16x16"), {16, 16, [](QPainter &p, int, int) {
+             extensionPiece(p, red);
+             p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(7, 8), QPointF(7, 10.5));
+             p.drawPoint(QPointF(7, 13));
+         }}},
+        {QStringLiteral("Add_Certificate_32x32"), {32, 32, [](QPainter &p, int, int) {
+             certificateButton(p);
+             p.setPen(QPen(ink, 2.2));
+             p.setBrush(QColor(lightBlue.red(), lightBlue.green(), lightBlue.blue(), 200));
+             p.drawEllipse(QRectF(14.5, 14.5, 10, 10));
+             p.setPen(QPen(ink, 3.4, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(23.5, 23.5), QPointF(29, 29));
+         }}},
+        {QStringLiteral("Cert_Add_32x32"), {32, 32, [](QPainter &p, int, int) {
+             certificateButton(p);
+             cornerSign(p, green, false);
+         }}},
+        {QStringLiteral("Cert_Delete_32x32"), {32, 32, [](QPainter &p, int, int) {
+             certificateButton(p);
+             cornerSign(p, red, true);
+         }}},
+        {QStringLiteral("SetPrivateKey_32x32"), {32, 32, [](QPainter &p, int, int) {
+             certificateButton(p);
+             key(p, 12, 13, 1.25);
+         }}},
+        {QStringLiteral("Export_Key_32x32"), {32, 32, [](QPainter &p, int, int) {
+             key(p, 1.5, 1.5, 1.4);
+             p.setPen(QPen(green, 3, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(13, 25), QPointF(24, 25));
+             p.setPen(Qt::NoPen);
+             p.setBrush(green);
+             p.drawPolygon(QPolygonF({QPointF(23, 19), QPointF(31, 25), QPointF(23, 31)}));
+         }}},
+        {QStringLiteral("New_Entry_16x16"), {16, 16, [](QPainter &p, int, int) {
+             page(p, QRectF(1.5, 1.5, 10, 13));
+             p.setPen(Qt::NoPen);
+             p.setBrush(green);
+             p.drawRect(QRectF(10, 8, 6, 2));
+             p.drawRect(QRectF(12, 6, 2, 6));
+         }}},
+        {QStringLiteral("ObjectClassEditor_16x16"), {16, 16, [](QPainter &p, int, int) {
+             p.setPen(QPen(ink, 0.8));
+             p.drawLine(QPointF(5.5, 7.5), QPointF(5.5, 11.5));
+             p.drawLine(QPointF(5.5, 11.5), QPointF(7.5, 11.5));
+             classBox(p, QRectF(1.5, 1.5, 9, 6), blue);
+             classBox(p, QRectF(7.5, 8.5, 7, 6), green);
+         }}},
+        // The small tool bars' images.
+        {QStringLiteral("Undo_9x9"), {9, 9, [](QPainter &p, int, int) { smallTurn(p, -1); }}},
+        {QStringLiteral("Redo_9x9"), {9, 9, [](QPainter &p, int, int) { smallTurn(p, 1); }}},
+        {QStringLiteral("Folder_9x9"), {9, 9, [](QPainter &p, int, int) {
+             p.scale(9.0 / 16.0, 9.0 / 16.0);
+             folder(p, true, false);
+         }}},
+        {QStringLiteral("Save_9x9"), {9, 9, [](QPainter &p, int, int) {
+             p.scale(9.0 / 16.0, 9.0 / 16.0);
+             disk(p, 1.2, false);
+         }}},
+        {QStringLiteral("Run_9x9"), {9, 9, [](QPainter &p, int, int) {
+             p.setPen(QPen(green.darker(130), 0.6));
+             p.setBrush(green);
+             p.drawPolygon(QPolygonF({QPointF(2, 1), QPointF(8, 4.5), QPointF(2, 8)}));
+         }}},
+        {QStringLiteral("Ldap_14x14"), {14, 14, [](QPainter &p, int, int) {
+             p.scale(14.0 / 16.0, 14.0 / 16.0);
+             server(p, true);
+         }}},
+        {QStringLiteral("ModificationLogs14x14"), {14, 14, [](QPainter &p, int, int) {
+             page(p, QRectF(1.5, 0.5, 9, 12));
+             p.setPen(QPen(QColor(150, 90, 30), 1.6, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(7, 12), QPointF(13, 5));
+             p.setPen(QPen(ink, 0.6));
+             p.setBrush(QColor(240, 210, 170));
+             p.drawPolygon(QPolygonF({QPointF(7.8, 11.2), QPointF(6.6, 13.2), QPointF(6.2, 11.8)}));
          }}},
         {QStringLiteral("Arrow_9x9"), {9, 9, [](QPainter &p, int, int) {
              p.setPen(Qt::NoPen);
@@ -1017,6 +1255,10 @@ int main(int argc, char **argv)
         return 1;
     if (!exportBanner().save(out + QStringLiteral("/ExportWizard_64x64.bmp"), "BMP"))
         return 1;
+    if (!welcomeImage().save(out + QStringLiteral("/WelcomeImage_122x146.bmp"), "BMP"))
+        return 1;
+    if (!welcomeBackground().save(out + QStringLiteral("/newwindowslinuxbackground.bmp"), "BMP"))
+        return 1;
 
     // The resource file: every image under the name the program asks for.
     QFile qrc(argc > 2 ? QString::fromLocal8Bit(argv[2]) : out + QStringLiteral("/images.qrc"));
@@ -1034,6 +1276,8 @@ int main(int argc, char **argv)
     s << "    <file alias=\"images/PerformUpdate_64x64.bmp\">artwork/out/PerformUpdate_64x64.bmp</file>\n";
     s << "    <file alias=\"images/sqlHistory_64x64.bmp\">artwork/out/sqlHistory_64x64.bmp</file>\n";
     s << "    <file alias=\"images/ExportWizard_64x64.bmp\">artwork/out/ExportWizard_64x64.bmp</file>\n";
+    s << "    <file alias=\"images/WelcomeImage_122x146.bmp\">artwork/out/WelcomeImage_122x146.bmp</file>\n";
+    s << "    <file alias=\"images/newwindowslinuxbackground.bmp\">artwork/out/newwindowslinuxbackground.bmp</file>\n";
     s << "</qresource>\n</RCC>\n";
     return 0;
 }
