@@ -1,6 +1,7 @@
 #include "transfer/CsvExportWriter.h"
 
 #include "transfer/ExportFile.h"
+#include "transfer/RowSpool.h"
 
 #include <QSaveFile>
 
@@ -34,16 +35,12 @@ void CsvExportWriter::writeOrFail(QIODevice &device, const QByteArray &bytes)
 
 void CsvExportWriter::openOutput()
 {
-    const QString name = firstPassFileName(fileName());
     if (fileName().trimmed().isEmpty())
         throw std::runtime_error("No export file name was given.");
-    m_firstPass = std::make_unique<QFile>(name);
-    if (!m_firstPass->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(ExportFile::failureText(name, m_firstPass->errorString()).toStdString());
+    m_firstPass = std::make_unique<RowSpool>(firstPassFileName(fileName()), fileName());
+    m_firstPass->open();
 }
 
-// A first-pass record is "<cells> <bytes>\n" and then the row itself, so a
-// value holding a line break cannot split it.
 void CsvExportWriter::writeEntry(const LdapEntry &entry)
 {
     const QStringList cells = cellsOf(entry, QStringLiteral("{Binary Data}"));
@@ -53,18 +50,13 @@ void CsvExportWriter::writeEntry(const LdapEntry &entry)
             row += ',';
         row += field(cells.at(i));
     }
-    writeOrFail(*m_firstPass, QByteArray::number(cells.size()) + ' ' + QByteArray::number(row.size()) + '\n' + row);
+    m_firstPass->append(cells.size(), row);
 }
 
 bool CsvExportWriter::finishOutput()
 {
     noticeFinishing(QStringLiteral("Finalizing Export, Please wait.. (This process can take several minutes)"), 2);
-    if (!m_firstPass->flush())
-        throw std::runtime_error(ExportFile::failureText(m_firstPass->fileName(), m_firstPass->errorString()).toStdString());
-    m_firstPass->close();
-    if (!m_firstPass->open(QIODevice::ReadOnly))
-        throw std::runtime_error(ExportFile::failureText(m_firstPass->fileName(), m_firstPass->errorString()).toStdString());
-
+    m_firstPass->rewind();
     std::unique_ptr<QSaveFile> out = ExportFile::open(fileName());
     QByteArray header;
     for (qsizetype i = 0; i < columns().size(); ++i) {
@@ -74,21 +66,13 @@ bool CsvExportWriter::finishOutput()
     }
     writeOrFail(*out, header + lineEnd);
     const qsizetype width = columns().size();
-    while (!m_firstPass->atEnd()) {
+    qsizetype cells = 0;
+    QByteArray row;
+    while (m_firstPass->next(cells, row)) {
         if (isStopped()) {
             discardOutput();
             return false;
         }
-        const QList<QByteArray> counts = m_firstPass->readLine().trimmed().split(' ');
-        bool cellsOk = false;
-        bool bytesOk = false;
-        const qsizetype cells = counts.value(0).toLongLong(&cellsOk);
-        const qint64 size = counts.value(1).toLongLong(&bytesOk);
-        QByteArray row = m_firstPass->read(size);
-        if (!cellsOk || !bytesOk || row.size() != size)
-            throw std::runtime_error(
-                ExportFile::failureText(fileName(), QStringLiteral("the rows written so far could not be read back"))
-                    .toStdString());
         for (qsizetype i = std::max<qsizetype>(cells, 1); i < width; ++i)
             row += ',';
         writeOrFail(*out, row + lineEnd);
@@ -100,9 +84,7 @@ bool CsvExportWriter::finishOutput()
 
 void CsvExportWriter::discardOutput()
 {
-    if (!m_firstPass)
-        return;
-    m_firstPass->close();
-    m_firstPass->remove();
+    if (m_firstPass)
+        m_firstPass->discard();
     m_firstPass.reset();
 }

@@ -3,11 +3,11 @@
 #include "transfer/ExportWriter.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <memory>
 
 class QIODevice;
+class RowSpool;
 
 // Entries as comma-separated text in UTF-8: a header line of column names,
 // then one line per entry. A cell holding a comma, a double quote or a line
@@ -34,5 +34,5 @@ public:
 private:
     void writeOrFail(QIODevice &device, const QByteArray &bytes);
 
-    std::unique_ptr<QFile> m_firstPass;
+    std::unique_ptr<RowSpool> m_firstPass;
 };

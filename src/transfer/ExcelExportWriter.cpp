@@ -1,6 +1,7 @@
 #include "transfer/ExcelExportWriter.h"
 
 #include "transfer/ExportFile.h"
+#include "transfer/RowSpool.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +85,15 @@ void ExcelExportWriter::openOutput()
     if (::stat(QFile::encodeName(fileName()).constData(), &replaced) == 0
         && ::chmod(QFile::encodeName(m_tempName).constData(), replaced.st_mode & 0777) != 0)
         fail(ExportFile::failureText(fileName(), QString::fromLocal8Bit(std::strerror(errno))));
-    m_workbook = workbook_new(QFile::encodeName(m_tempName).constData());
+    m_rows = std::make_unique<RowSpool>(m_tempName + QStringLiteral(".rows"), fileName());
+    m_rows->open();
+    // Rows in order with inline strings: the library keeps one row at a
+    // time and writes the sheet to a file of its own in m_tempDir.
+    m_tempDir = QFile::encodeName(target.absolutePath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = m_tempDir.data();
+    m_workbook = workbook_new_opt(QFile::encodeName(m_tempName).constData(), &options);
     if (!m_workbook)
         fail(ExportFile::failureText(fileName(), QStringLiteral("the workbook could not be created")));
     m_sheet = workbook_add_worksheet(m_workbook, "Export");
@@ -92,21 +101,18 @@ void ExcelExportWriter::openOutput()
         fail(ExportFile::failureText(fileName(), QStringLiteral("the sheet could not be created")));
 }
 
-void ExcelExportWriter::writeCell(int row, int column, const QString &text, const QString &dn)
+void ExcelExportWriter::writeCell(int row, int column, const char *text)
 {
-    if (text.isEmpty())
+    if (!*text)
         return;
-    if (text.size() > kMaxCellLength)
-        fail(QStringLiteral("The value of \"%1\" in the entry \"%2\" is longer than the %3 characters an Excel cell "
-                            "holds. Export these entries as CSV or LDIF.")
-                 .arg(columns().value(column), dn)
-                 .arg(kMaxCellLength));
-    const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
-                                                   cellText(text).constData(), nullptr);
+    const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), text, nullptr);
     if (error != LXW_NO_ERROR)
         fail(ExportFile::failureText(fileName(), QString::fromUtf8(lxw_strerror(error))));
 }
 
+// A first-pass row is each cell as the library takes it, ended by a NUL
+// (cellText leaves none inside), so the finishing hands the library
+// pointers into the row.
 void ExcelExportWriter::writeEntry(const LdapEntry &entry)
 {
     const QStringList cells = cellsOf(entry, QStringLiteral("\"{Binary Data}\""));
@@ -118,8 +124,18 @@ void ExcelExportWriter::writeEntry(const LdapEntry &entry)
         fail(QStringLiteral("The export has more than the %1 entries an Excel sheet has rows for (one row holds the "
                             "column names). Export them as CSV or LDIF.")
                  .arg(kMaxRows - 1));
-    for (int column = 0; column < cells.size(); ++column)
-        writeCell(m_row, column, cells.at(column), entry.dn());
+    QByteArray row;
+    for (qsizetype column = 0; column < cells.size(); ++column) {
+        const QString &text = cells.at(column);
+        if (text.size() > kMaxCellLength)
+            fail(QStringLiteral("The value of \"%1\" in the entry \"%2\" is longer than the %3 characters an Excel "
+                                "cell holds. Export these entries as CSV or LDIF.")
+                     .arg(columns().value(column), entry.dn())
+                     .arg(kMaxCellLength));
+        row += cellText(text);
+        row += '\0';
+    }
+    m_rows->append(cells.size(), row);
     ++m_row;
 }
 
@@ -127,7 +143,23 @@ bool ExcelExportWriter::finishOutput()
 {
     noticeFinishing(QStringLiteral("Finalizing Export, Please wait...."), 4);
     for (int column = 0; column < columns().size(); ++column)
-        writeCell(0, column, columns().at(column), QString());
+        writeCell(0, column, cellText(columns().at(column)).constData());
+    m_rows->rewind();
+    qsizetype cells = 0;
+    QByteArray row;
+    for (int sheetRow = 1; m_rows->next(cells, row); ++sheetRow) {
+        if (isStopped()) {
+            discardOutput();
+            return false;
+        }
+        const char *text = row.constData();
+        const char *end = text + row.size();
+        for (int column = 0; column < cells && text < end; ++column) {
+            writeCell(sheetRow, column, text);
+            text += std::strlen(text) + 1;
+        }
+    }
+    m_rows->discard();
     const lxw_error error = workbook_close(m_workbook);
     m_workbook = nullptr;
     m_sheet = nullptr;
@@ -149,6 +181,9 @@ bool ExcelExportWriter::finishOutput()
 
 void ExcelExportWriter::discardOutput()
 {
+    if (m_rows)
+        m_rows->discard();
+    m_rows.reset();
     if (m_workbook) {
         // The library has no way to drop a workbook unwritten: it is written
         // to the temporary file, which then goes.
