@@ -10,7 +10,7 @@
 
 namespace {
 
-const QByteArray lineEnd("\n");
+constexpr char lineEnd = '\n';
 
 } // namespace
 
@@ -20,11 +20,25 @@ CsvExportWriter::~CsvExportWriter() = default;
 
 QByteArray CsvExportWriter::field(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
-        return bytes;
-    bytes.replace('"', "\"\"");
-    return '"' + bytes + '"';
+    QByteArray line;
+    appendField(line, text.toUtf8());
+    return line;
+}
+
+void CsvExportWriter::appendField(QByteArray &line, QByteArrayView text)
+{
+    const auto special = [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; };
+    if (std::none_of(text.begin(), text.end(), special)) {
+        line += text;
+        return;
+    }
+    line += '"';
+    for (char c : text) {
+        if (c == '"')
+            line += '"';
+        line += c;
+    }
+    line += '"';
 }
 
 void CsvExportWriter::writeOrFail(QIODevice &device, const QByteArray &bytes)
@@ -43,14 +57,14 @@ void CsvExportWriter::openOutput()
 
 void CsvExportWriter::writeEntry(const LdapEntry &entry)
 {
-    const QStringList cells = cellsOf(entry, QStringLiteral("{Binary Data}"));
-    QByteArray row;
+    const QList<QByteArray> cells = cellsOf(entry, QByteArrayLiteral("{Binary Data}"));
+    m_row.resize(0);
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
-            row += ',';
-        row += field(cells.at(i));
+            m_row += ',';
+        appendField(m_row, cells.at(i));
     }
-    m_firstPass->append(cells.size(), row);
+    m_firstPass->append(cells.size(), m_row);
 }
 
 bool CsvExportWriter::finishOutput()
@@ -58,13 +72,16 @@ bool CsvExportWriter::finishOutput()
     noticeFinishing(QStringLiteral("Finalizing Export, Please wait.. (This process can take several minutes)"), 2);
     m_firstPass->rewind();
     std::unique_ptr<QSaveFile> out = ExportFile::open(fileName());
-    QByteArray header;
+    // The lines go to the file in pieces of about this size.
+    constexpr qsizetype piece = 64 * 1024;
+    QByteArray lines;
+    lines.reserve(2 * piece);
     for (qsizetype i = 0; i < columns().size(); ++i) {
         if (i > 0)
-            header += ',';
-        header += field(columns().at(i));
+            lines += ',';
+        appendField(lines, columns().at(i).toUtf8());
     }
-    writeOrFail(*out, header + lineEnd);
+    lines += lineEnd;
     const qsizetype width = columns().size();
     qsizetype cells = 0;
     QByteArray row;
@@ -73,10 +90,16 @@ bool CsvExportWriter::finishOutput()
             discardOutput();
             return false;
         }
+        lines += row;
         for (qsizetype i = std::max<qsizetype>(cells, 1); i < width; ++i)
-            row += ',';
-        writeOrFail(*out, row + lineEnd);
+            lines += ',';
+        lines += lineEnd;
+        if (lines.size() >= piece) {
+            writeOrFail(*out, lines);
+            lines.resize(0);
+        }
     }
+    writeOrFail(*out, lines);
     const bool committed = commitUnlessStopped([&out] { ExportFile::commit(*out); });
     discardOutput();
     return committed;

@@ -3,6 +3,7 @@
 #include "transfer/ExportWriter.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <memory>
 
@@ -24,6 +25,8 @@ public:
 
     // One field of a line.
     static QByteArray field(const QString &text);
+    // The same, of UTF-8 text, appended to the line.
+    static void appendField(QByteArray &line, QByteArrayView text);
     static QString firstPassFileName(const QString &exportFileName) { return exportFileName + QStringLiteral("temp.csv"); }
 
     void openOutput() override;
@@ -35,4 +38,5 @@ private:
     void writeOrFail(QIODevice &device, const QByteArray &bytes);
 
     std::unique_ptr<RowSpool> m_firstPass;
+    QByteArray m_row; // kept, with its room, from one entry to the next
 };

@@ -23,33 +23,49 @@ namespace {
     throw std::runtime_error(text.toStdString());
 }
 
-bool isHexDigit(QChar c)
+bool isHexDigit(char c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The cell text as the library is to take it, a C string. The library
-// writes other control characters as the sheet's "_xHHHH_" escape, but a
-// NUL would end the string: it is written as that escape here. Text that
-// reads like such an escape gets its underscore escaped ("_x005F_"), as a
-// reader of the sheet expects, so that it is not read as a character.
-QByteArray cellText(const QString &text)
+// The cell text as the library is to take it, a C string, appended to out.
+// The library writes other control characters as the sheet's "_xHHHH_"
+// escape, but a NUL would end the string: it is written as that escape
+// here. Text that reads like such an escape gets its underscore escaped
+// ("_x005F_"), as a reader of the sheet expects, so that it is not read as a
+// character. Both are ASCII, so the UTF-8 is looked at byte by byte.
+void appendCellText(QByteArray &out, QByteArrayView text)
 {
-    QString out;
-    out.reserve(text.size());
+    if (!text.contains('\0') && !text.contains('_')) {
+        out += text;
+        return;
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isNull()) {
-            out += QLatin1String("_x0000_");
+        const char c = text.at(i);
+        if (c == '\0') {
+            out += "_x0000_";
             continue;
         }
-        if (c == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_'
+        if (c == '_' && i + 6 < text.size() && text.at(i + 1) == 'x' && text.at(i + 6) == '_'
             && isHexDigit(text.at(i + 2)) && isHexDigit(text.at(i + 3)) && isHexDigit(text.at(i + 4))
             && isHexDigit(text.at(i + 5)))
-            out += QLatin1String("_x005F");
+            out += "_x005F";
         out += c;
     }
-    return out.toUtf8();
+}
+
+// The length of UTF-8 text in UTF-16 code units, as a cell counts it.
+qsizetype utf16Length(QByteArrayView text)
+{
+    qsizetype length = 0;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            ++length;
+        if (byte >= 0xF0)
+            ++length;
+    }
+    return length;
 }
 
 } // namespace
@@ -115,7 +131,7 @@ void ExcelExportWriter::writeCell(int row, int column, const char *text)
 // pointers into the row.
 void ExcelExportWriter::writeEntry(const LdapEntry &entry)
 {
-    const QStringList cells = cellsOf(entry, QStringLiteral("\"{Binary Data}\""));
+    const QList<QByteArray> cells = cellsOf(entry, QByteArrayLiteral("\"{Binary Data}\""));
     if (cells.size() > kMaxColumns)
         fail(QStringLiteral("The entries have more than the %1 different attributes an Excel sheet has columns "
                             "for. Export them as CSV or LDIF.")
@@ -124,26 +140,29 @@ void ExcelExportWriter::writeEntry(const LdapEntry &entry)
         fail(QStringLiteral("The export has more than the %1 entries an Excel sheet has rows for (one row holds the "
                             "column names). Export them as CSV or LDIF.")
                  .arg(kMaxRows - 1));
-    QByteArray row;
+    m_cells.resize(0);
     for (qsizetype column = 0; column < cells.size(); ++column) {
-        const QString &text = cells.at(column);
-        if (text.size() > kMaxCellLength)
+        const QByteArray &text = cells.at(column);
+        if (text.size() > kMaxCellLength && utf16Length(text) > kMaxCellLength)
             fail(QStringLiteral("The value of \"%1\" in the entry \"%2\" is longer than the %3 characters an Excel "
                                 "cell holds. Export these entries as CSV or LDIF.")
                      .arg(columns().value(column), entry.dn())
                      .arg(kMaxCellLength));
-        row += cellText(text);
-        row += '\0';
+        appendCellText(m_cells, text);
+        m_cells += '\0';
     }
-    m_rows->append(cells.size(), row);
+    m_rows->append(cells.size(), m_cells);
     ++m_row;
 }
 
 bool ExcelExportWriter::finishOutput()
 {
     noticeFinishing(QStringLiteral("Finalizing Export, Please wait...."), 4);
-    for (int column = 0; column < columns().size(); ++column)
-        writeCell(0, column, cellText(columns().at(column)).constData());
+    for (int column = 0; column < columns().size(); ++column) {
+        QByteArray text;
+        appendCellText(text, columns().at(column).toUtf8());
+        writeCell(0, column, text.constData());
+    }
     m_rows->rewind();
     qsizetype cells = 0;
     QByteArray row;

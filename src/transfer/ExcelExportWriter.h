@@ -42,6 +42,7 @@ private:
     QString m_tempName; // the file the workbook is written to; removed unless it became the export
     QByteArray m_tempDir; // the library's own temporary files, beside the export
     std::unique_ptr<RowSpool> m_rows;
+    QByteArray m_cells; // kept, with its room, from one entry to the next
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     int m_row = 1;

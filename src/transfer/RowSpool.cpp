@@ -2,6 +2,8 @@
 
 #include "transfer/ExportFile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace {
@@ -32,7 +34,7 @@ void RowSpool::open()
 
 void RowSpool::append(qsizetype cells, const QByteArray &row)
 {
-    m_record.clear();
+    m_record.resize(0);
     m_record.append(QByteArray::number(cells)).append(' ').append(QByteArray::number(row.size())).append('\n');
     m_record.append(row);
     if (m_file->write(m_record) != m_record.size())
@@ -52,13 +54,20 @@ bool RowSpool::next(qsizetype &cells, QByteArray &row)
 {
     if (m_file->atEnd())
         return false;
-    const QList<QByteArray> counts = m_file->readLine().trimmed().split(' ');
-    bool cellsOk = false;
-    bool bytesOk = false;
-    cells = counts.value(0).toLongLong(&cellsOk);
-    const qint64 size = counts.value(1).toLongLong(&bytesOk);
-    row = bytesOk && size >= 0 ? m_file->read(size) : QByteArray();
-    if (!cellsOk || !bytesOk || row.size() != size)
+    char counts[48];
+    const qint64 length = m_file->readLine(counts, sizeof counts);
+    const char *end = counts + std::max<qint64>(length, 0);
+    qsizetype size = -1;
+    const auto first = std::from_chars(counts, end, cells);
+    const auto second = first.ec == std::errc() && first.ptr < end && *first.ptr == ' '
+                            ? std::from_chars(first.ptr + 1, end, size)
+                            : std::from_chars_result{end, std::errc::invalid_argument};
+    const bool countsOk = length > 0 && second.ec == std::errc() && second.ptr + 1 == end && *second.ptr == '\n'
+                          && cells >= 0 && size >= 0;
+    // Read into the row's own room, kept from one record to the next.
+    if (countsOk)
+        row.resize(size);
+    if (!countsOk || m_file->read(row.data(), size) != size)
         fail(m_exportName, QStringLiteral("the rows written so far could not be read back"));
     return true;
 }
