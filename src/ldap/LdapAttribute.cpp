@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 LdapAttribute::LdapAttribute(const QString &name, const QStringList &values) : m_name(name)
 {
     m_values.reserve(values.size());
@@ -46,6 +48,9 @@ QString LdapAttribute::stringValue() const
 
 bool LdapAttribute::isUtf8(const QByteArray &value)
 {
+    // ASCII is UTF-8 as it stands, and most directory text is ASCII.
+    if (std::all_of(value.begin(), value.end(), [](char c) { return uchar(c) < 0x80; }))
+        return true;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     // Decoded into a buffer on the stack unless the value is long: asked of
     // every value of every exported entry, it allocates nothing for text.

@@ -33,12 +33,9 @@ void CsvExportWriter::appendField(QByteArray &line, QByteArrayView text)
         return;
     }
     line += '"';
-    for (char c : text) {
-        if (c == '"')
-            line += '"';
-        line += c;
-    }
-    line += '"';
+    for (qsizetype quote; (quote = text.indexOf('"')) >= 0; text = text.sliced(quote + 1))
+        line.append(text.first(quote + 1)).append('"');
+    line.append(text).append('"');
 }
 
 void CsvExportWriter::writeOrFail(QIODevice &device, const QByteArray &bytes)

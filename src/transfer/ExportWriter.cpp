@@ -158,6 +158,12 @@ QList<QByteArray> ExportWriter::cellsOf(const LdapEntry &entry, const QByteArray
             put(column, binaryText);
             continue;
         }
+        const QList<QByteArray> &values = attribute.values();
+        // The common single value is shared, not copied.
+        if (values.size() == 1 && textOf(values.front()).size() == values.front().size()) {
+            put(column, values.front());
+            continue;
+        }
         QByteArray text;
         for (qsizetype i = 0; i < attribute.values().size(); ++i) {
             if (i > 0)
