@@ -4,7 +4,9 @@
 #include "ldap/LdifSafety.h"
 
 #include <QIODevice>
+#include <QVarLengthArray>
 
+#include <cstring>
 #include <ios>
 #include <stdexcept>
 
@@ -55,6 +57,21 @@ void LdifWriter::appendFolded(QByteArray &out, const QByteArray &line)
 
 void LdifWriter::appendFolded(QByteArray &out, std::initializer_list<QByteArrayView> parts)
 {
+    qsizetype total = 0;
+    for (QByteArrayView part : parts)
+        total += part.size();
+    // Most lines need no folding: the parts are copied in one go.
+    if (total > 0 && total <= LineWidth) {
+        const qsizetype at = out.size();
+        out.resize(at + total + 1);
+        char *to = out.data() + at;
+        for (QByteArrayView part : parts) {
+            std::memcpy(to, part.data(), size_t(part.size()));
+            to += part.size();
+        }
+        *to = LineEnd;
+        return;
+    }
     qsizetype room = LineWidth;
     bool empty = true;
     for (QByteArrayView part : parts) {
@@ -101,7 +118,18 @@ void LdifWriter::appendValue(QByteArray &out, QByteArrayView name, const QByteAr
 void LdifWriter::appendAttributes(QByteArray &out, const LdapAttributeSet &attributes)
 {
     for (const LdapAttribute &attribute : attributes) {
-        const QByteArray name = attribute.name().toUtf8();
+        // Names are nearly always ASCII, converted on the stack.
+        const QString &text = attribute.name();
+        QVarLengthArray<char, 64> ascii;
+        QByteArray utf8;
+        for (QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                utf8 = text.toUtf8();
+                break;
+            }
+            ascii.append(char(c.unicode()));
+        }
+        const QByteArrayView name = utf8.isNull() ? QByteArrayView(ascii.data(), ascii.size()) : QByteArrayView(utf8);
         for (const QByteArray &value : attribute.values())
             appendValue(out, name, value);
     }
