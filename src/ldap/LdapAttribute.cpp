@@ -1,6 +1,9 @@
 #include "LdapAttribute.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 LdapAttribute::LdapAttribute(const QString &name, const QStringList &values) : m_name(name)
 {
@@ -17,10 +20,14 @@ QString LdapAttribute::baseName() const
 
 bool LdapAttribute::hasOption(const QString &option) const
 {
-    const QStringList parts = m_name.split(QLatin1Char(';'));
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        if (parts.at(i).compare(option, Qt::CaseInsensitive) == 0)
+    // Asked for every attribute of every exported entry: no list is built.
+    const QStringView name(m_name);
+    for (qsizetype start = name.indexOf(QLatin1Char(';')); start >= 0;) {
+        const qsizetype end = name.indexOf(QLatin1Char(';'), start + 1);
+        const QStringView part = name.mid(start + 1, end < 0 ? -1 : end - start - 1);
+        if (part.compare(option, Qt::CaseInsensitive) == 0)
             return true;
+        start = end;
     }
     return false;
 }
@@ -41,10 +48,14 @@ QString LdapAttribute::stringValue() const
 
 bool LdapAttribute::isUtf8(const QByteArray &value)
 {
+    // ASCII is UTF-8 as it stands, and most directory text is ASCII.
+    if (std::all_of(value.begin(), value.end(), [](char c) { return uchar(c) < 0x80; }))
+        return true;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // The decoder works lazily: the conversion to QString does the decoding.
-    const QString decoded = decoder.decode(value);
-    Q_UNUSED(decoded);
+    // Decoded into a buffer on the stack unless the value is long: asked of
+    // every value of every exported entry, it allocates nothing for text.
+    QVarLengthArray<QChar, 512> buffer(decoder.requiredSpace(value.size()));
+    decoder.appendToBuffer(buffer.data(), value);
     return !decoder.hasError();
 }
 

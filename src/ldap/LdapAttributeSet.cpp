@@ -2,8 +2,10 @@
 
 const LdapAttribute *LdapAttributeSet::find(const QString &name) const
 {
+    // Names that match ignoring case are as long (case folding keeps the
+    // length); the length is the cheap test, asked first.
     for (const LdapAttribute &a : m_attributes) {
-        if (a.name().compare(name, Qt::CaseInsensitive) == 0)
+        if (a.name().size() == name.size() && a.name().compare(name, Qt::CaseInsensitive) == 0)
             return &a;
     }
     return nullptr;

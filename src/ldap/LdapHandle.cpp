@@ -157,9 +157,14 @@ LdapResponse LdapHandle::toResponse(LDAPMessage *message)
         r.entry.setDn(fromBer(bv));
         LdapAttributeSet &attributes = r.entry.attributes();
         BerVarray values = nullptr;
-        while (ldap_get_attribute_ber(ld, message, ber, &bv, &values) == LDAP_SUCCESS && bv.bv_val) {
-            LdapAttribute attribute(fromBer(bv));
+        for (qsizetype position = 0;
+             ldap_get_attribute_ber(ld, message, ber, &bv, &values) == LDAP_SUCCESS && bv.bv_val; ++position) {
+            LdapAttribute attribute(attributeName(position, bv));
+            qsizetype count = 0;
+            for (BerVarray v = values; v && v->bv_val; ++v)
+                ++count;
             QList<QByteArray> list;
+            list.reserve(count);
             for (BerVarray v = values; v && v->bv_val; ++v)
                 list.append(QByteArray(v->bv_val, qsizetype(v->bv_len)));
             attribute.setValues(list);
@@ -196,6 +201,21 @@ LdapResponse LdapHandle::toResponse(LDAPMessage *message)
     }
     }
     return r;
+}
+
+QString LdapHandle::attributeName(qsizetype position, const berval &bv)
+{
+    const QByteArrayView sent(bv.bv_val, qsizetype(bv.bv_len));
+    if (position < qsizetype(m_recentNames.size()) && m_recentNames[position].first == sent)
+        return m_recentNames[position].second;
+    if (position > qsizetype(m_recentNames.size()) || position >= 256)
+        return fromBer(bv);
+    const QString name = fromBer(bv);
+    if (position == qsizetype(m_recentNames.size()))
+        m_recentNames.emplace_back(sent.toByteArray(), name);
+    else
+        m_recentNames[position] = {sent.toByteArray(), name};
+    return name;
 }
 
 void LdapHandle::abandon(int msgid)

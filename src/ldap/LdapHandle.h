@@ -6,11 +6,16 @@
 #include "ldap/LdapException.h"
 #include "ldap/LdapSearchQueue.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <ldap.h>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 // Every libldap call on ld is made with mutex held; waiting for results
 // polls libldap without blocking and sleeps on the socket with the mutex
@@ -53,4 +58,12 @@ struct LdapHandle
     // Converts one message (mutex held). Frees nothing.
     LdapResponse toResponse(LDAPMessage *message);
     void abandon(int msgid);
+
+private:
+    // The attribute names of the last entry converted, by position, as sent
+    // and as text: the entries of a search name their attributes alike, so
+    // the next entry shares the texts in place of decoding each name again.
+    // Mutex held.
+    QString attributeName(qsizetype position, const berval &bv);
+    std::vector<std::pair<QByteArray, QString>> m_recentNames;
 };

@@ -1,6 +1,7 @@
 #include "transfer/CsvExportWriter.h"
 
 #include "transfer/ExportFile.h"
+#include "transfer/RowSpool.h"
 
 #include <QSaveFile>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QByteArray lineEnd("\n");
+constexpr char lineEnd = '\n';
 
 } // namespace
 
@@ -19,11 +20,22 @@ CsvExportWriter::~CsvExportWriter() = default;
 
 QByteArray CsvExportWriter::field(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r'))
-        return bytes;
-    bytes.replace('"', "\"\"");
-    return '"' + bytes + '"';
+    QByteArray line;
+    appendField(line, text.toUtf8());
+    return line;
+}
+
+void CsvExportWriter::appendField(QByteArray &line, QByteArrayView text)
+{
+    const auto special = [](char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; };
+    if (std::none_of(text.begin(), text.end(), special)) {
+        line += text;
+        return;
+    }
+    line += '"';
+    for (qsizetype quote; (quote = text.indexOf('"')) >= 0; text = text.sliced(quote + 1))
+        line.append(text.first(quote + 1)).append('"');
+    line.append(text).append('"');
 }
 
 void CsvExportWriter::writeOrFail(QIODevice &device, const QByteArray &bytes)
@@ -34,65 +46,57 @@ void CsvExportWriter::writeOrFail(QIODevice &device, const QByteArray &bytes)
 
 void CsvExportWriter::openOutput()
 {
-    const QString name = firstPassFileName(fileName());
     if (fileName().trimmed().isEmpty())
         throw std::runtime_error("No export file name was given.");
-    m_firstPass = std::make_unique<QFile>(name);
-    if (!m_firstPass->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(ExportFile::failureText(name, m_firstPass->errorString()).toStdString());
+    m_firstPass = std::make_unique<RowSpool>(firstPassFileName(fileName()), fileName());
+    m_firstPass->open();
 }
 
-// A first-pass record is "<cells> <bytes>\n" and then the row itself, so a
-// value holding a line break cannot split it.
 void CsvExportWriter::writeEntry(const LdapEntry &entry)
 {
-    const QStringList cells = cellsOf(entry, QStringLiteral("{Binary Data}"));
-    QByteArray row;
+    const QList<QByteArray> cells = cellsOf(entry, QByteArrayLiteral("{Binary Data}"));
+    m_row.resize(0);
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
-            row += ',';
-        row += field(cells.at(i));
+            m_row += ',';
+        appendField(m_row, cells.at(i));
     }
-    writeOrFail(*m_firstPass, QByteArray::number(cells.size()) + ' ' + QByteArray::number(row.size()) + '\n' + row);
+    m_firstPass->append(cells.size(), m_row);
 }
 
 bool CsvExportWriter::finishOutput()
 {
     noticeFinishing(QStringLiteral("Finalizing Export, Please wait.. (This process can take several minutes)"), 2);
-    if (!m_firstPass->flush())
-        throw std::runtime_error(ExportFile::failureText(m_firstPass->fileName(), m_firstPass->errorString()).toStdString());
-    m_firstPass->close();
-    if (!m_firstPass->open(QIODevice::ReadOnly))
-        throw std::runtime_error(ExportFile::failureText(m_firstPass->fileName(), m_firstPass->errorString()).toStdString());
-
+    m_firstPass->rewind();
     std::unique_ptr<QSaveFile> out = ExportFile::open(fileName());
-    QByteArray header;
+    // The lines go to the file in pieces of about this size.
+    constexpr qsizetype piece = 64 * 1024;
+    QByteArray lines;
+    lines.reserve(2 * piece);
     for (qsizetype i = 0; i < columns().size(); ++i) {
         if (i > 0)
-            header += ',';
-        header += field(columns().at(i));
+            lines += ',';
+        appendField(lines, columns().at(i).toUtf8());
     }
-    writeOrFail(*out, header + lineEnd);
+    lines += lineEnd;
     const qsizetype width = columns().size();
-    while (!m_firstPass->atEnd()) {
+    qsizetype cells = 0;
+    QByteArray row;
+    while (m_firstPass->next(cells, row)) {
         if (isStopped()) {
             discardOutput();
             return false;
         }
-        const QList<QByteArray> counts = m_firstPass->readLine().trimmed().split(' ');
-        bool cellsOk = false;
-        bool bytesOk = false;
-        const qsizetype cells = counts.value(0).toLongLong(&cellsOk);
-        const qint64 size = counts.value(1).toLongLong(&bytesOk);
-        QByteArray row = m_firstPass->read(size);
-        if (!cellsOk || !bytesOk || row.size() != size)
-            throw std::runtime_error(
-                ExportFile::failureText(fileName(), QStringLiteral("the rows written so far could not be read back"))
-                    .toStdString());
+        lines += row;
         for (qsizetype i = std::max<qsizetype>(cells, 1); i < width; ++i)
-            row += ',';
-        writeOrFail(*out, row + lineEnd);
+            lines += ',';
+        lines += lineEnd;
+        if (lines.size() >= piece) {
+            writeOrFail(*out, lines);
+            lines.resize(0);
+        }
     }
+    writeOrFail(*out, lines);
     const bool committed = commitUnlessStopped([&out] { ExportFile::commit(*out); });
     discardOutput();
     return committed;
@@ -100,9 +104,7 @@ bool CsvExportWriter::finishOutput()
 
 void CsvExportWriter::discardOutput()
 {
-    if (!m_firstPass)
-        return;
-    m_firstPass->close();
-    m_firstPass->remove();
+    if (m_firstPass)
+        m_firstPass->discard();
     m_firstPass.reset();
 }

@@ -3,11 +3,12 @@
 #include "transfer/ExportWriter.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QByteArrayView>
 
 #include <memory>
 
 class QIODevice;
+class RowSpool;
 
 // Entries as comma-separated text in UTF-8: a header line of column names,
 // then one line per entry. A cell holding a comma, a double quote or a line
@@ -24,6 +25,8 @@ public:
 
     // One field of a line.
     static QByteArray field(const QString &text);
+    // The same, of UTF-8 text, appended to the line.
+    static void appendField(QByteArray &line, QByteArrayView text);
     static QString firstPassFileName(const QString &exportFileName) { return exportFileName + QStringLiteral("temp.csv"); }
 
     void openOutput() override;
@@ -34,5 +37,6 @@ public:
 private:
     void writeOrFail(QIODevice &device, const QByteArray &bytes);
 
-    std::unique_ptr<QFile> m_firstPass;
+    std::unique_ptr<RowSpool> m_firstPass;
+    QByteArray m_row; // kept, with its room, from one entry to the next
 };

@@ -1,6 +1,7 @@
 #include "transfer/ExcelExportWriter.h"
 
 #include "transfer/ExportFile.h"
+#include "transfer/RowSpool.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,33 +23,49 @@ namespace {
     throw std::runtime_error(text.toStdString());
 }
 
-bool isHexDigit(QChar c)
+bool isHexDigit(char c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The cell text as the library is to take it, a C string. The library
-// writes other control characters as the sheet's "_xHHHH_" escape, but a
-// NUL would end the string: it is written as that escape here. Text that
-// reads like such an escape gets its underscore escaped ("_x005F_"), as a
-// reader of the sheet expects, so that it is not read as a character.
-QByteArray cellText(const QString &text)
+// The cell text as the library is to take it, a C string, appended to out.
+// The library writes other control characters as the sheet's "_xHHHH_"
+// escape, but a NUL would end the string: it is written as that escape
+// here. Text that reads like such an escape gets its underscore escaped
+// ("_x005F_"), as a reader of the sheet expects, so that it is not read as a
+// character. Both are ASCII, so the UTF-8 is looked at byte by byte.
+void appendCellText(QByteArray &out, QByteArrayView text)
 {
-    QString out;
-    out.reserve(text.size());
+    if (!text.contains('\0') && !text.contains('_')) {
+        out += text;
+        return;
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isNull()) {
-            out += QLatin1String("_x0000_");
+        const char c = text.at(i);
+        if (c == '\0') {
+            out += "_x0000_";
             continue;
         }
-        if (c == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_'
+        if (c == '_' && i + 6 < text.size() && text.at(i + 1) == 'x' && text.at(i + 6) == '_'
             && isHexDigit(text.at(i + 2)) && isHexDigit(text.at(i + 3)) && isHexDigit(text.at(i + 4))
             && isHexDigit(text.at(i + 5)))
-            out += QLatin1String("_x005F");
+            out += "_x005F";
         out += c;
     }
-    return out.toUtf8();
+}
+
+// The length of UTF-8 text in UTF-16 code units, as a cell counts it.
+qsizetype utf16Length(QByteArrayView text)
+{
+    qsizetype length = 0;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            ++length;
+        if (byte >= 0xF0)
+            ++length;
+    }
+    return length;
 }
 
 } // namespace
@@ -84,7 +101,15 @@ void ExcelExportWriter::openOutput()
     if (::stat(QFile::encodeName(fileName()).constData(), &replaced) == 0
         && ::chmod(QFile::encodeName(m_tempName).constData(), replaced.st_mode & 0777) != 0)
         fail(ExportFile::failureText(fileName(), QString::fromLocal8Bit(std::strerror(errno))));
-    m_workbook = workbook_new(QFile::encodeName(m_tempName).constData());
+    m_rows = std::make_unique<RowSpool>(m_tempName + QStringLiteral(".rows"), fileName());
+    m_rows->open();
+    // Rows in order with inline strings: the library keeps one row at a
+    // time and writes the sheet to a file of its own in m_tempDir.
+    m_tempDir = QFile::encodeName(target.absolutePath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = m_tempDir.data();
+    m_workbook = workbook_new_opt(QFile::encodeName(m_tempName).constData(), &options);
     if (!m_workbook)
         fail(ExportFile::failureText(fileName(), QStringLiteral("the workbook could not be created")));
     m_sheet = workbook_add_worksheet(m_workbook, "Export");
@@ -92,24 +117,21 @@ void ExcelExportWriter::openOutput()
         fail(ExportFile::failureText(fileName(), QStringLiteral("the sheet could not be created")));
 }
 
-void ExcelExportWriter::writeCell(int row, int column, const QString &text, const QString &dn)
+void ExcelExportWriter::writeCell(int row, int column, const char *text)
 {
-    if (text.isEmpty())
+    if (!*text)
         return;
-    if (text.size() > kMaxCellLength)
-        fail(QStringLiteral("The value of \"%1\" in the entry \"%2\" is longer than the %3 characters an Excel cell "
-                            "holds. Export these entries as CSV or LDIF.")
-                 .arg(columns().value(column), dn)
-                 .arg(kMaxCellLength));
-    const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
-                                                   cellText(text).constData(), nullptr);
+    const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), text, nullptr);
     if (error != LXW_NO_ERROR)
         fail(ExportFile::failureText(fileName(), QString::fromUtf8(lxw_strerror(error))));
 }
 
+// A first-pass row is each cell as the library takes it, ended by a NUL
+// (cellText leaves none inside), so the finishing hands the library
+// pointers into the row.
 void ExcelExportWriter::writeEntry(const LdapEntry &entry)
 {
-    const QStringList cells = cellsOf(entry, QStringLiteral("\"{Binary Data}\""));
+    const QList<QByteArray> cells = cellsOf(entry, QByteArrayLiteral("\"{Binary Data}\""));
     if (cells.size() > kMaxColumns)
         fail(QStringLiteral("The entries have more than the %1 different attributes an Excel sheet has columns "
                             "for. Export them as CSV or LDIF.")
@@ -118,16 +140,45 @@ void ExcelExportWriter::writeEntry(const LdapEntry &entry)
         fail(QStringLiteral("The export has more than the %1 entries an Excel sheet has rows for (one row holds the "
                             "column names). Export them as CSV or LDIF.")
                  .arg(kMaxRows - 1));
-    for (int column = 0; column < cells.size(); ++column)
-        writeCell(m_row, column, cells.at(column), entry.dn());
+    m_cells.resize(0);
+    for (qsizetype column = 0; column < cells.size(); ++column) {
+        const QByteArray &text = cells.at(column);
+        if (text.size() > kMaxCellLength && utf16Length(text) > kMaxCellLength)
+            fail(QStringLiteral("The value of \"%1\" in the entry \"%2\" is longer than the %3 characters an Excel "
+                                "cell holds. Export these entries as CSV or LDIF.")
+                     .arg(columns().value(column), entry.dn())
+                     .arg(kMaxCellLength));
+        appendCellText(m_cells, text);
+        m_cells += '\0';
+    }
+    m_rows->append(cells.size(), m_cells);
     ++m_row;
 }
 
 bool ExcelExportWriter::finishOutput()
 {
     noticeFinishing(QStringLiteral("Finalizing Export, Please wait...."), 4);
-    for (int column = 0; column < columns().size(); ++column)
-        writeCell(0, column, columns().at(column), QString());
+    for (int column = 0; column < columns().size(); ++column) {
+        QByteArray text;
+        appendCellText(text, columns().at(column).toUtf8());
+        writeCell(0, column, text.constData());
+    }
+    m_rows->rewind();
+    qsizetype cells = 0;
+    QByteArray row;
+    for (int sheetRow = 1; m_rows->next(cells, row); ++sheetRow) {
+        if (isStopped()) {
+            discardOutput();
+            return false;
+        }
+        const char *text = row.constData();
+        const char *end = text + row.size();
+        for (int column = 0; column < cells && text < end; ++column) {
+            writeCell(sheetRow, column, text);
+            text += std::strlen(text) + 1;
+        }
+    }
+    m_rows->discard();
     const lxw_error error = workbook_close(m_workbook);
     m_workbook = nullptr;
     m_sheet = nullptr;
@@ -149,6 +200,9 @@ bool ExcelExportWriter::finishOutput()
 
 void ExcelExportWriter::discardOutput()
 {
+    if (m_rows)
+        m_rows->discard();
+    m_rows.reset();
     if (m_workbook) {
         // The library has no way to drop a workbook unwritten: it is written
         // to the temporary file, which then goes.

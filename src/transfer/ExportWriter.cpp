@@ -73,10 +73,26 @@ private:
 
 } // namespace
 
+// A value as its text gives it in UTF-8: the conversion to text drops a
+// leading byte order mark.
+QByteArrayView textOf(const QByteArray &value)
+{
+    return value.startsWith("\xEF\xBB\xBF") ? QByteArrayView(value).sliced(3) : QByteArrayView(value);
+}
+
 ExportWriter::BinaryTest ExportWriter::binaryTestFor(const SettingsStore *store, const SchemaCache *schema)
 {
     auto tables = std::make_shared<const EditorTables>(store, schema);
-    return [tables](const LdapAttribute &attribute) { return attribute.isBinary() || tables->isBinary(attribute.name()); };
+    // The tables' answer depends on the name only, and an export asks it
+    // for every attribute of every entry.
+    return [tables, byName = QHash<QString, bool>()](const LdapAttribute &attribute) mutable {
+        if (attribute.isBinary())
+            return true;
+        auto known = byName.constFind(attribute.name());
+        if (known == byName.cend())
+            known = byName.insert(attribute.name(), tables->isBinary(attribute.name()));
+        return *known;
+    };
 }
 
 ExportWriter::ExportWriter(const QString &fileName)
@@ -105,22 +121,56 @@ bool ExportWriter::commitUnlessStopped(const std::function<void()> &commit) cons
     return true;
 }
 
-QStringList ExportWriter::cellsOf(const LdapEntry &entry, const QString &binaryText)
+qsizetype ExportWriter::columnOf(const QString &name)
 {
-    QHash<QString, QString> row;
-    auto put = [&](const QString &column, const QString &text) {
-        row.insert(column, text);
-        if (!m_columns.contains(column))
-            m_columns.append(column);
+    const auto known = m_columnOfName.constFind(name);
+    if (known != m_columnOfName.cend())
+        return *known;
+    const QString column = name.toLower();
+    qsizetype index = m_columns.indexOf(column);
+    if (index < 0) {
+        index = m_columns.size();
+        m_columns.append(column);
+    }
+    m_columnOfName.insert(name, index);
+    return index;
+}
+
+// A text value's bytes are its UTF-8 as they came (a value that is not
+// UTF-8 is binary), so the cells are made from them without a round trip
+// through text.
+QList<QByteArray> ExportWriter::cellsOf(const LdapEntry &entry, const QByteArray &binaryText)
+{
+    QList<QByteArray> cells(m_columns.size());
+    // A new column is the next one; a name met again in the entry (in
+    // another case) replaces its cell.
+    auto put = [&cells](qsizetype column, QByteArray text) {
+        if (column == cells.size())
+            cells.append(std::move(text));
+        else
+            cells[column] = std::move(text);
     };
     if (m_exportDn)
-        put(QStringLiteral("dn"), entry.dn());
-    for (const LdapAttribute &attribute : entry.attributes())
-        put(attribute.name().toLower(),
-            isBinary(attribute) ? binaryText : attribute.stringValues().join(QLatin1Char('|')));
-    QStringList cells;
-    cells.reserve(m_columns.size());
-    for (const QString &column : std::as_const(m_columns))
-        cells.append(row.value(column));
+        put(columnOf(QStringLiteral("dn")), entry.dn().toUtf8());
+    for (const LdapAttribute &attribute : entry.attributes()) {
+        const qsizetype column = columnOf(attribute.name());
+        if (isBinary(attribute)) {
+            put(column, binaryText);
+            continue;
+        }
+        const QList<QByteArray> &values = attribute.values();
+        // The common single value is shared, not copied.
+        if (values.size() == 1 && textOf(values.front()).size() == values.front().size()) {
+            put(column, values.front());
+            continue;
+        }
+        QByteArray text;
+        for (qsizetype i = 0; i < attribute.values().size(); ++i) {
+            if (i > 0)
+                text += '|';
+            text += textOf(attribute.values().at(i));
+        }
+        put(column, std::move(text));
+    }
     return cells;
 }

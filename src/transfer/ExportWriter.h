@@ -2,6 +2,9 @@
 
 #include "ldap/LdapEntry.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +28,9 @@ public:
     // editor is the password, file or image editor: the settings' editor
     // for its name, else for its syntax in the schema (as the Table View
     // finds it). Built on the thread that owns the settings and the schema,
-    // from copies of their tables, so a worker may use it while they change.
-    // Either may be null.
+    // from copies of their tables, so a worker may use it while they change;
+    // it remembers the tables' answer for each name, so one thread at a time
+    // asks it (each writer has its own). Either may be null.
     static BinaryTest binaryTestFor(const SettingsStore *store, const SchemaCache *schema);
 
     // Hears that the writing of the finished file begins: the title line
@@ -74,11 +78,11 @@ protected:
     // Runs commit through the gate; true when it ran.
     bool commitUnlessStopped(const std::function<void()> &commit) const;
 
-    // CSV and Excel: the entry's cells in column order ("dn" first when the
-    // DN is exported, then each attribute by its lower-cased name, values
-    // joined by "|"), the columns growing as new names appear. Only columns
-    // known by now get a cell; a missing one is empty.
-    QStringList cellsOf(const LdapEntry &entry, const QString &binaryText);
+    // CSV and Excel: the entry's cells in column order in UTF-8 ("dn" first
+    // when the DN is exported, then each attribute by its lower-cased name,
+    // values joined by "|"), the columns growing as new names appear. Only
+    // columns known by now get a cell; a missing one is empty.
+    QList<QByteArray> cellsOf(const LdapEntry &entry, const QByteArray &binaryText);
     const QStringList &columns() const { return m_columns; }
 
 private:
@@ -88,5 +92,8 @@ private:
     FinishingNotice m_finishing;
     StopTest m_stopTest;
     CommitGate m_commitGate;
+    qsizetype columnOf(const QString &name);
+
     QStringList m_columns;
+    QHash<QString, qsizetype> m_columnOfName; // by the name as the entries spell it
 };

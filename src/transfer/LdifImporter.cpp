@@ -199,16 +199,19 @@ void LdifImporter::handOver()
         return;
     const QList<LdapOperationOutcome> outcomes = std::exchange(m_pending, {});
     m_pending.reserve(BlockSize);
+    // The lines of a block are stamped with the time of its hand-over,
+    // formatted once.
+    const QString stamp = SessionLog::timestampPrefix();
     if (m_logOnly) {
         for (const LdapOperationOutcome &o : outcomes) {
             if (!o.row)
                 m_logText += reportLine(o);
             else if (o.failed)
-                m_logText += SessionLog::timestampPrefix() + QStringLiteral(" Error Occured while processing: ")
+                m_logText += stamp + QStringLiteral(" Error Occured while processing: ")
                              + subjectOf(o) + QStringLiteral(" Message: ") + (o.error ? o.error->message() : QString())
                              + QLatin1Char('\n');
             else
-                m_logText += SessionLog::timestampPrefix() + reportLine(o) + QLatin1Char('\n');
+                m_logText += stamp + reportLine(o) + QLatin1Char('\n');
         }
         if (m_listener)
             m_listener->showCounts(countsText());
@@ -216,7 +219,7 @@ void LdifImporter::handOver()
         if (m_listener)
             m_listener->report(outcomes);
         for (const LdapOperationOutcome &o : outcomes)
-            m_logText += SessionLog::timestampPrefix() + reportLine(o) + QLatin1Char('\n');
+            m_logText += stamp + reportLine(o) + QLatin1Char('\n');
     }
     const QString text = std::exchange(m_logText, QString());
     if (m_log)

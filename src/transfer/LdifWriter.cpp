@@ -4,7 +4,9 @@
 #include "ldap/LdifSafety.h"
 
 #include <QIODevice>
+#include <QVarLengthArray>
 
+#include <cstring>
 #include <ios>
 #include <stdexcept>
 
@@ -26,7 +28,12 @@ LdifWriter::LdifWriter(QIODevice *out, const QString &version) : m_out(out)
 
 bool LdifWriter::isPlainValue(const QByteArray &value)
 {
-    if (!LdifSafety::isSafeString(value))
+    // Printable ASCII throughout leaves of a safe string's rules only its
+    // first and last characters; one pass over the value.
+    if (value.isEmpty())
+        return true;
+    const char first = value.front();
+    if (first == ' ' || first == ':' || first == '<' || value.back() == ' ')
         return false;
     for (char c : value) {
         if (c < 32 || c > 126)
@@ -48,6 +55,42 @@ void LdifWriter::appendFolded(QByteArray &out, const QByteArray &line)
     }
 }
 
+void LdifWriter::appendFolded(QByteArray &out, std::initializer_list<QByteArrayView> parts)
+{
+    qsizetype total = 0;
+    for (QByteArrayView part : parts)
+        total += part.size();
+    // Most lines need no folding: the parts are copied in one go.
+    if (total > 0 && total <= LineWidth) {
+        const qsizetype at = out.size();
+        out.resize(at + total + 1);
+        char *to = out.data() + at;
+        for (QByteArrayView part : parts) {
+            std::memcpy(to, part.data(), size_t(part.size()));
+            to += part.size();
+        }
+        *to = LineEnd;
+        return;
+    }
+    qsizetype room = LineWidth;
+    bool empty = true;
+    for (QByteArrayView part : parts) {
+        while (!part.isEmpty()) {
+            if (room == 0) {
+                out.append(LineEnd).append(' ');
+                room = LineWidth - 1;
+            }
+            const qsizetype n = qMin(room, part.size());
+            out.append(part.first(n));
+            part = part.sliced(n);
+            room -= n;
+            empty = false;
+        }
+    }
+    if (!empty)
+        out.append(LineEnd);
+}
+
 QByteArray LdifWriter::fold(const QByteArray &line)
 {
     QByteArray out;
@@ -59,24 +102,36 @@ void LdifWriter::appendDnLike(QByteArray &out, const char *name, const QString &
 {
     const QByteArray bytes = text.toUtf8();
     if (LdifSafety::isSafeString(bytes))
-        appendFolded(out, QByteArray(name) + ": " + bytes);
+        appendFolded(out, {name, ": ", bytes});
     else
-        appendFolded(out, QByteArray(name) + ":: " + bytes.toBase64());
+        appendFolded(out, {name, ":: ", bytes.toBase64()});
 }
 
-void LdifWriter::appendValue(QByteArray &out, const QString &name, const QByteArray &value)
+void LdifWriter::appendValue(QByteArray &out, QByteArrayView name, const QByteArray &value)
 {
     if (isPlainValue(value))
-        appendFolded(out, name.toUtf8() + ": " + value);
+        appendFolded(out, {name, ": ", value});
     else
-        appendFolded(out, name.toUtf8() + ":: " + value.toBase64());
+        appendFolded(out, {name, ":: ", value.toBase64()});
 }
 
 void LdifWriter::appendAttributes(QByteArray &out, const LdapAttributeSet &attributes)
 {
     for (const LdapAttribute &attribute : attributes) {
+        // Names are nearly always ASCII, converted on the stack.
+        const QString &text = attribute.name();
+        QVarLengthArray<char, 64> ascii;
+        QByteArray utf8;
+        for (QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                utf8 = text.toUtf8();
+                break;
+            }
+            ascii.append(char(c.unicode()));
+        }
+        const QByteArrayView name = utf8.isNull() ? QByteArrayView(ascii.data(), ascii.size()) : QByteArrayView(utf8);
         for (const QByteArray &value : attribute.values())
-            appendValue(out, attribute.name(), value);
+            appendValue(out, name, value);
     }
 }
 
@@ -94,7 +149,8 @@ void LdifWriter::writeEntry(const LdapEntry &entry, const QList<LdapControl> &)
 {
     // Controls belong to requests; a content record has no place for them.
     m_mode = Mode::Content;
-    QByteArray record;
+    QByteArray &record = m_record;
+    record.resize(0);
     appendDnLike(record, "dn", entry.dn());
     appendAttributes(record, entry.attributes());
     appendRecord(record);
@@ -123,7 +179,8 @@ void LdifWriter::writeMessage(const LdapMessage &message)
     if (kind == Mode::Change && m_mode == Mode::Content)
         throw std::runtime_error("Attempting to write request  in a content stream");
 
-    QByteArray record;
+    QByteArray &record = m_record;
+    record.resize(0);
     appendDnLike(record, "dn", message.dn());
     if (kind == Mode::Content) {
         appendAttributes(record, message.entry().attributes());
@@ -152,7 +209,7 @@ void LdifWriter::writeMessage(const LdapMessage &message)
                 break;
             }
             for (const QByteArray &value : mod.attribute().values())
-                appendValue(record, mod.attribute().name(), value);
+                appendValue(record, name, value);
             appendFolded(record, "-");
         }
         break;
@@ -215,8 +272,12 @@ void LdifWriter::flushBuffer()
 {
     if (m_buffer.isEmpty())
         return;
-    const QByteArray pending = std::exchange(m_buffer, {});
-    if (m_out->write(pending) != pending.size())
+    // The buffer keeps its room for the next records; on a failure its
+    // contents are dropped as before.
+    const qint64 written = m_out->write(m_buffer);
+    const bool whole = written == m_buffer.size();
+    m_buffer.resize(0);
+    if (!whole)
         throw std::ios_base::failure(m_out->errorString().toStdString());
 }
 

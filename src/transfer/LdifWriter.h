@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
+
+#include <initializer_list>
+
 #include "ldap/LdapControl.h"
 #include "ldap/LdapEntry.h"
 #include "ldap/LdapMessage.h"
@@ -54,8 +58,10 @@ private:
 
     void appendRecord(const QByteArray &record);
     static void appendFolded(QByteArray &out, const QByteArray &line);
+    // The logical line made of parts, folded as one, without joining them first.
+    static void appendFolded(QByteArray &out, std::initializer_list<QByteArrayView> parts);
     static void appendDnLike(QByteArray &out, const char *name, const QString &text);
-    static void appendValue(QByteArray &out, const QString &name, const QByteArray &value);
+    static void appendValue(QByteArray &out, QByteArrayView name, const QByteArray &value);
     static void appendAttributes(QByteArray &out, const LdapAttributeSet &attributes);
     static void appendControls(QByteArray &out, const QList<LdapControl> &controls);
     void flushBuffer();
@@ -63,4 +69,5 @@ private:
     QIODevice *m_out;
     Mode m_mode = Mode::Unset;
     QByteArray m_buffer;
+    QByteArray m_record; // kept, with its room, from one record to the next
 };

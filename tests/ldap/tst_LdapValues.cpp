@@ -38,6 +38,13 @@ private Q_SLOTS:
         QTest::newRow("jpeg") << "jpegPhoto" << QByteArray("\xff\xd8\xff\xe0", 4) << true;
         QTest::newRow("binary option") << "userCertificate;Binary" << QByteArray("abc") << true;
         QTest::newRow("nul byte is utf8") << "description" << QByteArray("a\0b", 3) << false;
+        QTest::newRow("binary among options") << "cn;lang-en;BINARY" << QByteArray("abc") << true;
+        QTest::newRow("option only like binary") << "cn;lang-binary;binaryx" << QByteArray("abc") << false;
+        QTest::newRow("long utf8") << "description" << QByteArray(700, 'a') + QByteArray("\xe2\x82\xac").repeated(300) << false;
+        QTest::newRow("long, bad last byte") << "description" << QByteArray(900, 'a') + "\xc3" << true;
+        QTest::newRow("truncated sequence") << "cn" << QByteArray("abc\xe2\x82") << true;
+        QTest::newRow("overlong slash") << "cn" << QByteArray("\xc0\xaf") << true;
+        QTest::newRow("encoded surrogate") << "cn" << QByteArray("\xed\xa0\x80") << true;
     }
     void attributeBinaryAndText()
     {

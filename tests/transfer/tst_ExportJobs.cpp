@@ -68,6 +68,15 @@ QByteArray unzip(const QString &file, const QString &member)
     return p.readAllStandardOutput();
 }
 
+// The text of a sheet's <t> element as the sheet holds it (the library's
+// "_xHHHH_" escapes left as they are).
+QString xmlText(QString t)
+{
+    t.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&lt;"), QLatin1String("<"));
+    t.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return t;
+}
+
 // The texts of the shared strings, in their order.
 QStringList sharedStrings(const QString &file)
 {
@@ -75,31 +84,76 @@ QStringList sharedStrings(const QString &file)
     const QByteArray xml = unzip(file, QStringLiteral("xl/sharedStrings.xml"));
     static const QRegularExpression si(QStringLiteral("<si><t[^>]*>(.*?)</t></si>"),
                                        QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = si.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
-        QString t = it.next().captured(1);
-        t.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&lt;"), QLatin1String("<"));
-        t.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&amp;"), QLatin1String("&"));
-        texts << t;
-    }
+    for (auto it = si.globalMatch(QString::fromUtf8(xml)); it.hasNext();)
+        texts << xmlText(it.next().captured(1));
     return texts;
 }
 
-// Row number (1-based, as the sheet counts) to the cells' texts by column letter.
+// Row number (1-based, as the sheet counts) to the cells' texts by column
+// letter, whether a cell refers to a shared string or holds its text inline.
 std::map<int, std::map<QString, QString>> sheetRows(const QString &file)
 {
     const QStringList strings = sharedStrings(file);
     std::map<int, std::map<QString, QString>> rows;
     const QString xml = QString::fromUtf8(unzip(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-    static const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+)([0-9]+)\"([^>]*)>(.*?)</c>"));
+    static const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+)([0-9]+)\"([^>]*)>(.*?)</c>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression value(QStringLiteral("<v>([0-9]+)</v>"));
+    static const QRegularExpression inlineText(QStringLiteral("^<is><t[^>]*>(.*)</t></is>$"),
+                                               QRegularExpression::DotMatchesEverythingOption);
     for (auto it = cell.globalMatch(xml); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QString text = m.captured(3).contains(QLatin1String("t=\"s\""))
-                                 ? strings.value(value.match(m.captured(4)).captured(1).toInt())
-                                 : QStringLiteral("<not a string: %1>").arg(m.captured(4));
+        QString text = QStringLiteral("<not a string: %1>").arg(m.captured(4));
+        if (m.captured(3).contains(QLatin1String("t=\"s\"")))
+            text = strings.value(value.match(m.captured(4)).captured(1).toInt());
+        else if (const QRegularExpressionMatch t = inlineText.match(m.captured(4));
+                 m.captured(3).contains(QLatin1String("t=\"inlineStr\"")) && t.hasMatch())
+            text = xmlText(t.captured(1));
         rows[m.captured(2).toInt()][m.captured(1)] = text;
     }
     return rows;
+}
+
+// Entries whose values try the sheet's text handling: markup characters,
+// white space at either end, control characters and a NUL, text that reads
+// like the sheet's escapes, letters beyond the Basic Multilingual Plane, a
+// value as long as a cell holds, binary values, names in either case, and
+// rows written before later columns appeared, among plain rows.
+QList<LdapEntry> awkwardCellEntries()
+{
+    auto entry = [](const QString &dn, const QList<LdapAttribute> &attributes) {
+        LdapAttributeSet set;
+        for (const LdapAttribute &a : attributes)
+            set.insert(a);
+        return LdapEntry(dn, set);
+    };
+    QList<LdapEntry> entries;
+    entries << entry(QStringLiteral("cn=First,o=Cells"), {LdapAttribute("cn", QStringLiteral("First"))});
+    entries << entry(QStringLiteral("cn=A&B <x> \"q\" 'a',o=Cells"),
+                     {LdapAttribute("CN", QStringLiteral("A&B <x> \"q\" 'a'")),
+                      LdapAttribute("description", QStringLiteral("  both ends  ")),
+                      LdapAttribute("title", QStringLiteral("\tleading tab")),
+                      LdapAttribute("l", QStringLiteral("trailing line break\n"))});
+    entries << entry(QStringLiteral("cn=Control,o=Cells"),
+                     {LdapAttribute("cn", QStringLiteral("Control")),
+                      LdapAttribute("description", QStringLiteral("bell\x07 unit\x1f cr\r\nlf del\x7f") + QChar(0)
+                                                       + QStringLiteral("nul")),
+                      LdapAttribute("sn", QStringLiteral("_x0041_ _X0041_ _x00e9_ _x12_ __x0041__ _x0041"))});
+    entries << entry(QStringLiteral("cn=Wide,o=Cells"),
+                     {LdapAttribute("cn", QString::fromUtf8("Wide \xF0\x9F\x98\x80 \xE6\xBC\xA2\xE5\xAD\x97 e\xCC\x81")),
+                      LdapAttribute("description", QString(ExcelExportWriter::kMaxCellLength - 1, QLatin1Char('x'))
+                                                       + QString::fromUtf8("\xC3\xA9")),
+                      LdapAttribute("telephoneNumber", QStringList{"1", "2", "=3", "+4", "-5", "0012", "1e5"})});
+    entries << entry(QStringLiteral("cn=Binary,o=Cells"),
+                     {LdapAttribute("cn", QStringLiteral("Binary")),
+                      LdapAttribute("jpegPhoto", QByteArray("\xff\xd8\xff\x00\x01", 5)),
+                      LdapAttribute("description", QString())});
+    for (int i = 0; i < 200; ++i)
+        entries << entry(QStringLiteral("uid=row%1,o=Cells").arg(i),
+                         {LdapAttribute("uid", QStringLiteral("row%1").arg(i)),
+                          LdapAttribute(i % 2 ? "Mail" : "mail", QStringLiteral("row%1@example.com").arg(i)),
+                          LdapAttribute(QStringLiteral("x-late%1").arg(i / 50), QStringLiteral("late"))});
+    return entries;
 }
 
 // A CSV or Excel writer whose finishing waits for the test, before the
@@ -426,6 +480,38 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1).at("A"), QStringLiteral("sn"));
         QCOMPARE(rows.at(2).at("A"), QStringLiteral("_x005F_x0041_ and _x005F_x00e9_ stay, _X0041_, _x12_ and _xZZZZ_ too"));
         QCOMPARE(rows.at(2).at("B"), QStringLiteral("before_x0000_after"));
+    }
+
+    // The streamed sheet holds the cells of the workbook the writer made when
+    // it kept the whole sheet in memory (shared strings, the header row
+    // written last), from the same entries: that workbook is kept as a file.
+    void excelCellsAsTheWholeSheetForm()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("cells.xlsx"));
+        ExcelExportWriter writer(name);
+        writer.setExportsDn(true);
+        writer.openOutput();
+        for (const LdapEntry &e : awkwardCellEntries())
+            writer.writeEntry(e);
+        QVERIFY(writer.finishOutput());
+        const QString before = QFINDTESTDATA("data/excel-whole-sheet.xlsx");
+        QVERIFY(!before.isEmpty());
+        const auto expected = sheetRows(before);
+        const auto actual = sheetRows(name);
+        QCOMPARE(int(expected.size()), 206);
+        QCOMPARE(int(actual.size()), int(expected.size()));
+        for (const auto &[row, cells] : expected) {
+            QVERIFY2(actual.count(row), qPrintable(QStringLiteral("row %1").arg(row)));
+            const auto &got = actual.at(row);
+            QVERIFY2(got.size() == cells.size(), qPrintable(QStringLiteral("row %1: %2 cells, expected %3")
+                                                                .arg(row).arg(got.size()).arg(cells.size())));
+            for (const auto &[column, text] : cells) {
+                const QString where = QStringLiteral("%1%2").arg(column).arg(row);
+                QVERIFY2(got.count(column), qPrintable(where));
+                QVERIFY2(got.at(column) == text, qPrintable(where + QStringLiteral(": ") + got.at(column).left(80)
+                                                            + QStringLiteral(" != ") + text.left(80)));
+            }
+        }
     }
 
     // Every export gives a new file the mode the umask leaves and keeps the
