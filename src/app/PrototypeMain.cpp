@@ -1,6 +1,7 @@
 // peltar-prototype: the early single-window browser, on its own.
 #include "certs/CertManager.h"
 #include "connections/PasswordDefaults.h"
+#include "ldap/LdapConnection.h"
 #include "prototype/TestLdap.h"
 #include "shell/PrototypeCommands.h"
 #include "session/JobProgressView.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    LdapConnection::ignoreSigpipe(); // a server that hangs up must not end the program
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Peltar"));
     QApplication::setApplicationVersion(QStringLiteral(PELTAR_VERSION));
