@@ -66,6 +66,8 @@ void LdifWriter::appendFolded(QByteArray &out, std::initializer_list<QByteArrayV
         out.resize(at + total + 1);
         char *to = out.data() + at;
         for (QByteArrayView part : parts) {
+            if (part.isEmpty())
+                continue; // (an empty view may have no data pointer at all)
             std::memcpy(to, part.data(), size_t(part.size()));
             to += part.size();
         }

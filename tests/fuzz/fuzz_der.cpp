@@ -1,5 +1,5 @@
 // DER from servers is outside input: whatever the octets, decoding ends in
-// a value tree or an ASN1Exception or std::out_of_range, never in a crash,
+// a value tree or an ASN1Exception, std::out_of_range or std::invalid_argument, never in a crash,
 // a read past the end, unbounded recursion or an allocation sized by a
 // length the input does not hold. What decodes is walked, encoded again and
 // shown as every extension the detail rows know.
@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)general.getValue(general.getType());
     } catch (const ASN1Exception &) {
     } catch (const std::out_of_range &) {
+    } catch (const std::invalid_argument &) {
+        // (a general name whose directory name is no Name, refused as such)
     }
     // printext catches every failure itself and shows hex.
     const QByteArray wrapped = QByteArray("\x04\x84", 2) + char(size >> 24) + char(size >> 16) + char(size >> 8)
