@@ -35,7 +35,10 @@ public:
 
 QLabel *link(const QString &text)
 {
-    auto *label = new QLabel(QStringLiteral("<a href=\"\">") + text.toHtmlEscaped() + QStringLiteral("</a>"));
+    // Drawn as a link whatever the style's palette says (the manager also runs on its own).
+    auto *label = new QLabel(QStringLiteral("<a href=\"\" style=\"color:#1a5fb4; text-decoration:underline\">")
+                             + text.toHtmlEscaped() + QStringLiteral("</a>"));
+    label->setCursor(Qt::PointingHandCursor);
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     return label;
@@ -107,6 +110,7 @@ CertManagerWindow::CertManagerWindow(bool standalone, Services services)
         type->addItems(CertManager::keystoreTypes());
         grid->addWidget(type, 1, 1);
         auto *links = new QHBoxLayout;
+        links->setSpacing(18);
         links->addStretch();
         auto *manageLink = link(manageText);
         passwordLink = link(QStringLiteral("Set Keystore password"));
