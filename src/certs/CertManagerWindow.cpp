@@ -8,6 +8,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
 #include "ui/Prompts.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -65,8 +66,7 @@ CertManagerWindow::CertManagerWindow(bool standalone, Services services)
     setWindowIcon(ImageCache::icon(QStringLiteral("images/Certificate_16x16.gif")));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(598, 500);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    WindowPlacement::centreOnPrimaryScreen(this);
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
     file->addAction(QStringLiteral("New Keystore.."), this, &CertManagerWindow::newKeystore);

@@ -12,6 +12,7 @@
 #include "session/DirectorySession.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,9 +57,7 @@ AddAttributesDialog::AddAttributesDialog(QWidget *parent, DirectorySession *sess
     setWindowTitle(QStringLiteral("Add New Attributes"));
     setWindowIcon(ImageCache::icon(QStringLiteral("images/VantrelAdminIcon_16x16.ico")));
     resize(600, 580);
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->geometry().x() + (s->geometry().width() - width()) / 2,
-             s->geometry().y() + (s->geometry().height() - height()) / 2);
+    WindowPlacement::centreOnPrimaryScreen(this);
     m_pageLayout = new QVBoxLayout(this);
     buildChooserPage();
 }

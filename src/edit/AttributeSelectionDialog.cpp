@@ -2,6 +2,8 @@
 
 #include "connections/SettingsStore.h"
 #include "edit/AttributeListFile.h"
+#include "schema/SchemaCache.h"
+#include "session/DirectorySession.h"
 #include "ui/ColumnSorter.h"
 #include "ui/IconCursorCache.h"
 #include "ui/ImageCache.h"
@@ -302,4 +304,11 @@ void AttributeSelectionDialog::chooseFileAndOpen()
     }
     m_tickedOnly = true;
     applyFilters();
+}
+
+QString AttributeSelectionDialog::chooseNames(QWidget *parent, DirectorySession *session, SettingsStore *settings)
+{
+    SchemaCache *schema = session ? session->schemaCache() : nullptr;
+    AttributeSelectionDialog picker(parent, schema ? schema->getAttributeNames() : QStringList(), settings);
+    return picker.exec() == QDialog::Accepted ? picker.joinedNames() : QString();
 }

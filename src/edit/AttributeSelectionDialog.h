@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+class DirectorySession;
 class QCheckBox;
 class QLineEdit;
 class QTableView;
@@ -53,6 +54,10 @@ class AttributeSelectionDialog : public QDialog
 public:
     AttributeSelectionDialog(QWidget *parent, const QStringList &attributeNames, SettingsStore *settings = nullptr,
                              const QStringList &ticked = {});
+
+    // Offers the session's attribute names and returns the ticked ones,
+    // joined with ","; empty when the user cancelled or ticked none.
+    static QString chooseNames(QWidget *parent, DirectorySession *session, SettingsStore *settings);
 
     // Ticks the rows whose names equal one of names exactly; others stay.
     void tick(const QStringList &names);

@@ -10,6 +10,7 @@
 #include "session/SessionLog.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -48,9 +49,7 @@ ObjectClassEditorDialog::ObjectClassEditorDialog(QWidget *parent, DirectorySessi
     setWindowTitle(QStringLiteral("Add/Remove objectClass"));
     setWindowIcon(ImageCache::icon(QStringLiteral("images/VantrelAdminIcon_16x16.ico")));
     resize(556, 600);
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->geometry().x() + (s->geometry().width() - width()) / 2,
-             s->geometry().y() + (s->geometry().height() - height()) / 2);
+    WindowPlacement::centreOnPrimaryScreen(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     const HeaderBand header = headerBand(this, QStringLiteral("images/AddRemoveObjectClass_48x48.gif"));

@@ -10,6 +10,7 @@
 #include "ui/IconCursorCache.h"
 #include "ui/ImageCache.h"
 #include "ui/TextFileDocument.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -134,15 +135,6 @@ QWidget *testRow(QLabel *link, QLabel *configure, QWidget *parent)
     layout->addWidget(configure);
     layout->addStretch();
     return row;
-}
-
-void centreOnScreen(QWidget *window)
-{
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        window->move(area.x() + (area.width() - window->width()) / 2,
-                     area.y() + (area.height() - window->height()) / 2);
-    }
 }
 
 QTableView *rowTable(QStandardItemModel *model, QWidget *parent)
@@ -299,7 +291,7 @@ void TestLdap::buildToolBars()
             connect(button, &QToolButton::clicked, this, [this] {
                 auto *dialog = new OpenConnectionDialog(this, *SettingsStore::getInstance(), m_connectionFolder, this);
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
-                centreOnScreen(dialog);
+                WindowPlacement::centreOnPrimaryScreen(dialog);
                 dialog->show();
             });
     }

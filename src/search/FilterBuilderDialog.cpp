@@ -5,6 +5,7 @@
 #include "search/FilterRowTable.h"
 #include "session/DirectorySession.h"
 #include "ui/ImageCache.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,10 +107,7 @@ FilterBuilderDialog *FilterBuilderDialog::open(QComboBox *target, QWidget *paren
 {
     auto *dialog = new FilterBuilderDialog(target, parent, session, settings);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        dialog->move(area.x() + (area.width() - dialog->width()) / 2, area.y() + (area.height() - dialog->height()) / 2);
-    }
+    WindowPlacement::centreOnPrimaryScreen(dialog);
     dialog->show();
     return dialog;
 }

@@ -87,12 +87,6 @@ DirectoryTreeMenu::Clipboard &DirectoryTreeMenu::clipboard()
     return remembered;
 }
 
-const QStringList &DirectoryTreeMenu::disabledUntilAvailable()
-{
-    static const QStringList names;
-    return names;
-}
-
 const QStringList &DirectoryTreeMenu::entryOnlyItems()
 {
     static const QStringList names{
@@ -349,9 +343,6 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
     }
     if (!clipboard().source || clipboard().dns.isEmpty())
         pasteItem->setEnabled(false);
-    for (const QString &name : disabledUntilAvailable())
-        if (QAction *action = byName.value(name))
-            action->setEnabled(false);
     return menu;
 }
 

@@ -16,8 +16,8 @@ class QMenu;
 // LDIF, going up, expanding, renaming in place, deleting subtrees,
 // refreshing, LDIF import, rebinding as the entry, the connection's
 // settings, and Cut, Copy and Paste, which copy or move entries, also
-// between connections. Items of windows not yet in the program are present
-// and disabled (their object names are listed in disabledUntilAvailable()).
+// between connections; its New, Search, Export, Properties and group items
+// open those windows on the selected entry.
 class DirectoryTreeMenu
 {
 public:
@@ -41,8 +41,6 @@ public:
     };
     static Clipboard &clipboard();
 
-    // The items that stay disabled until their windows exist.
-    static const QStringList &disabledUntilAvailable();
     // The items the enabling rules turn off on "RootDSE" and on a search
     // results root.
     static const QStringList &entryOnlyItems();

@@ -20,6 +20,7 @@
 #include "platform/UiHandoff.h"
 #include "session/SessionLog.h"
 #include "ui/TextFileDocument.h"
+#include "ui/WindowPlacement.h"
 #include "sql/workspace/CSourceHighlighter.h"
 
 #include <QAction>
@@ -929,15 +930,6 @@ void MorrickMainApp::installTableEditing(QTableView *table, QAbstractItemView::E
     table->installEventFilter(new EnterStartsEditing(table));
 }
 
-void MorrickMainApp::centreOnPrimaryScreen(QWidget *window)
-{
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize size = window->frameGeometry().size();
-        window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
-    }
-}
-
 void MorrickMainApp::showOpenConnectionDialog()
 {
     if (openConnectionDialogShowing || !openConnectionWindowFactory)
@@ -945,7 +937,7 @@ void MorrickMainApp::showOpenConnectionDialog()
     QWidget *window = openConnectionWindowFactory(mainShell);
     if (!window)
         return;
-    centreOnPrimaryScreen(window);
+    WindowPlacement::centreOnPrimaryScreen(window);
     window->show();
     window->activateWindow();
     window->setFocus();

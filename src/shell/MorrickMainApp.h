@@ -156,8 +156,6 @@ public:
     static void setMaxResults(const QString &text);
     static QString clampedMaxResults(const QString &digits);
     static void showOpenConnectionDialog();
-    // Places a window at the centre of the primary screen.
-    static void centreOnPrimaryScreen(QWidget *window);
     static void showAdvancedSearchDialog();
     static void setConnectionActionsEnabled(bool enabled);
     static void disableSqlActions(bool enabled);

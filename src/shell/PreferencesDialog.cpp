@@ -12,6 +12,7 @@
 #include "shell/MorrickMainApp.h"
 #include "shell/TestConnectionsPage.h"
 #include "ui/ImageCache.h"
+#include "ui/WindowPlacement.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -234,7 +235,7 @@ PreferencesDialog *PreferencesDialog::openFor(const QString &pageKey)
         return nullptr;
     const QString key = pageKey.isEmpty() ? settings->preferences().lastPreferenceScreen : pageKey;
     auto *dialog = new PreferencesDialog(MorrickMainApp::mainShell, *settings, MorrickMainApp::currentSession, key);
-    MorrickMainApp::centreOnPrimaryScreen(dialog);
+    WindowPlacement::centreOnPrimaryScreen(dialog);
     dialog->show();
     dialog->activateWindow();
     return dialog;

@@ -4,6 +4,7 @@
 #include "prototype/TestLdap.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PreferencesDialog.h"
+#include "ui/WindowPlacement.h"
 
 void PrototypeCommands::install()
 {
@@ -11,7 +12,7 @@ void PrototypeCommands::install()
         SettingsStore *settings = SettingsStore::getInstance();
         const QString key = pageKey.isEmpty() ? settings->preferences().lastPreferenceScreen : pageKey;
         auto *dialog = new PreferencesDialog(parent, *settings, nullptr, key);
-        MorrickMainApp::centreOnPrimaryScreen(dialog);
+        WindowPlacement::centreOnPrimaryScreen(dialog);
         dialog->show();
     };
 }

@@ -7,6 +7,7 @@
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/SearchTabRequest.h"
+#include "ui/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -23,10 +24,7 @@ bool isOpen(ConnectionSessionTab *session)
 void showCentred(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
-    }
+    WindowPlacement::centreOnPrimaryScreen(window);
     window->show();
     window->activateWindow();
 }

@@ -6,7 +6,6 @@
 #include "connections/StaticText.h"
 #include "edit/AttributeSelectionDialog.h"
 #include "search/FilterBuilderDialog.h"
-#include "schema/SchemaCache.h"
 #include "session/DirectorySession.h"
 #include "transfer/ExportJob.h"
 #include "ui/ImageCache.h"
@@ -409,12 +408,10 @@ void ExportPage::chooseAttributes(QComboBox *target)
 {
     // The chosen names, joined by commas, go into target and the
     // connection's recent returning attributes; Cancel keeps the text.
-    SchemaCache *schema = m_session ? m_session->schemaCache() : nullptr;
-    AttributeSelectionDialog picker(m_shell ? m_shell.data() : this,
-                                    schema ? schema->getAttributeNames() : QStringList(), m_settings);
-    if (picker.exec() != QDialog::Accepted || picker.joinedNames().isEmpty())
+    const QString names = AttributeSelectionDialog::chooseNames(m_shell ? m_shell.data() : this, m_session, m_settings);
+    if (names.isEmpty())
         return;
-    target->setEditText(picker.joinedNames());
+    target->setEditText(names);
     if (m_settings)
-        m_settings->addReturningAttributes(connectionName(), picker.joinedNames());
+        m_settings->addReturningAttributes(connectionName(), names);
 }

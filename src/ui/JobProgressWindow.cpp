@@ -1,6 +1,7 @@
 #include "ui/JobProgressWindow.h"
 
 #include "ui/ImageCache.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -57,10 +58,7 @@ JobProgressWindow::JobProgressWindow(QWidget *parent, const QString &title, cons
     connect(m_cancel, &QPushButton::clicked, this, &JobProgressWindow::cancelClicked);
 
     resize(480, 173);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    WindowPlacement::centreOnPrimaryScreen(this);
 }
 
 QPushButton *JobProgressWindow::addButton(const QString &text)

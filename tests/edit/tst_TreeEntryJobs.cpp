@@ -145,11 +145,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QStringList>("disabled");
         const QStringList always{"treeCopyEntryAsLdif", "treeConnectionSettings"};
-        const QStringList others = DirectoryTreeMenu::disabledUntilAvailable();
         QTest::newRow("RootDSE") << "RootDSE" << (always + QStringList{"treeRefresh"})
-                                 << (others + QStringList{"treeDelete", "treeRename", "treeExpand", "treeCut",
-                                                          "treeCopy", "treePaste", "treeUp", "treeCopyDn",
-                                                          "treeImport", "treeLdifImport", "treeRebind"});
+                                 << QStringList{"treeDelete", "treeRename", "treeExpand", "treeCut", "treeCopy",
+                                                "treePaste",  "treeUp",     "treeCopyDn", "treeImport", "treeLdifImport",
+                                                "treeRebind"};
         QTest::newRow("results root") << "results" << QStringList{"treeConnectionSettings"}
                                       << QStringList{"treeRefresh", "treeDelete", "treeCopyDn",
                                                      "treeCopyEntryAsLdif", "treePaste", "treeLdifImport"};
@@ -157,13 +156,13 @@ private Q_SLOTS:
                                       << (always + QStringList{"treeDelete", "treeRename", "treeExpand", "treeCut",
                                                                "treeCopy", "treePaste", "treeUp", "treeCopyDn",
                                                                "treeRefresh", "treeImport", "treeLdifImport"})
-                                      << others;
+                                      << QStringList{};
         QTest::newRow("read entry") << "read"
                                     << QStringList{"treeDelete", "treeRefresh", "treePaste", "treeAdvanced", "treeRebind",
                                                    "treeNewUser", "treeNewEntryLikeThis", "treeSearch",
                                                    "treeProperties", "treeEditGroupMembership"}
-                                    << (others + QStringList{"treeExpand", "treeAddRemoveMembers"});
-        QTest::newRow("group") << "group" << QStringList{"treeDelete", "treeAddRemoveMembers"} << others;
+                                    << QStringList{"treeExpand", "treeAddRemoveMembers"};
+        QTest::newRow("group") << "group" << QStringList{"treeDelete", "treeAddRemoveMembers"} << QStringList{};
         QTest::newRow("nothing selected") << "none" << QStringList{"treeExpand", "treeRefresh"}
                                           << QStringList{"treeDelete", "treeRename", "treeCopyDn", "treeCut"};
     }

@@ -10,7 +10,6 @@
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
-#include "schema/SchemaCache.h"
 #include "session/DirectorySession.h"
 #include "sql/workspace/CSourceHighlighter.h"
 #include "sql/workspace/SqlEntryRowsReader.h"
@@ -578,13 +577,11 @@ void SqlTab::attributeNameSelected()
 
 void SqlTab::addFromAttributeList()
 {
-    SchemaCache *schema = m_session ? m_session->schemaCache() : nullptr;
-    const QStringList names = schema ? schema->getAttributeNames() : QStringList();
-    AttributeSelectionDialog picker(this, names, m_host->settingsStore());
-    if (picker.exec() != QDialog::Accepted || picker.joinedNames().isEmpty())
+    const QString names = AttributeSelectionDialog::chooseNames(this, m_session, m_host->settingsStore());
+    if (names.isEmpty())
         return;
     // The names go to the end of the statement, not to the caret.
     QTextCursor end(m_editor->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(picker.joinedNames());
+    end.insertText(names);
 }
