@@ -273,14 +273,16 @@ int importFile(const Server &s, const QString &file)
         void showCounts(const QString &) override {}
     } listener;
     importer.setListener(&listener);
-    std::atomic<bool> done{false};
     LdifImporter::Ending ending{};
+    // The window's thread waits for the worker's end to be posted to it, as
+    // under the import dialog, rather than looking every 2 ms.
+    QEventLoop loop;
+    StallProbe probe;
     std::thread worker([&] {
         ending = importer.run();
-        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    StallProbe probe;
-    waitFor([&] { return done.load(); });
+    loop.exec();
     worker.join();
     importer.finish();
     const qint64 ms = clock.elapsed();
