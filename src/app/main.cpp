@@ -3,6 +3,7 @@
 #include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/PasswordDefaults.h"
+#include "connections/SettingsStore.h"
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
@@ -37,7 +38,10 @@ int main(int argc, char **argv)
     PasswordDefaults::load();
     // The settings folder and the two keystores TLS connections open.
     CertManager::ensureDefaultKeystores();
-    TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
+    // The one settings store of the program, handed to all below the main window.
+    SettingsStore &settings = *SettingsStore::getInstance();
+    MorrickMainApp::settingsStore = &settings;
+    TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>(settings), settings);
     // The connect windows open their sessions in the main window's tabs.
     ConnectWindowTabs::install();
     MorrickMainApp::openConnectionWindowFactory = [](QWidget *parent) -> QWidget * {
@@ -49,10 +53,13 @@ int main(int argc, char **argv)
     };
     // The connection editors of the main window.
     const auto openWizard = [](QWidget *parent) {
-        return NewConnectionWizard::openWizard(parent, MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);
+        return NewConnectionWizard::openWizard(parent, *MorrickMainApp::settingsStore, MorrickMainApp::connectionTabFolder,
+                                               MorrickMainApp::mainShell);
     };
     MorrickMainApp::newConnectionWizardOpener = openWizard;
-    MorrickMainApp::connectionPropertiesEditor = &ConnectionPropertiesDialog::openDialog;
+    MorrickMainApp::connectionPropertiesEditor = [](QWidget *parent, const ConnectionPtr &record) {
+        return ConnectionPropertiesDialog::openDialog(parent, *MorrickMainApp::settingsStore, record);
+    };
     // Find Now and the search commands open their results in the session.
     ConnectionSessionTab::installSearchTabOpener();
     ConnectionPropertiesDialog::setRecordEditedReceiver([](const ConnectionDO &record) {

@@ -51,7 +51,7 @@ ConnectionCredentialsPage::ConnectionCredentialsPage(ConnectionHostPage *hostPag
     fields.bindDn = m_bindDn;
     fields.password = m_password;
     m_actions = std::make_unique<ConnectionEditorActions>(fields, ConnectionEditorActions::Form::Wizard, nullptr,
-                                                          nullptr);
+                                                          nullptr, hostPage->settings());
     connect(m_anonymous, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             setCredentialsEnabled(false);

@@ -70,11 +70,12 @@ void collectCredentialsResult(QPointer<QAbstractButton> button, std::shared_ptr<
 } // namespace
 
 ConnectionEditorActions::ConnectionEditorActions(const ConnectionEditorFields &fields, Form form, QProgressBar *bar,
-                                                 QLabel *label)
+                                                 QLabel *label, SettingsStore &settings)
     : m_fields(fields)
     , m_form(form)
     , m_bar(bar)
     , m_label(label)
+    , m_settings(settings)
 {
 }
 
@@ -93,7 +94,7 @@ void ConnectionEditorActions::testConnection(QAbstractButton *button)
             task.run();
         if (m_fields.hostName && m_fields.hostName->findText(host, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
             m_fields.hostName->addItem(host);
-            SettingsStore::getInstance()->addRecentHostName(host);
+            m_settings.addRecentHostName(host);
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Test Connection:" << e.what();

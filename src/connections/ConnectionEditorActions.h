@@ -9,6 +9,7 @@ class QAbstractButton;
 class QLabel;
 class QProgressBar;
 class QWidget;
+class SettingsStore;
 
 // The three buttons a connection editor carries to try its settings
 // without saving them: Test Connection, Fetch Base DNs and Check
@@ -22,7 +23,9 @@ class ConnectionEditorActions
 public:
     enum class Form { Dialog, Wizard };
 
-    ConnectionEditorActions(const ConnectionEditorFields &fields, Form form, QProgressBar *bar, QLabel *label);
+    // settings: where a host that answered a test joins the recent hosts.
+    ConnectionEditorActions(const ConnectionEditorFields &fields, Form form, QProgressBar *bar, QLabel *label,
+                            SettingsStore &settings);
 
     void testConnection(QAbstractButton *button);
     void fetchBaseDns(QAbstractButton *button);
@@ -41,4 +44,5 @@ private:
     Form m_form;
     QPointer<QProgressBar> m_bar;
     QPointer<QLabel> m_label;
+    SettingsStore &m_settings;
 };

@@ -15,8 +15,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-ConnectionHostPage::ConnectionHostPage(QWidget *parent)
+ConnectionHostPage::ConnectionHostPage(SettingsStore &settings, QWidget *parent)
     : QWizardPage(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("New Connection"));
     setTitle(QStringLiteral("New Connection"));
@@ -36,7 +37,7 @@ ConnectionHostPage::ConnectionHostPage(QWidget *parent)
     m_baseDn = c.baseDn;
     m_fetchBaseDns = c.fetchBaseDns;
     m_testConnection = c.testConnection;
-    m_host->addItems(SettingsStore::getInstance()->getRecentHostNames());
+    m_host->addItems(m_settings.getRecentHostNames());
     m_host->setEditText(QString());
     grid->addWidget(group, 1, 0, 1, 2);
 
@@ -55,7 +56,7 @@ ConnectionHostPage::ConnectionHostPage(QWidget *parent)
     initDefaults();
 
     m_actions = std::make_unique<ConnectionEditorActions>(fields(), ConnectionEditorActions::Form::Wizard, m_progress,
-                                                          m_progressLabel);
+                                                          m_progressLabel, m_settings);
     connect(m_fetchBaseDns, &QPushButton::clicked, this, [this] { m_actions->fetchBaseDns(m_fetchBaseDns); });
     connect(m_testConnection, &QPushButton::clicked, this, [this] { m_actions->testConnection(m_testConnection); });
     connect(m_name, &QLineEdit::textChanged, this, &ConnectionHostPage::checkPage);
@@ -81,9 +82,8 @@ void ConnectionHostPage::initDefaults()
     m_protocol->clear();
     m_protocol->addItems({QStringLiteral("LDAP v3"), QStringLiteral("LDAP v2")});
     m_protocol->setEditText(QStringLiteral("LDAP v3"));
-    SettingsStore *store = SettingsStore::getInstance();
     int n = 1;
-    while (store->connectionExists(QStringLiteral("New Connection %1").arg(n)))
+    while (m_settings.connectionExists(QStringLiteral("New Connection %1").arg(n)))
         ++n;
     m_name->setText(QStringLiteral("New Connection %1").arg(n));
     m_port->clear();
@@ -98,19 +98,17 @@ ConnectionEditorFields ConnectionHostPage::fields() const
 
 void ConnectionHostPage::offerSslTip()
 {
-    SettingsStore *store = SettingsStore::getInstance();
     const QString port = m_port->currentText();
-    if (port.isEmpty() || port == QLatin1String("389") || m_ssl->isChecked() || !store->isShowSslTip()
+    if (port.isEmpty() || port == QLatin1String("389") || m_ssl->isChecked() || !m_settings.isShowSslTip()
         || m_sslTipShown || !isVisible())
         return;
     m_sslTipShown = true;
-    SslPortTipDialog(QApplication::activeWindow() ? QApplication::activeWindow() : window(), store->preferences())
+    SslPortTipDialog(QApplication::activeWindow() ? QApplication::activeWindow() : window(), m_settings.preferences())
         .openDialog();
 }
 
 void ConnectionHostPage::checkPage()
 {
-    SettingsStore *store = SettingsStore::getInstance();
     const QString port = m_port->currentText();
     const QString name = m_name->text();
     // A problem is either a message (a field to fill in) or an error (a
@@ -119,7 +117,7 @@ void ConnectionHostPage::checkPage()
     QString error;
     if (name.isEmpty())
         message = QStringLiteral("Connection Name must be specified");
-    else if (store->connectionExists(name))
+    else if (m_settings.connectionExists(name))
         error = QStringLiteral("Connection Name \"%1\" already exists").arg(name);
     else if (m_host->currentText().isEmpty())
         message = QStringLiteral("Hostname must be specified");

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class SettingsStore;
 
 // The New Connection wizard's first page: name, host, port, protocol, base
 // DN and TLS, with the Fetch Base DNs and Test Connection buttons. It is
@@ -20,7 +21,11 @@ class ConnectionHostPage : public QWizardPage
 {
     Q_OBJECT
 public:
-    explicit ConnectionHostPage(QWidget *parent = nullptr);
+    // settings: the saved connections a new name must not take, and the
+    // recent host names offered.
+    explicit ConnectionHostPage(SettingsStore &settings, QWidget *parent = nullptr);
+
+    SettingsStore &settings() const { return m_settings; }
 
     // The first "New Connection n" not yet saved, protocol and port defaults.
     void initDefaults();
@@ -52,6 +57,8 @@ public:
 
 private:
     void setMessages(const QString &message, const QString &error);
+
+    SettingsStore &m_settings;
 
     QLineEdit *m_name = nullptr;
     QComboBox *m_host = nullptr;

@@ -43,8 +43,9 @@ void setIfSet(QComboBox *combo, const QString &value)
 
 } // namespace
 
-ConnectionPropertiesDialog::ConnectionPropertiesDialog(QWidget *parent, ConnectionPtr record)
+ConnectionPropertiesDialog::ConnectionPropertiesDialog(QWidget *parent, SettingsStore &settings, ConnectionPtr record)
     : QDialog(parent)
+    , m_settings(settings)
     , m_record(std::move(record))
 {
     setWindowTitle(m_record->getConnectionName());
@@ -83,7 +84,7 @@ ConnectionPropertiesDialog::ConnectionPropertiesDialog(QWidget *parent, Connecti
 
     ConnectionEditorFields fields{m_name, m_host, m_port, m_protocol, m_baseDn, m_ssl, m_bindDn, m_password};
     m_actions = std::make_unique<ConnectionEditorActions>(fields, ConnectionEditorActions::Form::Dialog, m_progress,
-                                                          m_status);
+                                                          m_status, m_settings);
 
     loadRecord();
 
@@ -107,9 +108,9 @@ ConnectionPropertiesDialog::ConnectionPropertiesDialog(QWidget *parent, Connecti
     m_name->setFocus();
 }
 
-bool ConnectionPropertiesDialog::openDialog(QWidget *parent, const ConnectionPtr &record)
+bool ConnectionPropertiesDialog::openDialog(QWidget *parent, SettingsStore &settings, const ConnectionPtr &record)
 {
-    ConnectionPropertiesDialog dialog(parent, record);
+    ConnectionPropertiesDialog dialog(parent, settings, record);
     return dialog.exec() == ::DialogCode::Ok;
 }
 
@@ -289,7 +290,7 @@ bool ConnectionPropertiesDialog::validate()
     QString problem;
     if (name.isEmpty())
         problem = QStringLiteral("Connection Name must be specified");
-    else if (name != m_record->getConnectionName() && SettingsStore::getInstance()->connectionExists(name))
+    else if (name != m_record->getConnectionName() && m_settings.connectionExists(name))
         problem = QStringLiteral("Connection Name \"%1\" already exists").arg(name);
     else if (m_host->currentText().isEmpty())
         problem = QStringLiteral("Hostname must be specified");

@@ -24,12 +24,13 @@ class ConnectionPropertiesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ConnectionPropertiesDialog(QWidget *parent, ConnectionPtr record);
+    // settings: the saved connections a new name must not take.
+    ConnectionPropertiesDialog(QWidget *parent, SettingsStore &settings, ConnectionPtr record);
 
     // The entry point for the connections lists and the Open Connection
     // window: edits record over parent; true when OK wrote the fields into
     // it, so the caller refreshes its list.
-    static bool openDialog(QWidget *parent, const ConnectionPtr &record);
+    static bool openDialog(QWidget *parent, SettingsStore &settings, const ConnectionPtr &record);
 
     // Letters are refused; a field emptied becomes the default. Shared with
     // the wizard's options page.
@@ -81,6 +82,7 @@ private:
     void setCredentialsEnabled(bool enabled);
     void showStatus(const QString &problem);
 
+    SettingsStore &m_settings;
     ConnectionPtr m_record;
     std::unique_ptr<ConnectionEditorActions> m_actions;
 

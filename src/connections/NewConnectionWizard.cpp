@@ -18,8 +18,10 @@
 #include <QProgressDialog>
 #include <QRadioButton>
 
-NewConnectionWizard::NewConnectionWizard(QWidget *parent, QTabWidget *folder, QWidget *mainShell)
+NewConnectionWizard::NewConnectionWizard(QWidget *parent, SettingsStore &settings, QTabWidget *folder,
+                                         QWidget *mainShell)
     : QWizard(parent)
+    , m_settings(settings)
     , m_folder(folder)
     , m_mainShell(mainShell)
 {
@@ -27,7 +29,7 @@ NewConnectionWizard::NewConnectionWizard(QWidget *parent, QTabWidget *folder, QW
     setOption(QWizard::HaveHelpButton, true);
     setOption(QWizard::HaveFinishButtonOnEarlyPages, true);
     setOption(QWizard::NoBackButtonOnStartPage, false);
-    m_hostPage = new ConnectionHostPage(this);
+    m_hostPage = new ConnectionHostPage(m_settings, this);
     m_credentialsPage = new ConnectionCredentialsPage(m_hostPage, this);
     m_optionsPage = new ConnectionOptionsPage(m_hostPage, this);
     const QPixmap banner = ImageCache::pixmap(QStringLiteral("images/NewConnectionWizard_64x64.bmp"));
@@ -43,9 +45,10 @@ NewConnectionWizard::NewConnectionWizard(QWidget *parent, QTabWidget *folder, QW
             [] { ProductLinks::open(ProductLinks::Link::ConnectionPropertiesHelp); });
 }
 
-bool NewConnectionWizard::openWizard(QWidget *parent, QTabWidget *folder, QWidget *mainShell, ConnectionAdded added)
+bool NewConnectionWizard::openWizard(QWidget *parent, SettingsStore &settings, QTabWidget *folder, QWidget *mainShell,
+                                     ConnectionAdded added)
 {
-    NewConnectionWizard wizard(parent, folder, mainShell);
+    NewConnectionWizard wizard(parent, settings, folder, mainShell);
     wizard.setWindowTitle(titleText());
     wizard.setConnectionAddedReceiver(std::move(added));
     wizard.exec();
@@ -100,14 +103,13 @@ bool NewConnectionWizard::performFinish()
     ConnectionPtr record;
     try {
         record = buildRecord();
-        SettingsStore *store = SettingsStore::getInstance();
-        store->saveConnectionAsync(record);
-        store->addRecentHostName(record->getHostName());
+        m_settings.saveConnectionAsync(record);
+        m_settings.addRecentHostName(record->getHostName());
         m_created = record;
         if (m_connectionAdded)
             m_connectionAdded(record);
         if (record->isConnectNow()) {
-            store->setCurrentConnectionName(record->getConnectionName());
+            m_settings.setCurrentConnectionName(record->getConnectionName());
             if (m_folder) {
                 QProgressDialog monitor(this);
                 monitor.setWindowTitle(titleText());

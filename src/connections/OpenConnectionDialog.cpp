@@ -428,7 +428,7 @@ void OpenConnectionDialog::reject()
 
 void OpenConnectionDialog::newConnection()
 {
-    if (NewConnectionWizard::openWizard(this, m_folder, m_mainShell, [this](const ConnectionPtr &r) { addRecord(r); }))
+    if (NewConnectionWizard::openWizard(this, m_store, m_folder, m_mainShell, [this](const ConnectionPtr &r) { addRecord(r); }))
         close();
 }
 
@@ -451,7 +451,7 @@ void OpenConnectionDialog::configureSelected()
     if (!record)
         return;
     m_store.fillSavedPassword(*record); // the dialog shows and may change it
-    if (!ConnectionPropertiesDialog::openDialog(this, record))
+    if (!ConnectionPropertiesDialog::openDialog(this, m_store, record))
         return;
     const int row = rowOf(record);
     const QModelIndex source = m_sorted->mapToSource(m_sorted->index(row, 0));

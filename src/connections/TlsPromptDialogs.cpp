@@ -37,9 +37,7 @@ std::optional<QString> TlsPromptDialogs::askKeystorePassword(QObject *parent, bo
     UiHandoff::sync(QCoreApplication::instance(), [&] {
         // Whichever keystore asked, a saved password is the trusted keystore's.
         KeystorePasswordDialog prompt(ownerOf(owner), retry,
-                                      [](const QString &saved) {
-                                          SettingsStore::getInstance()->setServerKeyStorePassword(saved);
-                                      });
+                                      [this](const QString &saved) { m_settings.setServerKeyStorePassword(saved); });
         if (prompt.openDialog() == DialogCode::Ok)
             typed = prompt.password();
     });

@@ -2,6 +2,8 @@
 
 #include "connections/TlsPrompts.h"
 
+class SettingsStore;
+
 // The TLS road's prompts as the program shows them: "Keystore Password"
 // (a password saved there becomes the trusted keystore's in the settings),
 // "Certificate Warning", "Invalid Keystore" and "Unable to Connect". All but
@@ -10,6 +12,9 @@
 class TlsPromptDialogs : public TlsPrompts
 {
 public:
+    // The store keeps a password saved at the prompt; it outlives the prompts.
+    explicit TlsPromptDialogs(SettingsStore &settings) : m_settings(settings) {}
+
     QObject *activeWindow() const override;
     std::optional<QString> askKeystorePassword(QObject *parent, bool retry) override;
     void showKeystoreMissing(QObject *parent) override;
@@ -19,4 +24,7 @@ public:
 
     // The message of "Invalid Keystore" for a trusted keystore that cannot be read.
     static QString keystoreUnreadableText(const QString &path);
+
+private:
+    SettingsStore &m_settings;
 };

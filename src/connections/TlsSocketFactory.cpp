@@ -33,10 +33,30 @@ void readOnUiThread(Read read)
         read();
 }
 
+// The settings the program handed over at install; none before (then the
+// keystores open with their default passwords).
+SettingsStore *&installedSettings()
+{
+    static SettingsStore *settings = nullptr;
+    return settings;
+}
+
+QString keptTrustedPassword()
+{
+    const SettingsStore *store = installedSettings();
+    return store ? store->getServerKeyStorePassword() : CertManager::defaultTrustedKeystorePassword();
+}
+
+QString keptClientPassword()
+{
+    const SettingsStore *store = installedSettings();
+    return store ? store->getClientKeyStorePassword() : CertManager::defaultClientKeystorePassword();
+}
+
 QString serverKeyStorePassword()
 {
     QString password;
-    readOnUiThread([&] { password = SettingsStore::getInstance()->getServerKeyStorePassword(); });
+    readOnUiThread([&] { password = keptTrustedPassword(); });
     return password;
 }
 
@@ -133,9 +153,8 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
         QString clientPassword;
         QObject *window = nullptr;
         readOnUiThread([&] {
-            const SettingsStore *store = SettingsStore::getInstance();
-            serverPassword = store->getServerKeyStorePassword();
-            clientPassword = store->getClientKeyStorePassword();
+            serverPassword = keptTrustedPassword();
+            clientPassword = keptClientPassword();
             if (TlsPrompts *prompts = TlsSocketFactory::prompts())
                 window = prompts->activeWindow();
         });
@@ -167,9 +186,10 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
 
 } // namespace
 
-void TlsSocketFactory::install(std::shared_ptr<TlsPrompts> prompts)
+void TlsSocketFactory::install(std::shared_ptr<TlsPrompts> prompts, SettingsStore &settings)
 {
     installedPrompts() = std::move(prompts);
+    installedSettings() = &settings;
     LdapConnectionOpener::setTlsConnector(connectTls);
 }
 
@@ -388,7 +408,7 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createVerifiedSocket(const QSt
     // The password the settings keep, else the one that last opened the
     // trusted keystore at a prompt of an interactive connection.
     Keystore trusted(keystores.trustedKeystoreType.value_or(QString(StaticText::GKR)));
-    const QString kept = SettingsStore::getInstance()->getServerKeyStorePassword();
+    const QString kept = keptTrustedPassword();
     try {
         try {
             trusted.load(trustedPath, kept);

@@ -14,6 +14,7 @@
 class LdapConnection;
 class LdapConnectionOpener;
 class QObject;
+class SettingsStore;
 
 // Connections over TLS from the first byte. A set-up (initSslContext) builds
 // the TLS context of a session, from the trusted keystore (server and CA
@@ -29,9 +30,11 @@ class TlsSocketFactory
 {
 public:
     // Installs the TLS road into LdapConnectionOpener, asking the user
-    // through prompts; the program calls it once at start-up with the
-    // dialogs (TlsPromptDialogs).
-    static void install(std::shared_ptr<TlsPrompts> prompts);
+    // through prompts and opening the keystores with the passwords settings
+    // keep; the program calls it once at start-up with the dialogs
+    // (TlsPromptDialogs) and its settings store, which outlives every
+    // connection.
+    static void install(std::shared_ptr<TlsPrompts> prompts, SettingsStore &settings);
     // The installed prompts; null before install (then nothing is asked: a
     // password prompt counts as cancelled and a certificate as refused).
     static TlsPrompts *prompts();

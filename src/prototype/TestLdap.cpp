@@ -733,7 +733,7 @@ QWidget *TestLdap::buildWelcomePage()
     actions->addWidget(arrowLabel(), row, 0);
     QLabel *create = link(QStringLiteral("Create a new Connection"), page);
     connect(create, &QLabel::linkActivated, this,
-            [this] { NewConnectionWizard::openWizard(this, m_connectionFolder, this); });
+            [this] { NewConnectionWizard::openWizard(this, *SettingsStore::getInstance(), m_connectionFolder, this); });
     actions->addWidget(create, row++, 1);
     actions->addWidget(plain(QStringLiteral("Run a wizard for creating a new connection"), page), row++, 1);
     actions->addWidget(arrowLabel(), row, 0);

@@ -118,14 +118,14 @@ class TestConnectionEditors : public QObject
         record->setPort(QString::number(refused ? m_refusedPort : s.port));
         record->setProtocol(QStringLiteral("LDAP v3"));
         record->setSimpleAuthentication(true);
-        auto dialog = std::make_unique<ConnectionPropertiesDialog>(nullptr, record);
+        auto dialog = std::make_unique<ConnectionPropertiesDialog>(nullptr, *store(), record);
         dialog->show();
         return dialog;
     }
 
     std::unique_ptr<NewConnectionWizard> wizardFor(bool refused = false, QTabWidget *folder = nullptr)
     {
-        auto wizard = std::make_unique<NewConnectionWizard>(nullptr, folder);
+        auto wizard = std::make_unique<NewConnectionWizard>(nullptr, *store(), folder);
         wizard->show();
         ConnectionHostPage *page = wizard->hostPage();
         page->hostNameCombo()->setEditText(s.host);
@@ -198,7 +198,7 @@ private Q_SLOTS:
         // the secret store's session-bus socket is open before any test
         // counts the sockets its connection attempts leave behind.
         store()->getServerKeyStorePassword();
-        TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
+        TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>(*store()), *store());
         ConnectWindowTabs::install();
         CertManager::ensureDefaultKeystores();
     }
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->hostNameCombo()->count(), 1);
         QCOMPARE(store()->getRecentHostNames(), recent);
         // The wizard offers the recent hosts.
-        NewConnectionWizard wizard;
+        NewConnectionWizard wizard(nullptr, *store());
         QCOMPARE(wizard.hostPage()->hostNameCombo()->itemText(0), QStringLiteral("other.example"));
         QCOMPARE(wizard.hostPage()->hostNameCombo()->currentText(), QString());
     }
@@ -372,7 +372,7 @@ private Q_SLOTS:
         record->setPort(QString::number(second.server().port));
         record->setProtocol(QStringLiteral("LDAP v3"));
         record->setSimpleAuthentication(true);
-        ConnectionPropertiesDialog dialog(nullptr, record);
+        ConnectionPropertiesDialog dialog(nullptr, *store(), record);
         dialog.show();
         dialog.bindDnText()->setText(second.server().rootDn);
         dialog.passwordText()->setText(second.server().rootPassword);
@@ -541,7 +541,7 @@ private Q_SLOTS:
         record->setEntryCountLimit(QStringLiteral("50"));
         ConnectionDO edited;
         ConnectionPropertiesDialog::setRecordEditedReceiver([&](const ConnectionDO &r) { edited = r; });
-        ConnectionPropertiesDialog dialog(nullptr, record);
+        ConnectionPropertiesDialog dialog(nullptr, *store(), record);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("edit me"));
         QCOMPARE(dialog.protocolCombo()->currentText(), QStringLiteral("LDAP v2"));
         QVERIFY(dialog.anonymousAuthenticationRadio()->isChecked());
@@ -571,7 +571,7 @@ private Q_SLOTS:
         QCOMPARE(record->getEntryCountLimit(), QStringLiteral("50"));
         QCOMPARE(edited.getConnectionName(), QStringLiteral("edited"));
 
-        ConnectionPropertiesDialog again(nullptr, record);
+        ConnectionPropertiesDialog again(nullptr, *store(), record);
         again.connectionNameText()->setText(QStringLiteral("not kept"));
         again.reject();
         QCOMPARE(again.result(), int(DialogCode::Cancel));
@@ -591,7 +591,7 @@ private Q_SLOTS:
                 else
                     dialog->reject();
             });
-            QCOMPARE(ConnectionPropertiesDialog::openDialog(nullptr, record), ok);
+            QCOMPARE(ConnectionPropertiesDialog::openDialog(nullptr, *store(), record), ok);
             QCOMPARE(record->getHostName(), QStringLiteral("kept.example"));
         }
         removeSaved(QStringLiteral("listed"));
@@ -615,7 +615,7 @@ private Q_SLOTS:
         QCOMPARE(secret, QStringLiteral("Kept-1"));
 
         {
-            ConnectionPropertiesDialog dialog(nullptr, record);
+            ConnectionPropertiesDialog dialog(nullptr, *store(), record);
             QVERIFY(dialog.savePasswordCheck()->isChecked());
             QCOMPARE(dialog.passwordText()->text(), QStringLiteral("Kept-1"));
             dialog.savePasswordCheck()->setChecked(false);
@@ -642,7 +642,7 @@ private Q_SLOTS:
     {
         saved(QStringLiteral("New Connection 1"));
         saved(QStringLiteral("New Connection 2"));
-        NewConnectionWizard wizard;
+        NewConnectionWizard wizard(nullptr, *store());
         QCOMPARE(wizard.hostPage()->connectionNameText()->text(), QStringLiteral("New Connection 3"));
         QCOMPARE(wizard.hostPage()->portCombo()->currentText(), QStringLiteral("389"));
         QCOMPARE(wizard.hostPage()->protocolCombo()->currentText(), QStringLiteral("LDAP v3"));
@@ -653,7 +653,7 @@ private Q_SLOTS:
     void wizardHostPageCompleteOnlyWhenChecksPass()
     {
         saved(QStringLiteral("taken"));
-        NewConnectionWizard wizard;
+        NewConnectionWizard wizard(nullptr, *store());
         wizard.show();
         ConnectionHostPage *page = wizard.hostPage();
         QAbstractButton *finish = wizard.button(QWizard::FinishButton);
@@ -709,7 +709,7 @@ private Q_SLOTS:
     {
         Prompts::setAnswerer({}); // the real tip, as a user sees it
         store()->preferences().showSSLTip = true;
-        NewConnectionWizard wizard;
+        NewConnectionWizard wizard(nullptr, *store());
         wizard.show();
         QVERIFY(QTest::qWaitForWindowActive(&wizard));
         ConnectionHostPage *page = wizard.hostPage();
@@ -738,13 +738,13 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(portWhenShown.size(), 1);
 
-        NewConnectionWizard withTls;
+        NewConnectionWizard withTls(nullptr, *store());
         withTls.show();
         QVERIFY(QTest::qWaitForWindowActive(&withTls));
         withTls.hostPage()->sslCheck()->setChecked(true);
         typePort(withTls.hostPage(), QStringLiteral("636"));
         store()->preferences().showSSLTip = false;
-        NewConnectionWizard tipOff;
+        NewConnectionWizard tipOff(nullptr, *store());
         tipOff.show();
         QVERIFY(QTest::qWaitForWindowActive(&tipOff));
         typePort(tipOff.hostPage(), QStringLiteral("636"));

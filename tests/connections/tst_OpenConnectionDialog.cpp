@@ -402,7 +402,7 @@ private Q_SLOTS:
     // the New button and from the menu.
     void newConnectionIsListedAndSelected()
     {
-        // The program's own store, which the wizard saves into.
+        // The store the dialog is given, which its wizard saves into.
         SettingsStore *store = SettingsStore::getInstance();
         store->preferences().variable1 = true;
         ConnectionPtr older = addRecord(QStringLiteral("older"), {}, {});

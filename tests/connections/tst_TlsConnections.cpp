@@ -288,7 +288,8 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         CertManager::setHomeFolder(m_home.path());
         LdapConnection::ignoreSigpipe();
-        TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
+        SettingsStore &settings = *SettingsStore::getInstance();
+        TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>(settings), settings);
         ConnectWindowTabs::install();
         answerPrompts();
 
@@ -1040,7 +1041,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, refused);
         QTabWidget folder;
-        NewConnectionWizard wizard(nullptr, &folder);
+        NewConnectionWizard wizard(nullptr, *SettingsStore::getInstance(), &folder);
         wizard.show();
         ConnectionHostPage *host = wizard.hostPage();
         host->connectionNameText()->setText(refused ? QStringLiteral("ldaps refused now") : QStringLiteral("ldaps plain now"));
@@ -1118,7 +1119,7 @@ private Q_SLOTS:
     {
         RawTcpServer silent(RawTcpServer::silent);
         QTabWidget folder;
-        NewConnectionWizard wizard(nullptr, &folder);
+        NewConnectionWizard wizard(nullptr, *SettingsStore::getInstance(), &folder);
         wizard.show();
         ConnectionHostPage *host = wizard.hostPage();
         host->connectionNameText()->setText(QStringLiteral("silent wizard"));

@@ -100,7 +100,6 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(m_home.path()));
         SessionLog::setLogToFileSource([] { return false; });
         ConnectWindowTabs::install();
-        TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>());
         WelcomeTab::install();
         PreferencesDialog::install();
     }
@@ -113,6 +112,7 @@ private Q_SLOTS:
         quietStartup(prefs());
         prefs().showWelcomeScreen = true;
         MorrickMainApp::settingsStore = m_store.get();
+        TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>(*m_store), *m_store);
         m_asked.clear();
     }
 
