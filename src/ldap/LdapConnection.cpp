@@ -1,21 +1,15 @@
 #include "LdapConnection.h"
 
 #include "ldap/LdapHandle.h"
+#include "platform/TcpConnect.h"
 
 #include <openldap.h>
 
-#include <QElapsedTimer>
-
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <deque>
 #include <vector>
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -174,66 +168,20 @@ void LdapConnection::ignoreSigpipe()
 
 int LdapConnection::connectSocket(const QString &host, int port, int timeoutMs, const std::atomic<bool> *cancelled)
 {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    const QByteArray hostName = cString(host, "host name");
-    const int gai = getaddrinfo(hostName.constData(), QByteArray::number(port).constData(), &hints, &found);
-    if (gai != 0) {
-        throw LdapException(LdapResultCode::ConnectError, {},
-                            QStringLiteral("%1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(gai))));
+    cString(host, "host name"); // a name with a NUL is refused before any lookup
+    const TcpConnect tcp = TcpConnect::to(host, port, timeoutMs, cancelled);
+    switch (tcp.outcome) {
+    case TcpConnect::Outcome::Connected:
+        return tcp.fd;
+    case TcpConnect::Outcome::UnknownHost:
+        throw LdapException(LdapResultCode::ConnectError, {}, QStringLiteral("%1: %2").arg(host, tcp.hostError));
+    case TcpConnect::Outcome::Cancelled:
+        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Cancelled"));
+    case TcpConnect::Outcome::Failed:
+        break;
     }
-    QElapsedTimer clock;
-    clock.start();
-    int lastError = ETIMEDOUT;
-    int fd = -1;
-    for (addrinfo *a = found; a && fd < 0; a = a->ai_next) {
-        const int s = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (s < 0) {
-            lastError = errno;
-            continue;
-        }
-        int error = 0;
-        if (::connect(s, a->ai_addr, a->ai_addrlen) != 0) {
-            error = errno;
-            if (error == EINPROGRESS) {
-                // In short slices, so a cancel ends the wait at once.
-                pollfd p{s, POLLOUT, 0};
-                int ready = 0;
-                for (;;) {
-                    if (cancelled && *cancelled) {
-                        ::close(s);
-                        freeaddrinfo(found);
-                        throw LdapException(LdapResultCode::ConnectError, QStringLiteral("Cancelled"));
-                    }
-                    const qint64 left = timeoutMs <= 0 ? 50 : qMax<qint64>(0, timeoutMs - clock.elapsed());
-                    ready = ::poll(&p, 1, int(qMin<qint64>(left, 50)));
-                    if (ready != 0 || (timeoutMs > 0 && clock.elapsed() >= timeoutMs))
-                        break;
-                }
-                if (ready == 1) {
-                    socklen_t len = sizeof error;
-                    getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len);
-                } else {
-                    error = ETIMEDOUT;
-                }
-            }
-        }
-        if (error == 0) {
-            fcntl(s, F_SETFL, fcntl(s, F_GETFL) & ~O_NONBLOCK);
-            fd = s;
-        } else {
-            lastError = error;
-            ::close(s);
-        }
-    }
-    freeaddrinfo(found);
-    if (fd < 0) {
-        throw LdapException(LdapResultCode::ConnectError, {},
-                            QStringLiteral("%1:%2: %3").arg(host).arg(port).arg(socketError(lastError)));
-    }
-    return fd;
+    throw LdapException(LdapResultCode::ConnectError, {},
+                        QStringLiteral("%1:%2: %3").arg(host).arg(port).arg(socketError(tcp.error)));
 }
 
 void LdapConnection::connect(const QString &host, int port, int timeoutMs, const std::atomic<bool> *cancelled)

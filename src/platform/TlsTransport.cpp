@@ -1,6 +1,7 @@
 #include "platform/TlsTransport.h"
 
 #include "platform/OpenSslDer.h"
+#include "platform/TcpConnect.h"
 
 #include <lber.h>
 #include <openssl/err.h>
@@ -11,10 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,69 +59,31 @@ int exDataIndex()
     return index;
 }
 
-// Connects without blocking longer than the timeout, then hands back a
-// blocking socket: the handshake and libldap expect one.
+// The TCP connection under the TLS one, with the transport's read and write
+// time limit on its socket.
 int connectTcp(const QString &host, int port, int timeoutMs, int ioTimeoutMs, const std::atomic<bool> &aborted)
 {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *addresses = nullptr;
-    const QByteArray service = QByteArray::number(port);
-    const int rc = getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &addresses);
-    if (rc != 0)
-        throw TlsException(QStringLiteral("Unknown host %1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(rc))));
-    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> guard(addresses, freeaddrinfo);
-
-    const QDeadlineTimer deadline(timeoutMs > 0 ? timeoutMs : -1);
-    QString lastError = QStringLiteral("no address");
-    for (addrinfo *ai = addresses; ai; ai = ai->ai_next) {
-        const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
-        if (fd < 0) {
-            lastError = QString::fromLocal8Bit(strerror(errno));
-            continue;
-        }
-        int err = 0;
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0) {
-            err = errno;
-            if (err == EINPROGRESS) {
-                pollfd p{fd, POLLOUT, 0};
-                int n;
-                // In short slices, so an abort ends the wait at once.
-                do {
-                    if (aborted) {
-                        ::close(fd);
-                        throw TlsException(QStringLiteral("The connection was cancelled"));
-                    }
-                    const qint64 left = deadline.remainingTime();
-                    n = ::poll(&p, 1, left < 0 ? 50 : int(qMin<qint64>(left, 50)));
-                } while ((n < 0 && errno == EINTR) || (n == 0 && !deadline.hasExpired()));
-                socklen_t len = sizeof err;
-                if (n == 0)
-                    err = ETIMEDOUT;
-                else if (n < 0)
-                    err = errno;
-                else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
-                    err = errno;
-            }
-        }
-        if (err == 0) {
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-            const int on = 1;
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            if (ioTimeoutMs > 0) {
-                timeval tv{ioTimeoutMs / 1000, (ioTimeoutMs % 1000) * 1000};
-                setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-                setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-            }
-            return fd;
-        }
-        ::close(fd);
-        lastError = err == ETIMEDOUT ? QStringLiteral("connect timed out") : QString::fromLocal8Bit(strerror(err));
-        if (deadline.hasExpired())
-            break;
+    const TcpConnect tcp = TcpConnect::to(host, port, timeoutMs, &aborted);
+    switch (tcp.outcome) {
+    case TcpConnect::Outcome::Connected:
+        break;
+    case TcpConnect::Outcome::UnknownHost:
+        throw TlsException(QStringLiteral("Unknown host %1: %2").arg(host, tcp.hostError));
+    case TcpConnect::Outcome::Cancelled:
+        throw TlsException(QStringLiteral("The connection was cancelled"));
+    case TcpConnect::Outcome::Failed:
+        throw TlsException(QStringLiteral("Unable to connect to %1:%2: %3")
+                               .arg(host)
+                               .arg(port)
+                               .arg(tcp.error == ETIMEDOUT ? QStringLiteral("connect timed out")
+                                                           : QString::fromLocal8Bit(strerror(tcp.error))));
     }
-    throw TlsException(QStringLiteral("Unable to connect to %1:%2: %3").arg(host).arg(port).arg(lastError));
+    if (ioTimeoutMs > 0) {
+        timeval tv{ioTimeoutMs / 1000, (ioTimeoutMs % 1000) * 1000};
+        setsockopt(tcp.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        setsockopt(tcp.fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    }
+    return tcp.fd;
 }
 
 } // namespace

@@ -199,8 +199,14 @@ void BackgroundJob::setOutstandingSearch(const LdapSearchQueue &search)
 
 void BackgroundJob::setOutstandingAbandon(std::function<void()> abandon)
 {
-    std::lock_guard<std::mutex> lock(m_searchLock);
-    m_abandon = std::move(abandon);
+    {
+        std::lock_guard<std::mutex> lock(m_searchLock);
+        m_abandon = abandon;
+    }
+    // A cancel (or a closed window) that came before the search was known
+    // found nothing to abandon: the search ends now, not with the session.
+    if (abandon && !shouldContinue())
+        abandon();
 }
 
 void BackgroundJob::clearOutstandingSearch()

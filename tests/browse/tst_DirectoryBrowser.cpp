@@ -482,6 +482,9 @@ private Q_SLOTS:
         QCOMPARE(childTexts(devices), QStringList{"<dummy>"});
         QVERIFY(!browser->tree()->isExpanded(browser->treeModel()->indexOf(devices)));
         QVERIFY(m_asked.isEmpty());
+        // The stop came before the read had a search to abandon: the search
+        // is abandoned all the same, before the next read.
+        QTRY_COMPARE(relay.abandonsPassed(), 1);
 
         // Readable again.
         expandAndWait(browser, devices);

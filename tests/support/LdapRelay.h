@@ -64,6 +64,8 @@ public:
     // Search requests from now on reach the server without their size limit.
     void setIgnoreSizeLimit(bool ignore) { m_ignoreSizeLimit = ignore; }
     int entriesPassed() const { return m_passed; }
+    // Abandon requests the client has sent through the relay.
+    int abandonsPassed() const { return m_abandons; }
 
 private:
     struct Pair
@@ -145,7 +147,10 @@ private:
         while ((whole = messageLength(p.fromClient, &header)) > 0) {
             unsigned char *m = p.fromClient.data();
             size_t op = 0;
-            const bool search = operation(m, header, &op) == 0x63;
+            const unsigned char tag = operation(m, header, &op);
+            const bool search = tag == 0x63;
+            if (tag == 0x50)
+                ++m_abandons;
             // A server gone silent answers again when asked anew.
             if (search)
                 p.stalled = false;
@@ -261,6 +266,7 @@ private:
     std::atomic<After> m_after{After::Nothing};
     std::atomic<bool> m_ignoreSizeLimit{false};
     std::atomic<int> m_passed{0};
+    std::atomic<int> m_abandons{0};
     std::vector<Pair> m_pairs;
     std::thread m_thread;
 };
