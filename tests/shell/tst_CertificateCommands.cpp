@@ -8,8 +8,7 @@
 #include "shell/MorrickMainApp.h"
 #include "ui/Prompts.h"
 
-#include "MemorySecrets.h"
-#include "TestSettings.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,10 +53,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         CertManager::setHomeFolder(m_home.path());
-        CertManager::ensureSettingsFolder();
-        m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        quietStartup(m_store->preferences());
-        MorrickMainApp::settingsStore = m_store.get();
+        m_store = openMainWindowStore();
         Prompts::setAnswerer([](const PromptRequest &) { return 0; });
         CertificateCommands::install();
         m_window = new MorrickMainApp;
@@ -67,10 +63,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Prompts::setAnswerer({});
-        m_window->closeWindow();
-        delete m_window;
-        m_store->waitForSaves();
-        MorrickMainApp::settingsStore = nullptr;
+        closeMainWindow(m_window, m_store);
     }
 
     void commandsAreOn()

@@ -21,9 +21,8 @@
 #include "ui/Prompts.h"
 #include "ui/StatusErrorDialog.h"
 #include "FixtureSession.h"
-#include "MemorySecrets.h"
+#include "MainWindowFixture.h"
 #include "TestServer.h"
-#include "TestSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -125,11 +124,7 @@ class TestExportWizards : public QObject
 
     void restartSettings()
     {
-        m_store->saveAsync();
-        m_store->waitForSaves();
-        m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        quietStartup(m_store->preferences());
-        MorrickMainApp::settingsStore = m_store.get();
+        restartMainWindowStore(m_store);
     }
 
     ExportWizard *openFromMenu(ExportFormat format)
@@ -216,11 +211,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QDir(CertManager::settingsFolder()).removeRecursively();
-        CertManager::ensureSettingsFolder();
-        m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        quietStartup(m_store->preferences());
-        MorrickMainApp::settingsStore = m_store.get();
+        m_store = openMainWindowStore();
         m_asked.clear();
         m_answer = DialogCode::Ok;
         Prompts::setAnswerer([this](const PromptRequest &request) {
@@ -241,15 +232,8 @@ private Q_SLOTS:
                 windows << window;
         for (const QPointer<QWidget> &window : windows)
             delete window.data();
-        m_window->closeWindow();
-        delete m_window;
-        m_window = nullptr;
         Prompts::setAnswerer({});
-        m_store->waitForSaves();
-        MorrickMainApp::settingsStore = nullptr;
-        MorrickMainApp::openSessions.clear();
-        MorrickMainApp::history.clear();
-        m_store.reset();
+        closeMainWindow(m_window, m_store);
     }
 
     void firstTimeChecksAndDefaults_data()

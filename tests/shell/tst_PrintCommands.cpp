@@ -15,10 +15,9 @@
 #include "transfer/PageSetupDialog.h"
 #include "ui/StatusErrorDialog.h"
 #include "FixtureSession.h"
-#include "MemorySecrets.h"
+#include "MainWindowFixture.h"
 #include "PdfText.h"
 #include "TestServer.h"
-#include "TestSettings.h"
 #include "TestTree.h"
 
 #include <QAction>
@@ -120,10 +119,7 @@ void TestPrintCommands::initTestCase()
     CertManager::setHomeFolder(m_home.path());
     QVERIFY(QDir::setCurrent(m_home.path()));
     SessionLog::setLogToFileSource([] { return false; });
-    CertManager::ensureSettingsFolder();
-    m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-    quietStartup(m_store->preferences());
-    MorrickMainApp::settingsStore = m_store.get();
+    m_store = openMainWindowStore();
     PrintCommands::install();
     SqlWindowCommands::install();
 
@@ -145,11 +141,7 @@ void TestPrintCommands::initTestCase()
 
 void TestPrintCommands::cleanupTestCase()
 {
-    m_window->closeWindow();
-    delete m_window;
-    m_store->waitForSaves();
-    MorrickMainApp::settingsStore = nullptr;
-    MorrickMainApp::openSessions.clear();
+    closeMainWindow(m_window, m_store);
     m_tree.reset();
 }
 

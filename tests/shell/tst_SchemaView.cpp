@@ -11,9 +11,8 @@
 #include "shell/MorrickMainApp.h"
 #include "ui/SortableTableProxy.h"
 #include "FixtureSession.h"
-#include "MemorySecrets.h"
+#include "MainWindowFixture.h"
 #include "TestServer.h"
-#include "TestSettings.h"
 
 #include <QAction>
 #include <QDir>
@@ -75,10 +74,7 @@ private Q_SLOTS:
 
     void init()
     {
-        CertManager::ensureSettingsFolder();
-        m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        quietStartup(m_store->preferences());
-        MorrickMainApp::settingsStore = m_store.get();
+        m_store = openMainWindowStore();
         m_window = new MorrickMainApp;
         m_window->show();
         m_session = openFixtureSession(fixtureRecord(QStringLiteral("Fixture"), s.baseDn), m_window,
@@ -89,14 +85,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_window->closeWindow();
-        delete m_window;
-        m_window = nullptr;
-        m_store->waitForSaves();
-        MorrickMainApp::settingsStore = nullptr;
-        MorrickMainApp::openSessions.clear();
-        MorrickMainApp::history.clear();
-        m_store.reset();
+        closeMainWindow(m_window, m_store);
     }
 
     void kindsListTheirElements()

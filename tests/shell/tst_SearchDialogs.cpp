@@ -16,9 +16,8 @@
 #include "ui/DialogCode.h"
 #include "ui/Prompts.h"
 #include "FixtureSession.h"
-#include "MemorySecrets.h"
+#include "MainWindowFixture.h"
 #include "TestServer.h"
-#include "TestSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,11 +63,7 @@ class TestSearchDialogs : public QObject
     // Restarts the settings: saved to disk, read back by a new store.
     void restartSettings()
     {
-        m_store->saveAsync();
-        m_store->waitForSaves();
-        m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        quietStartup(m_store->preferences());
-        MorrickMainApp::settingsStore = m_store.get();
+        restartMainWindowStore(m_store);
     }
 
     template <typename Dialog> static Dialog *openedDialog()
@@ -137,11 +132,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QDir(CertManager::settingsFolder()).removeRecursively();
-        CertManager::ensureSettingsFolder();
-        m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        quietStartup(m_store->preferences());
-        MorrickMainApp::settingsStore = m_store.get();
+        m_store = openMainWindowStore();
         m_asked.clear();
         Prompts::setAnswerer([this](const PromptRequest &request) {
             m_asked << request;
@@ -161,15 +152,8 @@ private Q_SLOTS:
                 dialogs << dialog;
         for (const QPointer<QDialog> &dialog : dialogs)
             delete dialog.data();
-        m_window->closeWindow();
-        delete m_window;
-        m_window = nullptr;
         Prompts::setAnswerer({});
-        m_store->waitForSaves();
-        MorrickMainApp::settingsStore = nullptr;
-        MorrickMainApp::openSessions.clear();
-        MorrickMainApp::history.clear();
-        m_store.reset();
+        closeMainWindow(m_window, m_store);
     }
 
     void searchDialogSearchesAndRemembers()

@@ -10,10 +10,9 @@
 #include "ui/Prompts.h"
 #include "shell/QuickSearchBar.h"
 #include "session/SessionLog.h"
-#include "MemorySecrets.h"
+#include "MainWindowFixture.h"
 #include "FixtureSession.h"
 #include "TestServer.h"
-#include "TestSettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -103,11 +102,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QDir(CertManager::settingsFolder()).removeRecursively();
-        CertManager::ensureSettingsFolder();
-        m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        quietStartup(m_store->preferences());
-        MorrickMainApp::settingsStore = m_store.get();
+        m_store = openMainWindowStore();
         m_asked.clear();
         Prompts::setAnswerer([this](const PromptRequest &request) {
             m_asked << request;
@@ -120,15 +115,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_window->closeWindow();
-        delete m_window;
-        m_window = nullptr;
         Prompts::setAnswerer({});
-        m_store->waitForSaves();
-        MorrickMainApp::settingsStore = nullptr;
-        MorrickMainApp::openSessions.clear();
-        MorrickMainApp::history.clear();
-        m_store.reset();
+        closeMainWindow(m_window, m_store);
     }
 
     void findNowOpensAResultsTab()

@@ -17,9 +17,8 @@
 #include "ui/Prompts.h"
 #include "ui/StatusErrorDialog.h"
 
-#include "MemorySecrets.h"
+#include "MainWindowFixture.h"
 #include "TestServer.h"
-#include "TestSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,12 +105,8 @@ private Q_SLOTS:
 
     void init()
     {
-        QDir(CertManager::settingsFolder()).removeRecursively();
-        CertManager::ensureSettingsFolder();
-        m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        quietStartup(prefs());
+        m_store = openMainWindowStore();
         prefs().showWelcomeScreen = true;
-        MorrickMainApp::settingsStore = m_store.get();
         TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>(*m_store), *m_store);
         m_asked.clear();
     }
@@ -125,18 +120,10 @@ private Q_SLOTS:
             if (qobject_cast<PreferencesDialog *>(w))
                 windows << w;
         qDeleteAll(windows);
-        if (m_window) {
-            m_window->closeWindow();
-            delete m_window;
-            m_window = nullptr;
-        }
-        m_store->waitForSaves();
-        MorrickMainApp::settingsStore = nullptr;
-        MorrickMainApp::openSessions.clear();
+        closeMainWindow(m_window, m_store);
         MorrickMainApp::openConnectionWindowFactory = nullptr;
         MorrickMainApp::newConnectionWizardOpener = nullptr;
         MorrickMainApp::openConnectionDialogShowing = false;
-        m_store.reset();
     }
 
     void shownAtStartup()

@@ -10,10 +10,9 @@
 #include "sql/workspace/SqlTab.h"
 #include "sql/workspace/SqlWorkspace.h"
 
-#include "MemorySecrets.h"
+#include "MainWindowFixture.h"
 #include "FixtureSession.h"
 #include "TestServer.h"
-#include "TestSettings.h"
 #include "TestTree.h"
 
 #include <QAction>
@@ -68,11 +67,8 @@ private Q_SLOTS:
         CertManager::setHomeFolder(m_home.path());
         QVERIFY(QDir::setCurrent(m_home.path()));
         SessionLog::setLogToFileSource([] { return false; });
-        CertManager::ensureSettingsFolder();
-        m_store = std::make_unique<SettingsStore>(CertManager::settingsFolder(), std::make_shared<MemorySecrets>());
-        quietStartup(m_store->preferences());
+        m_store = openMainWindowStore();
         m_store->preferences().showSearchToolBar = true;
-        MorrickMainApp::settingsStore = m_store.get();
         Prompts::setAnswerer([this](const PromptRequest &request) {
             m_prompts.append(request);
             return m_answer;
@@ -87,11 +83,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Prompts::setAnswerer({});
-        m_window->closeWindow();
-        delete m_window;
-        m_store->waitForSaves();
-        MorrickMainApp::settingsStore = nullptr;
-        MorrickMainApp::openSessions.clear();
+        closeMainWindow(m_window, m_store);
     }
 
     void sqlWindowAndRunFollowTheSession()
