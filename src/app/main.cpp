@@ -53,8 +53,8 @@ int main(int argc, char **argv)
     };
     // The connection editors of the main window.
     const auto openWizard = [](QWidget *parent) {
-        return NewConnectionWizard::openWizard(parent, *MorrickMainApp::settingsStore, MorrickMainApp::connectionTabFolder,
-                                               MorrickMainApp::mainShell);
+        return NewConnectionWizard::openWizard(parent, *MorrickMainApp::settingsStore,
+                                               MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell);
     };
     MorrickMainApp::newConnectionWizardOpener = openWizard;
     MorrickMainApp::connectionPropertiesEditor = [](QWidget *parent, const ConnectionPtr &record) {

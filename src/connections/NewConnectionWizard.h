@@ -31,10 +31,10 @@ public:
 
     // The entry point for the main window, the welcome tab, the start-up
     // choice, the Open Connection window and the connections pane: opens the
-    // wizard titled "New Ldap Connection" over parent, saving into settings, sessions going to
-    // folder (the main window's tab folder, mainShell the main window), and
-    // returns whether the new connection was to be opened at once. added:
-    // the caller's list, told of the saved record.
+    // wizard titled "New Ldap Connection" over parent, saving into settings,
+    // sessions going to folder (the main window's tab folder, mainShell the
+    // main window), and returns whether the new connection was to be opened
+    // at once. added: the caller's list, told of the saved record.
     static bool openWizard(QWidget *parent, SettingsStore &settings, QTabWidget *folder, QWidget *mainShell,
                            ConnectionAdded added = {});
 

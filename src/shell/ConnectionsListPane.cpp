@@ -159,7 +159,8 @@ void ConnectionsListPane::newConnection()
 {
     // The wizard saves the record; this list shows and selects it.
     QPointer<ConnectionsListPane> self(this);
-    NewConnectionWizard::openWizard(dialogParent(this), m_store, MorrickMainApp::connectionTabFolder, MorrickMainApp::mainShell,
+    NewConnectionWizard::openWizard(dialogParent(this), m_store, MorrickMainApp::connectionTabFolder,
+                                    MorrickMainApp::mainShell,
                                     [self](const ConnectionPtr &record) {
                                         if (self) {
                                             self->addRow(record);
