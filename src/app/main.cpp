@@ -3,7 +3,6 @@
 #include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/PasswordDefaults.h"
-#include "connections/SettingsStore.h"
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
 #include "ldap/LdapConnection.h"
@@ -38,9 +37,9 @@ int main(int argc, char **argv)
     PasswordDefaults::load();
     // The settings folder and the two keystores TLS connections open.
     CertManager::ensureDefaultKeystores();
-    // The one settings store of the program, handed to all below the main window.
-    SettingsStore &settings = *SettingsStore::getInstance();
-    MorrickMainApp::settingsStore = &settings;
+    // The main window makes the settings store once the splash shows (it
+    // reads the settings file); the TLS road reads the store from there.
+    const auto settings = [] { return MorrickMainApp::settingsStore; };
     TlsSocketFactory::install(std::make_shared<TlsPromptDialogs>(settings), settings);
     // The connect windows open their sessions in the main window's tabs.
     ConnectWindowTabs::install();

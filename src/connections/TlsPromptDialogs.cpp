@@ -37,7 +37,10 @@ std::optional<QString> TlsPromptDialogs::askKeystorePassword(QObject *parent, bo
     UiHandoff::sync(QCoreApplication::instance(), [&] {
         // Whichever keystore asked, a saved password is the trusted keystore's.
         KeystorePasswordDialog prompt(ownerOf(owner), retry,
-                                      [this](const QString &saved) { m_settings.setServerKeyStorePassword(saved); });
+                                      [this](const QString &saved) {
+                                          if (SettingsStore *settings = m_settings())
+                                              settings->setServerKeyStorePassword(saved);
+                                      });
         if (prompt.openDialog() == DialogCode::Ok)
             typed = prompt.password();
     });

@@ -2,6 +2,8 @@
 
 #include "connections/TlsPrompts.h"
 
+#include <functional>
+
 class SettingsStore;
 
 // The TLS road's prompts as the program shows them: "Keystore Password"
@@ -12,8 +14,10 @@ class SettingsStore;
 class TlsPromptDialogs : public TlsPrompts
 {
 public:
-    // The store keeps a password saved at the prompt; it outlives the prompts.
-    explicit TlsPromptDialogs(SettingsStore &settings) : m_settings(settings) {}
+    // The store (where it will be: null while there is none) keeps a
+    // password saved at the prompt; it outlives the prompts.
+    explicit TlsPromptDialogs(std::function<SettingsStore *()> settings) : m_settings(std::move(settings)) {}
+    explicit TlsPromptDialogs(SettingsStore &settings) : TlsPromptDialogs([&settings] { return &settings; }) {}
 
     QObject *activeWindow() const override;
     std::optional<QString> askKeystorePassword(QObject *parent, bool retry) override;
@@ -26,5 +30,5 @@ public:
     static QString keystoreUnreadableText(const QString &path);
 
 private:
-    SettingsStore &m_settings;
+    std::function<SettingsStore *()> m_settings;
 };

@@ -33,23 +33,29 @@ void readOnUiThread(Read read)
         read();
 }
 
-// The settings the program handed over at install; none before (then the
-// keystores open with their default passwords).
-SettingsStore *&installedSettings()
+// Where the settings the program handed over at install are; without them
+// (before install, or before the store is made) the keystores open with
+// their default passwords.
+TlsSocketFactory::SettingsSource &installedSettings()
 {
-    static SettingsStore *settings = nullptr;
+    static TlsSocketFactory::SettingsSource settings;
     return settings;
+}
+
+const SettingsStore *keptSettings()
+{
+    return installedSettings() ? installedSettings()() : nullptr;
 }
 
 QString keptTrustedPassword()
 {
-    const SettingsStore *store = installedSettings();
+    const SettingsStore *store = keptSettings();
     return store ? store->getServerKeyStorePassword() : CertManager::defaultTrustedKeystorePassword();
 }
 
 QString keptClientPassword()
 {
-    const SettingsStore *store = installedSettings();
+    const SettingsStore *store = keptSettings();
     return store ? store->getClientKeyStorePassword() : CertManager::defaultClientKeystorePassword();
 }
 
@@ -186,10 +192,10 @@ std::unique_ptr<LdapConnection> connectTls(const LdapConnectionOpener &opener, C
 
 } // namespace
 
-void TlsSocketFactory::install(std::shared_ptr<TlsPrompts> prompts, SettingsStore &settings)
+void TlsSocketFactory::install(std::shared_ptr<TlsPrompts> prompts, SettingsSource settings)
 {
     installedPrompts() = std::move(prompts);
-    installedSettings() = &settings;
+    installedSettings() = std::move(settings);
     LdapConnectionOpener::setTlsConnector(connectTls);
 }
 

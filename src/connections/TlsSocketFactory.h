@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,12 +30,19 @@ class SettingsStore;
 class TlsSocketFactory
 {
 public:
+    // The settings store the TLS road reads the keystore passwords from;
+    // null while there is none yet.
+    using SettingsSource = std::function<SettingsStore *()>;
     // Installs the TLS road into LdapConnectionOpener, asking the user
-    // through prompts and opening the keystores with the passwords settings
-    // keep; the program calls it once at start-up with the dialogs
-    // (TlsPromptDialogs) and its settings store, which outlives every
-    // connection.
-    static void install(std::shared_ptr<TlsPrompts> prompts, SettingsStore &settings);
+    // through prompts and opening the keystores with the passwords the
+    // settings keep; the program calls it once at start-up with the dialogs
+    // (TlsPromptDialogs) and where its settings store will be, which then
+    // outlives every connection.
+    static void install(std::shared_ptr<TlsPrompts> prompts, SettingsSource settings);
+    static void install(std::shared_ptr<TlsPrompts> prompts, SettingsStore &settings)
+    {
+        install(std::move(prompts), [&settings] { return &settings; });
+    }
     // The installed prompts; null before install (then nothing is asked: a
     // password prompt counts as cancelled and a certificate as refused).
     static TlsPrompts *prompts();
