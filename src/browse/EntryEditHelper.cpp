@@ -288,14 +288,6 @@ void addRowValue(LdapAttributeSet &set, const AttributeTypeLookup &session, cons
         set.addValues(*attribute);
 }
 
-bool isUserClass(const QString &objectClass)
-{
-    for (const char *name : {"inetOrgPerson", "person", "organizationalPerson"})
-        if (StringComparator::equalsIgnoreCase(objectClass, QString::fromLatin1(name)))
-            return true;
-    return false;
-}
-
 } // namespace
 
 EntryEditHelper::EntryKind EntryEditHelper::buildEntry(QList<LdapEntry> &list, const AttributeTypeLookup &session,
@@ -317,7 +309,7 @@ EntryEditHelper::EntryKind EntryEditHelper::buildEntry(QList<LdapEntry> &list, c
         if (kind == EntryKind::None && isObjectClassName(row.attributeName)) {
             if (isGroupClass(row.valueText))
                 kind = EntryKind::Group;
-            else if (isUserClass(row.valueText))
+            else if (SortableNameRow::isPersonClass(row.valueText))
                 kind = EntryKind::User;
         }
         if (!missing && !row.valueText.isEmpty())

@@ -4,7 +4,6 @@
 #include "certs/CertificateDetailsContentProvider.h"
 #include "certs/PliskSecurity.h"
 #include "certs/X509Certificate.h"
-#include "ui/ColumnSorter.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
@@ -71,19 +70,6 @@ QWidget *white(QWidget *widget)
     widget->setAutoFillBackground(true);
     return widget;
 }
-
-// Field and Value order their rows by the text, ignoring case.
-class TextSorter : public ColumnSorter
-{
-public:
-    using ColumnSorter::ColumnSorter;
-
-protected:
-    int compareRows(const QModelIndex &a, const QModelIndex &b) const override
-    {
-        return QString::compare(a.data().toString(), b.data().toString(), Qt::CaseInsensitive);
-    }
-};
 
 // Columns share the table's width half and half as it is resized.
 // The row model is widget-free, so the Field column's image by the row's
@@ -180,8 +166,7 @@ CertificateViewerDialog::CertificateViewerDialog(QWidget *parent, const QByteArr
     m_rows = new CertificateDetailsContentProvider(this);
     m_proxy = new FieldImageProxy(this);
     m_proxy->setSourceModel(m_rows);
-    m_proxy->addSorter(std::make_unique<TextSorter>(0));
-    m_proxy->addSorter(std::make_unique<TextSorter>(1));
+    m_proxy->addTextSorters(2); // Field and Value by their text, ignoring case
     m_table = new QTableView;
     m_table->setModel(m_proxy);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

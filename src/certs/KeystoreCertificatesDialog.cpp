@@ -8,7 +8,6 @@
 #include "certs/KeystorePasswordDialog.h"
 #include "certs/PliskSecurity.h"
 #include "platform/OpenSslDer.h"
-#include "ui/ColumnSorter.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
@@ -32,18 +31,6 @@
 #include <cstdio>
 
 namespace {
-
-class AliasSorter : public ColumnSorter
-{
-public:
-    using ColumnSorter::ColumnSorter;
-
-protected:
-    int compareRows(const QModelIndex &a, const QModelIndex &b) const override
-    {
-        return QString::compare(a.data().toString(), b.data().toString(), Qt::CaseInsensitive);
-    }
-};
 
 // An error that carries its text for the error dialog.
 class ActionError : public std::runtime_error
@@ -125,7 +112,7 @@ int KeystoreCertificatesDialog::openDialog()
     m_rows = new CertificatesContentProvider(this);
     m_proxy = new SortableTableProxy(this);
     m_proxy->setSourceModel(m_rows);
-    m_proxy->addSorter(std::make_unique<AliasSorter>(0));
+    m_proxy->addTextSorters(1);
     m_table = new QTableView;
     m_table->setModel(m_proxy);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

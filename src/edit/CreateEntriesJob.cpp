@@ -134,18 +134,20 @@ void CreateEntriesJob::updateTree()
 {
     if (m_addedSinceUpdate.isEmpty())
         return;
-    const QStringList dns = std::exchange(m_addedSinceUpdate, QStringList());
+    QStringList dns = std::exchange(m_addedSinceUpdate, QStringList());
+    if (!m_connection)
+        return;
+    // Checked here on the worker; the window's thread only adds the items.
+    dns.removeIf([this](const QString &dn) { return !EntryEditHelper::entryExists(dn, *m_connection, false); });
     UiHandoff::sync(this, [this, dns] {
-        if (!JobProgressView::windowOf(this) || !m_browser || !m_connection)
+        if (!JobProgressView::windowOf(this) || !m_browser)
             return;
         DirectoryTreeModel *model = m_browser->treeModel();
         for (const QString &dn : dns) {
             DirectoryTreeItem *parent = model->itemById(m_parentItem);
             if (!parent)
                 return;
-            // The worker waits here, so the connection is free for the check.
-            if (EntryEditHelper::entryExists(dn, *m_connection, false) &&
-                !DirectoryTreeModel::findChildByDn(parent, dn))
+            if (!DirectoryTreeModel::findChildByDn(parent, dn))
                 model->appendEntryItem(parent, SortableNameRow(parent->childDn, dn, QStringLiteral("FALSE"), m_group,
                                                                m_user),
                                        true);

@@ -13,18 +13,6 @@ namespace {
 
 constexpr int DnRole = Qt::UserRole + 1;
 
-class TextSorter : public ColumnSorter
-{
-public:
-    using ColumnSorter::ColumnSorter;
-
-protected:
-    int compareRows(const QModelIndex &a, const QModelIndex &b) const override
-    {
-        return QString::compare(a.data().toString(), b.data().toString(), Qt::CaseInsensitive);
-    }
-};
-
 } // namespace
 
 GroupTable::GroupTable(const QString &nameHeader, const QString &image, const QString &linkText, QWidget *parent)
@@ -36,8 +24,7 @@ GroupTable::GroupTable(const QString &nameHeader, const QString &image, const QS
 {
     m_model.setHorizontalHeaderLabels({nameHeader, QStringLiteral("DN"), QString()});
     m_proxy.setSourceModel(&m_model);
-    m_proxy.addSorter(std::make_unique<TextSorter>(0));
-    m_proxy.addSorter(std::make_unique<TextSorter>(1));
+    m_proxy.addTextSorters(2);
     setModel(&m_proxy);
     m_proxy.attachHeader(horizontalHeader());
     horizontalHeader()->setSectionsMovable(true);

@@ -46,9 +46,7 @@ SortableNameRow rowFor(LdapConnection *connection, const QString &parentDn, cons
             }
             if (!row.isGroup) {
                 for (const QString &c : classes->stringValues()) {
-                    if (c.compare(QLatin1String("inetOrgPerson"), Qt::CaseInsensitive) == 0
-                        || c.compare(QLatin1String("person"), Qt::CaseInsensitive) == 0
-                        || c.compare(QLatin1String("organizationalPerson"), Qt::CaseInsensitive) == 0) {
+                    if (SortableNameRow::isPersonClass(c)) {
                         row.isPerson = true;
                         break;
                     }

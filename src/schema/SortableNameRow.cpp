@@ -18,6 +18,15 @@ bool SortableNameRow::isGroupClass(const QString &objectClass)
     return false;
 }
 
+bool SortableNameRow::isPersonClass(const QString &objectClass)
+{
+    for (const char *p : {"inetOrgPerson", "person", "organizationalPerson"}) {
+        if (StringComparator::equalsIgnoreCase(objectClass, QString::fromLatin1(p)))
+            return true;
+    }
+    return false;
+}
+
 void SortableNameRow::classify(const QStringList &objectClasses, bool *isGroup, bool *isPerson)
 {
     *isGroup = false;
@@ -27,11 +36,9 @@ void SortableNameRow::classify(const QStringList &objectClasses, bool *isGroup, 
             *isGroup = true;
             return;
         }
-        for (const char *p : {"inetOrgPerson", "person", "organizationalPerson"}) {
-            if (StringComparator::equalsIgnoreCase(oc, QString::fromLatin1(p))) {
-                *isPerson = true;
-                return;
-            }
+        if (isPersonClass(oc)) {
+            *isPerson = true;
+            return;
         }
     }
 }

@@ -33,4 +33,5 @@ struct SortableNameRow
     // most one of the two flags is set.
     static void classify(const QStringList &objectClasses, bool *isGroup, bool *isPerson);
     static bool isGroupClass(const QString &objectClass);
+    static bool isPersonClass(const QString &objectClass);
 };

@@ -72,7 +72,6 @@ void remember(DirectoryBrowser *browser, bool cut)
     DirectoryTreeMenu::Clipboard &clip = DirectoryTreeMenu::clipboard();
     clip.source = browser->session();
     clip.sourceView = browser;
-    clip.sourceConnectionName = browser->session() ? browser->session()->connectionName() : QString();
     clip.dns.clear();
     for (const DirectoryTreeItem *item : selectedItems(browser))
         clip.dns << item->childDn;

@@ -35,7 +35,6 @@ public:
     {
         QPointer<DirectorySession> source;
         QPointer<DirectoryBrowser> sourceView;
-        QString sourceConnectionName;
         QStringList dns;
         bool cut = false;
     };

@@ -14,23 +14,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-// One column's text, ignoring case.
-class FieldSorter : public ColumnSorter
-{
-public:
-    using ColumnSorter::ColumnSorter;
-
-protected:
-    int compareRows(const QModelIndex &a, const QModelIndex &b) const override
-    {
-        return a.data().toString().compare(b.data().toString(), Qt::CaseInsensitive);
-    }
-};
-
-} // namespace
-
 ValueEditorsPreferencePage::ValueEditorsPreferencePage(SettingsStore &settings, ValueEditorBackups &backups,
                                                        NamesSource attributeNames, QWidget *parent)
     : PreferencePage(QStringLiteral("Value Editors"), parent)
@@ -87,8 +70,7 @@ QTableView *ValueEditorsPreferencePage::buildTable(EditorDescriptionTable *rows,
     table->setObjectName(attribute ? QStringLiteral("attributeTable") : QStringLiteral("syntaxTable"));
     proxy = new SortableTableProxy(table);
     proxy->setSourceModel(rows);
-    for (int column = 0; column < rows->columnCount(); ++column)
-        proxy->addSorter(std::make_unique<FieldSorter>(column));
+    proxy->addTextSorters(rows->columnCount());
     table->setModel(proxy);
     proxy->attachHeader(table->horizontalHeader());
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
