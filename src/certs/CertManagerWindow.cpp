@@ -161,22 +161,15 @@ CertManagerWindow::CertManagerWindow(bool standalone, Services services)
     showKeystoreSettings();
 }
 
-bool CertManagerWindow::showKeystoreSettings()
+void CertManagerWindow::showKeystoreSettings()
 {
-    const QString file = CertManager::certificateSettingsFile();
-    QFile settings(file);
-    if (!QFile::exists(file) || !settings.open(QIODevice::ReadOnly)) {
-        const bool missing = !QFile::exists(file);
+    if (!QFile::exists(CertManager::certificateSettingsFile())) {
         m_trustedPath->setText(CertManager::defaultTrustedKeystorePath());
         m_clientPath->setText(CertManager::defaultClientKeystorePath());
-        if (!missing) {
-            m_trustedType->setCurrentText(CertManager::defaultKeystoreType());
-            m_clientType->setCurrentText(CertManager::defaultKeystoreType());
-        }
-        return false;
+        return;
     }
-    settings.close();
-    // A file of fewer lines shows the defaults for what it lacks.
+    // A file that cannot be read shows the defaults, one of fewer lines the
+    // defaults for what it lacks.
     const CertManager::KeystoreSettings read = CertManager::loadKeystoreSettings();
     m_trustedPath->setText(read.trustedKeystorePath.value_or(CertManager::defaultTrustedKeystorePath()));
     m_clientPath->setText(read.clientKeystorePath.value_or(CertManager::defaultClientKeystorePath()));
@@ -184,7 +177,6 @@ bool CertManagerWindow::showKeystoreSettings()
         m_trustedType->setCurrentText(*read.trustedKeystoreType);
     if (read.clientKeystoreType)
         m_clientType->setCurrentText(*read.clientKeystoreType);
-    return true;
 }
 
 void CertManagerWindow::saveAndClose()

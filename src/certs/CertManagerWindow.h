@@ -40,7 +40,7 @@ public:
                                    const QString &password, const std::function<void(const QString &)> &save);
 
     // Fills the fields from the settings file; false when it was not read.
-    bool showKeystoreSettings();
+    void showKeystoreSettings();
     std::optional<Keystore> openKeystore(const std::optional<QString> &password, const QString &path,
                                          const QString &type);
     void changeKeystorePassword(const QString &newPassword, const Keystore &keystore, const QString &path);

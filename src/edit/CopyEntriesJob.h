@@ -3,7 +3,6 @@
 #include "browse/NamePair.h"
 #include "edit/SubtreeJob.h"
 
-#include <QHash>
 #include <QList>
 #include <QStringList>
 

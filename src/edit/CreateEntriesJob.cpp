@@ -14,8 +14,6 @@
 #include "ui/ErrorReporter.h"
 #include "ui/JobProgressWindow.h"
 
-#include <QLabel>
-#include <QProgressBar>
 #include <QTreeView>
 
 namespace {
@@ -55,8 +53,8 @@ CreateEntriesJob::CreateEntriesJob(QWidget *parentWindow, const QList<LdapEntry>
 
 void CreateEntriesJob::prepare()
 {
-    if (JobProgressWindow *window = JobProgressView::windowOf(this))
-        window->progressBar()->setRange(0, int(m_entries.size()) + 1);
+    if (view())
+        view()->setMaximum(int(m_entries.size()) + 1);
     if (m_browser) {
         if (DirectoryTreeItem *parent = m_browser->treeModel()->findTreeItem(m_parentDn))
             m_parentItem = parent->id();
@@ -66,13 +64,12 @@ void CreateEntriesJob::prepare()
 void CreateEntriesJob::postCaption(int counter, const QString &dn)
 {
     post([this, counter, dn] {
-        JobProgressWindow *window = JobProgressView::windowOf(this);
-        if (!window)
+        if (!view() || !view()->isOpen())
             return;
-        window->progressBar()->setValue(counter);
+        view()->setProgress(counter);
         if (!dn.isNull())
-            window->caption()->setText(QStringLiteral("Creating Entry #: ") + QString::number(counter) +
-                                       QStringLiteral(" DN:") + dn);
+            view()->setCaption(QStringLiteral("Creating Entry #: ") + QString::number(counter) + QStringLiteral(" DN:")
+                               + dn);
     });
 }
 

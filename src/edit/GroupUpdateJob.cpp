@@ -10,7 +10,6 @@
 #include "ui/ErrorReporter.h"
 #include "ui/JobProgressWindow.h"
 
-#include <QProgressBar>
 
 BackgroundJob::Texts GroupUpdateJob::groupTexts()
 {
@@ -37,8 +36,8 @@ GroupUpdateJob::GroupUpdateJob(QWidget *parentWindow, GroupMembershipUpdate::Ope
 
 void GroupUpdateJob::prepare()
 {
-    if (JobProgressWindow *window = JobProgressView::windowOf(this))
-        window->progressBar()->setRange(0, kSteps);
+    if (view())
+        view()->setMaximum(kSteps);
 }
 
 void GroupUpdateJob::run()

@@ -3,7 +3,6 @@
 #include "edit/TreeJobPrompts.h"
 #include "session/BackgroundJob.h"
 
-#include <QPointer>
 #include <QString>
 
 class DirectorySession;

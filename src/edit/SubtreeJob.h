@@ -4,7 +4,6 @@
 #include "edit/TreeJobPrompts.h"
 #include "session/BackgroundJob.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <atomic>

@@ -21,7 +21,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QTimer>
+#include <QHash>
 #include <QTreeView>
 
 namespace {

@@ -5,20 +5,10 @@
 #include "shell/MorrickMainApp.h"
 #include "transfer/ExportWizard.h"
 
-namespace {
-
-bool isOpen(ConnectionSessionTab *session)
-{
-    return session && MorrickMainApp::openSessions.contains(session) && !session->isConnectionClosed()
-           && session->ldapConnection();
-}
-
-} // namespace
-
 ExportWizard *ExportCommands::openExportWizard(ExportFormat format, ConnectionSessionTab *session, bool fromTree,
                                                const QString &selectedDn)
 {
-    if (!isOpen(session))
+    if (!MorrickMainApp::isLiveSession(session))
         return nullptr;
     // The main window's commands propose the entry last shown in the
     // session's entry table.
@@ -32,7 +22,7 @@ ExportWizard *ExportCommands::openExportWizard(ExportFormat format, ConnectionSe
 void ExportCommands::install()
 {
     using App = MorrickMainApp;
-    const auto available = [] { return isOpen(App::currentSession); };
+    const auto available = [] { return MorrickMainApp::isLiveSession(App::currentSession); };
     App::setCommand(
         QStringLiteral("LdifExportAction"),
         [] { openExportWizard(ExportFormat::Ldif, App::currentSession, false); }, available);

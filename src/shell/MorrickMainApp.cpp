@@ -1180,3 +1180,8 @@ void MorrickMainApp::closeEvent(QCloseEvent *event)
         event->ignore();
     }
 }
+
+bool MorrickMainApp::isLiveSession(ConnectionSessionTab *session)
+{
+    return session && openSessions.contains(session) && !session->isConnectionClosed() && session->ldapConnection();
+}

@@ -45,6 +45,8 @@ public:
     static inline SettingsStore *settingsStore = nullptr;
     static inline IconCursorCache *iconCache = nullptr;
     static inline QList<ConnectionSessionTab *> openSessions;
+    // A session still open and connected, that a command may work on.
+    static bool isLiveSession(ConnectionSessionTab *session);
     static inline QPointer<ConnectionSessionTab> currentSession;
     static inline QPointer<QTabWidget> connectionTabFolder;
     static inline QPointer<QWidget> tabFolderHolder;

@@ -15,12 +15,6 @@
 
 namespace {
 
-bool isOpen(ConnectionSessionTab *session)
-{
-    return session && MorrickMainApp::openSessions.contains(session) && !session->isConnectionClosed()
-           && session->ldapConnection();
-}
-
 void showCentred(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -74,7 +68,7 @@ SearchDialogHost SearchCommands::hostFor(ConnectionSessionTab *session, const QS
 
 SearchDialog *SearchCommands::openSearchDialog(ConnectionSessionTab *session, const QString &baseDn)
 {
-    if (!isOpen(session))
+    if (!MorrickMainApp::isLiveSession(session))
         return nullptr;
     const bool fromTree = !baseDn.isEmpty();
     auto *dialog = new SearchDialog(session->shell(), hostFor(session, fromTree ? baseDn : shownDn(session)), fromTree);
@@ -84,7 +78,7 @@ SearchDialog *SearchCommands::openSearchDialog(ConnectionSessionTab *session, co
 
 AdvancedSearchDialog *SearchCommands::openAdvancedSearchDialog(QWidget *parent, ConnectionSessionTab *session)
 {
-    if (!isOpen(session))
+    if (!MorrickMainApp::isLiveSession(session))
         return nullptr;
     auto *dialog = new AdvancedSearchDialog(parent, hostFor(session, shownDn(session)));
     showCentred(dialog);
@@ -96,7 +90,7 @@ void SearchCommands::install()
     using App = MorrickMainApp;
     App::setCommand(
         QStringLiteral("MenuSearchAction"), [] { openSearchDialog(App::currentSession); },
-        [] { return isOpen(App::currentSession); });
+        [] { return MorrickMainApp::isLiveSession(App::currentSession); });
     App::advancedSearchDialogOpener = [](QWidget *parent, ConnectionSessionTab *session) {
         openAdvancedSearchDialog(parent, session);
     };
