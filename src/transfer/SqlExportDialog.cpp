@@ -138,13 +138,13 @@ SqlExportDialog *SqlExportDialog::openFor(SqlWorkspace *workspace, const QString
     return dialog;
 }
 
-SqlExportDialog::Format SqlExportDialog::format() const
+ExportFormat SqlExportDialog::format() const
 {
     if (m_excel->isChecked())
-        return Format::Excel;
+        return ExportFormat::Excel;
     if (m_ldif->isChecked())
-        return Format::Ldif;
-    return Format::Csv;
+        return ExportFormat::Ldif;
+    return ExportFormat::Csv;
 }
 
 QString SqlExportDialog::connectionName() const
@@ -154,27 +154,14 @@ QString SqlExportDialog::connectionName() const
 
 void SqlExportDialog::updateTitle()
 {
-    QStringList names;
     switch (format()) {
-    case Format::Excel:
-        setTitle(QStringLiteral("SQL Export in Excel Format"));
-        m_exportDn->setEnabled(true);
-        if (m_settings)
-            names = m_settings->getExcelFileNames(connectionName());
-        break;
-    case Format::Ldif:
-        setTitle(QStringLiteral("SQL Export in LDIF Format"));
-        m_exportDn->setEnabled(false);
-        if (m_settings)
-            names = m_settings->getLdifFileNames(connectionName());
-        break;
-    case Format::Csv:
-        setTitle(QStringLiteral("SQL Export in CSV Format"));
-        m_exportDn->setEnabled(true);
-        if (m_settings)
-            names = m_settings->getCsvFileNames(connectionName());
-        break;
+    case ExportFormat::Excel: setTitle(QStringLiteral("SQL Export in Excel Format")); break;
+    case ExportFormat::Ldif: setTitle(QStringLiteral("SQL Export in LDIF Format")); break;
+    case ExportFormat::Csv: setTitle(QStringLiteral("SQL Export in CSV Format")); break;
     }
+    m_exportDn->setEnabled(format() != ExportFormat::Ldif);
+    const ExportPage::Family &family = ExportPage::family(format());
+    const QStringList names = m_settings ? (m_settings->*family.recentFiles)(connectionName()) : QStringList();
     const QString typed = m_fileName->currentText();
     m_fileName->clear();
     m_fileName->addItems(names);
@@ -199,22 +186,9 @@ void SqlExportDialog::validate()
 
 void SqlExportDialog::browse()
 {
-    QString filter;
-    QString proposed;
-    switch (format()) {
-    case Format::Excel:
-        filter = QStringLiteral("Excel File(*.xlsx);;All Files (*.*)");
-        proposed = QStringLiteral("export.xlsx");
-        break;
-    case Format::Ldif:
-        filter = QStringLiteral("Ldif File(*.ldif);;All Files (*.*)");
-        proposed = QStringLiteral("export.ldif");
-        break;
-    case Format::Csv:
-        filter = QStringLiteral("Csv File(*.csv);;All Files (*.*)");
-        proposed = QStringLiteral("export.csv");
-        break;
-    }
+    const ExportPage::Family &family = ExportPage::family(format());
+    const QString filter = family.fileFilterName + QStringLiteral(";;All Files (*.*)");
+    const QString &proposed = family.defaultFileName;
     QWidget *active = QApplication::activeWindow();
     // Export asks about an existing file itself, by "Replace File if Exists".
     const QString path = QFileDialog::getSaveFileName(active ? active : this, QStringLiteral("Save"), proposed, filter,
@@ -256,14 +230,9 @@ void SqlExportDialog::showFailure(const QString &message)
 void SqlExportDialog::exportRecords()
 {
     const QString fileName = m_fileName->currentText();
-    const Format chosen = format();
-    if (m_settings) {
-        switch (chosen) {
-        case Format::Excel: m_settings->addExcelFileName(connectionName(), fileName); break;
-        case Format::Ldif: m_settings->addLdifFileName(connectionName(), fileName); break;
-        case Format::Csv: m_settings->addCsvFileName(connectionName(), fileName); break;
-        }
-    }
+    const ExportFormat chosen = format();
+    if (m_settings)
+        (m_settings->*ExportPage::family(chosen).addRecentFile)(connectionName(), fileName);
     if (!m_replace->isChecked() && QFileInfo::exists(fileName) && !ExportWizard::confirmOverwrite(this))
         return;
     if (!m_workspace)
@@ -290,8 +259,8 @@ void SqlExportDialog::exportRecords()
     QWidget *parent = active ? active : this;
     SessionLog *log = m_workspace->host()->session()->sessionLog();
     switch (chosen) {
-    case Format::Csv: CsvExportJob::start(queue, record, parent, log); break;
-    case Format::Excel: ExcelExportJob::start(queue, record, parent, log); break;
-    case Format::Ldif: LdifExportJob::start(queue, record, parent, log); break;
+    case ExportFormat::Csv: CsvExportJob::start(queue, record, parent, log); break;
+    case ExportFormat::Excel: ExcelExportJob::start(queue, record, parent, log); break;
+    case ExportFormat::Ldif: LdifExportJob::start(queue, record, parent, log); break;
     }
 }

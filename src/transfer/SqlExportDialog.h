@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/ExportPage.h"
 #include "ui/TitleAreaDialog.h"
 
 #include <QPointer>
@@ -51,8 +52,7 @@ public:
     void buttonPressed(int id);
 
 private:
-    enum class Format { Excel, Csv, Ldif };
-    Format format() const;
+    ExportFormat format() const;
     void updateTitle();
     void validate();
     void browse();
