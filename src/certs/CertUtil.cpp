@@ -104,12 +104,22 @@ QString CertUtil::serialNumber(const QByteArray &der)
 
 QDateTime CertUtil::notBefore(const QByteArray &der)
 {
-    return timeOf(X509_get0_notBefore(parse(der).get()));
+    return notBefore(parse(der).get());
 }
 
 QDateTime CertUtil::notAfter(const QByteArray &der)
 {
-    return timeOf(X509_get0_notAfter(parse(der).get()));
+    return notAfter(parse(der).get());
+}
+
+QDateTime CertUtil::notBefore(const X509 *cert)
+{
+    return timeOf(X509_get0_notBefore(cert));
+}
+
+QDateTime CertUtil::notAfter(const X509 *cert)
+{
+    return timeOf(X509_get0_notAfter(cert));
 }
 
 QString CertUtil::aliasFor(const QByteArray &der)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 class QIODevice;
+struct x509_st;
 
 // A certificate that could not be read.
 class CertificateException : public std::runtime_error
@@ -33,6 +34,9 @@ public:
     static QString serialNumber(const QByteArray &der); // decimal
     static QDateTime notBefore(const QByteArray &der);  // UTC
     static QDateTime notAfter(const QByteArray &der);
+    // The same of a certificate already parsed.
+    static QDateTime notBefore(const x509_st *cert);
+    static QDateTime notAfter(const x509_st *cert);
     // Subject DN + " (" + serial + ")": a certificate's keystore alias and
     // the viewer's title.
     static QString aliasFor(const QByteArray &der);

@@ -101,12 +101,12 @@ QString X509Certificate::subjectName() const
 
 QDateTime X509Certificate::notBefore() const
 {
-    return CertUtil::notBefore(m_der);
+    return CertUtil::notBefore(x509(m_cert));
 }
 
 QDateTime X509Certificate::notAfter() const
 {
-    return CertUtil::notAfter(m_der);
+    return CertUtil::notAfter(x509(m_cert));
 }
 
 QString X509Certificate::publicKeyAlgorithm() const

@@ -99,10 +99,7 @@ JdbcLdapResultSet *JdbcLdapPreparedStatement::executeQuery()
 
 int JdbcLdapPreparedStatement::executeUpdate()
 {
-    const std::optional<int> count = statement->executeUpdate();
-    if (!count)
-        throw SqlException(m_sqlText + QLatin1String(" is not an update"));
-    return *count;
+    return runUpdate(m_sqlText);
 }
 
 void JdbcLdapPreparedStatement::addBatch()

@@ -63,6 +63,11 @@ QList<int> JdbcLdapStatement::executeBatch()
 int JdbcLdapStatement::executeUpdate(const QString &sqlText)
 {
     prepareSql(sqlText);
+    return runUpdate(sqlText);
+}
+
+int JdbcLdapStatement::runUpdate(const QString &sqlText)
+{
     const std::optional<int> count = statement->executeUpdate();
     // A SELECT changes nothing: it must not pass for a change of 0 entries.
     if (!count)

@@ -75,6 +75,9 @@ protected:
     // Loads the row store from the parsed statement's query and makes the
     // result set over it.
     JdbcLdapResultSet *runQuery(const QString &sqlText);
+    // Runs the prepared statement as an update: the entries it changed; a
+    // SELECT throws "<sqlText> is not an update".
+    int runUpdate(const QString &sqlText);
 
     QList<std::shared_ptr<ParsedSqlStatement>> batch;
     std::shared_ptr<ParsedSqlStatement> statement;
