@@ -20,8 +20,10 @@
 #include "ui/JobProgressWindow.h"
 #include "ui/Prompts.h"
 #include "ui/StatusErrorDialog.h"
+
 #include "FixtureSession.h"
 #include "MainWindowFixture.h"
+#include "ModalDialogs.h"
 #include "TestServer.h"
 
 #include <QAbstractButton>
@@ -670,20 +672,13 @@ private Q_SLOTS:
         Prompts::setAnswerer({});
         QString title;
         QString message;
-        auto *poll = new QTimer(this);
-        poll->setInterval(10);
-        connect(poll, &QTimer::timeout, this, [&, poll] {
-            auto *dialog = qobject_cast<StatusErrorDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll->stop();
+        QTimer *poll = whenModalShows<StatusErrorDialog>(this, [&](StatusErrorDialog *dialog) {
             title = dialog->windowTitle();
             for (const QLabel *label : dialog->findChildren<QLabel *>())
                 if (label->text().contains(QLatin1String("closed")))
                     message = label->text();
             QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
         });
-        poll->start();
         // The session goes between Finish and the job's start.
         wizard->button(QWizard::FinishButton)->click();
         session->closeConnection();

@@ -11,6 +11,7 @@
 #include "sql/workspace/SqlTab.h"
 #include "sql/workspace/SqlWorkspace.h"
 
+#include "ModalDialogs.h"
 #include "FixtureSession.h"
 #include "TestServer.h"
 #include "TestSettings.h"
@@ -67,19 +68,12 @@ class tst_SqlWorkspace : public QObject
     void runConfirmed(const QString &sql, const std::function<void(SqlChangeRunDialog *)> &script)
     {
         bool seen = false;
-        auto *poll = new QTimer(this);
-        poll->setInterval(10);
-        connect(poll, &QTimer::timeout, this, [&seen, poll, script] {
-            auto *dialog = qobject_cast<SqlChangeRunDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll->stop();
+        QTimer *poll = whenModalShows<SqlChangeRunDialog>(this, [&seen, script](SqlChangeRunDialog *dialog) {
             seen = true;
             script(dialog);
             if (dialog->isVisible())
                 dialog->done(SqlChangeRunDialog::CancelId);
         });
-        poll->start();
         run(sql);
         poll->stop();
         poll->deleteLater();
@@ -197,13 +191,7 @@ private Q_SLOTS:
         QString title;
         QString message;
         QStringList details;
-        auto *poll = new QTimer(this);
-        poll->setInterval(10);
-        connect(poll, &QTimer::timeout, this, [&, poll] {
-            auto *dialog = qobject_cast<StatusErrorDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll->stop();
+        QTimer *poll = whenModalShows<StatusErrorDialog>(this, [&](StatusErrorDialog *dialog) {
             title = dialog->windowTitle();
             for (const QLabel *label : dialog->findChildren<QLabel *>())
                 if (label->text().startsWith(QLatin1String("SQL")))
@@ -213,7 +201,6 @@ private Q_SLOTS:
                     details << list->item(i)->text();
             QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
         });
-        poll->start();
         const int logged = consoleCount(QStringLiteral("Error: Error Occured"));
         run(QStringLiteral("update ou=People,dc=example,dc=com set where cn='x'"));
         QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 5000);

@@ -14,6 +14,7 @@
 #include "session/DirectorySession.h"
 #include "session/SessionLog.h"
 
+#include "ModalDialogs.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -761,20 +762,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         QString title;
         QString message;
-        auto *poll = new QTimer(this);
-        poll->setInterval(10);
-        connect(poll, &QTimer::timeout, this, [&, poll] {
-            auto *dialog = qobject_cast<StatusErrorDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll->stop();
+        QTimer *poll = whenModalShows<StatusErrorDialog>(this, [&](StatusErrorDialog *dialog) {
             title = dialog->windowTitle();
             for (const QLabel *label : dialog->findChildren<QLabel *>())
                 if (label->text().startsWith(QLatin1String("Error")))
                     message = label->text();
             QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
         });
-        poll->start();
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, QStringLiteral("a-folder.csv"), 1);
         QPointer<ExportJob> job = CsvExportJob::start(connection(), r, nullptr, nullptr);
         QVERIFY(job);
