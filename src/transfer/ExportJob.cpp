@@ -258,9 +258,8 @@ std::optional<LdapResponse> ExportJob::readAll(SessionSearch &search)
 void ExportJob::tellNotFollowed(const QStringList &urls)
 {
     const QString text = referralOffText(urls);
-    if (m_toldReferences.contains(text))
+    if (m_notFollowed.contains(text))
         return;
-    m_toldReferences.insert(text);
     m_notFollowed.append(text);
     postLog(SessionLog::timestampPrefix() + text);
 }

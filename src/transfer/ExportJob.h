@@ -12,8 +12,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <QSet>
-
 #include <atomic>
 #include <climits>
 #include <functional>
@@ -128,7 +126,6 @@ private:
     LdapSearchQueue m_results;
     // Worker thread: the notices of the referrals not followed, in order.
     QStringList m_notFollowed;
-    QSet<QString> m_toldReferences;
     bool m_sqlResults = false;
     int m_barMaximum = 10;
     std::unique_ptr<ExportWriter> m_writer;
