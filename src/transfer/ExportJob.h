@@ -106,7 +106,8 @@ private:
     std::optional<LdapResponse> readAll(SessionSearch &search);
     // A reference that comes to the job was not followed: told once.
     void tellNotFollowed(const QStringList &urls);
-    // What the closing message adds about the referrals not followed.
+    // What the closing message adds about the referrals not followed (the
+    // failure report names each).
     QString notFollowedNote() const;
     // The failure a search that ended in an error is reported as.
     std::runtime_error searchFailure(const LdapResponse &result, bool written) const;

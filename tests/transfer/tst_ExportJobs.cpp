@@ -911,7 +911,7 @@ private Q_SLOTS:
             QCOMPARE(note, QString());
             QCOMPARE(toldLines, 0);
         } else {
-            QCOMPARE(note, QLatin1Char('\n') + told);
+            QCOMPARE(note, QStringLiteral("\n1 referral not followed; the session log names it"));
             QCOMPARE(toldLines, 1);
             QVERIFY(logged.last().endsWith(told));
         }
