@@ -231,6 +231,8 @@ private:
     mutable QMutex m_historyLock;
     QList<SqlHistoryDO> m_sqlHistory;
     bool m_historyLoaded = false;
+    // A history file that could not be read nor moved aside: never written over.
+    bool m_historyFileUnreadable = false;
 
     std::shared_ptr<SecretStore> m_secrets;
     mutable QHash<QString, QString> m_secretsInStore; // what this run knows the secret store holds
