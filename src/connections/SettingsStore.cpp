@@ -774,15 +774,42 @@ void SettingsStore::resetConnectionLists(const QString &conn)
 
 // ---------------------------------------------------------------- value editors and styles
 
+namespace {
+
+EditorDescription builtInRowOf(const BuiltInRow &r)
+{
+    return EditorDescription(QString::fromLatin1(r.description), QString::fromLatin1(r.key),
+                             QString::fromLatin1(r.editor), false);
+}
+
+EditorDescription builtInRowOf(const BuiltInAttributeRow &r)
+{
+    return EditorDescription(QString::fromLatin1(r.description), QString::fromLatin1(r.syntax),
+                             QString::fromLatin1(r.editor), false);
+}
+
+} // namespace
+
 void SettingsStore::buildSyntaxEditors()
 {
     if (!m_preferences.syntaxEditors.isEmpty())
         return;
-    for (const BuiltInRow &r : builtInSyntaxRows) {
-        const QString oid = QString::fromLatin1(r.key);
-        m_preferences.syntaxEditors.insert(
-            oid, EditorDescription(QString::fromLatin1(r.description), oid, QString::fromLatin1(r.editor), false));
+    for (const BuiltInRow &r : builtInSyntaxRows)
+        m_preferences.syntaxEditors.insert(QString::fromLatin1(r.key), builtInRowOf(r));
+}
+
+std::optional<EditorDescription> SettingsStore::builtInEditor(bool attribute, const QString &key)
+{
+    if (attribute) {
+        for (const BuiltInAttributeRow &r : builtInAttributeRows)
+            if (key == QLatin1String(r.key))
+                return builtInRowOf(r);
+    } else {
+        for (const BuiltInRow &r : builtInSyntaxRows)
+            if (key == QLatin1String(r.key))
+                return builtInRowOf(r);
     }
+    return std::nullopt;
 }
 
 void SettingsStore::buildAttributeEditors()
@@ -793,11 +820,8 @@ void SettingsStore::buildAttributeEditors()
 
 void SettingsStore::putDefaultAttributeEditors()
 {
-    for (const BuiltInAttributeRow &r : builtInAttributeRows) {
-        m_preferences.attributeEditors.insert(
-            QString::fromLatin1(r.key), EditorDescription(QString::fromLatin1(r.description), QString::fromLatin1(r.syntax),
-                                                          QString::fromLatin1(r.editor), false));
-    }
+    for (const BuiltInAttributeRow &r : builtInAttributeRows)
+        m_preferences.attributeEditors.insert(QString::fromLatin1(r.key), builtInRowOf(r));
 }
 
 QList<EditorDescription> SettingsStore::getAttributeEditors() const

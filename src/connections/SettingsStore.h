@@ -175,6 +175,9 @@ public:
     // Puts the built-in attribute rows back (not custom), over any rows of
     // the same attributes.
     void putDefaultAttributeEditors();
+    // The built-in row under a key of the attribute table (a lower-case
+    // attribute name) or of the syntax table (an OID); none for another key.
+    static std::optional<EditorDescription> builtInEditor(bool attribute, const QString &key);
     QList<EditorDescription> getAttributeEditors() const;
     QList<EditorDescription> getSyntaxEditors() const;
     QString getTypeDescription(const QString &syntaxOid, const QString &attributeName) const;
