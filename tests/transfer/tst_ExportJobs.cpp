@@ -51,12 +51,12 @@ QString suffix(Kind kind)
                                                                             : QStringLiteral(".xlsx");
 }
 
-ExportJob *startExport(Kind kind, std::shared_ptr<LdapConnection> c, const ConnectionDO &record)
+ExportJob *startExport(Kind kind, DirectorySession *session, const ConnectionDO &record)
 {
     switch (kind) {
-    case Kind::Ldif: return LdifExportJob::start(std::move(c), record, nullptr, nullptr);
-    case Kind::Csv: return CsvExportJob::start(std::move(c), record, nullptr, nullptr);
-    case Kind::Excel: return ExcelExportJob::start(std::move(c), record, nullptr, nullptr);
+    case Kind::Ldif: return LdifExportJob::start(session, record, nullptr);
+    case Kind::Csv: return CsvExportJob::start(session, record, nullptr);
+    case Kind::Excel: return ExcelExportJob::start(session, record, nullptr);
     }
     return nullptr;
 }
@@ -192,7 +192,7 @@ private:
 class HeldExportJob : public ExportJob
 {
 public:
-    static ExportJob *start(Kind kind, std::shared_ptr<LdapConnection> connection, const ConnectionDO &record,
+    static ExportJob *start(Kind kind, DirectorySession *session, const ConnectionDO &record,
                             bool afterCommit, std::atomic<bool> &held, std::shared_future<void> go)
     {
         std::unique_ptr<ExportWriter> writer;
@@ -202,12 +202,12 @@ public:
             writer = std::make_unique<HeldWriter<ExcelExportWriter>>(record.getExportFileName(), afterCommit, held, go);
         const Format format{kind == Kind::Csv ? QStringLiteral("CSV Export") : QStringLiteral("Excel Export"),
                             QStringLiteral("File Open Error"), 300, true, true, kind == Kind::Csv};
-        return launch(new HeldExportJob(format, record, std::move(writer)), std::move(connection));
+        return launch(new HeldExportJob(format, record, session->sessionLog(), std::move(writer)), session);
     }
 
 private:
-    HeldExportJob(const Format &format, const ConnectionDO &record, std::unique_ptr<ExportWriter> writer)
-        : ExportJob(format, record, nullptr, nullptr, std::move(writer))
+    HeldExportJob(const Format &format, const ConnectionDO &record, SessionLog *log, std::unique_ptr<ExportWriter> writer)
+        : ExportJob(format, record, nullptr, log, std::move(writer))
     {
     }
 };
@@ -234,6 +234,17 @@ class TestExportJobs : public QObject
         c->bind(3, server().rootDn, server().rootPassword.toUtf8());
         return c;
     }
+
+    // A session the exports run on, bound as the fixture's root.
+    static std::unique_ptr<DirectorySession> openSession()
+    {
+        auto c = std::make_unique<LdapConnection>();
+        c->connect(TestServer::shared().host, TestServer::shared().port, 5000);
+        c->bind(3, TestServer::shared().rootDn, TestServer::shared().rootPassword.toUtf8());
+        return std::make_unique<DirectorySession>(std::make_shared<ConnectionDO>(), std::move(c));
+    }
+    std::unique_ptr<DirectorySession> m_session;
+    DirectorySession *session() { return m_session.get(); }
 
     ConnectionDO record(const QString &base, const QString &file, int scope = 2)
     {
@@ -274,6 +285,14 @@ class TestExportJobs : public QObject
         c.add(LdapEntry(rdn + QLatin1Char(',') + testBase(), set));
     }
 
+    // The files in the test folder named name, with anything after it, and
+    // the hidden ones beside it (an export's temporary files).
+    QStringList filesNamed(const QString &name)
+    {
+        return QDir(m_dir.path()).entryList({name + QLatin1Char('*'), QLatin1Char('.') + name + QLatin1Char('*')},
+                                            QDir::Files | QDir::Hidden);
+    }
+
     QList<LdapEntry> serverEntries(LdapConnection &c, const QString &base)
     {
         QList<LdapEntry> entries;
@@ -291,6 +310,7 @@ private Q_SLOTS:
         SessionLog::setLogToFileSource([] { return false; });
         QVERIFY2(server().isValid(), "the slapd fixture did not run");
         ExportJob::setFileLauncher([](const QString &) { return true; });
+        m_session = openSession();
 
         auto c = connection();
         for (const char *rdn : {"cn=Ann", "cn=Bob", "cn=Chris", "cn=Dora", "cn=Eve"}) {
@@ -330,6 +350,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        m_session.reset();
         auto c = connection();
         for (const char *rdn : {"cn=Ann", "cn=Bob", "cn=Chris", "cn=Dora"})
             c->remove(QLatin1String(rdn) + QLatin1Char(',') + testBase());
@@ -352,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(held.size() > 12);
         ConnectionDO r = record(people, QStringLiteral("people") + suffix(Kind(kind)));
         r.setExportDN(true);
-        QVERIFY(runToDone(startExport(Kind(kind), c, r), int(held.size())));
+        QVERIFY(runToDone(startExport(Kind(kind), session(), r), int(held.size())));
         QVERIFY(m_asked.isEmpty());
 
         QFile file(r.getExportFileName());
@@ -385,7 +406,7 @@ private Q_SLOTS:
             const qsizetype at = bytes.indexOf("\n\"" + alice.toUtf8() + "\",");
             QVERIFY(at > 0);
             QVERIFY(bytes.mid(at, bytes.indexOf('\n', at + 1) - at).contains(",{Binary Data}"));
-            QVERIFY(!QFile::exists(CsvExportJob::firstPassFileName(r.getExportFileName())));
+            QCOMPARE(filesNamed(QFileInfo(r.getExportFileName()).fileName()), QStringList{QFileInfo(r.getExportFileName()).fileName()});
         } else {
             QVERIFY(bytes.startsWith("PK"));
             QVERIFY(unzip(r.getExportFileName(), QStringLiteral("xl/workbook.xml")).contains("<sheet name=\"Export\""));
@@ -409,7 +430,7 @@ private Q_SLOTS:
     {
         ConnectionDO r = record(testBase(), QStringLiteral("awkward.csv"), 1);
         r.setExportDN(true);
-        QVERIFY(runToDone(CsvExportJob::start(connection(), r, nullptr, nullptr), 4));
+        QVERIFY(runToDone(CsvExportJob::start(session(), r, nullptr), 4));
         QFile file(r.getExportFileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray base = testBase().toUtf8();
@@ -426,7 +447,7 @@ private Q_SLOTS:
     {
         ConnectionDO r = record(testBase(), QStringLiteral("awkward.xlsx"), 1);
         r.setExportDN(true);
-        QVERIFY(runToDone(ExcelExportJob::start(connection(), r, nullptr, nullptr), 4));
+        QVERIFY(runToDone(ExcelExportJob::start(session(), r, nullptr), 4));
         const QByteArray sheet = unzip(r.getExportFileName(), QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(sheet.contains("<sheetData>"));
         QVERIFY(!sheet.contains("<f>"));
@@ -476,7 +497,7 @@ private Q_SLOTS:
         ConnectionDO r = record(dn, QStringLiteral("escapes.xlsx"));
         r.setAllUserAttributes(false);
         r.setSearchAttributes({QStringLiteral("sn"), QStringLiteral("description")});
-        QVERIFY(runToDone(ExcelExportJob::start(c, r, nullptr, nullptr), 1));
+        QVERIFY(runToDone(ExcelExportJob::start(session(), r, nullptr), 1));
         const auto rows = sheetRows(r.getExportFileName());
         QCOMPARE(rows.at(1).at("A"), QStringLiteral("sn"));
         QCOMPARE(rows.at(2).at("A"), QStringLiteral("_x005F_x0041_ and _x005F_x00e9_ stay, _X0041_, _x12_ and _xZZZZ_ too"));
@@ -515,16 +536,18 @@ private Q_SLOTS:
         }
     }
 
-    // Every export gives a new file the mode the umask leaves and keeps the
-    // mode of a file it replaces.
+    // Exports carry passwords: a new export file and every temporary file
+    // beside it are the owner's alone whatever the umask; a file that is
+    // replaced keeps its own mode.
     void fileModes_data()
     {
         QTest::addColumn<int>("mask");
         QTest::addColumn<int>("existing"); // -1: no file there yet
         QTest::addColumn<int>("expected");
-        QTest::newRow("new, umask 022") << 022 << -1 << 0644;
+        QTest::newRow("new, umask 022") << 022 << -1 << 0600;
         QTest::newRow("new, umask 077") << 077 << -1 << 0600;
-        QTest::newRow("new, umask 002") << 002 << -1 << 0664;
+        QTest::newRow("new, umask 002") << 002 << -1 << 0600;
+        QTest::newRow("new, umask 0") << 0 << -1 << 0600;
         QTest::newRow("replacing 0600") << 022 << 0600 << 0600;
         QTest::newRow("replacing 0660") << 022 << 0660 << 0660;
         QTest::newRow("replacing 0644 under umask 077") << 077 << 0644 << 0644;
@@ -536,7 +559,11 @@ private Q_SLOTS:
         QFETCH(int, expected);
         const mode_t before = ::umask(mode_t(mask));
         struct Restore { mode_t mask; ~Restore() { ::umask(mask); } } restore{before};
-        for (Kind kind : {Kind::Ldif, Kind::Excel}) {
+        auto modeOf = [](const QString &file) {
+            struct stat st;
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        for (Kind kind : {Kind::Ldif, Kind::Csv, Kind::Excel}) {
             const QString name = QStringLiteral("mode") + suffix(kind);
             QFile::remove(m_dir.filePath(name));
             if (existing >= 0) {
@@ -545,13 +572,55 @@ private Q_SLOTS:
                 old.close();
                 QCOMPARE(::chmod(QFile::encodeName(old.fileName()).constData(), mode_t(existing)), 0);
             }
-            ConnectionDO r = record(QStringLiteral("cn=Ann,") + testBase(), name);
-            QVERIFY(runToDone(startExport(kind, connection(), r), 1));
-            struct stat st;
-            QCOMPARE(::stat(QFile::encodeName(r.getExportFileName()).constData(), &st), 0);
-            QVERIFY2(int(st.st_mode & 07777) == expected,
-                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))));
+            // The temporary files, as the export's first entry was written
+            // (those the system keeps unnamed until they are needed by name
+            // are not seen).
+            std::promise<void> looked;
+            std::shared_future<void> go = looked.get_future().share();
+            std::atomic<bool> held{false};
+            ExportJob::setEntryObserver([&](int n) {
+                if (n == 1) {
+                    held = true;
+                    go.wait();
+                }
+            });
+            auto releaseAnyway = qScopeGuard([&looked] { looked.set_value(); });
+            ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
+            ExportJob *job = startExport(kind, session(), r);
+            QTRY_VERIFY_WITH_TIMEOUT(held.load(), 10000);
+            QStringList temporaries = filesNamed(name);
+            temporaries.removeOne(name);
+            for (const QString &temporary : std::as_const(temporaries))
+                QVERIFY2(modeOf(m_dir.filePath(temporary)) == 0600,
+                         qPrintable(QStringLiteral("%1: %2").arg(temporary).arg(modeOf(m_dir.filePath(temporary)), 4, 8)));
+            releaseAnyway.dismiss();
+            looked.set_value();
+            QVERIFY(runToDone(job, 300));
+            QVERIFY2(modeOf(r.getExportFileName()) == expected,
+                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(modeOf(r.getExportFileName()), 4, 8, QLatin1Char('0'))));
+            QCOMPARE(filesNamed(name), QStringList{name});
         }
+    }
+
+    // The first pass of a CSV export is a private file: a user's file with
+    // the name it once had stays as it was, and a missing folder is told
+    // under the export file's own name.
+    void csvFirstPassIsPrivate()
+    {
+        const QString name = QStringLiteral("private.csv");
+        const QByteArray mine = "a file of the user's own\n";
+        const QString users = m_dir.filePath(name + QStringLiteral("temp.csv"));
+        {
+            QFile file(users);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(mine);
+        }
+        ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
+        QVERIFY(runToDone(CsvExportJob::start(session(), r, nullptr), 300));
+        QFile file(users);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), mine);
+        QCOMPARE(filesNamed(name), (QStringList{name, name + QStringLiteral("temp.csv")}));
     }
 
     // The DN column also comes from an attribute list naming "dn"; the bar
@@ -562,7 +631,7 @@ private Q_SLOTS:
         r.setAllUserAttributes(false);
         r.setSearchAttributes({QStringLiteral("cn"), QStringLiteral("Dn")});
         r.setEntryCountLimit(QStringLiteral("1000"));
-        ExportJob *job = CsvExportJob::start(connection(), r, nullptr, nullptr);
+        ExportJob *job = CsvExportJob::start(session(), r, nullptr);
         QVERIFY(job);
         QCOMPARE(JobProgressView::windowOf(job)->progressBar()->maximum(), 1010);
         QCOMPARE(JobProgressView::windowOf(job)->windowTitle(), QStringLiteral("CSV Export"));
@@ -595,6 +664,8 @@ private Q_SLOTS:
         QCOMPARE(n, 300);
     }
 
+    // Cancel leaves the file that was there as it was: a complete earlier
+    // export is never replaced by the part read before the Cancel.
     void cancelInTheMiddle_data() { peopleSubtree_data(); }
     void cancelInTheMiddle()
     {
@@ -609,8 +680,14 @@ private Q_SLOTS:
             }
         });
         const QString name = QStringLiteral("cancelled") + suffix(Kind(kind));
+        const QByteArray earlier = "the complete export of last week\n";
+        {
+            QFile file(m_dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
-        QPointer<ExportJob> job = startExport(Kind(kind), connection(), r);
+        QPointer<ExportJob> job = startExport(Kind(kind), session(), r);
         QVERIFY(job);
         QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         QTRY_VERIFY(held.load());
@@ -620,21 +697,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
         QVERIFY(w.isNull());
         QVERIFY(m_asked.isEmpty());
-        const QStringList left = QDir(m_dir.path()).entryList({name + QLatin1Char('*'), QLatin1Char('.') + name + QLatin1Char('*')},
-                                                              QDir::Files | QDir::Hidden);
-        if (Kind(kind) == Kind::Ldif) {
-            // The records written before the stop stay, each of them whole.
-            QCOMPARE(left, QStringList{name});
-            QFile file(r.getExportFileName());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            LdifReader reader(&file);
-            int n = 0;
-            while (reader.readMessage())
-                ++n;
-            QCOMPARE(n, 5);
-        } else {
-            QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
-        }
+        QCOMPARE(filesNamed(name), QStringList{name});
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
     }
 
     // Binary by the syntax the schema gives when the name has no editor of
@@ -676,7 +742,7 @@ private Q_SLOTS:
         });
         auto releaseAnyway = qScopeGuard([&changed] { changed.set_value(); });
         ConnectionDO r = record(tree.dn(), QStringLiteral("binary.csv"), 1);
-        ExportJob *job = CsvExportJob::start(connection(), r, nullptr, session.sessionLog());
+        ExportJob *job = CsvExportJob::start(&session, r, nullptr);
         QVERIFY(job);
         QTRY_VERIFY_WITH_TIMEOUT(held.load(), 10000);
         settings->preferences().attributeEditors.insert(
@@ -713,7 +779,7 @@ private Q_SLOTS:
         const QString name = QStringLiteral("finishing") + suffix(Kind(kind));
         QFile::remove(m_dir.filePath(name));
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
-        QPointer<ExportJob> job = HeldExportJob::start(Kind(kind), connection(), r, afterCommit, held, go);
+        QPointer<ExportJob> job = HeldExportJob::start(Kind(kind), session(), r, afterCommit, held, go);
         QVERIFY(job);
         QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         auto releaseAnyway = qScopeGuard([&release] { release.set_value(); });
@@ -740,7 +806,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn,
                                 QStringLiteral("no-such-folder/out") + suffix(Kind(kind)), 1);
-        QPointer<ExportJob> job = startExport(Kind(kind), connection(), r);
+        QPointer<ExportJob> job = startExport(Kind(kind), session(), r);
         QVERIFY(job);
         QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
@@ -749,7 +815,9 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(m_asked.size(), 1);
         QCOMPARE(m_asked.first().title, QStringLiteral("Error Occured"));
-        QVERIFY2(m_asked.first().message.contains(QLatin1String("no-such-folder")), qPrintable(m_asked.first().message));
+        QVERIFY2(m_asked.first().message.contains(QStringLiteral("\"") + r.getExportFileName() + QStringLiteral("\"")),
+                 qPrintable(m_asked.first().message));
+        QVERIFY2(!m_asked.first().message.contains(QLatin1String("temp.csv")), qPrintable(m_asked.first().message));
         QVERIFY(!QDir(m_dir.filePath(QStringLiteral("no-such-folder"))).exists());
     }
 
@@ -770,7 +838,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
         });
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, QStringLiteral("a-folder.csv"), 1);
-        QPointer<ExportJob> job = CsvExportJob::start(connection(), r, nullptr, nullptr);
+        QPointer<ExportJob> job = CsvExportJob::start(session(), r, nullptr);
         QVERIFY(job);
         QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 10000);
@@ -783,7 +851,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
         QVERIFY(w.isNull());
         QVERIFY(QFileInfo(folder).isDir());
-        QVERIFY(!QFile::exists(CsvExportJob::firstPassFileName(folder)));
+        QCOMPARE(filesNamed(QStringLiteral("a-folder.csv")), QStringList());
     }
 
     void countLimitOutOfRangeIsRefused_data()
@@ -798,7 +866,7 @@ private Q_SLOTS:
         QFETCH(QString, limit);
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, QStringLiteral("limit.csv"), 1);
         r.setEntryCountLimit(limit);
-        QVERIFY(!CsvExportJob::start(connection(), r, nullptr, nullptr));
+        QVERIFY(!CsvExportJob::start(session(), r, nullptr));
         QTRY_COMPARE(m_asked.size(), 1);
         QVERIFY(m_asked.first().message.contains(limit));
         QVERIFY(!QFile::exists(r.getExportFileName()));
