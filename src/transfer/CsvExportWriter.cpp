@@ -3,7 +3,6 @@
 #include "transfer/ExportFile.h"
 #include "transfer/RowSpool.h"
 
-
 #include <algorithm>
 #include <stdexcept>
 

@@ -258,19 +258,19 @@ std::optional<LdapResponse> ExportJob::readAll(SessionSearch &search)
 void ExportJob::tellNotFollowed(const QStringList &urls)
 {
     const QString text = referralOffText(urls);
-    if (m_toldReferences.contains(text))
+    if (m_notFollowed.contains(text))
         return;
-    m_toldReferences.insert(text);
     m_notFollowed.append(text);
     postLog(SessionLog::timestampPrefix() + text);
 }
 
 QString ExportJob::notFollowedNote() const
 {
+    // The window's line is short; a referral's URL may not be.
     if (m_notFollowed.isEmpty())
         return QString();
     if (m_notFollowed.size() == 1)
-        return QLatin1Char('\n') + m_notFollowed.first();
+        return QStringLiteral("\n1 referral not followed; the session log names it");
     return QStringLiteral("\n%1 referrals not followed; the session log names them").arg(m_notFollowed.size());
 }
 
@@ -289,7 +289,9 @@ std::runtime_error ExportJob::searchFailure(const LdapResponse &result, bool wri
                     .arg(m_count.load());
     else
         text += QStringLiteral(".\nNo entry was received; \"%1\" was not written.").arg(fileName());
-    return std::runtime_error((text + notFollowedNote()).toStdString());
+    for (const QString &notice : m_notFollowed)
+        text += QLatin1Char('\n') + notice;
+    return std::runtime_error(text.toStdString());
 }
 
 void ExportJob::postFinishing(const QString &title, int fromEnd)

@@ -12,8 +12,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <QSet>
-
 #include <atomic>
 #include <climits>
 #include <functional>
@@ -108,7 +106,8 @@ private:
     std::optional<LdapResponse> readAll(SessionSearch &search);
     // A reference that comes to the job was not followed: told once.
     void tellNotFollowed(const QStringList &urls);
-    // What the closing message adds about the referrals not followed.
+    // What the closing message adds about the referrals not followed (the
+    // failure report names each).
     QString notFollowedNote() const;
     // The failure a search that ended in an error is reported as.
     std::runtime_error searchFailure(const LdapResponse &result, bool written) const;
@@ -128,7 +127,6 @@ private:
     LdapSearchQueue m_results;
     // Worker thread: the notices of the referrals not followed, in order.
     QStringList m_notFollowed;
-    QSet<QString> m_toldReferences;
     bool m_sqlResults = false;
     int m_barMaximum = 10;
     std::unique_ptr<ExportWriter> m_writer;

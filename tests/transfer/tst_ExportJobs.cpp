@@ -260,8 +260,10 @@ class TestExportJobs : public QObject
         return r;
     }
 
-    // Runs the export to its done notice and closes it with "Close".
-    bool runToDone(ExportJob *job, int expected)
+    // Runs the export to its done notice and closes it with "Close"; note:
+    // what the closing message says after the count (else it says nothing
+    // more).
+    bool runToDone(ExportJob *job, int expected, QString *note = nullptr)
     {
         QPointer<ExportJob> guard(job);
         if (!job)
@@ -269,8 +271,11 @@ class TestExportJobs : public QObject
         QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         if (!QTest::qWaitFor([&] { return !w || w->cancelButton()->text() == QLatin1String("Close"); }, 20000) || !w)
             return false;
+        const QString caption = w->caption()->text();
+        if (note && caption.startsWith(ExportJob::doneText(expected)))
+            *note = caption.mid(ExportJob::doneText(expected).size());
         bool ok = w->message()->text() == QLatin1String("File Created")
-                  && w->caption()->text() == ExportJob::doneText(expected)
+                  && (note ? caption.startsWith(ExportJob::doneText(expected)) : caption == ExportJob::doneText(expected))
                   && w->progressBar()->value() == w->progressBar()->maximum();
         QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
         ok = ok && QTest::qWaitFor([&] { return guard.isNull(); }, 5000) && w.isNull();
@@ -852,6 +857,152 @@ private Q_SLOTS:
         QVERIFY(w.isNull());
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(filesNamed(QStringLiteral("a-folder.csv")), QStringList());
+    }
+
+    // A one-level export of the base meets ou=Remote's continuation
+    // reference: followed as the record says, the entry it names is
+    // exported as the tree shows it; not followed, the session log and the
+    // closing message say so, once.
+    void referralsAsTheRecordChooses_data()
+    {
+        QTest::addColumn<bool>("follow");
+        QTest::newRow("Enable Referrals") << true;
+        QTest::newRow("referrals off") << false;
+    }
+    void referralsAsTheRecordChooses()
+    {
+        QFETCH(bool, follow);
+        // The base's children and references as the server sends them.
+        auto c = connection();
+        int children = 0;
+        QStringList references;
+        LdapSearchQueue q = c->searchAsync(server().baseDn, LdapConnection::ScopeOneLevel, {}, {QStringLiteral("1.1")},
+                                           false, c->constraints());
+        while (std::optional<LdapResponse> response = q.getResponse()) {
+            if (response->type == LdapResponse::Entry)
+                ++children;
+            else if (response->type == LdapResponse::Reference)
+                references << response->referrals;
+        }
+        QCOMPARE(references.size(), 1);
+        QVERIFY(references.first().contains(QLatin1String("/ou=People,") + server().baseDn));
+
+        QStringList logged;
+        QObject view;
+        session()->sessionLog()->attachView(&view, [&](const QString &text) { logged << text; });
+        auto detach = qScopeGuard([&] { session()->sessionLog()->detachView(&view); });
+        ConnectionDO r = record(server().baseDn, QStringLiteral("referrals.ldif"), 1);
+        r.setEnableReferals(follow);
+        QString note;
+        QVERIFY(runToDone(LdifExportJob::start(session(), r, nullptr), follow ? children + 1 : children, &note));
+        QVERIFY(m_asked.isEmpty());
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        LdifReader reader(&file);
+        QStringList dns;
+        while (std::optional<LdapMessage> m = reader.readMessage())
+            dns << m->dn();
+        const QString people = QStringLiteral("ou=People,") + server().baseDn;
+        QCOMPARE(dns.count(people), follow ? 2 : 1);
+        const QString told = ExportJob::referralOffText(references);
+        const auto toldLines = std::count_if(logged.begin(), logged.end(),
+                                             [](const QString &line) { return line.contains(QLatin1String("Referral not followed")); });
+        if (follow) {
+            QCOMPARE(note, QString());
+            QCOMPARE(toldLines, 0);
+        } else {
+            QCOMPARE(note, QStringLiteral("\n1 referral not followed; the session log names it"));
+            QCOMPARE(toldLines, 1);
+            QVERIFY(logged.last().endsWith(told));
+        }
+    }
+
+    // A search the server ends in an error is reported as the failure it
+    // is, with the server's word: when nothing came no file is written (the
+    // earlier one stays as it was); what came before is kept, and the
+    // report says the file is incomplete.
+    void searchErrorsAreFailures_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<int>("received");
+        QTest::addColumn<QString>("reason");
+        const QString nowhere = QStringLiteral("ou=Nowhere,") + TestServer::shared().baseDn;
+        const QString devices = QStringLiteral("ou=Devices,") + TestServer::shared().baseDn;
+        for (Kind kind : {Kind::Ldif, Kind::Csv, Kind::Excel}) {
+            const QByteArray format = suffix(kind).mid(1).toLatin1();
+            QTest::newRow(format + ", no such base") << int(kind) << nowhere << "0" << 0 << "No Such Object (32)";
+            QTest::newRow(format + ", size limit") << int(kind) << devices << "5" << 5 << "Size Limit Exceeded (4)";
+        }
+    }
+    void searchErrorsAreFailures()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, base);
+        QFETCH(QString, limit);
+        QFETCH(int, received);
+        QFETCH(QString, reason);
+        const QString name = QStringLiteral("failed") + suffix(Kind(kind));
+        const QByteArray earlier = "an earlier export\n";
+        {
+            QFile file(m_dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        ConnectionDO r = record(base, name, 1);
+        r.setEntryCountLimit(limit);
+        QPointer<ExportJob> job = startExport(Kind(kind), session(), r);
+        QVERIFY(job);
+        QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+        QTRY_COMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().title, QStringLiteral("Error Occured"));
+        const QString message = m_asked.first().message;
+        QVERIFY2(message.contains(QStringLiteral("The search ended with an error: ") + reason), qPrintable(message));
+        QCOMPARE(filesNamed(name), QStringList{name});
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (received == 0) {
+            QVERIFY2(message.endsWith(QStringLiteral("No entry was received; \"%1\" was not written.").arg(r.getExportFileName())),
+                     qPrintable(message));
+            QCOMPARE(file.readAll(), earlier);
+            return;
+        }
+        QVERIFY2(message.endsWith(QStringLiteral("\"%1\" holds the %2 entries received before it and is incomplete.")
+                                      .arg(r.getExportFileName())
+                                      .arg(received)),
+                 qPrintable(message));
+        int rows = 0;
+        if (Kind(kind) == Kind::Ldif) {
+            LdifReader reader(&file);
+            while (reader.readMessage())
+                ++rows;
+        } else if (Kind(kind) == Kind::Csv) {
+            rows = int(file.readAll().count('\n')) - 1;
+        } else {
+            rows = int(sheetRows(r.getExportFileName()).size()) - 1;
+        }
+        QCOMPARE(rows, received);
+    }
+
+    // The same failure in the real error dialog, closed by a timer.
+    void searchErrorInTheRealDialog()
+    {
+        Prompts::setAnswerer({});
+        QString message;
+        QTimer *poll = whenModalShows<StatusErrorDialog>(this, [&](StatusErrorDialog *dialog) {
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                message += label->text();
+            QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
+        });
+        ConnectionDO r = record(QStringLiteral("ou=Nowhere,") + server().baseDn, QStringLiteral("nowhere.ldif"), 1);
+        QPointer<ExportJob> job = LdifExportJob::start(session(), r, nullptr);
+        QVERIFY(job);
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 10000);
+        poll->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+        QVERIFY2(message.contains(QLatin1String("No Such Object (32)")), qPrintable(message));
+        QVERIFY(!QFile::exists(r.getExportFileName()));
     }
 
     void countLimitOutOfRangeIsRefused_data()
