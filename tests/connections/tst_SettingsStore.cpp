@@ -160,6 +160,28 @@ private Q_SLOTS:
             QCOMPARE(got[i], i < lines.size() ? std::optional<QString>(lines[i]) : std::nullopt);
     }
 
+    // The stand-alone certificate manager keeps a keystore password the
+    // user saved without undoing what the main program saved while it ran.
+    void keystorePasswordsGoOntoWhatIsOnDisk()
+    {
+        auto manager = store(); // what the manager read at its start
+        {
+            auto main = store();
+            main->preferences().connectionsVector.append(connection(QStringLiteral("made meanwhile")));
+            main->preferences().showWelcomeScreen = !manager->preferences().showWelcomeScreen;
+            main->saveAsync();
+            main->waitForSaves();
+        }
+        manager->setClientKeyStorePassword(QStringLiteral("kept client"));
+        manager->saveKeystorePasswordsOntoDisk(std::nullopt, QStringLiteral("kept client"));
+        auto after = store();
+        QCOMPARE(names(after->preferences().connectionsVector), QStringList{"made meanwhile"});
+        QCOMPARE(after->preferences().showWelcomeScreen, !manager->preferences().showWelcomeScreen);
+        QCOMPARE(after->getClientKeyStorePassword(), QStringLiteral("kept client"));
+        QCOMPARE(after->getServerKeyStorePassword(), CertManager::defaultTrustedKeystorePassword());
+        QVERIFY(!contents(after->settingsFilePath()).contains("kept client"));
+    }
+
     void firstRunSamplesComeOnceAndStayDeleted()
     {
         auto s = store();
