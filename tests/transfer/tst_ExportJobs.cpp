@@ -235,12 +235,17 @@ class TestExportJobs : public QObject
         return c;
     }
 
-    // A session the exports run on, bound as the fixture's root.
-    static std::unique_ptr<DirectorySession> openSession()
+    // A session the exports run on, bound as the fixture's root or as one
+    // of its people.
+    static std::unique_ptr<DirectorySession> openSession(const QString &uid = QString())
     {
+        const TestServer &s = TestServer::shared();
         auto c = std::make_unique<LdapConnection>();
-        c->connect(TestServer::shared().host, TestServer::shared().port, 5000);
-        c->bind(3, TestServer::shared().rootDn, TestServer::shared().rootPassword.toUtf8());
+        c->connect(s.host, s.port, 5000);
+        if (uid.isEmpty())
+            c->bind(3, s.rootDn, s.rootPassword.toUtf8());
+        else
+            c->bind(3, QStringLiteral("uid=%1,ou=People,").arg(uid) + s.baseDn, TestServer::samplePassword().toUtf8());
         return std::make_unique<DirectorySession>(std::make_shared<ConnectionDO>(), std::move(c));
     }
     std::unique_ptr<DirectorySession> m_session;
@@ -924,25 +929,34 @@ private Q_SLOTS:
     void searchErrorsAreFailures_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("uid"); // empty: the root
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("limit");
         QTest::addColumn<int>("received");
         QTest::addColumn<QString>("reason");
         const QString nowhere = QStringLiteral("ou=Nowhere,") + TestServer::shared().baseDn;
         const QString devices = QStringLiteral("ou=Devices,") + TestServer::shared().baseDn;
+        const QString groups = QStringLiteral("ou=Groups,") + TestServer::shared().baseDn;
         for (Kind kind : {Kind::Ldif, Kind::Csv, Kind::Excel}) {
             const QByteArray format = suffix(kind).mid(1).toLatin1();
-            QTest::newRow(format + ", no such base") << int(kind) << nowhere << "0" << 0 << "No Such Object (32)";
-            QTest::newRow(format + ", size limit") << int(kind) << devices << "5" << 5 << "Size Limit Exceeded (4)";
+            QTest::newRow(format + ", no such base") << int(kind) << QString() << nowhere << "0" << 0
+                                                     << "No Such Object (32)";
+            QTest::newRow(format + ", size limit") << int(kind) << QString() << devices << "5" << 5
+                                                   << "Size Limit Exceeded (4)";
         }
+        // An access rule lets oscar know of the groups but not read them.
+        QTest::newRow("ldif, insufficient access") << int(Kind::Ldif) << "oscar" << groups << "0" << 0
+                                                   << "Insufficient Access Rights (50)";
     }
     void searchErrorsAreFailures()
     {
         QFETCH(int, kind);
+        QFETCH(QString, uid);
         QFETCH(QString, base);
         QFETCH(QString, limit);
         QFETCH(int, received);
         QFETCH(QString, reason);
+        const std::unique_ptr<DirectorySession> person = uid.isEmpty() ? nullptr : openSession(uid);
         const QString name = QStringLiteral("failed") + suffix(Kind(kind));
         const QByteArray earlier = "an earlier export\n";
         {
@@ -952,7 +966,7 @@ private Q_SLOTS:
         }
         ConnectionDO r = record(base, name, 1);
         r.setEntryCountLimit(limit);
-        QPointer<ExportJob> job = startExport(Kind(kind), session(), r);
+        QPointer<ExportJob> job = startExport(Kind(kind), person ? person.get() : session(), r);
         QVERIFY(job);
         QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
         QTRY_COMPARE(m_asked.size(), 1);
