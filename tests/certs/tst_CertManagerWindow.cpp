@@ -5,6 +5,8 @@
 #include "ui/DialogCode.h"
 #include "ui/Prompts.h"
 
+#include "LinkClick.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -92,8 +94,9 @@ private Q_SLOTS:
     void emptyPathOpensNothing()
     {
         CertManagerWindow window(false, {});
+        window.show();
         window.trustedPathField()->clear();
-        window.manageServerCertificates(false);
+        QVERIFY(LinkClick::click(&window, QStringLiteral("Manage Trusted Server Certificates")));
         window.manageServerCertificates(true);
         QVERIFY(asked.isEmpty());
     }
@@ -104,6 +107,7 @@ private Q_SLOTS:
         Keystore ks(Keystore::jksType);
         ks.store(path, QStringLiteral("old"));
         CertManagerWindow window(false, {});
+        window.show();
         window.trustedPathField()->setText(path);
         window.trustedTypeBox()->setCurrentText(QStringLiteral("JKS"));
         auto fill = [](const QString &old) {
@@ -117,12 +121,12 @@ private Q_SLOTS:
             };
         };
         QTimer::singleShot(50, this, fill(QStringLiteral("wrong")));
-        window.setKeystorePassword(true);
+        QVERIFY(LinkClick::click(window.trustedPasswordLink()));
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked.first().startsWith(QStringLiteral("Error loading the Store: ")));
         asked.clear();
         QTimer::singleShot(50, this, fill(QStringLiteral("old")));
-        window.setKeystorePassword(true);
+        QVERIFY(LinkClick::click(window.trustedPasswordLink()));
         QCOMPARE(asked, QStringList{"Password Changed: Keystore password is changed"});
         Keystore again(Keystore::jksType);
         again.load(path, QStringLiteral("new"));

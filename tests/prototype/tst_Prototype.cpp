@@ -8,6 +8,7 @@
 #include "shell/PrototypeCommands.h"
 #include "ui/ImageCache.h"
 
+#include "LinkClick.h"
 #include "TestServer.h"
 
 #include <QAction>
@@ -277,7 +278,7 @@ private Q_SLOTS:
                 }
             return QStringLiteral("<none>");
         };
-        Q_EMIT window.optionsLink()->linkActivated(QString());
+        QVERIFY(LinkClick::click(window.optionsLink()));
         QVERIFY(openedKey() != QLatin1String("<none>"));
         QTest::mouseDClick(window.testServer1Text(), Qt::LeftButton);
         QCOMPARE(openedKey(), PreferencesDialog::testConnectionsKey());
