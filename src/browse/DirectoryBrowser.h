@@ -54,8 +54,8 @@ public:
     // root and other items leave the table as it is.
     void showTreeItemInTable(DirectoryTreeItem *item, int selectedCount);
     // Reads the entry at dn into the table (as shown now, for a changed
-    // value editor). A failure is written to the console and the table
-    // keeps what it showed. False then.
+    // value editor). A failure is reported and leaves the table empty, with
+    // no entry shown. False then.
     bool showEntry(const QString &dn);
     // Refresh: every selected item that was read is read again and its
     // entry shown again; items not read yet are left alone.

@@ -234,8 +234,13 @@ int AttributeSelectionDialog::shownRowCount() const
 void AttributeSelectionDialog::selectAll(bool ticked)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The rows shown are taken first: in the ticked-only view an unticked
+    // row leaves the view at once, and the next would take its place.
+    QList<int> rows;
     for (int r = 0; r < m_proxy->rowCount(); ++r)
-        m_model->setTicked(m_proxy->mapToSource(m_proxy->index(r, 0)).row(), ticked);
+        rows << m_proxy->mapToSource(m_proxy->index(r, 0)).row();
+    for (int row : std::as_const(rows))
+        m_model->setTicked(row, ticked);
     QApplication::restoreOverrideCursor();
 }
 

@@ -103,6 +103,28 @@ private Q_SLOTS:
         QVERIFY(dialog.tickedNames().isEmpty());
     }
 
+    // After Open only the ticked rows are shown; unticking them all with
+    // Select All unticks every one, so OK returns none of them.
+    void selectAllInTheTickedViewReachesEveryRow()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("four.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("AttributeFilter\ncn,commonName,mail,sn");
+        file.close();
+        AttributeSelectionDialog dialog(nullptr, kNames);
+        dialog.show();
+        QVERIFY(dialog.openList(path));
+        QCOMPARE(dialog.shownRowCount(), 4);
+        QTest::mouseClick(dialog.selectAllBox(), Qt::LeftButton);
+        QCOMPARE(dialog.tickedNames().size(), 4);
+        QTest::mouseClick(dialog.selectAllBox(), Qt::LeftButton);
+        QVERIFY(!dialog.selectAllBox()->isChecked());
+        QCOMPARE(dialog.tickedNames(), QStringList());
+        QCOMPARE(dialog.shownRowCount(), 0);
+        QCOMPARE(dialog.joinedNames(), QString());
+    }
+
     void cancelledSaveKeepsTheRememberedFolder()
     {
         std::unique_ptr<SettingsStore> settings = makeTestSettings(m_dir.filePath(QStringLiteral("settings")));
