@@ -7,6 +7,7 @@
 #include "connections/SettingsStore.h"
 #include "shell/ConfirmExitDialog.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/EntryToolBar.h"
 #include "ui/DialogCode.h"
 #include "shell/FontPreferenceDialog.h"
 #include "ui/IconCursorCache.h"
@@ -448,6 +449,8 @@ void MorrickMainApp::updateActionEnabling()
             enabled = isCommandAvailable(id);
         item->setEnabled(enabled);
     }
+    if (EntryToolBar *bar = EntryToolBar::existing())
+        bar->updateSqlTools();
 }
 
 void MorrickMainApp::setConnectionActionsEnabled(bool enabled)

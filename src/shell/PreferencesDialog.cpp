@@ -12,6 +12,7 @@
 #include "shell/MorrickMainApp.h"
 #include "shell/TestConnectionsPage.h"
 #include "ui/ImageCache.h"
+#include "ui/LinkLabel.h"
 #include "ui/WindowPlacement.h"
 
 #include <QFrame>
@@ -85,11 +86,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent, SettingsStore &settings, C
     layout->addWidget(m_sash, 1);
 
     auto *strip = new QHBoxLayout;
-    auto *help = new QLabel(QStringLiteral("<a href=\"#\">Help</a>"), this);
+    auto *help = LinkLabel::create(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("helpLink"));
-    help->setTextFormat(Qt::RichText);
-    help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    help->setCursor(Qt::PointingHandCursor);
     connect(help, &QLabel::linkActivated, this, [] { ProductLinks::open(ProductLinks::Link::PreferencesHelp); });
     strip->addWidget(help);
     strip->addStretch(1);
