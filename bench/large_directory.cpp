@@ -19,7 +19,7 @@
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
 #include "session/DirectorySession.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 #include "ui/JobProgressWindow.h"
 #include "connections/ConnectionAttempt.h"
