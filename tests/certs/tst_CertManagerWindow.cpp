@@ -190,7 +190,7 @@ private Q_SLOTS:
             QTest::keyClicks(dialog->retypeField(), QStringLiteral("new pass"));
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         }));
-        window.setKeystorePassword(true);
+        QVERIFY(LinkClick::click(window.trustedPasswordLink()));
         QCOMPARE(asked, QStringList{"Password Changed: Keystore password is changed"});
 
         Keystore back(type);
