@@ -7,6 +7,7 @@
 #include "ui/Prompts.h"
 
 #include "LinkClick.h"
+#include "LinkClick.h"
 #include "ModalDialogs.h"
 #include "TestCertificates.h"
 
@@ -190,7 +191,7 @@ private Q_SLOTS:
             QTest::keyClicks(dialog->retypeField(), QStringLiteral("new pass"));
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         }));
-        window.setKeystorePassword(true);
+        QVERIFY(LinkClick::click(window.trustedPasswordLink()));
         QCOMPARE(asked, QStringList{"Password Changed: Keystore password is changed"});
 
         Keystore back(type);
