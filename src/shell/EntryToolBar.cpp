@@ -260,10 +260,18 @@ void EntryToolBar::showSqlTools()
     m_right->hide();
     m_sqlLeft->show();
     m_sqlRight->show();
-    setVisible(true);
-    // The tab folder gives its corner the size the shown items ask for.
-    updateGeometry();
+    refit(true);
     updateSqlTools();
+}
+
+void EntryToolBar::refit(bool shown)
+{
+    // The folder sizes its corner when the corner is set: set again, it
+    // gives the items now shown their room (else the last ones would go to
+    // the tool bar's overflow).
+    if (auto *folder = qobject_cast<QTabWidget *>(parentWidget()); folder && shown)
+        folder->setCornerWidget(this, Qt::TopRightCorner);
+    setVisible(shown);
 }
 
 void EntryToolBar::updateSqlTools()
@@ -284,8 +292,7 @@ void EntryToolBar::showFor(DirectoryBrowser *view)
     m_sqlRight->hide();
     m_left->show();
     m_right->show();
-    setVisible(view);
-    updateGeometry();
+    refit(view);
     if (!view)
         return;
     switch (view->table()->rowFilter()) {

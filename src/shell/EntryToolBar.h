@@ -75,6 +75,7 @@ private:
     void buildViewMenu();
     void buildAddMenu();
     void buildSqlTools();
+    void refit(bool shown);
     void enableAddItems();
     void chooseRowFilter(QAction *item);
     void showChoices(EntryTableView *table) const;

@@ -278,6 +278,7 @@ QWidget *MorrickMainApp::createStatusLine(QWidget *parent)
     row->addSpacing(20);
 
     auto *indicators = new QToolBar(holder);
+    indicators->setObjectName(QStringLiteral("statusIndicators"));
     indicators->setIconSize(QSize(14, 14));
     indicators->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
     auto makeButton = [indicators](const QString &toolTip) {

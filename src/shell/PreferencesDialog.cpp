@@ -226,15 +226,22 @@ void PreferencesDialog::settingsApplied(SettingsStore &settings)
     }
 }
 
+PreferencesDialog *PreferencesDialog::open(QWidget *parent, SettingsStore &settings, ConnectionSessionTab *session,
+                                           const QString &pageKey)
+{
+    const QString key = pageKey.isEmpty() ? settings.preferences().lastPreferenceScreen : pageKey;
+    auto *dialog = new PreferencesDialog(parent, settings, session, key);
+    WindowPlacement::centreOnPrimaryScreen(dialog);
+    dialog->show();
+    return dialog;
+}
+
 PreferencesDialog *PreferencesDialog::openFor(const QString &pageKey)
 {
     SettingsStore *settings = MorrickMainApp::settingsStore;
     if (!settings)
         return nullptr;
-    const QString key = pageKey.isEmpty() ? settings->preferences().lastPreferenceScreen : pageKey;
-    auto *dialog = new PreferencesDialog(MorrickMainApp::mainShell, *settings, MorrickMainApp::currentSession, key);
-    WindowPlacement::centreOnPrimaryScreen(dialog);
-    dialog->show();
+    PreferencesDialog *dialog = open(MorrickMainApp::mainShell, *settings, MorrickMainApp::currentSession, pageKey);
     dialog->activateWindow();
     return dialog;
 }
