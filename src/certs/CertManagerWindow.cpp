@@ -7,6 +7,7 @@
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
+#include "ui/LinkLabel.h"
 #include "ui/Prompts.h"
 #include "ui/WindowPlacement.h"
 
@@ -37,12 +38,7 @@ public:
 QLabel *link(const QString &text)
 {
     // Drawn as a link whatever the style's palette says (the manager also runs on its own).
-    auto *label = new QLabel(QStringLiteral("<a href=\"\" style=\"color:#1a5fb4; text-decoration:underline\">")
-                             + text.toHtmlEscaped() + QStringLiteral("</a>"));
-    label->setCursor(Qt::PointingHandCursor);
-    label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    return label;
+    return LinkLabel::create(text, nullptr, QStringLiteral("color:#1a5fb4; text-decoration:underline"));
 }
 
 void message(QWidget *parent, bool error, const QString &title, const QString &text)
@@ -216,10 +212,15 @@ std::optional<Keystore> CertManagerWindow::openKeystore(const std::optional<QStr
 }
 
 void CertManagerWindow::changeKeystorePassword(const QString &newPassword, const Keystore &keystore,
-                                               const QString &path)
+                                               const QString &path, const QString &oldPassword)
 {
     try {
-        keystore.store(path, newPassword);
+        // Keys left under the old password would no longer open with the
+        // store's: not exportable, not offered to a server, and a "GKR"
+        // store could not be written at all.
+        Keystore changed = keystore;
+        changed.changeKeyPasswords(oldPassword, newPassword);
+        changed.store(path, newPassword);
     } catch (const KeystoreException &e) {
         showError(e, QStringLiteral("Error changing the store password"), e.message());
         return;
@@ -241,7 +242,7 @@ void CertManagerWindow::setKeystorePassword(bool trusted)
     const QString path = (trusted ? m_trustedPath : m_clientPath)->text();
     const QString type = (trusted ? m_trustedType : m_clientType)->currentText();
     if (const std::optional<Keystore> keystore = openKeystore(dialog.oldPassword(), path, type))
-        changeKeystorePassword(dialog.newPassword(), *keystore, path);
+        changeKeystorePassword(dialog.newPassword(), *keystore, path, dialog.oldPassword());
 }
 
 void CertManagerWindow::manageCertificates(QWidget *parent, const QString &path, const QString &type, bool trusted,

@@ -4,7 +4,6 @@
 #include "connections/InteractiveTrustManager.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
-#include "connections/StaticText.h"
 #include "ldap/LdapConnection.h"
 #include "platform/SystemProperties.h"
 #include "platform/UiHandoff.h"
@@ -277,8 +276,10 @@ TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::
     const bool clientKeys = clientPath && clientPassword && !clientPassword->isEmpty();
     if (!trustedPath)
         trustedPath = clientPath;
+    // The default keystores are made of the preferred type, so a type the
+    // settings do not name is that one.
     if (!trustedType)
-        trustedType = QString(StaticText::GKR);
+        trustedType = CertManager::preferredKeystoreType();
 
     QString warning;
     const TlsVersionRange versions = TlsVersionRange::fromSslVersion(SystemProperties::value(QStringLiteral("sslversion")),
@@ -296,7 +297,7 @@ TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::
         try {
             if (!QFile::exists(*clientPath))
                 throw KeystoreException(KeystoreException::Io, doesNotExist(*clientPath));
-            Keystore client(clientType.value_or(QString(StaticText::GKR)));
+            Keystore client(clientType.value_or(CertManager::preferredKeystoreType()));
             client.load(*clientPath, *clientPassword);
             identities = TlsClientIdentity::fromKeystore(client, *clientPassword);
         } catch (const KeystoreException &e) {
@@ -349,13 +350,15 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &ho
 {
     const std::shared_ptr<const TlsSession::Setup> setup = m_session ? m_session->setup() : lastSetup();
     const LdapException handshakeFailed(LdapResultCode::ConnectError, handshakeErrorText(), handshakeHintText());
-    auto fail = [&](const QString &reason) {
+    auto fail = [&](const QString &reason, bool portMayBeWrong = true) {
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         // A referral's connection: whoever reports it says why.
         if (!m_opener)
             throw LdapException(LdapResultCode::ConnectError, handshakeErrorText() + QStringLiteral(": ") + reason);
-        reportConnectFailure(std::make_exception_ptr(handshakeFailed), handshakeErrorText() + QLatin1Char('\n') + reason);
-        throw ConnectAbandoned(handshakeFailed);
+        const LdapException failed = portMayBeWrong ? handshakeFailed
+                                                    : LdapException(LdapResultCode::ConnectError, handshakeErrorText());
+        reportConnectFailure(std::make_exception_ptr(failed), handshakeErrorText() + QLatin1Char('\n') + reason);
+        throw ConnectAbandoned(failed);
     };
     if (!setup || !setup->context)
         fail(QStringLiteral("no TLS context has been set up"));
@@ -383,6 +386,10 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &ho
         // Ended by the user's own answer: nothing to report, nothing to check.
         std::fprintf(stderr, "%s\n", e.what());
         throw ConnectAbandoned(LdapResultCode::ConnectError, refusedText());
+    } catch (const TlsMessageTooLarge &e) {
+        if (m_opener)
+            m_opener->throwIfCancelled();
+        fail(e.message(), false); // no advice to check the port: it is the right one
     } catch (const TlsException &e) {
         if (m_opener)
             m_opener->throwIfCancelled(); // ended by the user: nothing to report
@@ -413,7 +420,7 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createVerifiedSocket(const QSt
     const QString trustedPath = keystores.trustedKeystorePath.value_or(keystores.clientKeystorePath.value_or(QString()));
     // The password the settings keep, else the one that last opened the
     // trusted keystore at a prompt of an interactive connection.
-    Keystore trusted(keystores.trustedKeystoreType.value_or(QString(StaticText::GKR)));
+    Keystore trusted(keystores.trustedKeystoreType.value_or(CertManager::preferredKeystoreType()));
     const QString kept = keptTrustedPassword();
     try {
         try {

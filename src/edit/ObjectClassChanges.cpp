@@ -102,9 +102,9 @@ QList<AttributeRow> ObjectClassChanges::requiredRows()
     }
     // A class may name an attribute by another of its names than the
     // entry's rows do ("userid" for "uid").
-    const auto sameType = [this](const QString &required, const QString &rowName) {
-        return m_schema ? EntryEditHelper::namesContain(m_schema->getAttributeTypeNames(required), rowName)
-                        : StringComparator::equalsIgnoreCase(required, rowName);
+    const auto sameType = [this](const QString &name, const QString &rowName) {
+        return m_schema ? EntryEditHelper::namesContain(m_schema->getAttributeTypeNames(name), rowName)
+                        : StringComparator::equalsIgnoreCase(name, rowName);
     };
     QStringList valued;
     for (const AttributeRow &row : m_entryRows)

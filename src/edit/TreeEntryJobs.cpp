@@ -100,6 +100,14 @@ TreeJobPrompts TreeEntryJobs::standardPrompts(QWidget *parent, LineLog *log)
             return 0;
         });
     };
+    prompts.askYesNo = [window](const QString &title, const QString &text) {
+        return Prompts::ask({QStringLiteral("QuestionBox"), title, text, {}}, [&] {
+            QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, window);
+            box.setTextFormat(Qt::PlainText);
+            box.setDefaultButton(QMessageBox::No);
+            return box.exec() == QMessageBox::Yes ? int(TreeJobPrompts::Ok) : int(TreeJobPrompts::Cancel);
+        });
+    };
     return prompts;
 }
 
@@ -155,7 +163,10 @@ void TreeEntryJobs::startInPlaceRename(DirectoryBrowser *view, DirectoryTreeItem
     view->tree()->scrollTo(index);
     QPointer<DirectoryBrowser> shown(view);
     const quint64 id = item->id();
-    auto *editor = new TreeInPlaceRenameEditor(view->tree()->viewport(), view->tree()->visualRect(index), item->text,
+    // The editor starts from the first RDN as the tree spells it, which the
+    // rename takes back as typed (a results row may show more than its RDN).
+    auto *editor = new TreeInPlaceRenameEditor(view->tree()->viewport(), view->tree()->visualRect(index),
+                                               DnStrings::firstRdn(item->childDn),
                                                [shown, id, deleteOldRdn](const QString &text) {
                                                    if (!shown)
                                                        return;

@@ -1,4 +1,6 @@
 #include "certs/CertManager.h"
+#include "certs/CertManagerWindow.h"
+#include "certs/KeystoreFormDialog.h"
 #include "certs/CertUtil.h"
 #include "certs/KeystorePasswordDialog.h"
 #include "connections/ConnectionHostPage.h"
@@ -27,6 +29,7 @@
 #include "shell/MorrickMainApp.h"
 #include "ui/Prompts.h"
 
+#include "ModalDialogs.h"
 #include "RawTcpServer.h"
 #include "TestCertificates.h"
 #include "TestServer.h"
@@ -409,6 +412,25 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(client));
     }
 
+    // Settings that name the keystores but not their types: the default
+    // keystores' type, so the trusted keystore opens and nothing is said.
+    void settingsWithoutTypesOpenTheDefaultKeystores()
+    {
+        QFile settings(CertManager::certificateSettingsFile());
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write((CertManager::defaultTrustedKeystorePath() + QLatin1Char('\n')
+                        + CertManager::defaultClientKeystorePath()).toUtf8());
+        settings.close();
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        std::exception_ptr error;
+        auto attempt = open(record(s.ldapsPort), &error);
+        QVERIFY2(!error, qPrintable(UiHandoff::exceptionText(error)));
+        QVERIFY(attempt->connection() && attempt->connection()->isBound());
+        QCOMPARE(asked(QStringLiteral("MessageBox")).size(), 0);
+        QCOMPARE(warnings().size(), 1);
+        QVERIFY(errors().isEmpty());
+    }
+
     // First of the prompting tests: the "incorrect" notice belongs to every
     // prompt after the first one of the process.
     void wrongKeystorePasswordPrompts()
@@ -559,6 +581,59 @@ private Q_SLOTS:
         QVERIFY(error);
     }
 
+    static TestIdentity criticalExtensionIdentity()
+    {
+        return TestIdentity::make(QStringLiteral("127.0.0.1"), QStringLiteral("IP:127.0.0.1"), true, nullptr, 1, -3600,
+                                  3600L * 24 * 30, {{"1.3.6.1.4.1.99999.3", true, QByteArray::fromHex("0500")}});
+    }
+
+    // "Always" for a certificate whose chain check finds something this
+    // program does not handle holds: the next connection asks nothing.
+    void alwaysHoldsForWhatItAccepted()
+    {
+        const TestIdentity shown = criticalExtensionIdentity();
+        {
+            TestTlsServer server(shown, [](SSL *) {});
+            RealDialogs dialogs(this, {{"Certificate Warning", "Always"}});
+            std::exception_ptr error;
+            open(record(server.port(), QStringLiteral("127.0.0.1")), &error);
+            server.wait();
+            QTest::qWait(50);
+            QCOMPARE(dialogs.titles().count(QStringLiteral("Certificate Warning")), 1);
+        }
+        QVERIFY(!trustedKeystore().certificateAlias(shown.certificate).isEmpty());
+        TestTlsServer again(shown, [](SSL *) {});
+        RealDialogs dialogs(this, {});
+        std::exception_ptr error;
+        open(record(again.port(), QStringLiteral("127.0.0.1")), &error);
+        again.wait();
+        QVERIFY(again.handshook());
+        QTest::qWait(50);
+        QVERIFY2(!dialogs.titles().contains(QStringLiteral("Certificate Warning")), qPrintable(dialogs.titles().join(',')));
+    }
+
+    // A certificate too large for a handshake message is named as such, with
+    // no advice to check the port.
+    void certificateTooLargeIsSaidToBe()
+    {
+        const TestIdentity big = TestIdentity::make(
+            QStringLiteral("127.0.0.1"), QStringLiteral("IP:127.0.0.1"), true, nullptr, 1, -3600, 3600L * 24 * 30,
+            {{"1.3.6.1.4.1.99999.4", false, QByteArray::fromHex("0483019a28") + QByteArray(105000, 'x')}});
+        QVERIFY(big.certificate.size() > 100 * 1024);
+        TestTlsServer server(big, [](SSL *) {});
+        std::exception_ptr error;
+        open(record(server.port(), QStringLiteral("127.0.0.1")), &error);
+        server.wait();
+        QVERIFY(error);
+        QTest::qWait(50);
+        QCOMPARE(errors().size(), 1);
+        QVERIFY2(errors().first().message.contains(QStringLiteral("larger than the 100 kB")),
+                 qPrintable(errors().first().message));
+        QVERIFY2(!(errors().first().message + errors().first().details).contains(QStringLiteral("check the host and port")),
+                 qPrintable(errors().first().details));
+        QVERIFY(warnings().isEmpty());
+    }
+
     // The warning says why it asks.
     void certificateWarningSaysWhy_data()
     {
@@ -568,6 +643,7 @@ private Q_SLOTS:
         QTest::newRow("expired") << "expired";
         QTest::newRow("not yet valid") << "future";
         QTest::newRow("changed since stored") << "changed";
+        QTest::newRow("unhandled critical extension") << "critical";
     }
     void certificateWarningSaysWhy()
     {
@@ -584,6 +660,11 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("self")) {
             shown = TestIdentity::make(QStringLiteral("127.0.0.1"), ip);
             expected << InteractiveTrustManager::selfSignedText();
+        } else if (kind == QLatin1String("critical")) {
+            // Both at the first warning: the one the user accepts is every one.
+            shown = criticalExtensionIdentity();
+            expected << InteractiveTrustManager::selfSignedText()
+                     << InteractiveTrustManager::notVerifiedText(QStringLiteral("unhandled critical extension"));
         } else if (kind == QLatin1String("expired") || kind == QLatin1String("future")) {
             // Stored, so only the dates are wrong.
             const bool expired = kind == QLatin1String("expired");
@@ -726,6 +807,27 @@ private Q_SLOTS:
         QVERIFY(attempt->connection()->isBound());
         QCOMPARE(attempt->serverCertificate(), fixtureCertificate(demanding));
         QVERIFY(!attempt->connection()->rootDse().dn().isNull());
+
+        // A new password for the client keystore, set in the certificate
+        // manager: the key goes on being offered under it.
+        {
+            CertManagerWindow window(false, {});
+            window.show();
+            std::unique_ptr<QTimer> answer(whenModalShows<ChangeKeystorePasswordDialog>(this, [&](ChangeKeystorePasswordDialog *d) {
+                QTest::keyClicks(d->oldField(), clientPassword);
+                QTest::keyClicks(d->newField(), QStringLiteral("a new one"));
+                QTest::keyClicks(d->retypeField(), QStringLiteral("a new one"));
+                QTest::mouseClick(d->okButton(), Qt::LeftButton);
+            }));
+            window.setKeystorePassword(false);
+        }
+        QCOMPARE(asked(QStringLiteral("MessageBox")).size(), 1);
+        QCOMPARE(asked(QStringLiteral("MessageBox")).first().title, QStringLiteral("Password Changed"));
+        SettingsStore::getInstance()->setClientKeyStorePassword(QStringLiteral("a new one"));
+        struct Restore { ~Restore() { SettingsStore::getInstance()->setClientKeyStorePassword(CertManager::defaultClientKeystorePassword()); } } restore;
+        auto again = open(r, &error);
+        QVERIFY2(!error, qPrintable(UiHandoff::exceptionText(error)));
+        QVERIFY(again->connection() && again->connection()->isBound());
     }
 
     void referralsOfATlsSessionGoOverTls()
@@ -1172,6 +1274,25 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(dialogs.seen.first().text.contains(said), qPrintable(dialogs.seen.first().text));
         QCOMPARE(folder.count(), 0);
+    }
+
+    // A subject holding a right-to-left override would read as another
+    // name: the warning shows the control escaped, in its lines and in the
+    // text it hands on.
+    void certificateWarningEscapesBidiControls()
+    {
+        const TestIdentity identity = TestIdentity::make(QString::fromUtf8("\u202Etsohlacol"));
+        TlsPeerCheck check;
+        check.host = QStringLiteral("localhost");
+        check.chain = {identity.certificate};
+        const QStringList reasons = InteractiveTrustManager::warningReasons(check, nullptr);
+        UnknownCertificateDialog dialog(nullptr, check, reasons);
+        QStringList texts;
+        for (QLabel *l : dialog.findChildren<QLabel *>())
+            texts.append(l->text());
+        QVERIFY2(texts.contains(QStringLiteral("CN=\\u202Etsohlacol")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(!texts.join(QString()).contains(QChar(0x202E)));
+        QVERIFY(UnknownCertificateDialog::detailsText(check, reasons).startsWith(QStringLiteral("Subject: CN=\\u202Etsohlacol\n")));
     }
 
     void certificateWarningDialog()

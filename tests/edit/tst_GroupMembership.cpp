@@ -275,15 +275,15 @@ private Q_SLOTS:
             QVERIFY2(available.contains(group), qPrintable(group));
         QVERIFY(!tab->stopButton()->isVisibleTo(tab));
         QVERIFY(!tab->progressBar()->isVisibleTo(tab));
-        // A name is the whole first RDN, its comma shown plainly (slapd sends
-        // it escaped in hex).
+        // A name is the whole first RDN as the tree shows it: slapd sends
+        // the comma escaped in hex, it reads "\,".
         QStringList commaNames;
         for (const GroupRow &row : tab->availableTable()->rows())
             if (GroupDirectory::sameDn(row.dn, m_comma))
                 commaNames << row.name;
         QCOMPARE(commaNames.size(), 1);
-        QCOMPARE(commaNames.first(), QStringLiteral("cn=Smith, Team"));
-        QCOMPARE(GroupDirectory::rowName(QStringLiteral("cn=a\\\\2Cb\\,c\\2cd,o=x")), QStringLiteral("cn=a\\\\2Cb,c,d"));
+        QCOMPARE(commaNames.first(), QStringLiteral("cn=Smith\\, Team"));
+        QCOMPARE(GroupDirectory::rowName(QStringLiteral("cn=a\\\\2Cb\\,c\\2cd,o=x")), QStringLiteral("cn=a\\\\2Cb\\,c\\,d"));
         QCOMPARE(tab->memberTable()->linkText(), QStringLiteral("Remove"));
         QCOMPARE(tab->availableTable()->linkText(), QStringLiteral("Add to Entry"));
 
@@ -400,7 +400,7 @@ private Q_SLOTS:
     void joinAndLeaveFromTheMemberOfTab()
     {
         GroupMembershipDialog dialog(&m_window, m_session.get(), context(), m_member);
-        dialog.show();
+        dialog.show(); // its links are clicked as a user clicks them
         MemberOfTab *tab = dialog.tab();
         QSignalSpy loaded(tab, &MemberOfTab::loaded);
         QVERIFY(loaded.wait(5000));
@@ -432,7 +432,7 @@ private Q_SLOTS:
     void addAndRemoveFromTheMembersTab()
     {
         GroupMembersDialog dialog(&m_window, m_session.get(), context(), m_linked);
-        dialog.show();
+        dialog.show(); // its links are clicked as a user clicks them
         GroupMembersTab *tab = dialog.tab();
         QSignalSpy loaded(tab, &GroupMembersTab::loaded);
         QVERIFY(loaded.wait(5000));

@@ -450,6 +450,43 @@ private Q_SLOTS:
         delete tab;
     }
 
+    // One spelling of a DN whatever the server sent: the tree's text, Copy
+    // DN and the rename's editor show RFC 4514 with the fewest escapes and
+    // the letters as they are, and the rename takes that text back.
+    void oneDnSpellingThatTheRenameTakes()
+    {
+        const QString dn = QStringLiteral("cn=Doe\\, J\u00f6hn,") + m_tree->dn();
+        LdapEntry entry(dn);
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("person")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("cn"), QStringLiteral("Doe, J\u00f6hn")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("sn"), QStringLiteral("Doe")));
+        m_admin.add(entry);
+        ConnectionSessionTab *tab = openSession(QStringLiteral("spelling"));
+        DirectoryBrowser *view = tab->browser();
+        m_folder.resize(800, 600);
+        m_folder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_folder));
+        DirectoryTreeItem *item = shownItem(view, dn);
+        QVERIFY(item);
+        const QString shown = QStringLiteral("cn=Doe\\, J\u00f6hn");
+        QCOMPARE(item->text, shown);
+        QVERIFY(choose(tab, view, {item}, "treeCopyDn"));
+        QCOMPARE(QApplication::clipboard()->text(), shown + QLatin1Char(',') + LdapDn::displayForm(m_tree->dn()));
+
+        QVERIFY(choose(tab, view, {item}, "treeRename"));
+        auto *editor = view->tree()->viewport()->findChild<QLineEdit *>("inPlaceRename");
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), shown);
+        editor->end(false);
+        QTest::keyClicks(editor, QStringLiteral("s"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        const QString renamed = QStringLiteral("cn=Doe\\, J\u00f6hns,") + m_tree->dn();
+        QTRY_VERIFY(TestTree::exists(m_admin, renamed));
+        QVERIFY(!TestTree::exists(m_admin, dn));
+        QTRY_COMPARE(item->text, shown + QLatin1Char('s'));
+        delete tab;
+    }
+
     // An entry with children: its expanded item reads its children again
     // under the new name; an entry right under the root is named by its RDN
     // alone; code 66 gets the advice.
@@ -611,7 +648,7 @@ private Q_SLOTS:
         QTRY_VERIFY(running.isNull());
         QVERIFY(TestTree::exists(m_admin, src));
         QTRY_VERIFY(m_log.contains(QLatin1String("Skipping Entry ")));
-        QVERIFY(CopyEntriesJob::isSameServer(tab->session(), tab->session()));
+        QVERIFY(CopyEntriesJob::isSameServer(tab->session(), tab->session(), src));
         delete tab;
     }
 
@@ -663,10 +700,11 @@ private Q_SLOTS:
         delete tab;
     }
 
-    // A level the walker could not read whole (the server's limit for this
-    // user cuts the one-level read): the move copies what it read, asks no
-    // delete of the source and names it as left in place.
-    void moveKeepsASourceReadInPart()
+    // A session that cannot read a level whole (the server's limit for
+    // this user cuts its one-level reads) still moves the whole subtree
+    // within one server: the move is one request, and the server carries
+    // everything below.
+    void moveWithinOneServerIsOneRequest()
     {
         const QString wide = m_tree->addOu("wide", m_tree->dn());
         for (int i = 0; i < 7; ++i)
@@ -683,17 +721,16 @@ private Q_SLOTS:
         QPointer<MoveEntriesJob> running(job);
         job->start();
         QTRY_VERIFY(running.isNull());
-        // One report: the read; no delete was tried.
-        QCOMPARE(promptsOf("StatusErrorDialog").size(), 1);
-        QCOMPARE(promptsOf("MessageBox").size(), 1);
-        QVERIFY(promptsOf("MessageBox").first().endsWith(QLatin1Char('\n') + wide));
-        QCOMPARE(count(wide), 8);
+        QVERIFY(promptsOf("StatusErrorDialog").isEmpty() && promptsOf("MessageBox").isEmpty());
+        QCOMPARE(count(wide), 0);
+        QCOMPARE(count(QStringLiteral("ou=wide,") + dest), 8);
+        QTRY_VERIFY(m_log.contains(QLatin1String("Moved Entry ") + wide + QLatin1String(" to ou=wide,") + dest));
         delete to;
         delete from;
     }
 
-    // The server refuses the copies (an anonymous target session): the
-    // real error dialog opens, and nothing of the source is deleted.
+    // The server refuses the move (an anonymous target session): the real
+    // error dialog opens, and nothing of the source is deleted.
     void moveRefusedByTheServer()
     {
         const QString kept = m_tree->addOu("keptsrc", m_tree->dn());
@@ -712,8 +749,8 @@ private Q_SLOTS:
         QCOMPARE(count(kept), 2);
         QCOMPARE(count(dest), 1);
         QVERIFY(from->browser()->treeModel()->findTreeItem(kept));
-        // Only what the server took is logged as copied.
-        QVERIFY(m_log.contains(QLatin1String("Error:Error Occured while copying entry DN:") + kept));
+        // One server: the move was one request, which the server refused.
+        QVERIFY(m_log.contains(QLatin1String("Error:Error Occured while moving entry DN:") + kept));
         QVERIFY(!m_log.contains(QLatin1String("Copied Entry ")));
         installAnswerer();
         delete to;

@@ -15,9 +15,9 @@
 
 // A TCP relay in front of a real server (the fixture's slapd) that lets a
 // test make the server misbehave as servers do: the connection cut or the
-// server gone silent after a number of search entries, or a server that
+// server gone silent after a number of search entries, a server that
 // ignores the size limit (the relay takes it out of the search requests, so
-// the server sends everything). A silent server answers the next search. The relay reads LDAP messages whole (BER
+// the server sends everything), or one that refuses every Modify DN. A silent server answers the next search. The relay reads LDAP messages whole (BER
 // framing only) and passes them on unchanged otherwise.
 class LdapRelay
 {
@@ -77,6 +77,22 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_modifyLock);
         return m_modifies;
+    }
+
+    // Requests of one protocol operation (its application tag, 0x6c for
+    // Modify DN) the client has sent through the relay, answered or not.
+    int requestsSent(unsigned char tag) const { return m_requests[tag & 0x1f]; }
+    // From now on the relay answers every Modify DN request itself with
+    // this result code (0: passes them on), as a server that cannot move
+    // entries does.
+    void refuseModifyDn(int resultCode) { m_refuseModifyDn = resultCode; }
+    // From now on: once n more requests of the operation tag have passed,
+    // the next one closes the connection (the server as seen when it
+    // dies between two requests).
+    void cutAfterRequests(unsigned char tag, int n)
+    {
+        m_cutTag = tag;
+        m_cutAfter = n;
     }
 
 private:
@@ -165,6 +181,15 @@ private:
                 ++m_abandons;
             if (tag == 0x66)
                 noteModify(m, op);
+            ++m_requests[tag & 0x1f];
+            if (m_cutAfter >= 0 && tag == m_cutTag && m_cutAfter-- == 0)
+                return false;
+            if (tag == 0x6c && m_refuseModifyDn != 0) {
+                if (!answerModifyDn(p, m, header))
+                    return false;
+                p.fromClient.erase(p.fromClient.begin(), p.fromClient.begin() + long(whole));
+                continue;
+            }
             // A server gone silent answers again when asked anew.
             if (search)
                 p.stalled = false;
@@ -204,6 +229,24 @@ private:
         }
         std::lock_guard<std::mutex> hold(m_modifyLock);
         m_modifies.push_back(modify);
+    }
+
+    // A Modify DN response with the refusal's code, for the request's
+    // message id.
+    bool answerModifyDn(Pair &p, const unsigned char *m, size_t header)
+    {
+        size_t idEnd = 0;
+        const size_t idValue = skipHeader(m, header, &idEnd);
+        std::vector<unsigned char> id(m + idValue, m + idEnd);
+        std::vector<unsigned char> op{0x0a, 0x01, (unsigned char)m_refuseModifyDn.load(), 0x04, 0x00, 0x04, 0x00};
+        std::vector<unsigned char> body{0x02, (unsigned char)id.size()};
+        body.insert(body.end(), id.begin(), id.end());
+        body.push_back(0x6d);
+        body.push_back((unsigned char)op.size());
+        body.insert(body.end(), op.begin(), op.end());
+        std::vector<unsigned char> message{0x30, (unsigned char)body.size()};
+        message.insert(message.end(), body.begin(), body.end());
+        return sendAll(p.client, message.data(), message.size());
     }
 
     // Server to client: entries are counted; the armed misbehaviour follows.
@@ -304,6 +347,10 @@ private:
     std::atomic<int> m_abandons{0};
     mutable std::mutex m_modifyLock;
     std::vector<Modify> m_modifies;
+    std::atomic<int> m_requests[32] = {};
+    std::atomic<int> m_refuseModifyDn{0};
+    std::atomic<unsigned char> m_cutTag{0};
+    std::atomic<int> m_cutAfter{-1};
     std::vector<Pair> m_pairs;
     std::thread m_thread;
 };
