@@ -181,6 +181,14 @@ void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selected
     m_context.statusLine.showMessage(message, StatusLine::Look::Plain);
 }
 
+void DirectoryBrowser::clearShownEntry()
+{
+    m_table->setRows({});
+    m_currentDn.clear();
+    m_currentParentDn.clear();
+    m_context.statusLine.showEntryInfo(QString());
+}
+
 bool DirectoryBrowser::showEntry(const QString &dn)
 {
     EntryReader *reader = entryReader();
