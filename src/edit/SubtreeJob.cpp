@@ -62,17 +62,23 @@ void SubtreeJob::closeView()
         view()->close();
 }
 
+void SubtreeJob::postMessage(const QString &title, const QString &text, bool closeWindowFirst)
+{
+    post([this, title, text, closeWindowFirst] {
+        if (closeWindowFirst)
+            closeView();
+        if (m_prompts.showMessage)
+            m_prompts.showMessage(title, text);
+    });
+}
+
 bool SubtreeJob::sessionWasClosed(DirectorySession *session, LdapConnection *connection)
 {
     const bool closed = !connection || !session || session->isConnectionClosed();
     if (closed && !m_closedNoticePosted.exchange(true)) {
         const QString name = session ? session->connectionName() : QString();
         const QString text = QStringLiteral("The connection \"%1\" was closed: the job stopped.").arg(name);
-        const QString title = texts().title;
-        post([this, title, text] {
-            if (m_prompts.showMessage)
-                m_prompts.showMessage(title, text);
-        });
+        postMessage(texts().title, text);
     }
     return closed;
 }

@@ -56,6 +56,9 @@ protected:
     void postMaximum(int maximum);
     // User-interface thread: the window goes now (before an error dialog).
     void closeView();
+    // Worker thread: the prompts' message box, on the user-interface thread
+    // (after the window went, when closeWindowFirst).
+    void postMessage(const QString &title, const QString &text, bool closeWindowFirst = false);
     // True (and a message posted once) when a session of the job was closed
     // while it ran.
     bool sessionWasClosed(DirectorySession *session, LdapConnection *connection);
