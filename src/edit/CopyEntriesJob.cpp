@@ -497,11 +497,8 @@ void CopyEntriesJob::reportFailure(const QString &message, const LdapException &
     stop();
     const std::exception_ptr error = std::make_exception_ptr(e);
     post([this, message, error] {
-        closeView();
-        if (SessionLog *log = sessionLog())
-            log->log(SessionLog::timestampPrefix() + QStringLiteral("Error:") + message + QLatin1Char('\n'));
-        if (m_prompts.showError)
-            m_prompts.showError(errorTitle(), message, error);
+        failureStep(SessionLog::timestampPrefix() + QStringLiteral("Error:") + message + QLatin1Char('\n'), message,
+                    error, m_prompts.showError);
     });
 }
 

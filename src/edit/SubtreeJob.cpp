@@ -3,16 +3,11 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
 #include "session/DirectorySession.h"
-#include "session/JobView.h"
 #include "session/SessionLog.h"
 
 SubtreeJob::SubtreeJob(QObject *owner, DirectorySession *session, const Texts &texts, const TreeJobPrompts &prompts)
-    // The texts' third member is this job's error title, not a message.
-    : BackgroundJob(owner, session ? session->sessionLog() : nullptr, {texts.title, texts.progressText, {}})
-    , m_prompts(prompts)
-    , m_errorTitle(texts.errorText)
+    : EntryJob(owner, session, texts), m_prompts(prompts)
 {
-    setShowDelay(0);
 }
 
 void SubtreeJob::flushLog()
@@ -38,28 +33,6 @@ SubtreeSession SubtreeJob::subtreeSession(DirectorySession *session)
             operation.finish();
     };
     return subtree;
-}
-
-void SubtreeJob::postCaption(const QString &text)
-{
-    post([this, text] {
-        if (view() && view()->isOpen())
-            view()->setCaption(text);
-    });
-}
-
-void SubtreeJob::postMaximum(int maximum)
-{
-    post([this, maximum] {
-        if (view() && view()->isOpen())
-            view()->setMaximum(maximum);
-    });
-}
-
-void SubtreeJob::closeView()
-{
-    if (view() && view()->isOpen())
-        view()->close();
 }
 
 void SubtreeJob::postMessage(const QString &title, const QString &text, bool closeWindowFirst)
