@@ -8,7 +8,7 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapDn.h"
 #include "ldap/LdapModification.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/EntryToolBar.h"
