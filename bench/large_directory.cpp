@@ -45,7 +45,7 @@
 #include "browse/EntryTableView.h"
 #include "browse/DirectoryTreeModel.h"
 #include "session/DirectorySession.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 #include "ui/JobProgressWindow.h"
 #include "connections/ConnectionAttempt.h"
