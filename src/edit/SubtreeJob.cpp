@@ -3,16 +3,11 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
 #include "session/DirectorySession.h"
-#include "session/JobView.h"
 #include "session/SessionLog.h"
 
 SubtreeJob::SubtreeJob(QObject *owner, DirectorySession *session, const Texts &texts, const TreeJobPrompts &prompts)
-    // The texts' third member is this job's error title, not a message.
-    : BackgroundJob(owner, session ? session->sessionLog() : nullptr, {texts.title, texts.progressText, {}})
-    , m_prompts(prompts)
-    , m_errorTitle(texts.errorText)
+    : EntryJob(owner, session, texts), m_prompts(prompts)
 {
-    setShowDelay(0);
 }
 
 void SubtreeJob::flushLog()
@@ -40,26 +35,14 @@ SubtreeSession SubtreeJob::subtreeSession(DirectorySession *session)
     return subtree;
 }
 
-void SubtreeJob::postCaption(const QString &text)
+void SubtreeJob::postMessage(const QString &title, const QString &text, bool closeWindowFirst)
 {
-    post([this, text] {
-        if (view() && view()->isOpen())
-            view()->setCaption(text);
+    post([this, title, text, closeWindowFirst] {
+        if (closeWindowFirst)
+            closeView();
+        if (m_prompts.showMessage)
+            m_prompts.showMessage(title, text);
     });
-}
-
-void SubtreeJob::postMaximum(int maximum)
-{
-    post([this, maximum] {
-        if (view() && view()->isOpen())
-            view()->setMaximum(maximum);
-    });
-}
-
-void SubtreeJob::closeView()
-{
-    if (view() && view()->isOpen())
-        view()->close();
 }
 
 bool SubtreeJob::sessionWasClosed(DirectorySession *session, LdapConnection *connection)
@@ -68,11 +51,7 @@ bool SubtreeJob::sessionWasClosed(DirectorySession *session, LdapConnection *con
     if (closed && !m_closedNoticePosted.exchange(true)) {
         const QString name = session ? session->connectionName() : QString();
         const QString text = QStringLiteral("The connection \"%1\" was closed: the job stopped.").arg(name);
-        const QString title = texts().title;
-        post([this, title, text] {
-            if (m_prompts.showMessage)
-                m_prompts.showMessage(title, text);
-        });
+        postMessage(texts().title, text);
     }
     return closed;
 }
