@@ -454,6 +454,21 @@ int createSeries(const Server &s, const QString &parent, int count)
     return 0;
 }
 
+// Starts job and waits for its end: the time since clock started.
+int runTimed(BackgroundJob *job, const QElapsedTimer &clock)
+{
+    bool done = false;
+    QObject::connect(job, &BackgroundJob::finished, [&] { done = true; });
+    job->start();
+    if (!waitFor([&] { return done; })) {
+        std::fprintf(stderr, "the job did not end\n");
+        return 1;
+    }
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld count=1\n", (long long)ms, peakKib());
+    return 0;
+}
+
 // The delete job of dn's subtree, or the move job under target, on a
 // session of dn's parent; every question answered Yes.
 int subtreeJob(const Server &s, const QString &dn, const QString &target)
@@ -471,16 +486,7 @@ int subtreeJob(const Server &s, const QString &dn, const QString &target)
     else
         job = new MoveEntriesJob(nullptr, session->session(), {dn}, session->session(), target,
                                  MoveEntriesJob::menuTexts(), prompts);
-    bool done = false;
-    QObject::connect(job, &BackgroundJob::finished, [&] { done = true; });
-    job->start();
-    if (!waitFor([&] { return done; })) {
-        std::fprintf(stderr, "the job did not end\n");
-        return 1;
-    }
-    const qint64 ms = clock.elapsed();
-    std::printf("ms=%lld peak_kib=%ld count=1\n", (long long)ms, peakKib());
-    return 0;
+    return runTimed(job, clock);
 }
 
 // The copy job of dn's subtree under target, on the server at port2.
@@ -497,16 +503,7 @@ int copyToServer(const Server &s, const QString &dn, int port2, const QString &t
     clock.start();
     auto *job = new CopyEntriesJob(nullptr, from->session(), {dn}, to->session(), target, CopyEntriesJob::menuTexts(),
                                    TreeEntryJobs::standardPrompts(nullptr, to->sessionLog()));
-    bool done = false;
-    QObject::connect(job, &BackgroundJob::finished, [&] { done = true; });
-    job->start();
-    if (!waitFor([&] { return done; })) {
-        std::fprintf(stderr, "the job did not end\n");
-        return 1;
-    }
-    const qint64 ms = clock.elapsed();
-    std::printf("ms=%lld peak_kib=%ld count=1\n", (long long)ms, peakKib());
-    return 0;
+    return runTimed(job, clock);
 }
 
 // A settings folder as a long-used program leaves it: the connections, each
