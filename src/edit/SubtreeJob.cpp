@@ -25,6 +25,11 @@ SubtreeSession SubtreeJob::subtreeSession(DirectorySession *session)
     // A walk that followed an alias would copy, move or delete the entries
     // it names, outside the selection.
     subtree.constraints.dereference = LdapSearchConstraints::DerefNever;
+    // The connection's time limit holds for the reads of a level too: a
+    // server gone silent ends the walk with a report instead of holding
+    // the job (and the session's closing) for ever.
+    if (session && session->ldapConnection())
+        subtree.constraints.timeLimitMs = session->ldapConnection()->constraints().timeLimitMs;
     subtree.reportError = [this](const LdapException &e, SubtreeOperation &operation) {
         if (!m_prompts.reportEntryError || shouldStop())
             return;
