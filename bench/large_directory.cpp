@@ -19,9 +19,9 @@
 //       the "Add/Remove Members" dialog on GROUP, from open to every row shown
 //   large_directory memberof HOST PORT BIND_DN PASSWORD ENTRY
 //       the "User Group Membership" dialog on ENTRY, from open to both tables shown
-//   large_directory create HOST PORT BIND_DN PASSWORD PARENT COUNT
+//   large_directory create HOST PORT BIND_DN PASSWORD BASE PARENT COUNT
 //       a New Entry numbered series of COUNT persons under PARENT, added by
-//       the create job as the wizard's Finish starts it
+//       the create job as the wizard's Finish starts it in a session on BASE
 //   large_directory settings FOLDER CONNECTIONS
 //       writes a settings folder of CONNECTIONS saved connections, each with
 //       full recent lists, and a full SQL history (untimed)
@@ -408,12 +408,12 @@ QList<AttributeRow> personRows()
 
 // The wizard's Finish for a series of count entries: the entries built as it
 // builds them, then the create job until it ends.
-int createSeries(const Server &s, const QString &parent, int count)
+int createSeries(const Server &s, const QString &base, const QString &parent, int count)
 {
     QTabWidget folder;
     folder.resize(1200, 800);
     folder.show();
-    ConnectionSessionTab *session = openSession(folder, s, parent);
+    ConnectionSessionTab *session = openSession(folder, s, base);
     if (!session)
         return 1;
     QWidget wizard;
@@ -596,7 +596,7 @@ int main(int argc, char **argv)
     static const std::map<QString, int> arguments{
         {QStringLiteral("expand"), 6},   {QStringLiteral("ldif"), 6},     {QStringLiteral("csv"), 6},
         {QStringLiteral("excel"), 6},    {QStringLiteral("sql"), 6},      {QStringLiteral("import"), 5},
-        {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5}, {QStringLiteral("create"), 6},
+        {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5}, {QStringLiteral("create"), 7},
         {QStringLiteral("print"), 7}};
     const auto known = arguments.find(scenario);
     if (known == arguments.end() || args.size() != known->second + 2) {
@@ -636,7 +636,7 @@ int main(int argc, char **argv)
         else if (scenario == QLatin1String("memberof"))
             rc = memberOf(s, args.at(6));
         else if (scenario == QLatin1String("create"))
-            rc = createSeries(s, args.at(6), args.at(7).toInt());
+            rc = createSeries(s, args.at(6), args.at(7), args.at(8).toInt());
         else if (scenario == QLatin1String("print"))
             rc = printTableView(s, args.at(6), args.at(7), args.at(8));
     } catch (const std::exception &e) {
