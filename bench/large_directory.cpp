@@ -15,6 +15,9 @@
 //       dialog runs it
 //   large_directory same-entries FILE1 FILE2
 //       whether two LDIF content files hold the same entries (any order)
+//   large_directory search HOST PORT BIND_DN PASSWORD BASE PARENT
+//       a subtree search of PARENT, as the search dialog's Find Now runs it,
+//       into its results tab until every entry is shown
 //   large_directory members HOST PORT BIND_DN PASSWORD GROUP
 //       the "Add/Remove Members" dialog on GROUP, from open to every row shown
 //   large_directory memberof HOST PORT BIND_DN PASSWORD ENTRY
@@ -52,6 +55,7 @@
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PrintCommands.h"
+#include "shell/SearchTabRequest.h"
 #include "shell/WelcomeTab.h"
 #include "transfer/DocumentPrinter.h"
 #include "transfer/PrintSettings.h"
@@ -326,6 +330,45 @@ int importFile(const Server &s, const QString &file)
     return 0;
 }
 
+// Find Now of the search dialog: a subtree search under parent into a new
+// results tab of the session, until the tab's title tells the count.
+int searchTab(const Server &s, const QString &base, const QString &parent)
+{
+    QTabWidget folder;
+    folder.resize(1200, 800);
+    folder.show();
+    ConnectionSessionTab *session = openSession(folder, s, base);
+    if (!session)
+        return 1;
+    SearchTabRequest request;
+    request.baseDn = parent;
+    request.tabTitle = QStringLiteral("  Search Results ");
+    request.scope = 2;
+    request.filter = QStringLiteral("(objectclass=*)");
+    request.fromQuickSearch = false;
+    const size_t before = heapInUse();
+    StallProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    auto *results = qobject_cast<DirectoryBrowser *>(session->openSearchTab(request));
+    if (!results)
+        return 1;
+    QTabWidget *inner = session->innerFolder();
+    if (!waitFor([&] { return inner->tabText(inner->indexOf(results)).endsWith(u')'); }))
+        return 1;
+    QApplication::processEvents();
+    const qint64 ms = clock.elapsed();
+    const qint64 stall = probe.stallMs();
+    DirectoryTreeModel *model = results->treeModel();
+    size_t rows = 0;
+    for (int i = 0; i < model->topLevelCount(); ++i)
+        rows += model->topLevelItem(i)->children().size();
+    const size_t after = heapInUse();
+    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld row_bytes=%zu count=%zu\n", (long long)ms, peakKib(),
+                (long long)stall, rows ? (after - before) / rows : 0, rows);
+    return 0;
+}
+
 // A session of its own on the server, as a session tab holds one, for the
 // dialogs that read through it.
 std::unique_ptr<DirectorySession> sessionOn(const Server &s, const QString &baseDn)
@@ -596,7 +639,7 @@ int main(int argc, char **argv)
     static const std::map<QString, int> arguments{
         {QStringLiteral("expand"), 6},   {QStringLiteral("ldif"), 6},     {QStringLiteral("csv"), 6},
         {QStringLiteral("excel"), 6},    {QStringLiteral("sql"), 6},      {QStringLiteral("import"), 5},
-        {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5}, {QStringLiteral("create"), 7},
+        {QStringLiteral("search"), 6},   {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5}, {QStringLiteral("create"), 7},
         {QStringLiteral("print"), 7}};
     const auto known = arguments.find(scenario);
     if (known == arguments.end() || args.size() != known->second + 2) {
@@ -631,6 +674,8 @@ int main(int argc, char **argv)
             rc = sqlSelect(s, args.at(6), args.at(7));
         else if (scenario == QLatin1String("ldif") || scenario == QLatin1String("csv") || scenario == QLatin1String("excel"))
             rc = exportTo(scenario, s, args.at(6), args.at(7));
+        else if (scenario == QLatin1String("search"))
+            rc = searchTab(s, args.at(6), args.at(7));
         else if (scenario == QLatin1String("members"))
             rc = groupMembers(s, args.at(6));
         else if (scenario == QLatin1String("memberof"))

@@ -42,9 +42,11 @@ void SearchResultsLoader::prepare()
         return;
     m_started = true;
     const bool rootDse = !m_request.resultsTab && m_request.base.isEmpty();
+    // A result row needs only what the tree shows of it (its icon and
+    // whether it has children); the Table View reads the entry it shows.
     m_search = rootDse ? m_session->readRootDse(m_constraints)
                        : m_session->search(m_request.base, m_request.scope, m_request.filter,
-                                           DirectorySession::allAttributeSelectors(), false, m_constraints);
+                                           ChildEntriesReader::childAttributes(), false, m_constraints);
 }
 
 void SearchResultsLoader::run()
