@@ -34,24 +34,35 @@
 //   large_directory print HOST PORT BIND_DN PASSWORD BASE ENTRY FILE
 //       ENTRY shown in a session's Table View (untimed), then that view
 //       printed to the PDF file FILE
+//   large_directory delete HOST PORT BIND_DN PASSWORD DN
+//       the delete job of DN with its subtree, as the tree's Delete starts it
+//   large_directory copy HOST PORT BIND_DN PASSWORD DN PORT2 TARGET
+//       the copy job of DN with its subtree under TARGET on the server at
+//       PORT2 of the same host (same credentials), as Paste after Copy starts it
+//   large_directory move HOST PORT BIND_DN PASSWORD DN TARGET
+//       the move job of DN with its subtree under TARGET, as Paste after Cut
+//       starts it (one server: one Modify DN)
 
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryEditHelper.h"
 #include "browse/EntryTableView.h"
 #include "browse/DirectoryTreeModel.h"
 #include "session/DirectorySession.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 #include "ui/JobProgressWindow.h"
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
+#include "edit/CopyEntriesJob.h"
 #include "edit/CreateEntriesJob.h"
+#include "edit/DeleteSubtreeJob.h"
 #include "edit/GroupMembersDialog.h"
 #include "edit/GroupMembersTab.h"
 #include "edit/GroupMembershipDialog.h"
 #include "edit/GroupTable.h"
 #include "edit/MemberOfTab.h"
+#include "edit/TreeEntryJobs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PrintCommands.h"
@@ -486,6 +497,58 @@ int createSeries(const Server &s, const QString &base, const QString &parent, in
     return 0;
 }
 
+// Starts job and waits for its end: the time since clock started.
+int runTimed(BackgroundJob *job, const QElapsedTimer &clock)
+{
+    bool done = false;
+    QObject::connect(job, &BackgroundJob::finished, [&] { done = true; });
+    job->start();
+    if (!waitFor([&] { return done; })) {
+        std::fprintf(stderr, "the job did not end\n");
+        return 1;
+    }
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld count=1\n", (long long)ms, peakKib());
+    return 0;
+}
+
+// The delete job of dn's subtree, or the move job under target, on a
+// session of dn's parent; every question answered Yes.
+int subtreeJob(const Server &s, const QString &dn, const QString &target)
+{
+    QTabWidget folder;
+    ConnectionSessionTab *session = openSession(folder, s, CopyEntriesJob::parentOf(dn));
+    if (!session)
+        return 1;
+    const TreeJobPrompts prompts = TreeEntryJobs::standardPrompts(nullptr, session->sessionLog());
+    QElapsedTimer clock;
+    clock.start();
+    SubtreeJob *job = nullptr;
+    if (target.isEmpty())
+        job = new DeleteSubtreeJob(nullptr, session->session(), {dn}, DeleteSubtreeJob::menuTexts(), prompts);
+    else
+        job = new MoveEntriesJob(nullptr, session->session(), {dn}, session->session(), target,
+                                 MoveEntriesJob::menuTexts(), prompts);
+    return runTimed(job, clock);
+}
+
+// The copy job of dn's subtree under target, on the server at port2.
+int copyToServer(const Server &s, const QString &dn, int port2, const QString &target)
+{
+    QTabWidget folder;
+    ConnectionSessionTab *from = openSession(folder, s, CopyEntriesJob::parentOf(dn));
+    Server second = s;
+    second.port = port2;
+    ConnectionSessionTab *to = openSession(folder, second, CopyEntriesJob::parentOf(target));
+    if (!from || !to)
+        return 1;
+    QElapsedTimer clock;
+    clock.start();
+    auto *job = new CopyEntriesJob(nullptr, from->session(), {dn}, to->session(), target, CopyEntriesJob::menuTexts(),
+                                   TreeEntryJobs::standardPrompts(nullptr, to->sessionLog()));
+    return runTimed(job, clock);
+}
+
 // A settings folder as a long-used program leaves it: the connections, each
 // with its recent lists full, the recent host names and the SQL history full.
 int writeSettings(const QString &folder, int connections)
@@ -639,8 +702,9 @@ int main(int argc, char **argv)
     static const std::map<QString, int> arguments{
         {QStringLiteral("expand"), 6},   {QStringLiteral("ldif"), 6},     {QStringLiteral("csv"), 6},
         {QStringLiteral("excel"), 6},    {QStringLiteral("sql"), 6},      {QStringLiteral("import"), 5},
-        {QStringLiteral("search"), 6},   {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5}, {QStringLiteral("create"), 7},
-        {QStringLiteral("print"), 7}};
+        {QStringLiteral("search"), 6},   {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5},
+        {QStringLiteral("create"), 7},   {QStringLiteral("print"), 7},    {QStringLiteral("delete"), 5},
+        {QStringLiteral("move"), 6},     {QStringLiteral("copy"), 7}};
     const auto known = arguments.find(scenario);
     if (known == arguments.end() || args.size() != known->second + 2) {
         std::fprintf(stderr, "usage: see the head of bench/large_directory.cpp\n");
@@ -682,6 +746,12 @@ int main(int argc, char **argv)
             rc = memberOf(s, args.at(6));
         else if (scenario == QLatin1String("create"))
             rc = createSeries(s, args.at(6), args.at(7), args.at(8).toInt());
+        else if (scenario == QLatin1String("delete"))
+            rc = subtreeJob(s, args.at(6), QString());
+        else if (scenario == QLatin1String("copy"))
+            rc = copyToServer(s, args.at(6), args.at(7).toInt(), args.at(8));
+        else if (scenario == QLatin1String("move"))
+            rc = subtreeJob(s, args.at(6), args.at(7));
         else if (scenario == QLatin1String("print"))
             rc = printTableView(s, args.at(6), args.at(7), args.at(8));
     } catch (const std::exception &e) {

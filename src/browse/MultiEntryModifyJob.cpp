@@ -2,7 +2,7 @@
 
 #include "browse/AttributeRowModel.h"
 #include "browse/AttributeTypeLookup.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
 #include "browse/EntryEditDialogBase.h"
 #include "ldap/LdapConnection.h"

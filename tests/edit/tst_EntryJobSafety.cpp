@@ -17,7 +17,9 @@
 #include "TestTree.h"
 #include "TreeTestHelpers.h"
 
+#include <QApplication>
 #include <QMap>
+#include <QTimer>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -503,6 +505,10 @@ private Q_SLOTS:
         QTest::newRow("one session, the target is another source") << "one" << "onto source" << 0 << "Not moved";
         QTest::newRow("one server copied, the target is another source") << "refusing" << "onto source" << 0
                                                                           << "Not moved";
+        QTest::newRow("two servers, Cancel Move midway") << "servers" << "cancel" << 0
+                                                         << "Copied under";
+        QTest::newRow("two servers, the target stopped past the time limit") << "servers" << "stalled" << 0
+                                                                              << "Not copied";
         QTest::newRow("two servers, entry added before the deletes") << "servers" << "added" << 5 << "cn=late";
         QTest::newRow("two servers, dropped after 1 delete") << "servers" << "drop 1" << 1 << "still in their old place";
         QTest::newRow("two servers, dropped after half") << "servers" << "drop 3" << 3 << "still in their old place";
@@ -533,7 +539,7 @@ private Q_SLOTS:
         if (fault == QLatin1String("alias"))
             addAlias("link", source, QStringLiteral("ou=People,") + s.baseDn);
         const QString other = m_tree->addOu("other", root);
-        if (fault == QLatin1String("same rdn"))
+        if (fault == QLatin1String("same rdn") || fault == QLatin1String("cancel"))
             sources << m_tree->addOu("src", other);
         if (fault == QLatin1String("limited"))
             for (int i = 5; i < 9; ++i)
@@ -578,7 +584,9 @@ private Q_SLOTS:
             from->setBindDN(QStringLiteral("uid=oscar,ou=People,") + s.baseDn);
             from->setPassword(TestServer::samplePassword());
         }
-        if (fault == QLatin1String("added")) {
+        if (fault == QLatin1String("stalled"))
+            to->setTimeout(QStringLiteral("1"));
+        if (fault == QLatin1String("added") || fault == QLatin1String("stalled")) {
             // An entry of that name on the target: its question comes
             // after the walk, before any delete.
             LdapEntry there(QStringLiteral("ou=src,") + dest);
@@ -593,14 +601,24 @@ private Q_SLOTS:
         if (relay && fault.startsWith(QLatin1String("drop")))
             relay->cutAfterRequests(0x4a, fault.mid(5).toInt());
         QString late;
+        std::unique_ptr<SecondServer::Pause> pause;
         m_answer = [&](const PromptRequest &r) {
+            // The target stops answering once the walk is done.
+            if (r.kind == QLatin1String("OverwriteConfirmDialog") && fault == QLatin1String("stalled") && !pause) {
+                pause = std::make_unique<SecondServer::Pause>(m_second->pid());
+                if (!QTest::qWaitFor([&] { return m_second->isStopped(); }, 5000))
+                    qWarning("the second server did not stop");
+            }
             if (r.kind == QLatin1String("OverwriteConfirmDialog")) {
                 if (fault == QLatin1String("added") && late.isEmpty())
                     late = m_tree->addPerson("late", source);
                 return int(TreeJobPrompts::YesToAll);
             }
-            // No new names: a source kept is easier to read back.
-            return r.kind == QLatin1String("DnConflictDialog") ? int(TreeJobPrompts::Cancel) : 0;
+            // No new names: a source kept is easier to read back. "Cancel
+            // Move" stops the job there.
+            if (r.kind == QLatin1String("DnConflictDialog"))
+                return int(fault == QLatin1String("cancel") ? TreeJobPrompts::Abort : TreeJobPrompts::Cancel);
+            return 0;
         };
 
         const Snapshot before = snapshot(m_admin, root);
@@ -608,6 +626,7 @@ private Q_SLOTS:
         QVERIFY(run(new MoveEntriesJob(nullptr, a->session(), sources, b->session(), dest,
                                        MoveEntriesJob::menuTexts(),
                                        TreeEntryJobs::standardPrompts(nullptr, b->sessionLog()))));
+        pause.reset();
         const Snapshot after = snapshot(m_admin, root);
         const Snapshot target = snapshot(*targetAdmin, dest);
 
@@ -615,7 +634,8 @@ private Q_SLOTS:
         verifyOutsideUnchanged(before, after, sources, {dest});
         if (targetAdmin != &m_admin)
             for (auto it = targetBefore.attributes.begin(); it != targetBefore.attributes.end(); ++it)
-                QVERIFY2(target.attributes.value(it.key()) == it.value() || fault == QLatin1String("added"),
+                QVERIFY2(target.attributes.value(it.key()) == it.value() || fault == QLatin1String("added")
+                             || fault == QLatin1String("stalled"),
                          qPrintable("changed on the target: " + it.key()));
         int gone = 0;
         verifyEachEntryKept(before, sources, dest, after, target, &gone);
@@ -630,8 +650,62 @@ private Q_SLOTS:
             QVERIFY(!shown.isEmpty());
             QVERIFY2(shown.last().contains(message), qPrintable(shown.join(u'\n')));
         }
+        // A stopped move says so, and names what exists twice.
+        if (fault == QLatin1String("cancel"))
+            QVERIFY(shown.last().startsWith(QLatin1String("The move was stopped.")));
         if (b != a)
             delete b;
+        delete a;
+    }
+
+    // The delete phase's failure opens the real error dialog (once per
+    // refused entry: each is closed and the job goes on), then the real
+    // closing message.
+    void refusedDeleteOpensTheRealDialogs()
+    {
+        const QString root = rowRoot();
+        const QString source = m_tree->addOu("src", root);
+        m_tree->addPerson("r1", source);
+        const TestServer *second = secondServer();
+        QVERIFY(second);
+        const QString dest = QStringLiteral("ou=row%1,%2").arg(m_rows).arg(s.baseDn);
+        LdapEntry ou(dest);
+        ou.attributes().insert(LdapAttribute("objectClass", QStringLiteral("organizationalUnit")));
+        ou.attributes().insert(LdapAttribute("ou", QStringLiteral("row%1").arg(m_rows)));
+        m_secondAdmin.add(ou);
+        ConnectionPtr from = record(QStringLiteral("oscar"));
+        from->setBindDN(QStringLiteral("uid=oscar,ou=People,") + s.baseDn);
+        from->setPassword(TestServer::samplePassword());
+        // Its tree shows only this row: oscar reads five entries a search.
+        from->setBaseDn(root);
+        ConnectionPtr to = secondServerRecord(QStringLiteral("second"), *second);
+        to->setBaseDn(dest);
+        ConnectionSessionTab *a = openSession(from);
+        ConnectionSessionTab *b = openSession(to);
+        Prompts::setAnswerer({});
+        QStringList seen;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                seen << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        closer.start(20);
+        const bool ended = run(new MoveEntriesJob(nullptr, a->session(), {source}, b->session(), dest,
+                                                  MoveEntriesJob::menuTexts(),
+                                                  TreeEntryJobs::standardPrompts(nullptr, b->sessionLog())));
+        QTest::qWait(100);
+        closer.stop();
+        Prompts::setAnswerer([this](const PromptRequest &r) {
+            m_asked << r;
+            return m_answer ? m_answer(r) : 0;
+        });
+        QVERIFY(ended);
+        QVERIFY2(seen == (QStringList{"StatusErrorDialog", "QMessageBox"}), qPrintable(seen.join(u',')));
+        QCOMPARE(countSubtree(m_admin, source), 2);
+        QCOMPARE(countSubtree(m_secondAdmin, QStringLiteral("ou=src,") + dest), 2);
+        delete b;
         delete a;
     }
 
