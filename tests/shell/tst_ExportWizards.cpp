@@ -1,11 +1,9 @@
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
-#include "certs/CertManager.h"
 #include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
 #include "connections/StaticText.h"
 #include "ldap/LdapConnection.h"
-#include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "edit/AttributeSelectionDialog.h"
 #include "shell/ExportCommands.h"
@@ -229,10 +227,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
-        LdapConnection::ignoreSigpipe();
-        CertManager::setHomeFolder(m_home.path());
-        QVERIFY(QDir::setCurrent(m_home.path()));
-        SessionLog::setLogToFileSource([] { return false; });
+        QVERIFY(startInHomeFolder(m_home.path()));
         ExportJob::setFileLauncher([](const QString &) { return true; });
         ExportCommands::install();
         ProductLinks::setBrowser([this](const QUrl &url) {

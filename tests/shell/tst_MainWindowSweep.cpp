@@ -9,7 +9,6 @@
 #include "ldap/LdapDn.h"
 #include "ldap/LdapModification.h"
 #include "ui/JobProgressView.h"
-#include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/EntryToolBar.h"
 #include "shell/MainWindowWiring.h"
@@ -262,10 +261,7 @@ const QList<Row> &TestMainWindowSweep::rows()
 void TestMainWindowSweep::initTestCase()
 {
     QVERIFY2(s.isValid(), "the slapd fixture did not run");
-    LdapConnection::ignoreSigpipe();
-    CertManager::setHomeFolder(m_home.path());
-    QVERIFY(QDir::setCurrent(m_home.path()));
-    SessionLog::setLogToFileSource([] { return false; });
+    QVERIFY(startInHomeFolder(m_home.path()));
     JobProgressView::install();
     CertManager::ensureDefaultKeystores();
     MainWindowWiring::install();

@@ -1,4 +1,3 @@
-#include "certs/CertManager.h"
 #include "connections/SettingsStore.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryTableView.h"
@@ -118,10 +117,7 @@ private:
 void TestPrintCommands::initTestCase()
 {
     QVERIFY2(s.isValid(), "the slapd fixture did not run");
-    LdapConnection::ignoreSigpipe();
-    CertManager::setHomeFolder(m_home.path());
-    QVERIFY(QDir::setCurrent(m_home.path()));
-    SessionLog::setLogToFileSource([] { return false; });
+    QVERIFY(startInHomeFolder(m_home.path()));
     m_store = openMainWindowStore();
     PrintCommands::install();
     SqlWindowCommands::install();
