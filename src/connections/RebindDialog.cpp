@@ -3,6 +3,7 @@
 #include "connections/ConnectionDO.h"
 #include "connections/LdapConnectionOpener.h"
 #include "ldap/LdapConnection.h"
+#include "ldap/UiThreadWaits.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
@@ -51,6 +52,7 @@ RebindDialog::RebindDialog(QWidget *parent, ConnectionDO &record, LdapConnection
 
 bool RebindDialog::accepted(int code)
 {
+    const UiThreadWaits::Allowed waits(UiThreadWaits::Exception::Rebind);
     if (code != ::DialogCode::Ok)
         return true;
     const QString dn = m_userDn->text();

@@ -6,6 +6,7 @@
 #include "edit/CreationDialogParts.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
+#include "ldap/UiThreadWaits.h"
 #include "platform/UiHandoff.h"
 #include "schema/SchemaCache.h"
 #include "schema/StringComparator.h"
@@ -449,6 +450,7 @@ QList<LdapModification> AddAttributesDialog::buildModifications() const
 
 bool AddAttributesDialog::submit()
 {
+    const UiThreadWaits::Allowed waits(UiThreadWaits::Exception::AddAttributes);
     try {
         const QList<LdapModification> modifications = buildModifications();
         if (!modifications.isEmpty()) {

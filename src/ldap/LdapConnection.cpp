@@ -236,6 +236,7 @@ void LdapConnection::attach(int fd, const QString &host, int port, sockbuf_io *i
     }
     m_handle = std::make_shared<LdapHandle>();
     m_handle->ld = ld;
+    m_handle->uiThreadGuarded = m_uiThreadGuarded;
     m_host = host;
     m_port = port;
     m_version = 3;
@@ -253,6 +254,13 @@ void LdapConnection::disconnect()
 bool LdapConnection::isConnected() const
 {
     return m_handle && !m_handle->dead;
+}
+
+void LdapConnection::setUiThreadGuarded(bool guarded)
+{
+    m_uiThreadGuarded = guarded;
+    if (m_handle)
+        m_handle->uiThreadGuarded = guarded;
 }
 
 std::optional<LdapResponse> LdapConnection::result(int msgid, const std::atomic<bool> *stop)

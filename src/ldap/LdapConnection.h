@@ -83,6 +83,10 @@ public:
     // Unbinds and closes; searches still open then fail with code 91.
     void disconnect();
     bool isConnected() const;
+    // A connection the program's windows work on: its waits on the
+    // user-interface thread are checked (UiThreadWaits); kept across a
+    // reconnect.
+    void setUiThreadGuarded(bool guarded);
     const QString &host() const { return m_host; }
     int port() const { return m_port; }
 
@@ -160,4 +164,5 @@ private:
     QString m_bindDn;
     int m_version = 3;
     LdapSearchConstraints m_constraints;
+    bool m_uiThreadGuarded = false;
 };

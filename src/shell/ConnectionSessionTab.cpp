@@ -159,15 +159,22 @@ void ConnectionSessionTab::connectSession()
             &ConnectionSessionTab::showServerCertificateState);
     // A referral the tree or a search could not follow: its entries are
     // missing, and the status line says which.
-    m_session->setReferralNoticeReceiver([this](const QString &message) {
-        QLineEdit *status = MorrickMainApp::statusText;
-        if (MorrickMainApp::currentSession != this || !status)
-            return;
-        QPalette red = status->palette();
-        red.setColor(QPalette::Text, Qt::red);
-        status->setPalette(red);
-        status->setText(message);
-    });
+    m_session->setReferralNoticeReceiver([this](const QString &message) { showStatusAlert(message); });
+    // The schema is read on a worker as the session opens, and again when
+    // the Schema View is shown while it is unread.
+    connect(m_session.get(), &DirectorySession::schemaRead, this, &ConnectionSessionTab::refillSchemaKinds);
+    connect(m_session.get(), &DirectorySession::schemaUnread, this, &ConnectionSessionTab::showStatusAlert);
+}
+
+void ConnectionSessionTab::showStatusAlert(const QString &message)
+{
+    QLineEdit *status = MorrickMainApp::statusText;
+    if (MorrickMainApp::currentSession != this || !status)
+        return;
+    QPalette red = status->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    status->setPalette(red);
+    status->setText(message);
 }
 
 ConnectionSessionTab *ConnectionSessionTab::fromTab(QWidget *tabPage)
@@ -369,7 +376,13 @@ void ConnectionSessionTab::addSchemaNodes()
 
 void ConnectionSessionTab::showSchemaIfReadNow()
 {
-    if (!m_session->ldapConnection() || schemaCache()->schema() || !m_session->retrySchemaIfUnread())
+    if (m_session->ldapConnection() && !schemaCache()->schema())
+        m_session->retrySchemaIfUnread();
+}
+
+void ConnectionSessionTab::refillSchemaKinds()
+{
+    if (!m_schemaTree)
         return;
     // Kinds expanded while there was no schema are filled anew.
     QTreeWidgetItem *root = m_schemaTree->topLevelItem(0);

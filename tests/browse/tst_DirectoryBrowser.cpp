@@ -14,6 +14,7 @@
 
 #include "FixtureSession.h"
 #include "LdapRelay.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 
@@ -144,6 +145,16 @@ class TestDirectoryBrowser : public QObject
     }
 
     // Expands item in the view as a user does and waits for its children.
+    // The shown window of the job with that title, else null.
+    static JobProgressWindow *progressWindow(const QString &title)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<JobProgressWindow *>(w); window && window->isVisible()
+                                                                      && window->windowTitle() == title)
+                return window;
+        return nullptr;
+    }
+
     static void expandAndWait(DirectoryBrowser *browser, DirectoryTreeItem *item)
     {
         browser->tree()->expand(browser->treeModel()->indexOf(item));
@@ -180,9 +191,10 @@ private Q_SLOTS:
         MorrickMainApp::settingsStore = nullptr;
     }
 
-    // The entry read on a click runs on the user-interface thread: a server
-    // that stops answering (stopped with SIGSTOP) holds it no longer than
-    // 30 s, and the status line says why.
+    // The entry read on a click runs on a worker: a server that stops
+    // answering (stopped with SIGSTOP) leaves the window answering; the
+    // read's window shows with Cancel, which abandons the read, and closing
+    // the session while a read waits goes on at once.
     void entryReadOfAStoppedServer()
     {
         QTemporaryDir dir;
@@ -204,13 +216,20 @@ private Q_SLOTS:
         clock.start();
         session->browser()->tree()->selectionModel()->setCurrentIndex(
             model->indexOf(people), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        QVERIFY2(clock.elapsed() >= LdapConnection::InteractiveResponseLimitMs - 100 && clock.elapsed() < 45000,
-                 qPrintable(QString::number(clock.elapsed())));
-        QVERIFY2(m_status.text().startsWith(QLatin1String("Entry could not be read: "))
-                     && m_status.text().contains(QLatin1String(
-                         "Client-side time limit exceeded: the server did not answer within 30 seconds")),
-                 qPrintable(m_status.text()));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        LatestRequest *read = session->browser()->entryRequest();
+        QVERIFY(read->isWaiting());
+        JobProgressWindow *window = nullptr;
+        QTRY_VERIFY((window = progressWindow(QStringLiteral("Reading Entry"))) != nullptr);
+        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!read->isWaiting());
+        QCOMPARE(session->browser()->currentDn(), QString());
+
+        session->browser()->showEntry(people->childDn);
+        QVERIFY(read->isWaiting());
+        clock.restart();
         MorrickMainApp::closeSession(session);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void firstLevelOfRootDseAndOfBase()
@@ -436,8 +455,8 @@ private Q_SLOTS:
         QTabWidget folder;
         ConnectionSessionTab *session = open(folder, s.baseDn);
         DirectoryBrowser *browser = session->browser();
-        QVERIFY(!browser->showEntry(QStringLiteral("uid=nobody,ou=People,") + s.baseDn));
-        QVERIFY2(m_status.text().startsWith(QStringLiteral("Entry could not be read: ")), qPrintable(m_status.text()));
+        browser->showEntry(QStringLiteral("uid=nobody,ou=People,") + s.baseDn);
+        QTRY_VERIFY2(m_status.text().startsWith(QStringLiteral("Entry could not be read: ")), qPrintable(m_status.text()));
         QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen.first(), QStringLiteral("Error Occured"));
         Prompts::setAnswerer([this](const PromptRequest &request) {
@@ -530,6 +549,7 @@ private Q_SLOTS:
         expandAndWait(browser, people);
         const QModelIndex alice = browser->treeModel()->indexOf(child(people, "uid=alice"));
         browser->tree()->selectionModel()->select(alice, QItemSelectionModel::ClearAndSelect);
+        QVERIFY(requestDone(browser->entryRequest()));
 
         EntryTableView *table = browser->table();
         const QList<AttributeRow> &rows = table->rowModel()->rows();
@@ -594,6 +614,7 @@ private Q_SLOTS:
 
         // The results root is no entry: the table keeps what it showed.
         browser->showTreeItemInTable(root->children().front().get(), 1);
+        QVERIFY(requestDone(browser->entryRequest()));
         const int shownRows = browser->table()->rowModel()->rows().size();
         QVERIFY(shownRows > 0);
         browser->showTreeItemInTable(root, 1);

@@ -138,7 +138,8 @@ private Q_SLOTS:
         const QString original = m_tree->addPerson(QStringLiteral("original"), m_tree->dn(),
                                                    {LdapAttribute(QStringLiteral("description"), QStringLiteral("kept"))});
         QPointer<NewEntryWizard> wizard = open(NewEntryWizard::existingScreen(), m_tree->dn(), original);
-        QCOMPARE(wizard->screen(), NewEntryWizard::Screen::Dn);
+        // The template is read on a worker, Next disabled meanwhile.
+        QTRY_COMPARE(wizard->screen(), NewEntryWizard::Screen::Dn);
         QCOMPARE(wizard->rdnValueField(0)->text(), QStringLiteral("copy of original"));
         QCOMPARE(wizard->parentCombo()->currentText(), m_tree->dn());
         wizard->goNext();

@@ -22,6 +22,7 @@
 
 #include "FixtureSession.h"
 #include "MemorySecrets.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -571,6 +572,7 @@ private Q_SLOTS:
         item.childDn = QStringLiteral("cn=pat,") + m_tree->dn();
         item.text = QStringLiteral("cn=pat");
         m_session->browser()->showTreeItemInTable(&item, 1);
+        QVERIFY(requestDone(m_session->browser()->entryRequest()));
         EntryTableView *table = m_session->browser()->table();
         QModelIndex cell;
         for (int r = 0; r < table->model()->rowCount(); ++r)

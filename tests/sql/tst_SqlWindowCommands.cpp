@@ -367,7 +367,7 @@ private Q_SLOTS:
         tab->tree()->setFocus();
         QTest::keyClick(tab->tree(), Qt::Key_F5);
         QTRY_COMPARE(model->rowCount(ou), 2);
-        QVERIFY(!tab->attributeNameList()->findItems(QStringLiteral("ou"), Qt::MatchExactly).isEmpty());
+        QTRY_VERIFY(!tab->attributeNameList()->findItems(QStringLiteral("ou"), Qt::MatchExactly).isEmpty());
         MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
     }
 

@@ -11,6 +11,7 @@
 #include "sql/workspace/SqlTab.h"
 #include "sql/workspace/SqlWorkspace.h"
 
+#include "RequestWaits.h"
 #include "ModalDialogs.h"
 #include "FixtureSession.h"
 #include "TestServer.h"
@@ -322,6 +323,7 @@ private Q_SLOTS:
     {
         DirectoryTreeItem *item = tab()->treeModel()->addRootItem(dn);
         tab()->tree()->setCurrentIndex(tab()->treeModel()->indexOf(item));
+        QVERIFY(requestDone(tab()->entryRead()));
         const QList<QListWidgetItem *> found = tab()->attributeNameList()->findItems(name, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         tab()->attributeNameList()->setCurrentItem(found.first());
@@ -392,6 +394,7 @@ private Q_SLOTS:
         DirectoryTreeItem *item = tab()->treeModel()->addRootItem(tree.dn());
         const quint64 id = item->id();
         tab()->tree()->setCurrentIndex(tab()->treeModel()->indexOf(item));
+        QVERIFY(requestDone(tab()->entryRead()));
         tab()->refreshSelected();
         QVERIFY(!item->alreadyExpanded);
         QTRY_VERIFY_WITH_TIMEOUT(item->alreadyExpanded, 5000);

@@ -6,6 +6,7 @@
 #include "browse/EntryReader.h"
 #include "connections/SettingsStore.h"
 #include "ldap/LdapException.h"
+#include "ldap/UiThreadWaits.h"
 #include "session/DirectorySession.h"
 #include "sql/workspace/SqlSessionHost.h"
 #include "ui/IconCursorCache.h"
@@ -129,6 +130,7 @@ void SqlResultsTab::reloadEntry(const QString &dn)
 
 void SqlResultsTab::readShownEntry()
 {
+    const UiThreadWaits::Allowed waits(UiThreadWaits::Exception::SqlResultsEntry);
     if (m_shownDn.isEmpty() || !m_session || !m_session->ldapConnection()) {
         m_table->setRows({});
         return;
