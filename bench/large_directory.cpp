@@ -18,6 +18,7 @@
 
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
+#include "session/DirectorySession.h"
 #include "session/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 #include "ui/JobProgressWindow.h"
@@ -193,7 +194,7 @@ int expand(const Server &s, const QString &base, const QString &parent)
 int exportTo(const QString &format, const Server &s, const QString &parent, const QString &file)
 {
     ExportJob::setFileLauncher([](const QString &) { return true; });
-    auto connection = std::make_shared<LdapConnection>();
+    auto connection = std::make_unique<LdapConnection>();
     ConnectionDO r = *recordFor(s, parent);
     r.setOnelevelSearch(true);
     r.setSubTreeSearch(false);
@@ -203,9 +204,10 @@ int exportTo(const QString &format, const Server &s, const QString &parent, cons
     clock.start();
     connection->connect(s.host, s.port, 10000);
     connection->bind(3, s.bindDn, s.password.toUtf8());
-    ExportJob *job = format == QLatin1String("ldif")  ? static_cast<ExportJob *>(LdifExportJob::start(connection, r, nullptr, nullptr))
-                     : format == QLatin1String("csv") ? static_cast<ExportJob *>(CsvExportJob::start(connection, r, nullptr, nullptr))
-                                                      : static_cast<ExportJob *>(ExcelExportJob::start(connection, r, nullptr, nullptr));
+    DirectorySession session(recordFor(s, parent), std::move(connection));
+    ExportJob *job = format == QLatin1String("ldif")  ? static_cast<ExportJob *>(LdifExportJob::start(&session, r, nullptr))
+                     : format == QLatin1String("csv") ? static_cast<ExportJob *>(CsvExportJob::start(&session, r, nullptr))
+                                                      : static_cast<ExportJob *>(ExcelExportJob::start(&session, r, nullptr));
     if (!job)
         return 1;
     QPointer<JobProgressWindow> window = JobProgressView::windowOf(job);

@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
     JobProgressView::install();
     PasswordDefaults::load();
     PrototypeCommands::install();
+    TestLdap::installSessionTabs();
     int result = 0;
     {
         TestLdap window(PrototypeServer::load());

@@ -64,8 +64,10 @@ TreeLevel ChildEntriesReader::readLevel(BackgroundJob &job, SessionSearch &searc
                 level.stopped = true;
                 break;
             }
-            if (response->type == LdapResponse::Reference)
+            if (response->type == LdapResponse::Reference) {
+                ++level.referencesNotFollowed;
                 continue;
+            }
             if (response->type == LdapResponse::Result) {
                 if (response->resultCode == 4)
                     level.sizeLimitCount = index;
@@ -151,10 +153,18 @@ void ChildEntriesReader::markIncomplete(DirectoryTreeModel *model, DirectoryTree
     statusLine.showMessage(QStringLiteral("Displaying first %1 Items - ").arg(count) + why, StatusLine::Look::Alert);
 }
 
-void ChildEntriesReader::showItemCount(int count, const StatusLine &statusLine, bool cut)
+QString ChildEntriesReader::referencesText(int references)
 {
-    statusLine.showItemCount(QString::number(count) + QStringLiteral(" Items"),
-                             cut ? StatusLine::Look::Alert : StatusLine::Look::Plain);
+    if (references <= 0)
+        return QString();
+    return references == 1 ? QStringLiteral(" - 1 Reference not followed")
+                           : QStringLiteral(" - %1 References not followed").arg(references);
+}
+
+void ChildEntriesReader::showItemCount(int count, const StatusLine &statusLine, bool cut, int references)
+{
+    statusLine.showItemCount(QString::number(count) + QStringLiteral(" Items") + referencesText(references),
+                             cut || references > 0 ? StatusLine::Look::Alert : StatusLine::Look::Plain);
 }
 
 DirectoryTreeItem *ChildEntriesReader::liveItem() const
@@ -203,6 +213,8 @@ void ChildEntriesReader::run()
         if (!item)
             return;
         const bool wasMarked = m_model->clearReadMarks(item);
+        const int references = level.referencesNotFollowed;
+        item->referencesNotFollowed = references;
         if (level.rows.empty() && level.incomplete()) {
             m_model->markUnread(item);
             markIncomplete(m_model, item, level, m_statusLine);
@@ -220,8 +232,9 @@ void ChildEntriesReader::run()
             markIncomplete(m_model, item, level, m_statusLine);
         else if (wasMarked)
             m_statusLine.showMessage(QString(), StatusLine::Look::Plain);
-        if (!level.rows.empty())
-            showItemCount(int(level.rows.size()), m_statusLine, level.sizeLimitCount || level.incomplete());
+        if (!level.rows.empty() || references > 0)
+            showItemCount(int(level.rows.size()), m_statusLine, level.sizeLimitCount || level.incomplete(),
+                          references);
         if (m_updated)
             m_updated(item);
     });

@@ -27,6 +27,10 @@ struct TreeLevel
 {
     std::vector<SortableNameRow> rows;
     std::optional<int> sizeLimitCount;
+    // The continuation references the server sent in place of entries (its
+    // referral objects) that nobody followed: without them counted the level
+    // would look whole.
+    int referencesNotFollowed = 0;
     std::exception_ptr error;
     bool stopped = false;
 
@@ -72,8 +76,9 @@ public:
     // server told, and whether its classes make it a group or a person.
     static SortableNameRow rowOf(const QString &parentDn, const LdapEntry &entry);
     // Reads a search to its end on the job's worker, one row per entry
-    // (continuation references are skipped: the tree shows this server's
-    // entries), stopping between entries when the job is told to. An error
+    // (continuation references give no row: the tree shows this server's
+    // entries; the level keeps them as not followed), stopping between
+    // entries when the job is told to. An error
     // ends the level with the rows read and is kept; code 4 marks the size
     // limit. A server that sends more than maxResults entries (when not 0)
     // is not read further: the search is abandoned and the level is cut
@@ -88,8 +93,11 @@ public:
     // with the status line telling why.
     static void markIncomplete(DirectoryTreeModel *model, DirectoryTreeItem *item, const TreeLevel &level,
                                const StatusLine &statusLine);
-    // "n Items" in the status line's item-count label; red when cut.
-    static void showItemCount(int count, const StatusLine &statusLine, bool cut = false);
+    // "n Items" in the status line's item-count label, with the references
+    // not followed after it; red when cut or when there are such references.
+    static void showItemCount(int count, const StatusLine &statusLine, bool cut = false, int references = 0);
+    // " - n References not followed" (one: "Reference"), or nothing for none.
+    static QString referencesText(int references);
 
 protected:
     void prepare() override;

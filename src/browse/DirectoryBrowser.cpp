@@ -151,7 +151,8 @@ void DirectoryBrowser::showChildCount(const QModelIndexList &selected, const Dir
         if (chosen && chosen->alreadyExpanded)
             total += int(chosen->children().size());
     }
-    if (total == 0) {
+    const int references = item && item->alreadyExpanded ? item->referencesNotFollowed : 0;
+    if (total == 0 && references == 0) {
         m_context.statusLine.showItemCount(QString(), StatusLine::Look::Plain);
         return;
     }
@@ -159,7 +160,8 @@ void DirectoryBrowser::showChildCount(const QModelIndexList &selected, const Dir
     const bool cut = item && item->sizeLimitExceeded;
     if (cut)
         text += QStringLiteral(" - Size Limit Exceeded");
-    m_context.statusLine.showItemCount(text, cut ? StatusLine::Look::Alert : StatusLine::Look::Plain);
+    text += ChildEntriesReader::referencesText(references);
+    m_context.statusLine.showItemCount(text, cut || references > 0 ? StatusLine::Look::Alert : StatusLine::Look::Plain);
 }
 
 void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selectedCount)
@@ -208,8 +210,12 @@ bool DirectoryBrowser::showFetched(const QString &dn, const EntryFetch &fetch)
         if (std::exception_ptr refusal = reader->lastRefusal())
             std::rethrow_exception(refusal);
     } catch (const LdapException &e) {
-        // The table shows nothing of the entry (or what it showed before a
-        // lost connection): say why.
+        // The table shows nothing: what it showed was another entry's, and
+        // the actions on the shown entry must not reach that one either.
+        m_table->setRows({});
+        m_currentDn.clear();
+        m_currentParentDn.clear();
+        m_context.statusLine.showEntryInfo(QString());
         const QString message = e.description();
         m_context.statusLine.showMessage(QStringLiteral("Entry could not be read: ") + message,
                                          StatusLine::Look::Alert);

@@ -57,8 +57,8 @@ public:
     void showTreeItemInTable(DirectoryTreeItem *item, int selectedCount);
     // Reads the entry at dn into the table on a worker (as shown now, for a
     // changed value editor); a newer read abandons this one. A failure is
-    // shown on the status line and in the error dialog, and the table keeps
-    // what it showed; shown runs only when the entry is in the table.
+    // reported and leaves the table empty, with no entry shown; shown runs
+    // only when the entry is in the table.
     void showEntry(const QString &dn, std::function<void()> shown = {});
     // The entry read the table waits for.
     LatestRequest *entryRequest() const { return m_entryRequest; }

@@ -38,6 +38,9 @@ struct DirectoryTreeItem
     // The children shown are the first this many of a read that did not end
     // (stopped, or the server or the connection failed).
     std::optional<int> readIncomplete;
+    // The children were read with this many continuation references among
+    // them that nobody followed (referrals off): entries the tree lacks.
+    int referencesNotFollowed = 0;
     // "true" on items of a search or SQL results tree, "false" on the
     // session's first level; unset elsewhere.
     std::optional<QString> searchFlag;

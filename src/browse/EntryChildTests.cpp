@@ -56,10 +56,14 @@ std::optional<QList<LdapEntry>> EntryChildTests::readChildLevel(LdapConnection &
                                                                 SubtreeOperation &operation,
                                                                 std::exception_ptr *cut)
 {
+    // An alias among the children is itself a child: followed, it would
+    // bring the entries it names into the walk.
+    LdapSearchConstraints constraints = session.constraints;
+    constraints.dereference = LdapSearchConstraints::DerefNever;
     try {
         LdapSearchResults results = connection.search(dn, LdapConnection::ScopeOneLevel,
                                                       StaticText::defaultsearchFilter, StaticText::attrs, false,
-                                                      session.constraints);
+                                                      constraints);
         std::exception_ptr ended;
         QList<LdapEntry> entries = collectEntries(results, ended);
         if (cut)

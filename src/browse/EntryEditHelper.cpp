@@ -238,8 +238,9 @@ QList<AttributeRow> EntryEditHelper::mergeAttributeRows(const QStringList &rdnNa
                                                         const QList<AttributeRow> &rows, bool *hasRequired,
                                                         bool keepRows)
 {
-    // The wizard shows an optional userPassword as a required attribute.
-    const QList<AttributeRow> base = classAndAttributeRows(session, rows, hasRequired, true);
+    // A password is asked for only where a class requires one: an optional
+    // userPassword (an organizationalUnit, a person) may stay empty.
+    const QList<AttributeRow> base = classAndAttributeRows(session, rows, hasRequired, false);
 
     QList<AttributeRow> result;
     for (qsizetype i = 0; i < rdnNames.size(); ++i) {

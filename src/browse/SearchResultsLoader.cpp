@@ -78,14 +78,16 @@ void SearchResultsLoader::run()
             if (m_request.resultsCounted)
                 m_request.resultsCounted(n);
         }
+        const int references = level.referencesNotFollowed;
+        root->referencesNotFollowed = references;
         m_model->itemChanged(root);
         if (level.sizeLimitCount)
             ChildEntriesReader::markSizeLimit(m_model, root, *level.sizeLimitCount, m_statusLine);
         else if (level.error)
             ChildEntriesReader::markIncomplete(m_model, root, level, m_statusLine);
-        if (!rows.empty())
+        if (!rows.empty() || references > 0)
             ChildEntriesReader::showItemCount(int(rows.size()), m_statusLine,
-                                              level.sizeLimitCount || level.error);
+                                              level.sizeLimitCount || level.error, references);
         if (m_shown)
             m_shown(root);
     });

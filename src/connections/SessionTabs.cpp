@@ -2,6 +2,8 @@
 
 #include "ldap/LdapConnection.h"
 
+#include <stdexcept>
+
 namespace {
 
 SessionTabs::Opener &installedOpener()
@@ -28,9 +30,21 @@ QWidget *SessionTabs::open(QWidget *shell, const ConnectionPtr &record, QTabWidg
                            std::unique_ptr<LdapConnection> connection, const std::shared_ptr<TlsSession> &tls,
                            bool logConnected)
 {
-    if (!installedOpener())
-        return nullptr;
-    return installedOpener()(shell, record, folder, std::move(connection), tls, logConnected);
+    QWidget *tab = installedOpener()
+                       ? installedOpener()(shell, record, folder, std::move(connection), tls, logConnected)
+                       : nullptr;
+    // A bound connection never vanishes unsaid: it is closed and the connect
+    // window reports this.
+    if (!tab)
+        throw std::runtime_error(notShownText(record ? record->getConnectionName() : QString()).toStdString());
+    return tab;
+}
+
+QString SessionTabs::notShownText(const QString &connectionName)
+{
+    return QStringLiteral("The connection \"%1\" was opened, but this window has no place to show it; it has "
+                          "been closed.")
+        .arg(connectionName);
 }
 
 bool SessionTabs::select(QTabWidget *folder, const QString &connectionName)

@@ -36,8 +36,12 @@ public:
 
     static void install(Opener opener, Selector selector);
 
+    // The tab page of the connection's session. Throws (notShownText) when
+    // no tab shows it: none installed, or not for that folder; the
+    // connection is closed then.
     static QWidget *open(QWidget *shell, const ConnectionPtr &record, QTabWidget *folder,
                          std::unique_ptr<LdapConnection> connection, const std::shared_ptr<TlsSession> &tls = nullptr,
                          bool logConnected = true);
     static bool select(QTabWidget *folder, const QString &connectionName);
+    static QString notShownText(const QString &connectionName);
 };

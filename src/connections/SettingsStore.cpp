@@ -353,7 +353,7 @@ void SettingsStore::saveAsync()
             loadHistory();
             lock.relock();
         }
-        if (!m_sqlHistory.isEmpty()) {
+        if (!m_sqlHistory.isEmpty() && !m_historyFileUnreadable) {
             if (m_sqlHistory.size() > MaxHistoryRows)
                 m_sqlHistory.resize(MaxHistoryRows);
             HistoryListDO list;
@@ -413,25 +413,32 @@ void SettingsStore::writeFiles(const QByteArray &settings, const std::optional<Q
 void SettingsStore::loadHistory()
 {
     QFile file(m_historyFilePath);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
     HistoryListDO fromFile;
     try {
+        // A file that cannot even be opened is as unreadable as a corrupt one.
+        if (!file.open(QIODevice::ReadOnly))
+            throw JavaStreamException(file.errorString());
         fromFile = decodeHistory(file.readAll());
     } catch (const std::exception &e) {
         file.close();
         // Kept aside, so the next history save starts a new file without
-        // destroying what may still be recovered from this one.
+        // destroying what may still be recovered from this one; one that
+        // cannot be moved stays where it is, and no save writes over it.
         const QString reason = QString::fromUtf8(e.what());
         const QString kept = keepAside(m_historyFilePath, reason);
         notify(unreadableSettingsTitle(),
-               kept.isEmpty() ? QStringLiteral("The SQL history \"%1\" cannot be read (%2).").arg(m_historyFilePath, reason)
+               kept.isEmpty() ? QStringLiteral("The SQL history \"%1\" cannot be read (%2); it is left as it is, "
+                                               "and this run's history is not saved.")
+                                    .arg(m_historyFilePath, reason)
                               : QStringLiteral("The SQL history \"%1\" cannot be read (%2); it is kept as \"%3\", "
                                                "and the history starts anew.")
                                     .arg(m_historyFilePath, reason, kept));
         // Nothing more to read: this run's rows make the next file.
         QMutexLocker lock(&m_historyLock);
         m_historyLoaded = true;
+        m_historyFileUnreadable = kept.isEmpty();
         return;
     }
     QMutexLocker lock(&m_historyLock);
@@ -767,15 +774,42 @@ void SettingsStore::resetConnectionLists(const QString &conn)
 
 // ---------------------------------------------------------------- value editors and styles
 
+namespace {
+
+EditorDescription builtInRowOf(const BuiltInRow &r)
+{
+    return EditorDescription(QString::fromLatin1(r.description), QString::fromLatin1(r.key),
+                             QString::fromLatin1(r.editor), false);
+}
+
+EditorDescription builtInRowOf(const BuiltInAttributeRow &r)
+{
+    return EditorDescription(QString::fromLatin1(r.description), QString::fromLatin1(r.syntax),
+                             QString::fromLatin1(r.editor), false);
+}
+
+} // namespace
+
 void SettingsStore::buildSyntaxEditors()
 {
     if (!m_preferences.syntaxEditors.isEmpty())
         return;
-    for (const BuiltInRow &r : builtInSyntaxRows) {
-        const QString oid = QString::fromLatin1(r.key);
-        m_preferences.syntaxEditors.insert(
-            oid, EditorDescription(QString::fromLatin1(r.description), oid, QString::fromLatin1(r.editor), false));
+    for (const BuiltInRow &r : builtInSyntaxRows)
+        m_preferences.syntaxEditors.insert(QString::fromLatin1(r.key), builtInRowOf(r));
+}
+
+std::optional<EditorDescription> SettingsStore::builtInEditor(bool attribute, const QString &key)
+{
+    if (attribute) {
+        for (const BuiltInAttributeRow &r : builtInAttributeRows)
+            if (key == QLatin1String(r.key))
+                return builtInRowOf(r);
+    } else {
+        for (const BuiltInRow &r : builtInSyntaxRows)
+            if (key == QLatin1String(r.key))
+                return builtInRowOf(r);
     }
+    return std::nullopt;
 }
 
 void SettingsStore::buildAttributeEditors()
@@ -786,11 +820,8 @@ void SettingsStore::buildAttributeEditors()
 
 void SettingsStore::putDefaultAttributeEditors()
 {
-    for (const BuiltInAttributeRow &r : builtInAttributeRows) {
-        m_preferences.attributeEditors.insert(
-            QString::fromLatin1(r.key), EditorDescription(QString::fromLatin1(r.description), QString::fromLatin1(r.syntax),
-                                                          QString::fromLatin1(r.editor), false));
-    }
+    for (const BuiltInAttributeRow &r : builtInAttributeRows)
+        m_preferences.attributeEditors.insert(QString::fromLatin1(r.key), builtInRowOf(r));
 }
 
 QList<EditorDescription> SettingsStore::getAttributeEditors() const

@@ -175,6 +175,9 @@ public:
     // Puts the built-in attribute rows back (not custom), over any rows of
     // the same attributes.
     void putDefaultAttributeEditors();
+    // The built-in row under a key of the attribute table (a lower-case
+    // attribute name) or of the syntax table (an OID); none for another key.
+    static std::optional<EditorDescription> builtInEditor(bool attribute, const QString &key);
     QList<EditorDescription> getAttributeEditors() const;
     QList<EditorDescription> getSyntaxEditors() const;
     QString getTypeDescription(const QString &syntaxOid, const QString &attributeName) const;
@@ -231,6 +234,8 @@ private:
     mutable QMutex m_historyLock;
     QList<SqlHistoryDO> m_sqlHistory;
     bool m_historyLoaded = false;
+    // A history file that could not be read nor moved aside: never written over.
+    bool m_historyFileUnreadable = false;
 
     std::shared_ptr<SecretStore> m_secrets;
     mutable QHash<QString, QString> m_secretsInStore; // what this run knows the secret store holds

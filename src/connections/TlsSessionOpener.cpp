@@ -4,6 +4,7 @@
 #include "connections/ServerConnectDialog.h"
 #include "connections/SessionTabs.h"
 #include "ui/DialogCode.h"
+#include "ui/ErrorReporter.h"
 #include "platform/UiHandoff.h"
 
 #include <QPointer>
@@ -39,7 +40,12 @@ void TlsSessionOpener::openPendingSession(QDialog *dialog)
     // still the one opened (Properties edits reach it).
     if (!record || record->getConnectionName() != attempt->record().getConnectionName())
         record = std::make_shared<ConnectionDO>(attempt->record().clone());
-    SessionTabs::open(shell, record, folder, attempt->takeConnection(), attempt->tlsSession());
+    try {
+        SessionTabs::open(shell, record, folder, attempt->takeConnection(), attempt->tlsSession());
+    } catch (const std::exception &) {
+        ErrorReporter::showErrorDialog(dialog, QStringLiteral("Connection Error"), QStringLiteral("Connection Error"),
+                                       std::current_exception());
+    }
     if (qobject_cast<ServerConnectDialog *>(dialog))
         dialog->done(::DialogCode::Ok);
     else

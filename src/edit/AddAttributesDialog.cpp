@@ -82,9 +82,11 @@ void AddAttributesDialog::clearPage()
 
 void AddAttributesDialog::filterInto(QListWidget *list, const QStringList &names, const QString &text)
 {
+    // Names are typed as the schema spells them ("roomNumber"): any case
+    // matches.
     list->clear();
     for (const QString &n : names)
-        if (n.toUpper().startsWith(text) || n.toLower().startsWith(text))
+        if (n.startsWith(text, Qt::CaseInsensitive))
             list->addItem(n);
 }
 
@@ -374,8 +376,10 @@ void AddAttributesDialog::buildConfirmPage()
                 for (int row = 0; row < m_classTable->rowCount(); ++row)
                     if (m_classTable->cellWidget(row, 1) == combo)
                         m_classTable->item(row, 1)->setText(text);
+                // The values typed so far stay: another class changes
+                // which rows are asked for, not what was entered.
                 if (m_valueTable)
-                    m_valueTable->setRows(collectValueRows());
+                    m_valueTable->setRows(AttributeValueTable::withTypedValues(collectValueRows(), m_valueTable->rows()));
             });
             m_classTable->setCellWidget(r, 1, combo);
         }

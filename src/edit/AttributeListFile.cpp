@@ -49,5 +49,18 @@ std::optional<QStringList> AttributeListFile::read(const QString &path, QString 
             *error = file.errorString();
         return std::nullopt;
     }
-    return parse(file.readAll());
+    // One byte more than a list may hold tells a larger file, also where the
+    // size is not known beforehand (a pipe, a device).
+    const QByteArray content = file.read(MaxFileBytes + 1);
+    if (content.size() > MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("larger than %1 bytes: not an attribute list").arg(MaxFileBytes);
+        return std::nullopt;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    return parse(content);
 }

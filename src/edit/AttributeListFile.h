@@ -14,6 +14,8 @@ class AttributeListFile
 {
 public:
     static QString defaultFileName() { return QStringLiteral("AttributeList.txt"); }
+    // Many times a schema's every name: a larger file is no attribute list.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
     static QByteArray format(const QStringList &names);
     // The names of the list line split at ","; blanks are kept (" sn" is no
@@ -22,6 +24,7 @@ public:
 
     // Creates or replaces the file; false with the reason in error.
     static bool write(const QString &path, const QStringList &names, QString *error = nullptr);
-    // Nothing, with the reason in error, when the file cannot be read.
+    // Nothing, with the reason in error, when the file cannot be read or is
+    // larger than MaxFileBytes.
     static std::optional<QStringList> read(const QString &path, QString *error = nullptr);
 };

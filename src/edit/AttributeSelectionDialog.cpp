@@ -7,6 +7,7 @@
 #include "ui/ColumnSorter.h"
 #include "ui/IconCursorCache.h"
 #include "ui/ImageCache.h"
+#include "ui/Prompts.h"
 #include "ui/SortableTableProxy.h"
 
 #include <QApplication>
@@ -18,8 +19,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -191,11 +194,17 @@ AttributeSelectionDialog::AttributeSelectionDialog(QWidget *parent, const QStrin
     applyFilters();
 }
 
-void AttributeSelectionDialog::tick(const QStringList &names)
+int AttributeSelectionDialog::tick(const QStringList &names)
 {
-    for (int i = 0; i < m_model->rowCount(); ++i)
-        if (names.contains(m_model->choices().at(i).name))
+    const QSet<QString> wanted(names.cbegin(), names.cend());
+    int matched = 0;
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        if (wanted.contains(m_model->choices().at(i).name)) {
             m_model->setTicked(i, true);
+            ++matched;
+        }
+    }
+    return matched;
 }
 
 QStringList AttributeSelectionDialog::tickedNames() const
@@ -234,8 +243,13 @@ int AttributeSelectionDialog::shownRowCount() const
 void AttributeSelectionDialog::selectAll(bool ticked)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The rows shown are taken first: in the ticked-only view an unticked
+    // row leaves the view at once, and the next would take its place.
+    QList<int> rows;
     for (int r = 0; r < m_proxy->rowCount(); ++r)
-        m_model->setTicked(m_proxy->mapToSource(m_proxy->index(r, 0)).row(), ticked);
+        rows << m_proxy->mapToSource(m_proxy->index(r, 0)).row();
+    for (int row : std::as_const(rows))
+        m_model->setTicked(row, ticked);
     QApplication::restoreOverrideCursor();
 }
 
@@ -270,12 +284,26 @@ bool AttributeSelectionDialog::openList(const QString &path)
 {
     QString error;
     const std::optional<QStringList> names = AttributeListFile::read(path, &error);
-    if (!names)
+    QString problem;
+    if (!names) {
         std::cerr << "Could not read " << path.toStdString() << ": " << error.toStdString() << std::endl;
-    else
-        tick(*names);
+        problem = QStringLiteral("Could not read ") + path + QStringLiteral(": ") + error;
+    } else if (names->isEmpty()) {
+        problem = path + QStringLiteral(" holds no attribute list.");
+    } else if (tick(*names) == 0) {
+        problem = QStringLiteral("None of the names in ") + path + QStringLiteral(" is an attribute of this list.");
+    }
     m_tickedOnly = true;
     applyFilters();
+    if (!problem.isEmpty()) {
+        const QString title = QStringLiteral("Open Attribute List");
+        Prompts::ask(PromptRequest{QStringLiteral("MessageBox"), title, problem, QString()}, [&] {
+            QMessageBox box(QMessageBox::Warning, title, problem, QMessageBox::Ok, this);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+            return 0;
+        });
+    }
     return names.has_value();
 }
 

@@ -60,7 +60,8 @@ public:
     static QString chooseNames(QWidget *parent, DirectorySession *session, SettingsStore *settings);
 
     // Ticks the rows whose names equal one of names exactly; others stay.
-    void tick(const QStringList &names);
+    // Returns how many rows the names matched.
+    int tick(const QStringList &names);
     QStringList tickedNames() const;
     // The ticked names joined with "," (empty when none is ticked).
     QString joinedNames() const { return tickedNames().join(QLatin1Char(',')); }
@@ -73,7 +74,9 @@ public:
     void showAll();
     // The list file: written with the ticked names; read, its names ticked
     // and only the ticked rows shown. False when the file failed (the
-    // reason on standard error, the dialog stays as it was).
+    // reason on standard error, the dialog stays as it was). A file that
+    // cannot be read, holds no list or names none of the rows is said in a
+    // message box (a ticked-only table that shows nothing tells nothing).
     bool saveList(const QString &path);
     bool openList(const QString &path);
     // The file dialogs of the tool bar's save and open items.

@@ -1,12 +1,15 @@
 #include "edit/AttributeValueTable.h"
 
 #include "browse/EntryEditHelper.h"
+#include "browse/EntryReader.h"
 #include "connections/SettingsStore.h"
 #include "schema/StringComparator.h"
 
 #include <QBrush>
 #include <QHeaderView>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +82,33 @@ AttributeValueTable::AttributeValueTable(DirectorySession *session, const Browse
 bool AttributeValueTable::isRed(const AttributeRow &row) const
 {
     return (m_redAll || row.required) && row.valueText.isEmpty();
+}
+
+QList<AttributeRow> AttributeValueTable::withTypedValues(const QList<AttributeRow> &rows,
+                                                         const QList<AttributeRow> &typed, const QStringList &keep)
+{
+    const auto hasValue = [](const AttributeRow &row) { return !row.valueText.isEmpty() || row.valueObject; };
+    QList<AttributeRow> result;
+    QStringList carried;
+    for (const AttributeRow &row : rows) {
+        const QString &name = row.attributeName;
+        const bool typedHere = !EntryEditHelper::namesContain(keep, name) &&
+                               std::any_of(typed.cbegin(), typed.cend(), [&](const AttributeRow &t) {
+                                   return hasValue(t) && StringComparator::equalsIgnoreCase(t.attributeName, name);
+                               });
+        if (!typedHere) {
+            result << row;
+            continue;
+        }
+        if (EntryEditHelper::namesContain(carried, name))
+            continue;
+        carried << name;
+        for (const AttributeRow &t : typed)
+            if (hasValue(t) && StringComparator::equalsIgnoreCase(t.attributeName, name))
+                result << t;
+    }
+    EntryReader::sortRows(result);
+    return result;
 }
 
 void AttributeValueTable::setRows(const QList<AttributeRow> &rows)

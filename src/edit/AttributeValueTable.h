@@ -27,6 +27,13 @@ public:
                         bool redAll = false);
 
     void setRows(const QList<AttributeRow> &rows);
+    // rows with the values typed into typed carried over, so that a table
+    // built anew keeps what the user entered: the rows of an attribute for
+    // which typed holds a value give way to typed's rows of it that hold one
+    // (text or bytes). Attributes that rows lacks, and those named in keep,
+    // take nothing from typed. Sorted.
+    static QList<AttributeRow> withTypedValues(const QList<AttributeRow> &rows, const QList<AttributeRow> &typed,
+                                               const QStringList &keep = {});
     // The rows as edited, in the order they were given (not the sort's).
     const QList<AttributeRow> &rows() const { return m_model->rows(); }
     AttributeRowModel *rowModel() const { return m_model; }

@@ -226,7 +226,7 @@ void CopyEntriesJob::copyEntry(const QString &dn, const QString &parentDn, int n
 
     LdapEntry entry;
     try {
-        entry = m_sourceConnection->read(dn);
+        entry = readEntry(*m_sourceConnection, dn);
     } catch (const LdapException &e) {
         // Never passed over quietly: the log and the job's outcome name it,
         // and a move keeps its source.

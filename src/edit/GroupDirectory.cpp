@@ -9,21 +9,31 @@
 namespace {
 
 // The entries of one search until its end or an abandon; a result other
-// than success is thrown.
+// than success is thrown, except that with end given a size limit ends the
+// list there. end, when given, is set when the search did not end whole.
 QList<LdapEntry> readAll(LdapConnection &connection, const LdapSearchConstraints &constraints, const QString &base,
                          LdapConnection::Scope scope, const QString &filter, const QStringList &attributes,
-                         const GroupDirectory::Outstanding &outstanding)
+                         const GroupDirectory::Outstanding &outstanding, GroupDirectory::ListEnd *end = nullptr)
 {
     LdapSearchQueue search = connection.searchAsync(base, scope, filter, attributes, false, constraints);
     if (outstanding)
         outstanding(search);
     QList<LdapEntry> entries;
+    bool resultSeen = false;
     while (std::optional<LdapResponse> response = search.getResponse()) {
-        if (response->type == LdapResponse::Entry)
+        if (response->type == LdapResponse::Entry) {
             entries.append(response->entry);
-        else if (response->type == LdapResponse::Result && !response->isSuccess())
-            response->raise();
+        } else if (response->type == LdapResponse::Result) {
+            resultSeen = true;
+            if (end && response->resultCode == LdapResultCode::SizeLimitExceeded)
+                *end = GroupDirectory::ListEnd::SizeLimit;
+            else if (!response->isSuccess())
+                response->raise();
+        }
     }
+    // Abandoned before its result came (Stop): the entries read are a part.
+    if (end && !resultSeen)
+        *end = GroupDirectory::ListEnd::Stopped;
     return entries;
 }
 
@@ -87,21 +97,30 @@ QList<GroupRow> GroupDirectory::readGroupMembers(LdapConnection &connection, con
 }
 
 QList<MemberRow> GroupDirectory::listChildRows(LdapConnection &connection, const LdapSearchConstraints &constraints,
-                                               const QString &filter, const Outstanding &outstanding)
+                                               const QString &filter, const Outstanding &outstanding, ListEnd *end)
 {
+    ListEnd ended = ListEnd::Complete;
     QStringList contexts;
     for (const LdapEntry &root : readAll(connection, constraints, QString(), LdapConnection::ScopeBase,
                                          QStringLiteral("(objectClass=*)"), {QStringLiteral("namingContexts")},
-                                         outstanding)) {
+                                         outstanding, &ended)) {
         if (const LdapAttribute *attribute = root.attributes().find(QStringLiteral("namingContexts")))
             contexts += attribute->stringValues();
     }
     QList<MemberRow> rows;
     for (const QString &context : std::as_const(contexts)) {
+        if (ended == ListEnd::Stopped)
+            break;
+        ListEnd thisEnd = ListEnd::Complete;
         for (const LdapEntry &entry : readAll(connection, constraints, context, LdapConnection::ScopeSubtree, filter,
-                                              memberAttributes(), outstanding))
+                                              memberAttributes(), outstanding, &thisEnd))
             rows.append({rowName(entry.dn()), entry.dn(), memberValues(entry)});
+        // A stop outweighs a cut at the limit: both leave the list partial.
+        if (thisEnd != ListEnd::Complete && ended != ListEnd::Stopped)
+            ended = thisEnd;
     }
+    if (end)
+        *end = ended;
     std::stable_sort(rows.begin(), rows.end(), [](const MemberRow &a, const MemberRow &b) {
         return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
     });

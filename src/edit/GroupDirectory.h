@@ -28,14 +28,20 @@ public:
 
     using Outstanding = std::function<void(const LdapSearchQueue &search)>;
 
+    // How a listing ended: whole, cut at the search's size limit ("Max
+    // Results:"), or stopped before its end.
+    enum class ListEnd { Complete, SizeLimit, Stopped };
+
     // A base search of the group with the filter: one row per member value.
     static QList<GroupRow> readGroupMembers(LdapConnection &connection, const LdapSearchConstraints &constraints,
                                             const QString &groupDn, const QString &filter,
                                             const Outstanding &outstanding);
     // A subtree search with the filter under each naming context of the root
-    // DSE: one row per entry found, sorted by name ignoring case.
+    // DSE: one row per entry found, sorted by name ignoring case. A search
+    // cut at its size limit gives the rows it read (end tells).
     static QList<MemberRow> listChildRows(LdapConnection &connection, const LdapSearchConstraints &constraints,
-                                          const QString &filter, const Outstanding &outstanding);
+                                          const QString &filter, const Outstanding &outstanding,
+                                          ListEnd *end = nullptr);
     // The groups that list entryDn among their values (a value naming the
     // same entry in another case counts), and the others; both sorted.
     static void splitMembership(const QList<MemberRow> &groups, const QString &entryDn,

@@ -3,6 +3,19 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
 
+namespace {
+
+const QString kObjectClass = QStringLiteral("objectClass");
+
+QStringList objectClassesOf(LdapConnection &connection, const QString &dn)
+{
+    const LdapEntry entry = connection.read(dn, {kObjectClass});
+    const LdapAttribute *classes = entry.attributes().find(kObjectClass);
+    return classes ? classes->stringValues() : QStringList();
+}
+
+} // namespace
+
 const QStringList &GroupMembershipUpdate::memberSideAttributes()
 {
     static const QStringList names{QStringLiteral("groupMembership"), QStringLiteral("securityEquals")};
@@ -11,45 +24,60 @@ const QStringList &GroupMembershipUpdate::memberSideAttributes()
 
 const QStringList &GroupMembershipUpdate::groupSideAttributes()
 {
-    static const QStringList names{QStringLiteral("uniqueMember"), QStringLiteral("equivalentToMe")};
+    // groupOfNames and group hold "member", groupOfUniqueNames
+    // "uniqueMember"; the classes of the group decide which it gets.
+    static const QStringList names{QStringLiteral("member"), QStringLiteral("uniqueMember"),
+                                   QStringLiteral("equivalentToMe")};
     return names;
 }
 
 GroupMembershipUpdate::GroupMembershipUpdate(Operation operation, const QString &memberDn, const QString &groupDn,
-                                             std::function<bool(const QString &)> known)
+                                             AllowedNames allowed)
     : m_operation(operation)
     , m_memberDn(memberDn)
     , m_groupDn(groupDn)
-    , m_known(std::move(known))
+    , m_allowed(std::move(allowed))
 {
 }
 
 QList<LdapModification> GroupMembershipUpdate::modifications(const QStringList &attributes,
+                                                             const QStringList &classes,
                                                              LdapModification::Operation op,
                                                              const QString &value) const
 {
+    const QStringList allowed = m_allowed && !classes.isEmpty() ? m_allowed(classes) : QStringList();
     QList<LdapModification> list;
     for (const QString &name : attributes) {
-        if (m_known && m_known(name))
+        if (allowed.contains(name, Qt::CaseInsensitive))
             list.append(LdapModification(op, LdapAttribute(name, value)));
     }
     return list;
 }
 
-QList<LdapModification> GroupMembershipUpdate::memberSide() const
+QList<LdapModification> GroupMembershipUpdate::memberSide(const QStringList &memberClasses) const
 {
-    return modifications(memberSideAttributes(), LdapModification::Operation(m_operation), m_groupDn);
+    return modifications(memberSideAttributes(), memberClasses, LdapModification::Operation(m_operation), m_groupDn);
 }
 
-QList<LdapModification> GroupMembershipUpdate::groupSide() const
+QList<LdapModification> GroupMembershipUpdate::groupSide(const QStringList &groupClasses) const
 {
-    return modifications(groupSideAttributes(), LdapModification::Operation(m_operation), m_memberDn);
+    return modifications(groupSideAttributes(), groupClasses, LdapModification::Operation(m_operation), m_memberDn);
 }
 
 void GroupMembershipUpdate::apply(LdapConnection &connection) const
 {
-    const QList<LdapModification> member = memberSide();
-    const QList<LdapModification> group = groupSide();
+    const QStringList groupClasses = objectClassesOf(connection, m_groupDn);
+    QStringList memberClasses;
+    try {
+        memberClasses = objectClassesOf(connection, m_memberDn);
+    } catch (const LdapException &e) {
+        // A group may list a name that is no entry here (of another
+        // directory, or one removed): only the group side is written.
+        if (e.resultCode() != LdapResultCode::NoSuchObject)
+            throw;
+    }
+    const QList<LdapModification> member = memberSide(memberClasses);
+    const QList<LdapModification> group = groupSide(groupClasses);
     if (member.isEmpty() && group.isEmpty())
         throw LdapException(LdapResultCode::NoSuchAttribute, QStringLiteral("Unable to change group membership"),
                             QStringLiteral("No uniquemember attribute available"));
@@ -62,7 +90,10 @@ void GroupMembershipUpdate::apply(LdapConnection &connection) const
     } catch (const LdapException &) {
         if (m_operation == Add && !member.isEmpty()) {
             // A failed undo is thrown in place of the group side's failure.
-            connection.modify(m_memberDn, modifications(memberSideAttributes(), LdapModification::Delete, m_groupDn));
+            QList<LdapModification> undo;
+            for (const LdapModification &m : member)
+                undo.append(LdapModification(LdapModification::Delete, m.attribute()));
+            connection.modify(m_memberDn, undo);
         }
         throw;
     }

@@ -10,14 +10,16 @@
 
 class LdapConnection;
 
-// One membership change written on both sides: the member entry lists the
-// group in "groupMembership" and "securityEquals", the group lists the
-// member in "uniqueMember" and "equivalentToMe", each attribute only when
-// the server's schema knows it ("member" is never written). The member side
-// goes first; when the group side of an add then fails, the member side is
-// taken back before the failure is thrown, so no half link stays. A remove
-// whose member side fails leaves the group as it was. Runs on the calling
-// thread (the job's worker); LDAP failures are thrown.
+// One membership change written on both sides: the group lists the member
+// in the member attribute its own class has ("member" for groupOfNames,
+// "uniqueMember" for groupOfUniqueNames) and in "equivalentToMe"; the member
+// lists the group in "groupMembership" and "securityEquals". Each attribute
+// is written only where the object classes of the entry that gets it allow
+// it, so an ordinary person or group is not sent what its schema refuses.
+// The member side goes first; when the group side of an add then fails, the
+// member side is taken back before the failure is thrown, so no half link
+// stays. A remove whose member side fails leaves the group as it was. Runs
+// on the calling thread (the job's worker); LDAP failures are thrown.
 class GroupMembershipUpdate
 {
 public:
@@ -26,26 +28,31 @@ public:
     static const QStringList &memberSideAttributes();
     static const QStringList &groupSideAttributes();
 
-    // known: whether the session's schema knows an attribute.
-    GroupMembershipUpdate(Operation operation, const QString &memberDn, const QString &groupDn,
-                          std::function<bool(const QString &attribute)> known);
+    // allowed: the attribute names an entry of the given object classes may
+    // hold (the session's schema answers; nothing without schema).
+    using AllowedNames = std::function<QStringList(const QStringList &objectClasses)>;
 
-    QList<LdapModification> memberSide() const;
-    QList<LdapModification> groupSide() const;
+    GroupMembershipUpdate(Operation operation, const QString &memberDn, const QString &groupDn, AllowedNames allowed);
 
-    // Throws code 16 "No uniquemember attribute available" when the schema
-    // knows none of the four attributes (nothing is sent).
+    // The modifications for entries of the given classes.
+    QList<LdapModification> memberSide(const QStringList &memberClasses) const;
+    QList<LdapModification> groupSide(const QStringList &groupClasses) const;
+
+    // Reads the object classes of both entries, then writes. A member that
+    // is no entry of this directory gets nothing written. Throws code 16
+    // "No uniquemember attribute available" when neither entry may hold any
+    // of the attributes (nothing is written).
     void apply(LdapConnection &connection) const;
 
     // The session log's line for a change that was made.
     QString resultText() const;
 
 private:
-    QList<LdapModification> modifications(const QStringList &attributes, LdapModification::Operation op,
-                                          const QString &value) const;
+    QList<LdapModification> modifications(const QStringList &attributes, const QStringList &classes,
+                                          LdapModification::Operation op, const QString &value) const;
 
     Operation m_operation;
     QString m_memberDn;
     QString m_groupDn;
-    std::function<bool(const QString &)> m_known;
+    AllowedNames m_allowed;
 };

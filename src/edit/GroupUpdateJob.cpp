@@ -45,17 +45,18 @@ void GroupUpdateJob::run()
     postProgress(1);
     LdapConnection *connection = m_connection;
     SchemaCache *schema = m_schema;
-    const GroupMembershipUpdate update(m_operation, m_memberDn, m_groupDn, [schema](const QString &name) {
-        return schema && schema->isKnownAttribute(name);
+    const GroupMembershipUpdate update(m_operation, m_memberDn, m_groupDn, [schema](const QStringList &classes) {
+        return schema ? schema->getAllowedAttributeNames(classes) : QStringList();
     });
     try {
         if (!connection)
             throw LdapException(LdapResultCode::ConnectError, QStringLiteral("The session has no connection"));
         update.apply(*connection);
     } catch (const LdapException &) {
+        // Reported also after Cancel: the user must learn that the change
+        // asked for was not made.
         const std::exception_ptr error = std::current_exception();
-        if (shouldContinue())
-            post([this, error] { errorStep(error); });
+        post([this, error] { errorStep(error); });
         return;
     }
     post([this] {

@@ -14,9 +14,9 @@ class SchemaCache;
 // two steps. Once the change is made, the calling tab's tables are updated
 // and the change is logged, even when the user cancelled meanwhile (the
 // requests cannot be called back); then, while the window is still open,
-// the entry on show is read again. An LDAP failure closes the window, shows
-// "Unable to modify the group associations" with the server's message and
-// logs it, and leaves the tab as it was; any other failure closes the window
+// the entry on show is read again. An LDAP failure, also one after Cancel,
+// closes the window, shows "Unable to modify the group associations" with
+// the server's message and logs it, and leaves the tab as it was; any other failure closes the window
 // with the job frame's error dialog. Create on the user-interface thread,
 // then start(); the job deletes itself.
 class GroupUpdateJob : public BackgroundJob

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -40,6 +41,13 @@ MemberOfTab::MemberOfTab(DirectorySession *session, const BrowseContext &context
     m_availableTable = new GroupTable(QStringLiteral("Group Name"), QStringLiteral("images/Group_16x16.gif"),
                                       QStringLiteral("Add to Entry"), this);
     grid->addWidget(m_availableTable, 5, 0, 1, 3);
+    m_notice = new QLabel(this);
+    m_notice->setTextFormat(Qt::PlainText);
+    QPalette alert = m_notice->palette();
+    alert.setColor(QPalette::WindowText, Qt::red);
+    m_notice->setPalette(alert);
+    m_notice->hide();
+    grid->addWidget(m_notice, 6, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
     grid->setRowStretch(5, 1);
@@ -61,14 +69,17 @@ void MemberOfTab::startLoading()
     const QString entryDn = m_entryDn;
     m_fetcher->start(
         [this, constraints, entryDn](LdapConnection &connection, const GroupDirectory::Outstanding &outstanding) {
-            const QList<MemberRow> groups =
-                GroupDirectory::listChildRows(connection, constraints, GroupDirectory::groupFilter(), outstanding);
+            GroupDirectory::ListEnd end = GroupDirectory::ListEnd::Complete;
+            const QList<MemberRow> groups = GroupDirectory::listChildRows(
+                connection, constraints, GroupDirectory::groupFilter(), outstanding, &end);
             QList<AvailableGroupRow> memberOf;
             QList<AvailableGroupRow> available;
             GroupDirectory::splitMembership(groups, entryDn, &memberOf, &available);
-            return std::function<void()>([this, memberOf, available] {
+            const int count = int(groups.size());
+            return std::function<void()>([this, memberOf, available, end, count] {
                 m_memberTable->setRows(memberOf);
                 m_availableTable->setRows(available);
+                showListEnd(end, count);
                 endLoading();
             });
         },
@@ -80,6 +91,16 @@ void MemberOfTab::startLoading()
                                        QStringLiteral("Error Occured while listing groups"), QStringLiteral("Error:"));
             Q_EMIT loaded();
         });
+}
+
+void MemberOfTab::showListEnd(GroupDirectory::ListEnd end, int count)
+{
+    // Either table may lack groups then: the entry may belong to one not read.
+    if (end == GroupDirectory::ListEnd::SizeLimit)
+        m_notice->setText(QStringLiteral("Displaying first %1 Groups - Size Limit Exceeded").arg(count));
+    else if (end == GroupDirectory::ListEnd::Stopped)
+        m_notice->setText(QStringLiteral("Fetching stopped - the list of groups is incomplete"));
+    m_notice->setVisible(end != GroupDirectory::ListEnd::Complete);
 }
 
 void MemberOfTab::endLoading()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/BrowseContext.h"
+#include "edit/GroupDirectory.h"
 #include "edit/GroupRows.h"
 
 #include <QPointer>
@@ -12,6 +13,7 @@ class DirectorySession;
 class GroupListFetcher;
 class GroupTable;
 class GroupUpdateJob;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -21,7 +23,9 @@ class QPushButton;
 // with "Add to Entry"). Every group under the naming contexts is read once
 // on a worker when the tab is built; a group lists the entry when one of its
 // "member" or "uniqueMember" values names it, in any case. "Stop Fetching
-// Groups" abandons the read; the groups read until then are still shown.
+// Groups" abandons the read; the groups read until then are still shown,
+// and so are those read when the search meets "Max Results:", with a
+// notice under the tables that the list is not whole.
 class MemberOfTab : public QWidget
 {
     Q_OBJECT
@@ -37,6 +41,8 @@ public:
     GroupTable *availableTable() const { return m_availableTable; }
     QProgressBar *progressBar() const { return m_progress; }
     QPushButton *stopButton() const { return m_stop; }
+    // Says why the lists are not whole; hidden when they are.
+    QLabel *notice() const { return m_notice; }
     bool isLoading() const { return m_loading; }
     void stopFetching();
 
@@ -50,6 +56,7 @@ Q_SIGNALS:
 private:
     void startLoading();
     void endLoading();
+    void showListEnd(GroupDirectory::ListEnd end, int count);
     GroupUpdateJob *change(const AvailableGroupRow &row, bool join);
 
     QPointer<DirectorySession> m_session;
@@ -62,5 +69,6 @@ private:
     GroupTable *m_availableTable;
     QProgressBar *m_progress;
     QPushButton *m_stop;
+    QLabel *m_notice;
     GroupListFetcher *m_fetcher = nullptr;
 };

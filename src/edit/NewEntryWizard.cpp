@@ -321,7 +321,23 @@ void NewEntryWizard::readTemplate(const QString &dn, std::function<void()> then)
                 showLdapError(std::current_exception());
                 return;
             }
+            // A copy starts without the template's secrets: its password hash
+            // would be copied unseen (the table masks it). One empty row per
+            // attribute.
+            QList<AttributeRow> rows;
+            for (AttributeRow row : std::as_const(m_templateRows)) {
+                if (row.isPassword()) {
+                    if (EntryEditHelper::rowsHaveName(row.attributeName, rows))
+                        continue;
+                    row.valueText.clear();
+                    row.valueObject.reset();
+                    row.size = 0;
+                }
+                rows << row;
+            }
+            m_templateRows = rows;
             m_attributeRows = m_templateRows;
+            m_typedRows.clear();
             then();
         });
     if (!request)
@@ -348,6 +364,7 @@ void NewEntryWizard::userOrGroupRows(bool group)
     const AttributeTypeLookup types = lookup();
     m_templateRows = group ? EntryEditHelper::groupClassRows(types) : EntryEditHelper::userClassRows(types);
     m_attributeRows = EntryEditHelper::attributeRowsForClasses(types, m_templateRows);
+    m_typedRows.clear();
 }
 
 // ---- object-class screen
@@ -690,8 +707,12 @@ void NewEntryWizard::buildAttributeScreen()
     layout->addLayout(dnRow);
     m_table = new AttributeValueTable(m_session, m_context, m_page);
     bool hasRequired = false;
-    m_table->setRows(EntryEditHelper::mergeAttributeRows(m_rdnNames, m_rdnValues, lookup(), m_attributeRows,
-                                                         &hasRequired, m_choice == Choice::Template));
+    const QList<AttributeRow> rows = EntryEditHelper::mergeAttributeRows(
+        m_rdnNames, m_rdnValues, lookup(), m_attributeRows, &hasRequired, m_choice == Choice::Template);
+    // Back on the DN screen and Next again (another name after the entry
+    // was found to exist): the values typed stay, the RDN's own are new.
+    m_table->setRows(AttributeValueTable::withTypedValues(rows, m_typedRows,
+                                                          m_rdnNames + QStringList{QStringLiteral("objectclass")}));
     layout->addWidget(m_table, 1);
 }
 
@@ -720,6 +741,7 @@ void NewEntryWizard::goNext()
         case Choice::Scratch:
         case Choice::DynamicGroup:
             m_attributeRows = m_passedRows;
+            m_typedRows.clear();
             m_parentDn = m_selectedDn;
             buildObjectClassScreen();
             return;
@@ -779,6 +801,8 @@ void NewEntryWizard::goBack()
             buildSelectionScreen();
         return;
     case Screen::Attributes:
+        if (m_table)
+            m_typedRows = m_table->rows();
         buildDnScreen();
         return;
     }

@@ -134,6 +134,8 @@ private:
     QList<AttributeRow> m_passedRows;
     QList<AttributeRow> m_templateRows;
     QList<AttributeRow> m_attributeRows;
+    // The attribute screen's rows as the user left them by Back.
+    QList<AttributeRow> m_typedRows;
     QString m_selectedDn;
     QString m_templateDn;
     Screen m_screen = Screen::Selection;

@@ -6,6 +6,8 @@
 #include "schema/SchemaCache.h"
 #include "schema/StringComparator.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kObjectClass = QStringLiteral("objectclass");
@@ -91,28 +93,36 @@ QList<AttributeRow> ObjectClassChanges::requiredRows()
     m_allowed.clear();
     QStringList required;
     if (m_schema) {
-        for (const QString &c : classSet(kept)) {
-            for (const QString &n : m_schema->getObjectClassKeyValues(c, QStringLiteral("Optional")))
-                appendOnce(m_allowed, n);
-            for (const QString &n : m_schema->getObjectClassKeyValues(c, QStringLiteral("Required"))) {
+        for (const QString &c : classSet(kept))
+            for (const QString &n : m_schema->getObjectClassKeyValues(c, QStringLiteral("Required")))
                 appendOnce(required, n);
-                appendOnce(m_allowed, n);
-            }
-        }
+        // Every name of each allowed type: a class that lists "userid" keeps
+        // the entry's "uid", which a removed class lists by its other name.
+        m_allowed = m_schema->getAllowedAttributeNames(kept);
     }
+    // A class may name an attribute by another of its names than the
+    // entry's rows do ("userid" for "uid").
+    const auto sameType = [this](const QString &name, const QString &rowName) {
+        return m_schema ? EntryEditHelper::namesContain(m_schema->getAttributeTypeNames(name), rowName)
+                        : StringComparator::equalsIgnoreCase(name, rowName);
+    };
+    QStringList valued;
+    for (const AttributeRow &row : m_entryRows)
+        if (!row.valueText.isEmpty())
+            valued << row.attributeName;
+    const auto hasValue = [&](const QString &name) {
+        return std::any_of(valued.cbegin(), valued.cend(), [&](const QString &v) { return sameType(name, v); });
+    };
+    required.removeIf(hasValue);
     QList<AttributeRow> result;
-    for (const AttributeRow &row : m_entryRows) {
-        if (!row.valueText.isEmpty()) {
-            required.removeIf([&row](const QString &n) { return StringComparator::equalsIgnoreCase(n, row.attributeName); });
-        }
-    }
     for (const AttributeRow &row : m_entryRows) {
         if (isObjectClass(row.attributeName) || !row.required || !row.valueText.isEmpty())
             continue;
-        // Rows of the entry that are required and still empty.
-        if (!EntryEditHelper::rowsHaveName(row.attributeName, result))
+        // Rows of the entry that are required and still empty (the entry's
+        // value may stand under another name of the same type).
+        if (!hasValue(row.attributeName) && !EntryEditHelper::rowsHaveName(row.attributeName, result))
             result << row;
-        required.removeIf([&row](const QString &n) { return StringComparator::equalsIgnoreCase(n, row.attributeName); });
+        required.removeIf([&](const QString &n) { return sameType(n, row.attributeName); });
     }
     for (const QString &name : std::as_const(required)) {
         if (!isObjectClass(name))

@@ -27,6 +27,9 @@ SubtreeSession SubtreeJob::subtreeSession(DirectorySession *session)
     SubtreeSession subtree;
     if (session)
         subtree.constraints = session->getSearchConstraints();
+    // A walk that followed an alias would copy, move or delete the entries
+    // it names, outside the selection.
+    subtree.constraints.dereference = LdapSearchConstraints::DerefNever;
     subtree.reportError = [this](const LdapException &e, SubtreeOperation &operation) {
         if (!m_prompts.reportEntryError || shouldStop())
             return;
@@ -79,8 +82,7 @@ bool SubtreeJob::entryExists(LdapConnection &connection, const QString &dn)
     if (shouldStop())
         return true;
     try {
-        LdapSearchConstraints unlimited = connection.constraints();
-        unlimited.maxResults = 0;
+        LdapSearchConstraints unlimited = ownReadConstraints(connection);
         unlimited.timeLimitMs = 0;
         LdapSearchResults results =
             connection.search(dn, LdapConnection::ScopeBase, QStringLiteral("(objectclass=*)"), {}, false, unlimited);
@@ -92,4 +94,26 @@ bool SubtreeJob::entryExists(LdapConnection &connection, const QString &dn)
     } catch (const LdapException &e) {
         return e.resultCode() != LdapResultCode::NoSuchObject;
     }
+}
+
+LdapSearchConstraints SubtreeJob::ownReadConstraints(const LdapConnection &connection)
+{
+    LdapSearchConstraints constraints = connection.constraints();
+    constraints.maxResults = 0;
+    constraints.sortKeys.clear();
+    constraints.dereference = LdapSearchConstraints::DerefNever;
+    return constraints;
+}
+
+LdapEntry SubtreeJob::readEntry(LdapConnection &connection, const QString &dn, const QStringList &attributes)
+{
+    LdapSearchResults results = connection.search(dn, LdapConnection::ScopeBase, QStringLiteral("(objectclass=*)"),
+                                                  attributes, false, ownReadConstraints(connection));
+    if (!results.hasMore())
+        throw LdapException(LdapResultCode::NoSuchObject);
+    LdapEntry entry = results.next();
+    // Takes the final result, so that the search does not stay open.
+    if (results.hasMore())
+        results.next();
+    return entry;
 }

@@ -2,9 +2,12 @@
 
 #include "browse/SubtreeOperation.h"
 #include "edit/TreeJobPrompts.h"
+#include "ldap/LdapEntry.h"
+#include "ldap/LdapSearchConstraints.h"
 #include "session/BackgroundJob.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
@@ -53,6 +56,12 @@ protected:
     // removed from the tree for them); "no such object" is false, any other
     // failure true.
     bool entryExists(LdapConnection &connection, const QString &dn);
+    // The entry at dn itself: an alias is read as the alias, never as the
+    // entry it names, whatever the connection's setting.
+    static LdapEntry readEntry(LdapConnection &connection, const QString &dn, const QStringList &attributes = {});
+    // The connection's constraints for the job's own reads: its time limit,
+    // no size limit, and aliases never followed.
+    static LdapSearchConstraints ownReadConstraints(const LdapConnection &connection);
 
     TreeJobPrompts m_prompts;
 

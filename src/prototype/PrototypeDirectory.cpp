@@ -3,6 +3,7 @@
 #include "certs/CertManager.h"
 #include "connections/ReferralAuthHandler.h"
 #include "connections/ReferralBindHandler.h"
+#include "connections/ReferralFollowingSearch.h"
 #include "ldap/LdapException.h"
 #include "platform/PropertiesFile.h"
 
@@ -31,7 +32,16 @@ PrototypeServer PrototypeServer::load()
     return server;
 }
 
-PrototypeDirectory::PrototypeDirectory(const PrototypeServer &server) : m_server(server) {}
+PrototypeDirectory::PrototypeDirectory(const PrototypeServer &server)
+    : m_server(server), m_connection(std::make_unique<LdapConnection>())
+{
+}
+
+PrototypeDirectory::PrototypeDirectory(const PrototypeServer &server, std::unique_ptr<LdapConnection> opened,
+                                       ReferralTransport transport)
+    : m_server(server), m_connection(std::move(opened)), m_referralTransport(std::move(transport))
+{
+}
 
 PrototypeDirectory::~PrototypeDirectory()
 {
@@ -56,8 +66,8 @@ void PrototypeDirectory::openTestConnection()
 {
     std::lock_guard<std::mutex> hold(m_connectionLock);
     try {
-        m_connection.connect(m_server.host, m_server.port);
-        m_connection.setConstraints(testConstraints());
+        m_connection->connect(m_server.host, m_server.port);
+        m_connection->setConstraints(testConstraints());
     } catch (const std::exception &e) {
         qWarning().noquote() << "Prototype: cannot connect to" << m_server.host + QLatin1Char(':')
                                     + QString::number(m_server.port) << "-" << e.what();
@@ -67,15 +77,15 @@ void PrototypeDirectory::openTestConnection()
 bool PrototypeDirectory::isConnected() const
 {
     std::lock_guard<std::mutex> hold(m_connectionLock);
-    return m_connection.isConnected();
+    return m_connection->isConnected();
 }
 
 void PrototypeDirectory::disconnect()
 {
     std::lock_guard<std::mutex> hold(m_connectionLock);
     try {
-        if (m_connection.isConnected())
-            m_connection.disconnect();
+        if (m_connection->isConnected())
+            m_connection->disconnect();
     } catch (const std::exception &e) {
         qWarning().noquote() << "Prototype: disconnect failed:" << e.what();
     }
@@ -99,7 +109,7 @@ void PrototypeDirectory::readSchema()
     try {
         m_schema.loadSchema([this] {
             std::lock_guard<std::mutex> hold(m_connectionLock);
-            return m_connection.schema();
+            return m_connection->schema();
         });
         m_schema.buildSchemaMaps();
         m_schemaReady = true;
@@ -117,13 +127,15 @@ QList<SortableNameRow> PrototypeDirectory::readChildRows(const QString &base, co
 {
     QList<SortableNameRow> rows;
     std::lock_guard<std::mutex> hold(m_connectionLock);
-    if (!m_connection.isConnected())
+    if (!m_connection->isConnected())
         return rows;
-    LdapSearchResults results = m_connection.search(
-        base, LdapConnection::ScopeOneLevel, filter, {QStringLiteral("hasSubordinates"), QStringLiteral("objectclass")},
-        false);
-    try {
-        while (results.hasMore()) {
+    ReferralFollowingSearch results(*m_connection, base, LdapConnection::ScopeOneLevel, filter,
+                                    {QStringLiteral("hasSubordinates"), QStringLiteral("objectclass")}, false,
+                                    m_connection->constraints(), m_referralTransport);
+    for (;;) {
+        try {
+            if (!results.hasMore())
+                break;
             const LdapEntry entry = results.next();
             SortableNameRow row(base, entry.dn());
             if (const LdapAttribute *hint = entry.attribute(QStringLiteral("hasSubordinates")))
@@ -131,9 +143,13 @@ QList<SortableNameRow> PrototypeDirectory::readChildRows(const QString &base, co
             if (const LdapAttribute *classes = entry.attribute(QStringLiteral("objectclass")))
                 SortableNameRow::classify(classes->stringValues(), &row.isGroup, &row.isPerson);
             rows.append(row);
+        } catch (const LdapReferralException &e) {
+            // A reference not followed: the entries after it are still the level's.
+            qWarning().noquote() << "Prototype: a referral below" << base << "is not followed:" << e.what();
+        } catch (const LdapException &e) {
+            qWarning().noquote() << "Prototype: reading below" << base << "ended:" << e.what();
+            break;
         }
-    } catch (const LdapException &e) {
-        qWarning().noquote() << "Prototype: reading below" << base << "ended:" << e.what();
     }
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -143,10 +159,10 @@ QList<AttributeRow> PrototypeDirectory::readEntryRows(const QString &dn, const Q
 {
     QList<AttributeRow> rows;
     std::lock_guard<std::mutex> hold(m_connectionLock);
-    if (!m_connection.isConnected())
+    if (!m_connection->isConnected())
         return rows;
     LdapSearchResults results =
-        m_connection.search(dn, LdapConnection::ScopeBase, filter, {QStringLiteral("*")}, false);
+        m_connection->search(dn, LdapConnection::ScopeBase, filter, {QStringLiteral("*")}, false);
     while (results.hasMore()) {
         try {
             const LdapEntry entry = results.next();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/AttributeRow.h"
+#include "connections/ReferralTransport.h"
 #include "ldap/LdapConnection.h"
 #include "schema/OidNameRow.h"
 #include "schema/SchemaCache.h"
@@ -36,16 +37,23 @@ struct PrototypeServer
 };
 
 // What the prototype browser reads from its one server: an anonymous,
-// read-only connection, the children of an entry (at most 200 a level), an
-// entry's values and the schema. Widget-free; the window calls it on the
-// user-interface thread, the schema reader on a thread of its own. The
-// connection serves one request at a time.
+// read-only connection (or one the connect windows opened and bound), the
+// children of an entry (at most 200 a level on the test connection), an
+// entry's values and the schema. Referrals in a level are followed as the
+// connection's constraints say; one that is not followed is printed and the
+// level goes on. Widget-free; the window calls it on the user-interface
+// thread, the schema reader on a thread of its own. The connection serves
+// one request at a time.
 class PrototypeDirectory
 {
 public:
     static constexpr int MaxChildren = 200;
 
     explicit PrototypeDirectory(const PrototypeServer &server);
+    // A connection opened elsewhere, already bound and given its constraints;
+    // its referrals are reached through transport.
+    PrototypeDirectory(const PrototypeServer &server, std::unique_ptr<LdapConnection> opened,
+                       ReferralTransport transport);
     ~PrototypeDirectory();
     PrototypeDirectory(const PrototypeDirectory &) = delete;
     PrototypeDirectory &operator=(const PrototypeDirectory &) = delete;
@@ -86,7 +94,8 @@ private:
 
     PrototypeServer m_server;
     mutable std::mutex m_connectionLock; // one request at a time
-    LdapConnection m_connection;
+    std::unique_ptr<LdapConnection> m_connection;
+    ReferralTransport m_referralTransport = ReferralTransport::plain();
     SchemaCache m_schema; // made here, filled by the schema reader under its own lock
     std::atomic<bool> m_schemaReady{false}; // set once the reader has filled it; no writes after
     std::thread m_schemaReader;

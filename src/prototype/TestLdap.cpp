@@ -4,7 +4,9 @@
 #include "connections/NewConnectionWizard.h"
 #include "connections/OpenConnectionDialog.h"
 #include "connections/Preferences.h"
+#include "connections/SessionTabs.h"
 #include "connections/SettingsStore.h"
+#include "connections/TlsSession.h"
 #include "sql/workspace/CSourceHighlighter.h"
 #include "ui/FindReplaceDialog.h"
 #include "ui/IconCursorCache.h"
@@ -183,7 +185,8 @@ TestLdap::TestLdap(const PrototypeServer &server, QWidget *parent)
     buildToolBars();
 
     m_connectionFolder = new QTabWidget(this);
-    m_connectionFolder->addTab(buildConnectionTab(), QStringLiteral(" %1 ").arg(server.host));
+    m_connectionTab = buildConnectionTab();
+    m_connectionFolder->addTab(m_connectionTab, QStringLiteral(" %1 ").arg(server.host));
     QFont tabFont = m_connectionFolder->tabBar()->font();
     tabFont.setPointSize(10);
     tabFont.setBold(true);
@@ -208,6 +211,57 @@ TestLdap::TestLdap(const PrototypeServer &server, QWidget *parent)
 }
 
 TestLdap::~TestLdap() = default;
+
+void TestLdap::installSessionTabs()
+{
+    const auto windowOf = [](QTabWidget *folder) { return folder ? qobject_cast<TestLdap *>(folder->window()) : nullptr; };
+    SessionTabs::install(
+        [windowOf](QWidget *, const ConnectionPtr &record, QTabWidget *folder, std::unique_ptr<LdapConnection> connection,
+                   const std::shared_ptr<TlsSession> &tls, bool) -> QWidget * {
+            TestLdap *window = windowOf(folder);
+            return window && record ? window->showConnection(record, std::move(connection), tls) : nullptr;
+        },
+        [windowOf](QTabWidget *folder, const QString &connectionName) {
+            TestLdap *window = windowOf(folder);
+            return window && window->selectConnection(connectionName);
+        });
+}
+
+QWidget *TestLdap::showConnection(const ConnectionPtr &record, std::unique_ptr<LdapConnection> connection,
+                                  const std::shared_ptr<TlsSession> &tls)
+{
+    PrototypeServer server;
+    server.host = record->getHostName();
+    server.port = record->getPort().toInt();
+    server.baseDn = record->getBaseDn();
+    // The connection shown before goes (its schema reader ended first).
+    m_directory = std::make_unique<PrototypeDirectory>(server, std::move(connection),
+                                                       tls ? tls->referralTransport() : ReferralTransport::plain());
+    m_connectionName = record->getConnectionName();
+    m_directory->startSchemaReader();
+    m_entryTree->clear();
+    m_schemaTree->clear();
+    m_attributeRows->removeRows(0, m_attributeRows->rowCount());
+    m_schemaRows->removeRows(0, m_schemaRows->rowCount());
+    const int tab = m_connectionFolder->indexOf(m_connectionTab);
+    m_connectionFolder->setTabText(tab, QStringLiteral(" %1 ").arg(server.host));
+    try {
+        connectAndFillTree(server.baseDn);
+        buildSchemaRoot();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Prototype: the tree could not be filled:" << e.what();
+    }
+    m_connectionFolder->setCurrentIndex(tab);
+    return m_connectionTab;
+}
+
+bool TestLdap::selectConnection(const QString &connectionName)
+{
+    if (m_connectionName.isEmpty() || m_connectionName != connectionName)
+        return false;
+    m_connectionFolder->setCurrentWidget(m_connectionTab);
+    return true;
+}
 
 int TestLdap::welcomeIndex() const
 {

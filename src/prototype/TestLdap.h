@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connections/ConnectionDO.h"
 #include "prototype/PrototypeDirectory.h"
 
 #include <QMainWindow>
@@ -19,6 +20,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TextFileDocument;
+class TlsSession;
 
 // The early single-window form of the browser, kept as a program of its own
 // (peltar-prototype): one anonymous, read-only connection to the server that
@@ -52,6 +54,19 @@ public:
 
     explicit TestLdap(const PrototypeServer &server, QWidget *parent = nullptr);
     ~TestLdap() override;
+
+    // The connections that Open Connection, the New Connection wizard and
+    // the test links open and bind are shown in the window whose connection
+    // folder they were opened for; the prototype's program installs this at
+    // start-up.
+    static void installSessionTabs();
+    // The connection tab browses the given bound connection from the
+    // record's base DN, in place of the one it had. Returns the tab.
+    QWidget *showConnection(const ConnectionPtr &record, std::unique_ptr<LdapConnection> connection,
+                            const std::shared_ptr<TlsSession> &tls);
+    // Selects the connection tab when it shows the named connection.
+    bool selectConnection(const QString &connectionName);
+    QWidget *connectionTab() const { return m_connectionTab; }
 
     PrototypeDirectory &directory() { return *m_directory; }
     QTabWidget *connectionFolder() const { return m_connectionFolder; }
@@ -111,7 +126,9 @@ private:
     void busy(bool on);
 
     std::unique_ptr<PrototypeDirectory> m_directory;
+    QString m_connectionName; // of the connection shown, when a connect window opened it
     QTabWidget *m_connectionFolder = nullptr;
+    QWidget *m_connectionTab = nullptr;
     QTabWidget *m_viewTabs = nullptr;
     QTabWidget *m_bottomFolder = nullptr;
     QTreeWidget *m_entryTree = nullptr;

@@ -136,15 +136,25 @@ QStringList SchemaCache::getObjectClassAttributeNames(const QString &objectClass
 {
     QStringList names;
     for (const QString &attribute : getObjectClassKeyValues(objectClass, rowName)) {
-        const SchemaDefinition *def = definition(m_attributeTypeDefinitions, attribute);
-        if (!def)
+        if (!definition(m_attributeTypeDefinitions, attribute))
             continue;
+        for (const QString &name : getAttributeTypeNames(attribute))
+            if (!names.contains(name))
+                names.append(name);
+    }
+    return names;
+}
+
+QStringList SchemaCache::getAttributeTypeNames(const QString &attribute) const
+{
+    QStringList names;
+    if (const SchemaDefinition *def = definition(m_attributeTypeDefinitions, attribute)) {
         for (const OidNameRow &row : *def) {
             if (row.name == QLatin1String("Name") && row.value && !names.contains(*row.value))
                 names.append(*row.value);
         }
     }
-    return names;
+    return names.isEmpty() ? QStringList{attribute} : names;
 }
 
 QStringList SchemaCache::getObjectClassKeyValues(const QString &objectClass, const QString &rowName) const
@@ -165,6 +175,30 @@ QStringList SchemaCache::getSuperClassChain(const QString &objectClass)
     QStringList chain, visiting;
     collectSuperClasses(objectClass, chain, visiting);
     return chain;
+}
+
+QStringList SchemaCache::getAllowedAttributeNames(const QStringList &objectClasses)
+{
+    QStringList classes;
+    const auto addClass = [&classes](const QString &name) {
+        for (const QString &c : std::as_const(classes))
+            if (StringComparator::equalsIgnoreCase(c, name))
+                return;
+        classes.append(name);
+    };
+    for (const QString &objectClass : objectClasses) {
+        addClass(objectClass);
+        for (const QString &super : getSuperClassChain(objectClass))
+            addClass(super);
+    }
+    QStringList names;
+    for (const QString &objectClass : std::as_const(classes)) {
+        for (const char *kind : {"Required", "Optional"})
+            for (const QString &name : getObjectClassAttributeNames(objectClass, QString::fromLatin1(kind)))
+                if (!names.contains(name, Qt::CaseInsensitive))
+                    names.append(name);
+    }
+    return names;
 }
 
 void SchemaCache::collectSuperClasses(const QString &objectClass, QStringList &chain, QStringList &visiting) const

@@ -20,7 +20,8 @@
 // answer.
 //
 // Thread use: the user-interface thread fills and asks it; workers may ask
-// isKnownAttribute() once the session has opened. The fill steps and the
+// isKnownAttribute() and getAllowedAttributeNames() once the session has
+// opened. The fill steps and the
 // lazily built lists run under the cache's lock.
 class SchemaCache
 {
@@ -51,8 +52,15 @@ public:
     // every name of its attribute type.
     QStringList getObjectClassAttributeNames(const QString &objectClass, const QString &rowName) const;
     QStringList getObjectClassKeyValues(const QString &objectClass, const QString &rowName) const;
+    // Every name of the attribute type ("uid", "userid"); the name alone
+    // when the schema does not know it.
+    QStringList getAttributeTypeNames(const QString &attribute) const;
     // Ancestors, most distant first, without "top" and the class itself.
     QStringList getSuperClassChain(const QString &objectClass);
+    // Every name of every attribute type that the classes or their
+    // superclasses list as required or optional: what an entry of those
+    // classes may hold.
+    QStringList getAllowedAttributeNames(const QStringList &objectClasses);
     // The comma-joined classes that list the attribute, or nothing.
     std::optional<QString> getObjectClassesOfAttribute(const QString &attribute);
     const QStringList &getAttributeNames();

@@ -42,7 +42,7 @@ QGroupBox *radioGroup(const QString &title, const QStringList &labels, QRadioBut
     return group;
 }
 
-// Limits are whole numbers of entries and seconds; empty is no limit.
+// Limits are whole numbers of entries and seconds.
 QLineEdit *limitField(const QString &text, QWidget *parent)
 {
     auto *field = new QLineEdit(text, parent);
@@ -242,7 +242,10 @@ LdapSearchConstraints AdvancedSearchDialog::searchConstraints() const
     options.setBindReferrals(m_handlers[1]->isChecked());
     options.setAuthReferrals(m_handlers[2]->isChecked());
     options.setRebingReferrals(m_handlers[3]->isChecked());
-    return m_host.session->constraintsFor(options);
+    LdapSearchConstraints constraints = m_host.session->constraintsFor(options);
+    if (m_countLimit->text().toInt() <= 0 && m_host.constraints)
+        constraints.maxResults = m_host.constraints().maxResults;
+    return constraints;
 }
 
 void AdvancedSearchDialog::search()

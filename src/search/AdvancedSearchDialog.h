@@ -47,7 +47,9 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
 
     // The constraints the options give this search: the session's record
-    // with the dialog's referral, limit and dereferencing choices.
+    // with the dialog's referral, limit and dereferencing choices. An empty
+    // or 0 count limit is no choice: the session's "Max Results:" caps the
+    // search as it caps every other.
     LdapSearchConstraints searchConstraints() const;
     // "Search": the row filter (or, from the "Text Filter" tab, the typed
     // one) under the dialog's options; an empty row filter starts nothing.

@@ -41,22 +41,23 @@ bool FilterRowModel::isFilterRow(int row) const
     return row >= 0 && row < rowCount() && m_rows[row].kind == RowKind::Filter;
 }
 
-FilterRowModel::Row FilterRowModel::newFilterRow(int group, bool hasJoinWord,
-                                                 const std::optional<RowValues> &values) const
+FilterRowModel::Row FilterRowModel::newFilterRow(int group, bool hasJoinWord, const std::optional<RowValues> &values,
+                                                 const QStringList &names) const
 {
     Row row;
     row.kind = RowKind::Filter;
     row.group = group;
     row.hasJoinWord = hasJoinWord;
     if (values) {
-        row.attribute = values->attribute;
+        if (!m_choiceOnly || names.contains(values->attribute))
+            row.attribute = values->attribute;
         // The condition combo is read-only: a word it does not list is not
         // shown, so the row holds none.
         row.condition = m_conditionWords.contains(values->condition) ? values->condition : QString();
         row.value = values->value;
         return row;
     }
-    const QStringList names = attributeNames(); // also settles objectClassName()
+    // names was read first, which also settles objectClassName().
     if (m_schema && !m_schema->objectClassName().isEmpty())
         row.attribute = m_schema->objectClassName();
     else if (!names.isEmpty())
@@ -78,7 +79,7 @@ void FilterRowModel::initRows()
     m_rows.clear();
     m_groupWords.clear();
     m_rows.append(Row{});
-    m_rows.append(newFilterRow(TopLevelGroup, false, std::nullopt));
+    m_rows.append(newFilterRow(TopLevelGroup, false, std::nullopt, attributeNames()));
     Q_EMIT rowsReset();
     updatePreview();
 }
@@ -87,7 +88,7 @@ void FilterRowModel::addRowBelow(int row)
 {
     if (!isFilterRow(row))
         return;
-    m_rows.insert(row + 1, newFilterRow(m_rows[row].group, true, std::nullopt));
+    m_rows.insert(row + 1, newFilterRow(m_rows[row].group, true, std::nullopt, attributeNames()));
     setWide(true);
     Q_EMIT rowsReset();
     updatePreview();
@@ -106,19 +107,24 @@ bool FilterRowModel::removeFilterRow(int row)
     return true;
 }
 
-int FilterRowModel::addJoin(bool withFirstRow)
+void FilterRowModel::appendJoinRows(QList<Row> &rows, int group)
 {
-    const int group = m_nextGroup++;
-    m_groupWords.insert(group, QStringLiteral("And"));
     // The join's own blank rows carry its group, so removing the join finds them.
     Row blank;
     blank.group = group;
     Row header;
     header.kind = RowKind::JoinHeader;
     header.group = group;
-    m_rows << blank << header << blank;
+    rows << blank << header << blank;
+}
+
+int FilterRowModel::addJoin(bool withFirstRow)
+{
+    const int group = m_nextGroup++;
+    m_groupWords.insert(group, QStringLiteral("And"));
+    appendJoinRows(m_rows, group);
     if (withFirstRow)
-        m_rows.append(newFilterRow(group, false, std::nullopt));
+        m_rows.append(newFilterRow(group, false, std::nullopt, attributeNames()));
     Q_EMIT rowsReset();
     updatePreview();
     return group;
@@ -147,6 +153,19 @@ void FilterRowModel::clearRows()
     m_rows.clear();
     m_groupWords.clear();
     Q_EMIT rowsReset();
+}
+
+void FilterRowModel::setAttributeChoiceOnly(bool choiceOnly)
+{
+    m_choiceOnly = choiceOnly;
+    if (!choiceOnly)
+        return;
+    const QStringList names = attributeNames();
+    for (Row &row : m_rows)
+        if (row.kind == RowKind::Filter && !names.contains(row.attribute))
+            row.attribute.clear();
+    Q_EMIT rowsReset();
+    updatePreview();
 }
 
 void FilterRowModel::setAttribute(int row, const QString &attribute)
@@ -267,47 +286,61 @@ QString FilterRowModel::serializeRows() const
 
 std::optional<QString> FilterRowModel::loadLines(const QStringList &lines, const QString &source)
 {
-    clearRows();
+    const auto refuse = [](const QString &error) {
+        qWarning("%s", qPrintable(error));
+        return error;
+    };
+    if (lines.size() > MaxLines)
+        return refuse(QStringLiteral("%1: %2 lines; filter rows are read from at most %3")
+                          .arg(source)
+                          .arg(lines.size())
+                          .arg(MaxLines));
+
+    // Read whole into a table of its own: the rows change only when every
+    // line made a row, and the preview is built once, at the end.
+    const QStringList names = attributeNames();
+    QList<Row> rows;
+    QMap<int, QString> groupWords;
+    int nextGroup = m_nextGroup;
+    QString topLevelWord = m_topLevelWord;
     int group = TopLevelGroup;
-    std::optional<QString> error;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
         if (line.startsWith(QLatin1String("Empty"))) {
-            m_rows.append(Row{});
+            rows.append(Row{});
             continue;
         }
         if (line.startsWith(QLatin1String("AndJoin")) || line.startsWith(QLatin1String("OrJoin"))) {
-            m_topLevelWord = line.startsWith(QLatin1String("And")) ? QStringLiteral("And") : QStringLiteral("Or");
-            const QSignalBlocker quiet(this);
-            group = addJoin(false);
+            topLevelWord = line.startsWith(QLatin1String("And")) ? QStringLiteral("And") : QStringLiteral("Or");
+            group = nextGroup++;
+            groupWords.insert(group, QStringLiteral("And"));
+            appendJoinRows(rows, group);
             continue;
         }
         const QStringList fields = splitDroppingTrailingEmpty(line, fieldSeparator);
-        if (fields.size() < FieldsOfARow) {
-            error = QStringLiteral("%1, line %2: not a filter row (%3 of the %4 fields separated by \"#42\")")
-                        .arg(source)
-                        .arg(i + 1)
-                        .arg(fields.size())
-                        .arg(FieldsOfARow);
-            break;
-        }
+        if (fields.size() < FieldsOfARow)
+            return refuse(QStringLiteral("%1, line %2: not a filter row (%3 of the %4 fields separated by \"#42\")")
+                              .arg(source)
+                              .arg(i + 1)
+                              .arg(fields.size())
+                              .arg(FieldsOfARow));
         std::optional<QString> joinWord;
         if (line.startsWith(QLatin1String("And")))
             joinWord = QStringLiteral("And");
         else if (line.startsWith(QLatin1String("Or")))
             joinWord = QStringLiteral("Or");
         if (joinWord)
-            m_groupWords.insert(group, *joinWord);
-        m_rows.append(newFilterRow(group, joinWord.has_value(), RowValues{fields[2], fields[4], fields[6]}));
+            groupWords.insert(group, *joinWord);
+        rows.append(newFilterRow(group, joinWord.has_value(), RowValues{fields[2], fields[4], fields[6]}, names));
     }
-    if (error)
-        qWarning("%s", qPrintable(*error));
-    // Also after a load that stopped early: the rows read are shown in full
-    // and the preview says what they would search for.
+    m_rows = std::move(rows);
+    m_groupWords = std::move(groupWords);
+    m_nextGroup = nextGroup;
+    m_topLevelWord = topLevelWord;
     setWide(true);
     Q_EMIT rowsReset();
     updatePreview();
-    return error;
+    return std::nullopt;
 }
 
 std::optional<QString> FilterRowModel::loadRows(const QString &text)
@@ -344,7 +377,16 @@ std::optional<QString> FilterRowModel::loadRowsFromFile(const QString &path)
         qWarning("%s", qPrintable(error));
         return error;
     }
-    const QByteArray content = file.readAll();
+    // One byte more than a filter file may hold tells a larger one, also
+    // where the size is not known beforehand (a pipe, a device).
+    const QByteArray content = file.read(MaxFileBytes + 1);
+    if (content.size() > MaxFileBytes) {
+        const QString error = QStringLiteral("%1 is larger than %2 bytes: not a filter rows file")
+                                  .arg(path)
+                                  .arg(MaxFileBytes);
+        qWarning("%s", qPrintable(error));
+        return error;
+    }
     if (file.error() != QFileDevice::NoError) {
         const QString error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         qWarning("%s", qPrintable(error));

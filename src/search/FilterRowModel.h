@@ -49,6 +49,11 @@ public:
 
     static constexpr int TopLevelGroup = 0;
     static constexpr int ColumnCount = 10;
+    // Far beyond any filter a user composes, and few enough rows for the
+    // table to show at once: a text of more lines, or a file of more bytes,
+    // is refused whole.
+    static constexpr int MaxLines = 1000;
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
     // schema may be null: rows then get no attribute names; the word lists
     // are the fixed ones either way.
@@ -93,17 +98,22 @@ public:
     // The text form: one line per row, each ended by "\n".
     QString serializeRows() const;
 
+    // A row's attribute must be one of the schema's names, exactly: a row
+    // given another (typed, loaded) holds none. Off at first.
+    void setAttributeChoiceOnly(bool choiceOnly);
+
     // Replaces the rows by those of a text form (lines cut at "\n", empty
-    // lines at the end ignored). A line that cannot be a row ends the loading
-    // there: the rows read so far stay, and the error, which names the line,
-    // goes to standard error and is returned; nothing is returned on success.
+    // lines at the end ignored). The whole text is read before anything
+    // changes: a line that cannot be a row, or more than MaxLines lines,
+    // leave the rows as they were, and the error, which names the line, goes
+    // to standard error and is returned; nothing is returned on success.
     std::optional<QString> loadRows(const QString &text);
     // The same from file content (UTF-8), whose lines may end in "\n",
     // "\r\n" or "\r"; source names it in the error.
     std::optional<QString> loadRowsFromBytes(const QByteArray &content,
                                              const QString &source = QStringLiteral("filter rows"));
-    // Reads the file first: a file that cannot be read leaves the rows as
-    // they were.
+    // Reads the file first: a file that cannot be read, or holds more than
+    // MaxFileBytes, leaves the rows as they were.
     std::optional<QString> loadRowsFromFile(const QString &path);
     // Writes the text form (UTF-8), replacing the file; the rows are
     // unchanged either way.
@@ -118,7 +128,10 @@ Q_SIGNALS:
     void previewChanged(const QString &preview);
 
 private:
-    Row newFilterRow(int group, bool hasJoinWord, const std::optional<RowValues> &values) const;
+    Row newFilterRow(int group, bool hasJoinWord, const std::optional<RowValues> &values,
+                     const QStringList &names) const;
+    // A join's blank row, header and blank row, appended to rows.
+    static void appendJoinRows(QList<Row> &rows, int group);
     int groupOfHeaderAt(int row) const;
     void setWide(bool wide);
     std::optional<QString> loadLines(const QStringList &lines, const QString &source);
@@ -133,5 +146,6 @@ private:
     QString m_topLevelWord{QStringLiteral("And")};
     bool m_negated = false;
     bool m_wide = false;
+    bool m_choiceOnly = false;
     QString m_preview;
 };

@@ -11,8 +11,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStringListModel>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -172,24 +174,29 @@ void FilterRowTable::fillFilterRow(int row)
         m_table->setCellWidget(row, JoinColumn, join);
     }
 
+    // Every row's combo lists the names from one model, filled once per
+    // rebuild: a row costs its widgets, not a copy of the schema's names.
     auto *attribute = new QComboBox;
-    const QStringList names = m_model->attributeNames();
-    attribute->addItems(names);
-    if (m_choiceOnly) {
-        const int index = int(names.indexOf(values.attribute));
-        attribute->setCurrentIndex(index);
-        if (index < 0 && !values.attribute.isEmpty())
-            m_model->setAttribute(row, QString());
-    } else {
+    // Sized by its cell, not by measuring every name it lists.
+    attribute->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    attribute->setMinimumContentsLength(8);
+    if (!m_choiceOnly) {
         attribute->setEditable(true);
         attribute->setInsertPolicy(QComboBox::NoInsert);
-        // No completion: the attribute is exactly what the user typed or chose.
+        // No completion: the attribute is exactly what the user typed or
+        // chose (and no completer indexes the names, before they are set).
         attribute->setCompleter(nullptr);
-        attribute->setCurrentText(values.attribute);
     }
+    // In its cell first: taking the table's font there lays out the combo's
+    // list again, which costs nothing while it lists no names yet.
+    m_table->setCellWidget(row, AttributeColumn, attribute);
+    attribute->setModel(m_attributeNames);
+    if (m_choiceOnly)
+        attribute->setCurrentIndex(int(m_attributeNames->stringList().indexOf(values.attribute)));
+    else
+        attribute->setCurrentText(values.attribute);
     connect(attribute, &QComboBox::currentTextChanged, m_model,
             [this, row](const QString &text) { m_model->setAttribute(row, text); });
-    m_table->setCellWidget(row, AttributeColumn, attribute);
 
     auto *condition = new QComboBox;
     condition->addItems(m_model->conditionWords());
@@ -232,6 +239,14 @@ void FilterRowTable::fillJoinHeader(int row)
 void FilterRowTable::rebuild()
 {
     ++m_generation;
+    if (const QStringList names = m_model->attributeNames();
+        !m_attributeNames || names != m_attributeNames->stringList()) {
+        // A new list, not the old one changed: the rows' combos go only
+        // later, and a reset of their list would change the rows' attributes.
+        if (m_attributeNames)
+            m_attributeNames->deleteLater();
+        m_attributeNames = new QStringListModel(names, this);
+    }
     m_table->setRowCount(0);
     m_table->setRowCount(m_model->rowCount());
     for (int row = 0; row < m_model->rowCount(); ++row) {
@@ -301,7 +316,10 @@ void FilterRowTable::setColumnShares(int valueWide, int valueNarrow, int addColu
 void FilterRowTable::setAttributeChoiceOnly(bool choiceOnly)
 {
     m_choiceOnly = choiceOnly;
-    rebuild();
+    // The model drops the attributes the combos cannot show, and rebuilds.
+    m_model->setAttributeChoiceOnly(choiceOnly);
+    if (!choiceOnly)
+        rebuild();
 }
 
 void FilterRowTable::resizeEvent(QResizeEvent *event)
@@ -310,17 +328,37 @@ void FilterRowTable::resizeEvent(QResizeEvent *event)
     layoutRows();
 }
 
+void FilterRowTable::showFileError(const QString &title, const QString &error)
+{
+    QMessageBox box(QMessageBox::Warning, title, error + QStringLiteral("\n\nThe filter rows are as they were."),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 bool FilterRowTable::saveWithDialog(Preferences &preferences, const QString &proposedName)
 {
-    const QString path =
-        chooseFile(this, QStringLiteral("Save"), QFileDialog::AcceptSave, preferences.saveDialog, proposedName);
+    const QString title = QStringLiteral("Save");
+    const QString path = chooseFile(this, title, QFileDialog::AcceptSave, preferences.saveDialog, proposedName);
     preferences.saveDialog = path;
-    return !path.isEmpty() && !m_model->saveRowsToFile(path);
+    if (path.isEmpty())
+        return false;
+    if (const std::optional<QString> error = m_model->saveRowsToFile(path)) {
+        showFileError(title, *error);
+        return false;
+    }
+    return true;
 }
 
 bool FilterRowTable::openWithDialog(Preferences &preferences)
 {
     const QString path =
         chooseFile(this, m_openTitle, QFileDialog::AcceptOpen, preferences.saveDialog, QString());
-    return !path.isEmpty() && !m_model->loadRowsFromFile(path);
+    if (path.isEmpty())
+        return false;
+    if (const std::optional<QString> error = m_model->loadRowsFromFile(path)) {
+        showFileError(m_openTitle.trimmed(), *error);
+        return false;
+    }
+    return true;
 }

@@ -9,6 +9,7 @@
 class FilterRowModel;
 class Preferences;
 class QComboBox;
+class QStringListModel;
 class QTableWidget;
 class QToolButton;
 
@@ -42,11 +43,13 @@ public:
 
     // Save: the file dialog starts at preferences.saveDialog and proposes
     // the name; whatever it returns (a path, or nothing) is kept there. With a
-    // path the rows are written to it. Returns whether a file was written.
+    // path the rows are written to it. Returns whether a file was written; a
+    // failure is shown in a message box.
     bool saveWithDialog(Preferences &preferences, const QString &proposedName);
     // Open: the file dialog starts at preferences.saveDialog (left as it is);
-    // with a path the rows are loaded from it. Returns whether rows were read
-    // without error.
+    // with a path the rows are loaded from it. Returns whether rows were read;
+    // a file that does not read is shown in a message box, the rows as they
+    // were.
     bool openWithDialog(Preferences &preferences);
 
     // Fits the column widths to the holding width and the layout state.
@@ -56,7 +59,8 @@ public:
     // "+" column's, in percent; each dialog gives its own.
     void setColumnShares(int valueWide, int valueNarrow, int addColumn);
     // The attribute combos offer only the schema's names: a row whose
-    // attribute is not exactly one of them shows, and keeps, none.
+    // attribute is not exactly one of them shows, and keeps, none (the
+    // model's rule, which this sets).
     void setAttributeChoiceOnly(bool choiceOnly);
     // The title of the Open dialog ("Open" unless a dialog says otherwise).
     void setOpenTitle(const QString &title) { m_openTitle = title; }
@@ -75,9 +79,11 @@ private:
     // Runs a change that rebuilds the rows after the pressed button's signal
     // has returned, so the button is never destroyed inside its own handler.
     void later(std::function<void()> change);
+    void showFileError(const QString &title, const QString &error);
 
     FilterRowModel *m_model;
     QTableWidget *m_table;
+    QStringListModel *m_attributeNames = nullptr; // what every attribute combo lists
     int m_generation = 0; // counts the rebuilds of the rows
     std::array<int, 9> m_wideWidths;
     std::array<int, 9> m_narrowWidths;

@@ -176,9 +176,12 @@ std::optional<SessionSearch> DirectorySession::search(const QString &base, LdapC
         if (constraints.followReferrals) {
             auto following = std::make_shared<ReferralFollowingSearch>(*m_connection, base, scope, filter, attributes,
                                                                         typesOnly, constraints, m_referralTransport);
-            following->setNotFollowedReceiver([target = m_noticeTarget](const QString &url, const LdapException &e) {
+            auto notices = std::make_shared<QStringList>();
+            following->setNotFollowedReceiver([target = m_noticeTarget, notices](const QString &url,
+                                                                                  const LdapException &e) {
                 const QString message = ReferralFollowingSearch::notFollowedText(url, e);
                 qWarning().noquote() << message;
+                notices->append(message);
                 std::lock_guard guard(target->lock);
                 if (DirectorySession *session = target->session) {
                     UiHandoff::async(session, [session, message] {
@@ -188,7 +191,7 @@ std::optional<SessionSearch> DirectorySession::search(const QString &base, LdapC
                     });
                 }
             });
-            return SessionSearch(std::move(following));
+            return SessionSearch(std::move(following), std::move(notices));
         }
         return SessionSearch(m_connection->searchAsync(base, scope, filter, attributes, typesOnly, constraints));
     } catch (const LdapException &e) {

@@ -5,7 +5,9 @@
 
 SessionSearch::SessionSearch(LdapSearchQueue queue) : m_queue(std::move(queue)) {}
 
-SessionSearch::SessionSearch(std::shared_ptr<ReferralFollowingSearch> following) : m_following(std::move(following))
+SessionSearch::SessionSearch(std::shared_ptr<ReferralFollowingSearch> following,
+                             std::shared_ptr<const QStringList> notFollowed)
+    : m_following(std::move(following)), m_notFollowed(std::move(notFollowed))
 {
 }
 

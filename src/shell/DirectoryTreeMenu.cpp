@@ -29,6 +29,8 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 QList<DirectoryTreeItem *> selectedItems(DirectoryBrowser *browser)
@@ -224,11 +226,14 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
             if (confirm.openDialog() != 0 || !owner)
                 return;
         }
-        // The items as they are after the question.
+        // The items as they are after the question; one that stands for no
+        // entry (the RootDSE, a results root) is never sent.
         QList<DirectoryTreeItem *> still;
         for (quint64 id : std::as_const(ids))
-            if (DirectoryTreeItem *item = owner->treeModel()->itemById(id))
+            if (DirectoryTreeItem *item = owner->treeModel()->itemById(id); item && !item->childDn.isEmpty())
                 still << item;
+        if (still.isEmpty())
+            return;
         TreeEntryJobs::startDelete(owner, still);
     });
     QAction *refresh = addItem(menu, QStringLiteral("treeRefresh"), QStringLiteral("Refresh"),
@@ -338,6 +343,13 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
     // Nothing to act on without a selection, nothing to paste without a Cut or Copy.
     if (!item) {
         for (QAction *action : {copyDn, cut, copy, up, rename, remove})
+            action->setEnabled(false);
+    }
+    // The rules above read the first selected item; an item further on that
+    // stands for no entry must not reach a delete, nor a move or copy.
+    const QList<DirectoryTreeItem *> chosen = selectedItems(browser);
+    if (std::any_of(chosen.cbegin(), chosen.cend(), [](const DirectoryTreeItem *i) { return i->childDn.isEmpty(); })) {
+        for (QAction *action : {cut, copy, remove})
             action->setEnabled(false);
     }
     if (!clipboard().source || clipboard().dns.isEmpty())

@@ -15,14 +15,15 @@ FlagsPreferencePage::FlagsPreferencePage(const QString &title, Preferences &pref
     for (const Flag &flag : m_flags) {
         QAbstractButton *control = group ? static_cast<QAbstractButton *>(new QRadioButton(flag.label, this))
                                          : new QCheckBox(flag.label, this);
-        control->setChecked(preferences.*flag.field);
+        // With more than one of a group on (from an older file), the first
+        // wins, as the main window tests the start-up flags in this order.
+        control->setChecked(preferences.*flag.field && !(group && group->checkedButton()));
         if (group)
             group->addButton(control);
         contents()->addWidget(control);
         m_controls << control;
     }
-    // A record with none (or, from an older file, more than one) of the
-    // group on shows the first of those on, or the first choice.
+    // A record with none of the group on shows the first choice.
     if (group && !group->checkedButton() && !m_controls.isEmpty())
         m_controls.first()->setChecked(true);
     addApplyButton();

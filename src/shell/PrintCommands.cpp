@@ -10,6 +10,7 @@
 #include "transfer/DocumentPrinter.h"
 #include "transfer/PageSetupDialog.h"
 #include "transfer/PrintSettings.h"
+#include "platform/UiHandoff.h"
 #include "ui/ErrorReporter.h"
 
 #include <QApplication>
@@ -109,16 +110,19 @@ void PrintCommands::printCurrentView(bool printNow)
     if (!document)
         return;
     const PrintSettings settings = PrintSettings::from(App::settingsStore->preferences());
+    const auto failed = [](QWidget *shell, std::exception_ptr error) {
+        ConnectionSessionTab *session = App::currentSession;
+        ErrorReporter::reportError(shell, session ? session->sessionLog() : nullptr, error,
+                                   UiHandoff::exceptionMessage(error), QStringLiteral("Print"));
+    };
     if (!printNow) {
-        DocumentPrinter::showPreview(activeShell(), *document, settings);
+        DocumentPrinter::showPreview(activeShell(), *document, settings, failed);
         return;
     }
     try {
         DocumentPrinter::printNow(activeShell(), *document, settings);
-    } catch (const std::exception &error) {
-        ConnectionSessionTab *session = App::currentSession;
-        ErrorReporter::reportError(activeShell(), session ? session->sessionLog() : nullptr, std::current_exception(),
-                                   QString::fromUtf8(error.what()), QStringLiteral("Print"));
+    } catch (const std::exception &) {
+        failed(activeShell(), std::current_exception());
     }
 }
 

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 ValueEditorsPreferencePage::ValueEditorsPreferencePage(SettingsStore &settings, ValueEditorBackups &backups,
                                                        NamesSource attributeNames, QWidget *parent)
     : PreferencePage(QStringLiteral("Value Editors"), parent)
@@ -139,8 +141,21 @@ void ValueEditorsPreferencePage::removeRow(bool attribute)
     EditorDescriptionTable *rows = attribute ? m_attributeRows : m_syntaxRows;
     if (row < 0 || !rows->rows().at(row).custom)
         return; // the built-in rows stay
-    rows->map().remove(rows->keyOf(rows->rows().at(row)));
+    const QString key = rows->keyOf(rows->rows().at(row));
     rows->removeAt(row);
+    // A custom row may have stood in for a built-in one: that one comes
+    // back, as the table shows it, or else as it was built in.
+    const auto shown = std::find_if(rows->rows().begin(), rows->rows().end(), [&](const EditorDescription &r) {
+        return !r.custom && rows->keyOf(r) == key;
+    });
+    if (shown != rows->rows().end()) {
+        rows->map().insert(key, *shown);
+    } else if (const std::optional<EditorDescription> builtIn = SettingsStore::builtInEditor(attribute, key)) {
+        rows->map().insert(key, *builtIn);
+        rows->insertAtTop(*builtIn);
+    } else {
+        rows->map().remove(key);
+    }
 }
 
 bool ValueEditorsPreferencePage::storeValues()

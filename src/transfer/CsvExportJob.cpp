@@ -1,5 +1,7 @@
 #include "transfer/CsvExportJob.h"
 
+#include "session/DirectorySession.h"
+
 namespace {
 
 const ExportJob::Format csvFormat{QStringLiteral("CSV Export"),
@@ -20,10 +22,10 @@ CsvExportJob::CsvExportJob(const ConnectionDO &record, QWidget *parent, SessionL
 
 CsvExportJob::~CsvExportJob() = default;
 
-CsvExportJob *CsvExportJob::start(std::shared_ptr<LdapConnection> connection, const ConnectionDO &record,
-                                  QWidget *parent, SessionLog *log)
+CsvExportJob *CsvExportJob::start(DirectorySession *session, const ConnectionDO &record, QWidget *parent)
 {
-    return static_cast<CsvExportJob *>(launch(new CsvExportJob(record, parent, log), std::move(connection)));
+    SessionLog *log = session ? session->sessionLog() : nullptr;
+    return static_cast<CsvExportJob *>(launch(new CsvExportJob(record, parent, log), session));
 }
 
 CsvExportJob *CsvExportJob::start(const LdapSearchQueue &results, const ConnectionDO &record, QWidget *parent,

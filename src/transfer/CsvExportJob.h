@@ -11,18 +11,15 @@ class CsvExportJob : public ExportJob
 {
     Q_OBJECT
 public:
-    static CsvExportJob *start(std::shared_ptr<LdapConnection> connection, const ConnectionDO &record,
-                               QWidget *parent, SessionLog *log);
+    // The search the record describes, on the session (its log gets the
+    // job's lines).
+    static CsvExportJob *start(DirectorySession *session, const ConnectionDO &record, QWidget *parent);
     static CsvExportJob *start(const LdapSearchQueue &results, const ConnectionDO &record, QWidget *parent,
                                SessionLog *log);
     ~CsvExportJob() override;
 
     // One field of a line.
     static QByteArray field(const QString &text) { return CsvExportWriter::field(text); }
-    static QString firstPassFileName(const QString &exportFileName)
-    {
-        return CsvExportWriter::firstPassFileName(exportFileName);
-    }
 
 private:
     CsvExportJob(const ConnectionDO &record, QWidget *parent, SessionLog *log);

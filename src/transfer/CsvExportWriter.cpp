@@ -3,8 +3,6 @@
 #include "transfer/ExportFile.h"
 #include "transfer/RowSpool.h"
 
-#include <QSaveFile>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -44,11 +42,13 @@ void CsvExportWriter::writeOrFail(QIODevice &device, const QByteArray &bytes)
         throw std::runtime_error(ExportFile::failureText(fileName(), device.errorString()).toStdString());
 }
 
+// The final file is made at once, so a folder that is missing or refuses
+// the file is told before the search is read.
 void CsvExportWriter::openOutput()
 {
-    if (fileName().trimmed().isEmpty())
-        throw std::runtime_error("No export file name was given.");
-    m_firstPass = std::make_unique<RowSpool>(firstPassFileName(fileName()), fileName());
+    m_out = std::make_unique<ExportFile>(fileName());
+    m_out->open();
+    m_firstPass = std::make_unique<RowSpool>(fileName());
     m_firstPass->open();
 }
 
@@ -68,7 +68,7 @@ bool CsvExportWriter::finishOutput()
 {
     noticeFinishing(QStringLiteral("Finalizing Export, Please wait.. (This process can take several minutes)"), 2);
     m_firstPass->rewind();
-    std::unique_ptr<QSaveFile> out = ExportFile::open(fileName());
+    QFile &out = m_out->device();
     // The lines go to the file in pieces of about this size.
     constexpr qsizetype piece = 64 * 1024;
     QByteArray lines;
@@ -92,19 +92,18 @@ bool CsvExportWriter::finishOutput()
             lines += ',';
         lines += lineEnd;
         if (lines.size() >= piece) {
-            writeOrFail(*out, lines);
+            writeOrFail(out, lines);
             lines.resize(0);
         }
     }
-    writeOrFail(*out, lines);
-    const bool committed = commitUnlessStopped([&out] { ExportFile::commit(*out); });
+    writeOrFail(out, lines);
+    const bool committed = commitUnlessStopped([this] { m_out->commit(); });
     discardOutput();
     return committed;
 }
 
 void CsvExportWriter::discardOutput()
 {
-    if (m_firstPass)
-        m_firstPass->discard();
     m_firstPass.reset();
+    m_out.reset();
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ExportFile;
 class QIODevice;
 class RowSpool;
 
@@ -14,9 +15,9 @@ class RowSpool;
 // then one line per entry. A cell holding a comma, a double quote or a line
 // break is put in double quotes with its quotes doubled; other cells stay
 // bare, and a row written before later columns were known gets empty
-// fields for them. Rows go to a first-pass file (the export file name with
-// "temp.csv" appended) as they arrive, since the columns are known only at
-// the end; the finishing pass writes the final file from it.
+// fields for them. Rows go to a first pass on disk (a private file of the
+// export's own) as they arrive, since the columns are known only at the
+// end; the finishing pass writes the final file from it.
 class CsvExportWriter : public ExportWriter
 {
 public:
@@ -27,7 +28,6 @@ public:
     static QByteArray field(const QString &text);
     // The same, of UTF-8 text, appended to the line.
     static void appendField(QByteArray &line, QByteArrayView text);
-    static QString firstPassFileName(const QString &exportFileName) { return exportFileName + QStringLiteral("temp.csv"); }
 
     void openOutput() override;
     void writeEntry(const LdapEntry &entry) override;
@@ -37,6 +37,7 @@ public:
 private:
     void writeOrFail(QIODevice &device, const QByteArray &bytes);
 
+    std::unique_ptr<ExportFile> m_out;
     std::unique_ptr<RowSpool> m_firstPass;
     QByteArray m_row; // kept, with its room, from one entry to the next
 };

@@ -23,6 +23,29 @@ void DocumentPrinter::preparePrinter(QPrinter &printer, const PrintSettings &set
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
+void DocumentPrinter::fitToPrinter(PrintDocument &document, const QPrinter &printer, const PrintSettings &settings)
+{
+    const QPageLayout layout = printer.pageLayout();
+    if (!layout.pageSize().isEquivalentTo(PrintSettings::standardPaper(settings.pageSize)))
+        document.setPaperCm(layout.pageSize().size(QPageSize::Millimeter) / 10);
+    document.setLandscape(layout.orientation() == QPageLayout::Landscape);
+}
+
+namespace {
+
+// The document on the printer as it is set now; throws, naming the printer,
+// when it cannot be opened.
+void printOn(QPrinter &printer, PrintDocument &document, const PrintSettings &settings)
+{
+    DocumentPrinter::fitToPrinter(document, printer, settings);
+    if (!document.print(&printer)) {
+        const QString target = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        throw std::runtime_error(QStringLiteral("Unable to print on %1").arg(target).toStdString());
+    }
+}
+
+} // namespace
+
 bool DocumentPrinter::printNow(QWidget *parent, PrintDocument &document, const PrintSettings &settings)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -32,26 +55,28 @@ bool DocumentPrinter::printNow(QWidget *parent, PrintDocument &document, const P
     dialog.setMinMax(1, document.layOut(&printer));
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    // The pages are laid out on the settings' paper, whatever the dialog offered.
-    preparePrinter(printer, settings, document);
-    if (!document.print(&printer)) {
-        const QString target = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-        throw std::runtime_error(QStringLiteral("Unable to print on %1").arg(target).toStdString());
-    }
+    printOn(printer, document, settings);
     return true;
 }
 
-void DocumentPrinter::showPreview(QWidget *parent, PrintDocument &document, const PrintSettings &settings)
+void DocumentPrinter::showPreview(QWidget *parent, PrintDocument &document, const PrintSettings &settings,
+                                  const FailureReport &failed)
 {
     QPrintPreviewDialog preview(parent);
     preview.setWindowTitle(QStringLiteral("Print"));
     preview.setWindowIcon(ImageCache::icon(QStringLiteral("images/Print_16x16.gif")));
     preparePrinter(*preview.printer(), settings, document);
-    // The preview's own orientation buttons turn the page.
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&document](QPrinter *printer) {
-        document.setLandscape(printer->pageLayout().orientation() == QPageLayout::Landscape);
-        document.print(printer);
-    });
+    // The preview's own orientation and page set-up turn and change the
+    // page; its Print paints here too, on the printer the user chose.
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&document, &settings, &failed, parent](QPrinter *printer) {
+                         try {
+                             printOn(*printer, document, settings);
+                         } catch (const std::exception &) {
+                             if (failed)
+                                 failed(parent, std::current_exception());
+                         }
+                     });
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         preview.resize(screen->availableSize() * 4 / 5);
     preview.exec();

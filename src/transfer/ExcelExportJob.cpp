@@ -1,5 +1,7 @@
 #include "transfer/ExcelExportJob.h"
 
+#include "session/DirectorySession.h"
+
 namespace {
 
 const ExportJob::Format excelFormat{QStringLiteral("Excel Export"), QStringLiteral("File Open Error"), 300, true,
@@ -14,10 +16,10 @@ ExcelExportJob::ExcelExportJob(const ConnectionDO &record, QWidget *parent, Sess
 
 ExcelExportJob::~ExcelExportJob() = default;
 
-ExcelExportJob *ExcelExportJob::start(std::shared_ptr<LdapConnection> connection, const ConnectionDO &record,
-                                      QWidget *parent, SessionLog *log)
+ExcelExportJob *ExcelExportJob::start(DirectorySession *session, const ConnectionDO &record, QWidget *parent)
 {
-    return static_cast<ExcelExportJob *>(launch(new ExcelExportJob(record, parent, log), std::move(connection)));
+    SessionLog *log = session ? session->sessionLog() : nullptr;
+    return static_cast<ExcelExportJob *>(launch(new ExcelExportJob(record, parent, log), session));
 }
 
 ExcelExportJob *ExcelExportJob::start(const LdapSearchQueue &results, const ConnectionDO &record, QWidget *parent,

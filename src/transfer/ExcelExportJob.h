@@ -11,8 +11,9 @@ class ExcelExportJob : public ExportJob
 {
     Q_OBJECT
 public:
-    static ExcelExportJob *start(std::shared_ptr<LdapConnection> connection, const ConnectionDO &record,
-                                 QWidget *parent, SessionLog *log);
+    // The search the record describes, on the session (its log gets the
+    // job's lines).
+    static ExcelExportJob *start(DirectorySession *session, const ConnectionDO &record, QWidget *parent);
     static ExcelExportJob *start(const LdapSearchQueue &results, const ConnectionDO &record, QWidget *parent,
                                  SessionLog *log);
     ~ExcelExportJob() override;

@@ -5,14 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -77,31 +72,15 @@ ExcelExportWriter::~ExcelExportWriter()
     discardOutput();
 }
 
-// The library writes the workbook to a name of its own choosing only at the
-// end; a new file beside the export file holds that name until the finished
-// workbook is renamed over the export file. Its mode is settled before a
-// byte is in it, as with the other exports: that of the file it is to
-// replace, else read and write for all less the umask.
+// The library writes the workbook by name, only at the end: the export's
+// temporary file (ExportFile) holds that name until the finished workbook
+// takes the export file's place.
 void ExcelExportWriter::openOutput()
 {
-    if (fileName().trimmed().isEmpty())
-        fail(QStringLiteral("No export file name was given."));
+    m_out = std::make_unique<ExportFile>(fileName());
+    m_out->open();
     const QFileInfo target(fileName());
-    const QString prefix = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.');
-    const QFile::Permissions newFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                       | QFile::ReadOther | QFile::WriteOther;
-    for (int attempt = 0; m_tempName.isEmpty(); ++attempt) {
-        QFile file(prefix + QString::number(QRandomGenerator::global()->generate64(), 36));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, newFile))
-            m_tempName = file.fileName();
-        else if (!file.exists() || attempt == 99)
-            fail(ExportFile::failureText(fileName(), file.errorString()));
-    }
-    struct stat replaced;
-    if (::stat(QFile::encodeName(fileName()).constData(), &replaced) == 0
-        && ::chmod(QFile::encodeName(m_tempName).constData(), replaced.st_mode & 0777) != 0)
-        fail(ExportFile::failureText(fileName(), QString::fromLocal8Bit(std::strerror(errno))));
-    m_rows = std::make_unique<RowSpool>(m_tempName + QStringLiteral(".rows"), fileName());
+    m_rows = std::make_unique<RowSpool>(fileName());
     m_rows->open();
     // Rows in order with inline strings: the library keeps one row at a
     // time and writes the sheet to a file of its own in m_tempDir.
@@ -109,7 +88,7 @@ void ExcelExportWriter::openOutput()
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = m_tempDir.data();
-    m_workbook = workbook_new_opt(QFile::encodeName(m_tempName).constData(), &options);
+    m_workbook = workbook_new_opt(QFile::encodeName(m_out->temporaryName()).constData(), &options);
     if (!m_workbook)
         fail(ExportFile::failureText(fileName(), QStringLiteral("the workbook could not be created")));
     m_sheet = workbook_add_worksheet(m_workbook, "Export");
@@ -184,24 +163,14 @@ bool ExcelExportWriter::finishOutput()
     m_sheet = nullptr;
     if (error != LXW_NO_ERROR)
         fail(ExportFile::failureText(fileName(), QString::fromUtf8(lxw_strerror(error))));
-    // rename() replaces an existing export file in one step.
-    const bool committed = commitUnlessStopped([this] {
-        if (std::rename(QFile::encodeName(m_tempName).constData(), QFile::encodeName(fileName()).constData()) != 0)
-            fail(ExportFile::failureText(fileName(), QString::fromLocal8Bit(std::strerror(errno))));
-        m_tempName.clear();
-    });
+    const bool committed = commitUnlessStopped([this] { m_out->commit(); });
     // Stopped before the commit: the finished workbook goes with it.
-    if (!m_tempName.isEmpty()) {
-        QFile::remove(m_tempName);
-        m_tempName.clear();
-    }
+    m_out.reset();
     return committed;
 }
 
 void ExcelExportWriter::discardOutput()
 {
-    if (m_rows)
-        m_rows->discard();
     m_rows.reset();
     if (m_workbook) {
         // The library has no way to drop a workbook unwritten: it is written
@@ -210,7 +179,5 @@ void ExcelExportWriter::discardOutput()
         m_workbook = nullptr;
         m_sheet = nullptr;
     }
-    if (!m_tempName.isEmpty())
-        QFile::remove(m_tempName);
-    m_tempName.clear();
+    m_out.reset();
 }

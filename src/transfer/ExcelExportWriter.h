@@ -9,6 +9,7 @@
 
 struct lxw_workbook;
 struct lxw_worksheet;
+class ExportFile;
 class RowSpool;
 
 // Entries in an Excel workbook (.xlsx) with the one sheet "Export": the
@@ -39,7 +40,7 @@ public:
 private:
     void writeCell(int row, int column, const char *text);
 
-    QString m_tempName; // the file the workbook is written to; removed unless it became the export
+    std::unique_ptr<ExportFile> m_out; // the file the workbook is written to
     QByteArray m_tempDir; // the library's own temporary files, beside the export
     std::unique_ptr<RowSpool> m_rows;
     QByteArray m_cells; // kept, with its room, from one entry to the next

@@ -1,9 +1,10 @@
 #include "transfer/ExportJob.h"
 
+#include "ldap/LdapException.h"
+#include "ldap/LdapResultCode.h"
 #include "session/DirectorySession.h"
 #include "session/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
-#include "connections/LdapConnectionOpener.h"
 #include "ui/ErrorReporter.h"
 #include "platform/UiHandoff.h"
 
@@ -85,9 +86,14 @@ ExportJob::ExportJob(const Format &format, const ConnectionDO &record, QWidget *
 
 ExportJob::~ExportJob() = default;
 
-ExportJob *ExportJob::launch(ExportJob *job, std::shared_ptr<LdapConnection> connection)
+QString ExportJob::referralOffText(const QStringList &urls)
 {
-    job->m_connection = std::move(connection);
+    return QStringLiteral("Referral not followed: %1: referrals are off for this search").arg(urls.join(QLatin1Char(' ')));
+}
+
+ExportJob *ExportJob::launch(ExportJob *job, DirectorySession *session)
+{
+    job->m_session = session;
     try {
         const int limit = countLimitOf(job->m_record);
         if (job->m_format.barFromLimit)
@@ -116,7 +122,7 @@ ExportJob *ExportJob::launch(ExportJob *job, const LdapSearchQueue &results)
 {
     job->m_results = results;
     job->m_sqlResults = true;
-    return launch(job, std::shared_ptr<LdapConnection>());
+    return launch(job, static_cast<DirectorySession *>(nullptr));
 }
 
 void ExportJob::prepare()
@@ -135,39 +141,56 @@ void ExportJob::prepare()
 
 void ExportJob::run()
 {
-    LdapSearchQueue queue = m_results;
-    try {
-        if (!queue.isValid()) {
-            if (!m_connection)
-                throw std::runtime_error("There is no connection to export from.");
-            const LdapSearchConstraints constraints = m_format.streaming
-                                                          ? LdapConnectionOpener::searchConstraintsStreaming(m_record)
-                                                          : LdapConnectionOpener::searchConstraintsFor(m_record);
-            queue = m_connection->searchAsync(m_record.getBaseDn(), LdapConnection::Scope(m_record.getSearchScope()),
-                                              m_record.getFilter(), m_record.getSearchAttributes(), false,
-                                              constraints);
+    std::optional<SessionSearch> search;
+    if (m_results.isValid()) {
+        search.emplace(m_results);
+    } else {
+        if (!m_session)
+            throw std::runtime_error("There is no connection to export from.");
+        LdapSearchConstraints constraints = m_session->constraintsFor(m_record);
+        if (m_format.streaming)
+            constraints.batchSize = 1;
+        search = m_session->search(m_record.getBaseDn(), LdapConnection::Scope(m_record.getSearchScope()),
+                                   m_record.getFilter(), m_record.getSearchAttributes(), false, constraints);
+        // A request the server or the library refused: the session has
+        // reported it, and there is nothing to write.
+        if (!search) {
+            postClose();
+            return;
         }
-        setOutstandingSearch(queue);
+    }
+    setOutstandingAbandon(search->abandoner());
+    std::optional<LdapResponse> failure;
+    try {
         m_writer->openOutput();
         post([this] {
             if (JobProgressView::windowOf(this))
                 JobProgressView::windowOf(this)->progressBar()->setValue(2);
         });
-        readAll(queue);
+        failure = readAll(*search);
         clearOutstandingSearch();
-        if (!shouldContinue()) {
-            m_writer->stoppedOutput();
-            return;
-        }
-        if (!finishOutput())
-            return;
+        // The session's search has told the log of those it could not follow.
+        m_notFollowed += search->notFollowed();
     } catch (...) {
         clearOutstandingSearch();
-        if (queue.isValid() && !queue.isComplete())
-            queue.abandon();
+        search->abandon();
         m_writer->discardOutput();
         throw;
     }
+    if (!shouldContinue()) {
+        m_writer->discardOutput();
+        return;
+    }
+    // What was read before a search failed is kept, said to be incomplete;
+    // a search that gave nothing leaves no file.
+    if (failure && m_count.load() == 0) {
+        m_writer->discardOutput();
+        throw searchFailure(*failure, false);
+    }
+    if (!finishOutput())
+        return;
+    if (failure)
+        throw searchFailure(*failure, true);
     postDone();
 }
 
@@ -189,16 +212,32 @@ bool ExportJob::finishOutput()
     }
 }
 
-void ExportJob::readAll(LdapSearchQueue &queue)
+std::optional<LdapResponse> ExportJob::readAll(SessionSearch &search)
 {
     while (shouldContinue()) {
-        std::optional<LdapResponse> response = queue.getResponse();
+        std::optional<LdapResponse> response;
+        try {
+            response = search.getResponse();
+        } catch (const LdapException &e) {
+            // The connection lost, or the client's time limit: the search
+            // broke off.
+            LdapResponse broken;
+            broken.resultCode = e.resultCode();
+            broken.serverMessage = e.serverMessage().isEmpty() ? e.message() : e.serverMessage();
+            broken.matchedDn = e.matchedDn();
+            return broken;
+        }
         if (!response)
             break;
-        // References and the final result, whatever its code, end nothing:
-        // a size or time limit keeps the entries received so far.
-        if (response->type != LdapResponse::Entry)
+        if (response->type == LdapResponse::Reference) {
+            tellNotFollowed(response->referrals);
             continue;
+        }
+        if (response->type == LdapResponse::Result) {
+            if (!response->isSuccess())
+                return response;
+            break;
+        }
         m_writer->writeEntry(response->entry);
         const int n = ++m_count;
         if (entryObserver())
@@ -213,6 +252,46 @@ void ExportJob::readAll(LdapSearchQueue &queue)
             });
         }
     }
+    return std::nullopt;
+}
+
+void ExportJob::tellNotFollowed(const QStringList &urls)
+{
+    const QString text = referralOffText(urls);
+    if (m_notFollowed.contains(text))
+        return;
+    m_notFollowed.append(text);
+    postLog(SessionLog::timestampPrefix() + text);
+}
+
+QString ExportJob::notFollowedNote() const
+{
+    // The window's line is short; a referral's URL may not be.
+    if (m_notFollowed.isEmpty())
+        return QString();
+    if (m_notFollowed.size() == 1)
+        return QStringLiteral("\n1 referral not followed; the session log names it");
+    return QStringLiteral("\n%1 referrals not followed; the session log names them").arg(m_notFollowed.size());
+}
+
+std::runtime_error ExportJob::searchFailure(const LdapResponse &result, bool written) const
+{
+    QString text = QStringLiteral("The search ended with an error: %1 (%2)")
+                       .arg(LdapResultCode::name(result.resultCode))
+                       .arg(result.resultCode);
+    if (!result.serverMessage.isEmpty())
+        text += QStringLiteral(": ") + result.serverMessage;
+    if (!result.referrals.isEmpty())
+        text += QStringLiteral(" Referrals: ") + result.referrals.join(QLatin1Char(' '));
+    if (written)
+        text += QStringLiteral(".\n\"%1\" holds the %2 entries received before it and is incomplete.")
+                    .arg(fileName())
+                    .arg(m_count.load());
+    else
+        text += QStringLiteral(".\nNo entry was received; \"%1\" was not written.").arg(fileName());
+    for (const QString &notice : m_notFollowed)
+        text += QLatin1Char('\n') + notice;
+    return std::runtime_error(text.toStdString());
 }
 
 void ExportJob::postFinishing(const QString &title, int fromEnd)
@@ -228,12 +307,13 @@ void ExportJob::postFinishing(const QString &title, int fromEnd)
 void ExportJob::postDone()
 {
     const int count = m_count.load();
-    postResults([this, count] {
+    const QString note = notFollowedNote();
+    postResults([this, count, note] {
         JobProgressWindow *w = JobProgressView::windowOf(this);
         if (!w)
             return;
         w->message()->setText(QStringLiteral("File Created"));
-        w->caption()->setText(doneText(count));
+        w->caption()->setText(doneText(count) + note);
         for (QPushButton *button : w->findChildren<QPushButton *>())
             if (button != w->cancelButton())
                 button->setEnabled(true);

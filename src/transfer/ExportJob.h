@@ -6,6 +6,7 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchQueue.h"
 #include "session/SessionLog.h"
+#include "session/SessionSearch.h"
 #include "transfer/ExportWriter.h"
 
 #include <QString>
@@ -15,7 +16,10 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
+class DirectorySession;
 class SettingsStore;
 
 // The frame that the LDIF, CSV and Excel exports share, on the program's
@@ -27,10 +31,14 @@ class SettingsStore;
 // looks finished; a failure is reported once and skips what depends on it.
 //
 // A job is created by the static start() of its format with either the
-// session's connection (the job starts the search described by the record)
-// or a search already running (the SQL results). It keeps a copy of the
-// record, never logs it (it carries the bind password), and deletes itself
-// once its worker has ended and its window has closed.
+// session (the job starts the search described by the record through the
+// session's search, which follows referrals as the record's choices say, as
+// the tree's reads do) or a search already running (the SQL results). A
+// referral that is not followed is told once in the session log and in the
+// closing message; a search that ends in an error is reported as the
+// failure it is. A job keeps a copy of the record, never logs it (it
+// carries the bind password), and deletes itself once its worker has ended
+// and its window has closed.
 class ExportJob : public BackgroundJob
 {
     Q_OBJECT
@@ -41,6 +49,8 @@ public:
     // The progress window's title line while the export runs.
     static QString runningTitle() { return QStringLiteral("Exporting, Please wait .................."); }
     static QString doneText(int count) { return QStringLiteral("Done... No of records exported : %1").arg(count); }
+    // The text of a reference the search was not asked to follow.
+    static QString referralOffText(const QStringList &urls);
     // The largest entry count limit an export takes: its bar runs to the
     // limit plus ten.
     static constexpr int maxCountLimit = INT_MAX - 10;
@@ -80,7 +90,7 @@ protected:
     // The two ways in: the job is created, validated and started, or the
     // failure (a count limit that is not a whole number in range) is
     // reported and nothing starts.
-    static ExportJob *launch(ExportJob *job, std::shared_ptr<LdapConnection> connection);
+    static ExportJob *launch(ExportJob *job, DirectorySession *session);
     static ExportJob *launch(ExportJob *job, const LdapSearchQueue &results);
 
     const ConnectionDO &record() const { return m_record; }
@@ -91,7 +101,16 @@ protected:
     void cancelled() override;
 
 private:
-    void readAll(LdapSearchQueue &queue);
+    // Writes every entry; the search's failure (its final result or why it
+    // broke off) when it ended in one.
+    std::optional<LdapResponse> readAll(SessionSearch &search);
+    // A reference that comes to the job was not followed: told once.
+    void tellNotFollowed(const QStringList &urls);
+    // What the closing message adds about the referrals not followed (the
+    // failure report names each).
+    QString notFollowedNote() const;
+    // The failure a search that ended in an error is reported as.
+    std::runtime_error searchFailure(const LdapResponse &result, bool written) const;
     // The writer's finishing, its failure reported with the format's texts.
     bool finishOutput();
     // Posts the finishing notice: title line and bar at maximum - fromEnd.
@@ -102,8 +121,12 @@ private:
 
     Format m_format;
     ConnectionDO m_record;
-    std::shared_ptr<LdapConnection> m_connection;
+    // The session the search is started on (wizard form); it halts the
+    // job before it goes.
+    DirectorySession *m_session = nullptr;
     LdapSearchQueue m_results;
+    // Worker thread: the notices of the referrals not followed, in order.
+    QStringList m_notFollowed;
     bool m_sqlResults = false;
     int m_barMaximum = 10;
     std::unique_ptr<ExportWriter> m_writer;

@@ -80,9 +80,11 @@ bool ExportWizard::confirmOverwrite(QWidget *parent)
 
 void ExportWizard::setReturningAttributes(ConnectionDO &record, ExportFormat format, const QString &text)
 {
-    // Names are kept as typed, a blank after a comma included; only empty
-    // pieces at the end go.
+    // An attribute description holds no blank: " sn" would ask the server
+    // for an attribute it does not have. Empty pieces at the end go.
     QStringList names = text.split(QLatin1Char(','));
+    for (QString &name : names)
+        name = name.trimmed();
     while (!names.isEmpty() && names.last().isEmpty())
         names.removeLast();
     record.setSearchAttributes(names);
@@ -180,13 +182,12 @@ void ExportWizard::startJob(ExportFormat format, DirectorySession *session, cons
     try {
         if (!session || session->isConnectionClosed() || !session->ldapConnection())
             throw std::runtime_error("The connection of this export is closed.");
-        // Not owned: the session halts the jobs that log to it, and waits
-        // for their workers, before its connection goes.
-        const std::shared_ptr<LdapConnection> connection(session->ldapConnection(), [](LdapConnection *) {});
+        // The session halts the jobs that log to it, and waits for their
+        // workers, before its connection goes.
         switch (format) {
-        case ExportFormat::Ldif: LdifExportJob::start(connection, record, shell, log); break;
-        case ExportFormat::Csv: CsvExportJob::start(connection, record, shell, log); break;
-        case ExportFormat::Excel: ExcelExportJob::start(connection, record, shell, log); break;
+        case ExportFormat::Ldif: LdifExportJob::start(session, record, shell); break;
+        case ExportFormat::Csv: CsvExportJob::start(session, record, shell); break;
+        case ExportFormat::Excel: ExcelExportJob::start(session, record, shell); break;
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

@@ -57,16 +57,15 @@ public:
     void setStopTest(StopTest test) { m_stopTest = std::move(test); }
     void setCommitGate(CommitGate gate) { m_commitGate = std::move(gate); }
 
-    // discardOutput() drops everything and never throws. finishOutput()
-    // runs only when the reading was not stopped; it returns false, having
+    // discardOutput() drops everything, leaving the export file as it was,
+    // and never throws; a stopped export ends with it. finishOutput() runs
+    // only when the reading was not stopped; it returns false, having
     // discarded everything, when the export was cancelled before the file
-    // was in place (LDIF keeps its records then, as after a stop).
+    // was in place.
     virtual void openOutput() = 0;
     virtual void writeEntry(const LdapEntry &entry) = 0;
     virtual bool finishOutput() = 0;
     virtual void discardOutput() = 0;
-    // After a stop: LDIF keeps the records written so far; the others discard.
-    virtual void stoppedOutput() { discardOutput(); }
 
 protected:
     // With the DN column: the record asks for it, or (wizard form) the

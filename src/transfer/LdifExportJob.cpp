@@ -1,5 +1,7 @@
 #include "transfer/LdifExportJob.h"
 
+#include "session/DirectorySession.h"
+
 #include "transfer/LdifExportWriter.h"
 
 namespace {
@@ -16,10 +18,10 @@ LdifExportJob::LdifExportJob(const ConnectionDO &record, QWidget *parent, Sessio
 
 LdifExportJob::~LdifExportJob() = default;
 
-LdifExportJob *LdifExportJob::start(std::shared_ptr<LdapConnection> connection, const ConnectionDO &record,
-                                    QWidget *parent, SessionLog *log)
+LdifExportJob *LdifExportJob::start(DirectorySession *session, const ConnectionDO &record, QWidget *parent)
 {
-    return static_cast<LdifExportJob *>(launch(new LdifExportJob(record, parent, log), std::move(connection)));
+    SessionLog *log = session ? session->sessionLog() : nullptr;
+    return static_cast<LdifExportJob *>(launch(new LdifExportJob(record, parent, log), session));
 }
 
 LdifExportJob *LdifExportJob::start(const LdapSearchQueue &results, const ConnectionDO &record, QWidget *parent,

@@ -10,8 +10,9 @@ class LdifExportJob : public ExportJob
 {
     Q_OBJECT
 public:
-    static LdifExportJob *start(std::shared_ptr<LdapConnection> connection, const ConnectionDO &record,
-                                QWidget *parent, SessionLog *log);
+    // The search the record describes, on the session (its log gets the
+    // job's lines).
+    static LdifExportJob *start(DirectorySession *session, const ConnectionDO &record, QWidget *parent);
     static LdifExportJob *start(const LdapSearchQueue &results, const ConnectionDO &record, QWidget *parent,
                                 SessionLog *log);
     ~LdifExportJob() override;

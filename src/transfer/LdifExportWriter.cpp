@@ -3,7 +3,23 @@
 #include "transfer/ExportFile.h"
 #include "transfer/LdifWriter.h"
 
-#include <QSaveFile>
+#include <ios>
+#include <stdexcept>
+
+namespace {
+
+// A write failure names the export file, not the temporary one.
+template <class Write>
+void naming(const QString &fileName, Write write)
+{
+    try {
+        write();
+    } catch (const std::ios_base::failure &e) {
+        throw std::runtime_error(ExportFile::failureText(fileName, QString::fromLocal8Bit(e.what())).toStdString());
+    }
+}
+
+} // namespace
 
 LdifExportWriter::LdifExportWriter(const QString &fileName) : ExportWriter(fileName) {}
 
@@ -11,40 +27,27 @@ LdifExportWriter::~LdifExportWriter() = default;
 
 void LdifExportWriter::openOutput()
 {
-    m_file = ExportFile::open(fileName());
-    m_writer = std::make_unique<LdifWriter>(m_file.get());
+    m_file = std::make_unique<ExportFile>(fileName());
+    m_file->open();
+    m_writer = std::make_unique<LdifWriter>(&m_file->device());
 }
 
 void LdifExportWriter::writeEntry(const LdapEntry &entry)
 {
-    m_writer->writeMessage(LdapMessage::searchResultEntry(entry));
+    naming(fileName(), [&] { m_writer->writeMessage(LdapMessage::searchResultEntry(entry)); });
 }
 
 bool LdifExportWriter::finishOutput()
 {
-    m_writer->finish();
+    naming(fileName(), [this] { m_writer->finish(); });
     m_writer.reset();
-    ExportFile::commit(*m_file);
-    m_file.reset();
-    return true;
-}
-
-void LdifExportWriter::stoppedOutput()
-{
-    // Every record reached the writer whole, so what was read before the
-    // stop is a readable file of its own.
-    try {
-        finishOutput();
-    } catch (...) {
-        discardOutput();
-        throw;
-    }
+    const bool committed = commitUnlessStopped([this] { m_file->commit(); });
+    discardOutput();
+    return committed;
 }
 
 void LdifExportWriter::discardOutput()
 {
     m_writer.reset();
-    if (m_file)
-        m_file->cancelWriting();
     m_file.reset();
 }

@@ -4,13 +4,14 @@
 
 #include <memory>
 
+class ExportFile;
 class LdifWriter;
-class QSaveFile;
 
 // Entries as LDIF content records through the program's LDIF writer (no
 // "version:" line, folded at 76 columns, base64 where a value is not
-// plain). A stopped export keeps the records written before the stop: each
-// of them is whole, and the file reads back.
+// plain), each record written as it arrives. The file takes the export
+// file's place only when the export ends well: a stopped or failed export
+// leaves the file that was there as it was.
 class LdifExportWriter : public ExportWriter
 {
 public:
@@ -21,9 +22,8 @@ public:
     void writeEntry(const LdapEntry &entry) override;
     bool finishOutput() override;
     void discardOutput() override;
-    void stoppedOutput() override;
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<ExportFile> m_file;
     std::unique_ptr<LdifWriter> m_writer;
 };

@@ -42,13 +42,28 @@ LdifReader::LdifReader(QIODevice *in, int version) : m_in(in)
                 .toStdString());
 
     // Look ahead to the first record's second line. The lines from its "dn"
-    // line on are kept and read again, however long they are.
+    // line on are kept and read again, however long they are. A leading
+    // "version: 1" (which RFC 2849 asks every file to start with) is read
+    // here and goes.
     QByteArray line;
-    do {
-        if (!nextLine(line))
+    bool inComment = false;
+    auto nextMeaningful = [&] {
+        do {
+            if (!nextLine(line))
+                throw LdapException(LdapResultCode::LocalError,
+                                    Prefix + QStringLiteral(": the LDIF file only contains version line."));
+        } while (isSkipped(line, inComment));
+    };
+    nextMeaningful();
+    if (startsWithNoCase(line, "version:")) {
+        const QByteArray number = trimSpaces(line.mid(8));
+        if (number != "1")
             throw LdapException(LdapResultCode::LocalError,
-                                Prefix + QStringLiteral(": the LDIF file only contains version line."));
-    } while (line.isEmpty() || line.startsWith('#'));
+                                Prefix + QStringLiteral(": unsupported LDIF version '") + quoted(number) +
+                                    QStringLiteral("' on line ") + QString::number(m_lineNumber) +
+                                    QStringLiteral(" of the file, should be 1."));
+        nextMeaningful();
+    }
     const int dnLine = m_lineNumber;
     QList<QByteArray> firstRecord{line};
     for (;;) {
@@ -60,9 +75,21 @@ LdifReader::LdifReader(QIODevice *in, int version) : m_in(in)
         if (!line.startsWith(' ') && !line.startsWith('#'))
             break;
     }
-    m_isRequest = line.startsWith("changetype") || line.startsWith("control");
+    m_isRequest = startsWithNoCase(line, "changetype") || line.startsWith("control");
     m_replay = firstRecord + m_replay;
     m_lineNumber = dnLine - 1;
+}
+
+bool LdifReader::isSkipped(const QByteArray &line, bool &inComment)
+{
+    // A comment may be folded like any line: its continuation lines are
+    // part of it.
+    if (line.startsWith('#') || (inComment && line.startsWith(' '))) {
+        inComment = true;
+        return true;
+    }
+    inComment = false;
+    return line.isEmpty();
 }
 
 bool LdifReader::fill()
@@ -155,12 +182,13 @@ std::optional<LdapMessage> LdifReader::readMessage()
     if (m_done)
         return std::nullopt;
     QByteArray line;
+    bool inComment = false;
     do {
         if (!nextLine(line)) {
             m_done = true;
             return std::nullopt;
         }
-    } while (line.isEmpty() || line.startsWith('#'));
+    } while (isSkipped(line, inComment));
 
     m_recordLine = m_lineNumber;
     if (!line.startsWith("dn:"))
@@ -195,7 +223,7 @@ std::optional<LdapMessage> LdifReader::readMessage()
             close(true);
             break;
         }
-        if (line.startsWith('#'))
+        if (isSkipped(line, inComment))
             continue;
         if (line.startsWith(' ')) {
             current.append(line.constData() + 1, line.size() - 1);
@@ -213,10 +241,10 @@ std::optional<QByteArray> LdifReader::normalise(QByteArray field)
     const qsizetype colon = field.indexOf(':');
     if (colon < 0)
         return field;
-    while (field.endsWith(' '))
-        field.chop(1);
+    // Trailing spaces belong to a plain value (RFC 2849); the fields read as
+    // names, numbers, DNs or base64 drop them where they are read.
     if (colon == 7 && field.startsWith("control")) {
-        m_controls.append(parseControl(field, colon + 1));
+        m_controls.append(parseControl(trimSpaces(field), colon + 1));
         return std::nullopt;
     }
     QByteArray out = field.left(colon + 1);
@@ -294,18 +322,22 @@ QByteArray LdifReader::valueOf(const QByteArray &field, qsizetype colon) const
     const QByteArray name = field.left(colon);
     const char kind = colon + 1 < field.size() ? field[colon + 1] : '\0';
     if (kind == ':')
-        return decodeBase64(field.mid(colon + 2), name);
+        return decodeBase64(trimSpaces(field.mid(colon + 2)), name);
     if (kind == '<')
         fail(QStringLiteral(": the value of '") + quoted(name) +
              QStringLiteral("' is given by URL (':<'), which is not read,") + onRecordLine());
-    return trimSpaces(field.mid(colon + 1));
+    // Only the space kept before a leading '<' is left of the fill.
+    qsizetype begin = colon + 1;
+    while (begin < field.size() && field[begin] == ' ')
+        ++begin;
+    return field.mid(begin);
 }
 
 QString LdifReader::textOf(const QByteArray &field, qsizetype colon) const
 {
     const char kind = colon + 1 < field.size() ? field[colon + 1] : '\0';
     if (kind == ':')
-        return QString::fromUtf8(decodeBase64(field.mid(colon + 2), field.left(colon)));
+        return QString::fromUtf8(decodeBase64(trimSpaces(field.mid(colon + 2)), field.left(colon)));
     return QString::fromUtf8(trimSpaces(field.mid(colon + 1)));
 }
 
@@ -348,6 +380,7 @@ LdapMessage LdifReader::buildMessage(const QList<QByteArray> &fields, const QLis
     QByteArray type = fields[1].mid(10);
     if (type.startsWith(':'))
         type.remove(0, 1);
+    type = trimSpaces(type);
     const QByteArray lowerType = type.toLower();
     if (lowerType != "modify")
         requireColons(fields, lines, 2);
@@ -377,8 +410,8 @@ LdapMessage LdifReader::buildMessage(const QList<QByteArray> &fields, const QLis
         return LdapMessage::modifyDnRequest(dn, newRdn, flag == "1", newSuperior, m_controls);
     }
     if (lowerType == "modify") {
-        if (fields.last() != "-")
-            fail(QStringLiteral(": modify record not ends with '-'") + onRecordLine());
+        // The "-" after the last group may be missing where the record ends,
+        // as much LDIF is written (the OpenLDAP tools read it so).
         QList<LdapModification> modifications;
         for (qsizetype i = 2; i < fields.size();) {
             const QByteArray &head = fields[i++];
@@ -386,9 +419,9 @@ LdapMessage LdifReader::buildMessage(const QList<QByteArray> &fields, const QLis
             if (colon < 0)
                 fail(QStringLiteral(": malformed opName:attrName field") + onRecordLine());
             const QByteArray op = head.left(colon);
-            const QByteArray attribute = head.mid(colon + 1);
+            const QByteArray attribute = trimSpaces(head.mid(colon + 1));
             QList<QByteArray> values;
-            for (; fields[i] != "-"; ++i) {
+            for (; i < fields.size() && fields[i] != "-"; ++i) {
                 const QByteArray &field = fields[i];
                 const qsizetype c = field.indexOf(':');
                 if (c < 0)
@@ -399,7 +432,7 @@ LdapMessage LdifReader::buildMessage(const QList<QByteArray> &fields, const QLis
                          QStringLiteral("' in attrName:attrValue field") + onRecordLine());
                 values.append(valueOf(field, c));
             }
-            ++i;
+            ++i; // the "-", where there is one
             LdapModification::Operation operation;
             const QByteArray lowerOp = op.toLower();
             if (lowerOp == "add")

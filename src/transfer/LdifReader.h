@@ -12,8 +12,9 @@ class QIODevice;
 
 // Reads LDIF record by record from a byte stream: entries from a content
 // file, add, delete, modify-DN and modify requests from a change file. The
-// first record decides which the file is. Only the current record is held in
-// memory, whatever the size of the input.
+// first record decides which the file is. A file may start with
+// "version: 1" or not (the program's own export writes none). Only the
+// current record is held in memory, whatever the size of the input.
 //
 // Text is UTF-8. A malformed record throws LdapException with code 82 (Local
 // Error) whose message names the line of the record's "dn" line; the next
@@ -35,6 +36,9 @@ public:
 
 private:
     bool nextLine(QByteArray &line);
+    // An empty line, a comment line or a comment's continuation; inComment
+    // carries whether the line before was part of a comment.
+    static bool isSkipped(const QByteArray &line, bool &inComment);
     bool readPhysicalLine(QByteArray &line);
     bool fill();
     void pushBack(const QByteArray &line);

@@ -30,6 +30,8 @@ constexpr double cellPaddingCm = 0.08;
 // Lines thinner than a device pixel are still drawn one pixel wide, so they
 // show in the preview's coarse pages too.
 constexpr double gridLineCm = 0.01;
+// Layout units (device pixels) that rounding may add to a height.
+constexpr double layoutSlack = 0.01;
 
 QString expandTabs(QString text)
 {
@@ -77,6 +79,15 @@ void PrintDocument::setLandscape(bool landscape)
 {
     if ((m_pageSize.width() > m_pageSize.height()) != landscape)
         m_pageSize.transpose();
+}
+
+void PrintDocument::setPaperCm(const QSizeF &uprightCm)
+{
+    const bool landscape = m_pageSize.width() > m_pageSize.height();
+    m_pageSize = uprightCm;
+    if (m_pageSize.width() > m_pageSize.height())
+        m_pageSize.transpose();
+    setLandscape(landscape);
 }
 
 PrintDocument::Box PrintDocument::boxFor(const QString &text, const Placeholders &values)
@@ -200,6 +211,30 @@ void PrintDocument::layOutTable(TableItem &item, const QPaintDevice *device)
     }
 }
 
+PrintDocument::RowCut PrintDocument::cutRow(const TableItem &table, int row, double from, double after,
+                                            double room) const
+{
+    RowCut cut;
+    cut.smallestEnd = -1;
+    const double end = from + room;
+    for (const QList<Line> &lines : table.cells.at(row + 1)) {
+        double top = 0;
+        for (const Line &line : lines) {
+            const double bottom = top + line.height;
+            if (bottom > after + layoutSlack) {
+                if (bottom <= end + layoutSlack)
+                    cut.fits = true;
+                else if (cut.next < 0 || top < cut.next)
+                    cut.next = top;
+                if (cut.smallestEnd < 0 || bottom < cut.smallestEnd)
+                    cut.smallestEnd = bottom;
+            }
+            top = bottom;
+        }
+    }
+    return cut;
+}
+
 int PrintDocument::layOut(const QPaintDevice *device)
 {
     m_device = device;
@@ -223,6 +258,12 @@ int PrintDocument::layOut(const QPaintDevice *device)
     };
     const auto bodyHeight = [this](const Page &page) {
         return m_contentSize.height() - (page.header ? headerHeight() : 0) - (page.footer ? footerHeight() : 0);
+    };
+    const auto laterBodyHeight = [&] {
+        Page later;
+        later.header = !m_header.isEmpty() && m_headerOnAll;
+        later.footer = !m_footer.isEmpty() && m_footerOnAll;
+        return bodyHeight(later);
     };
     newPage();
     double y = 0;
@@ -260,8 +301,45 @@ int PrintDocument::layOut(const QPaintDevice *device)
                 y = 0;
             }
             placeHeader();
+            const double padding = toUnitsX(cellPaddingCm);
             for (int r = 0; r + 1 < table->rowHeight.size(); ++r) {
                 const double height = table->rowHeight.at(r + 1);
+                if (height > bodyHeight(m_pages.last()) - y && height > laterBodyHeight() - headerRow) {
+                    // Taller than a page: it goes on from page to page in
+                    // parts, each page starting with the header row.
+                    const double content = height - 2 * padding;
+                    double from = 0;
+                    double after = -1;
+                    for (;;) {
+                        const Page &page = m_pages.last();
+                        const bool fresh = page.pieces.isEmpty()
+                                           || (page.pieces.size() == 1 && page.pieces.first().kind == Piece::TableHeader);
+                        double window = bodyHeight(page) - y - 2 * padding;
+                        RowCut cut = cutRow(*table, r, from, after, window);
+                        if (!cut.fits && !fresh) {
+                            newPage();
+                            y = 0;
+                            placeHeader();
+                            continue;
+                        }
+                        if (!cut.fits) {
+                            // A line taller than the page: shown cut at the page's foot.
+                            window = cut.smallestEnd - from;
+                            cut = cutRow(*table, r, from, after, window);
+                        }
+                        const double shown = cut.next < 0 ? content - from : window;
+                        m_pages.last().pieces.append({Piece::TableRow, i, r, y, shown + 2 * padding, from, after});
+                        y += shown + 2 * padding;
+                        if (cut.next < 0)
+                            break;
+                        after = from + window;
+                        from = cut.next;
+                        newPage();
+                        y = 0;
+                        placeHeader();
+                    }
+                    continue;
+                }
                 const int pagesBefore = int(m_pages.size());
                 place({Piece::TableRow, i, r, 0, height});
                 if (m_pages.size() != pagesBefore) {
@@ -341,12 +419,16 @@ void PrintDocument::paintPiece(QPainter &painter, const Piece &piece, double bod
                           piece.height);
         painter.save();
         painter.setClipRect(cell, Qt::IntersectClip);
-        double y = top + padding;
+        // The lines of this part of the row (all of them, for a whole row).
+        const double end = piece.rowFrom + piece.height - 2 * padding;
+        double lineTop = 0;
         for (const Line &line : cells.at(c)) {
-            if (y >= cell.bottom())
-                break;
-            painter.drawText(QPointF(cell.left() + padding, y + line.ascent), line.text);
-            y += line.height;
+            const double bottom = lineTop + line.height;
+            if (lineTop + layoutSlack >= piece.rowFrom && bottom <= end + layoutSlack
+                && bottom > piece.rowAfter + layoutSlack)
+                painter.drawText(QPointF(cell.left() + padding, top + padding + lineTop - piece.rowFrom + line.ascent),
+                                 line.text);
+            lineTop = bottom;
         }
         painter.restore();
     }

@@ -56,6 +56,10 @@ public:
     // One laid-out piece of the body: a line of text, a table's header row
     // or one of its rows; item is the index of its text or table among the
     // body's items, index the line or row within it (-1 for a header row).
+    // A row taller than a page is laid out in parts, one a page: a part
+    // shows the row's lines from rowFrom on (in layout units below the
+    // row's top padding) that end within it and after rowAfter, where the
+    // part before ended.
     struct Piece
     {
         enum Kind { TextLine, TableHeader, TableRow };
@@ -64,6 +68,8 @@ public:
         int index;
         double top;    // from the top of the page's body, in layout units
         double height;
+        double rowFrom = 0;
+        double rowAfter = -1;
     };
     struct Page
     {
@@ -79,6 +85,8 @@ public:
     // Turns the page (the preview's orientation buttons): width and height
     // change places when the page does not yet lie that way.
     void setLandscape(bool landscape);
+    // Another paper, given upright; the page keeps the way it lies.
+    void setPaperCm(const QSizeF &uprightCm);
     QMarginsF marginsCm() const { return m_margins; }
     double scale() const { return m_scale; }
 
@@ -147,6 +155,16 @@ private:
     double headerHeight() const;
     double footerHeight() const;
     void layOutTable(TableItem &table, const QPaintDevice *device);
+    // Where a part of a row that starts at from and may show room ends and
+    // what of it is left (see Piece); fits is false when not one line of it
+    // ends within the room.
+    struct RowCut
+    {
+        bool fits = false;
+        double next = -1; // where the next part starts; -1: the row ends here
+        double smallestEnd = 0; // the nearest line end past from
+    };
+    RowCut cutRow(const TableItem &table, int row, double from, double after, double room) const;
     void paintBand(QPainter &painter, Band band, double top, int pageIndex) const;
     void paintPiece(QPainter &painter, const Piece &piece, double bodyTop) const;
 

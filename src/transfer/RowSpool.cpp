@@ -15,10 +15,7 @@ namespace {
 
 } // namespace
 
-RowSpool::RowSpool(const QString &spoolName, const QString &exportName)
-    : m_spoolName(spoolName), m_exportName(exportName)
-{
-}
+RowSpool::RowSpool(const QString &exportName) : m_exportName(exportName) {}
 
 RowSpool::~RowSpool()
 {
@@ -27,9 +24,7 @@ RowSpool::~RowSpool()
 
 void RowSpool::open()
 {
-    m_file = std::make_unique<QFile>(m_spoolName);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(m_spoolName, m_file->errorString());
+    m_file = ExportFile::createPrivate(m_exportName, QStringLiteral(".rows"));
 }
 
 void RowSpool::append(qsizetype cells, const QByteArray &row)
@@ -43,11 +38,8 @@ void RowSpool::append(qsizetype cells, const QByteArray &row)
 
 void RowSpool::rewind()
 {
-    if (!m_file->flush())
-        fail(m_spoolName, m_file->errorString());
-    m_file->close();
-    if (!m_file->open(QIODevice::ReadOnly))
-        fail(m_spoolName, m_file->errorString());
+    if (!m_file->flush() || !m_file->seek(0))
+        fail(m_exportName, m_file->errorString());
 }
 
 bool RowSpool::next(qsizetype &cells, QByteArray &row)
@@ -74,9 +66,6 @@ bool RowSpool::next(qsizetype &cells, QByteArray &row)
 
 void RowSpool::discard()
 {
-    if (!m_file)
-        return;
-    m_file->close();
-    m_file->remove();
+    // The temporary file removes itself.
     m_file.reset();
 }

@@ -17,6 +17,7 @@
 #include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestSettings.h"
+#include "TestTree.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -255,12 +256,67 @@ private Q_SLOTS:
         std::sort(sorted.begin(), sorted.end(),
                   [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         QCOMPARE(texts, sorted);
-        QCOMPARE(m_itemCount.text(), QString::number(texts.size()) + QStringLiteral(" Items"));
+        // ou=Remote, a referral object, came as a reference nobody followed.
+        QCOMPARE(m_itemCount.text(),
+                 QString::number(texts.size()) + QStringLiteral(" Items - 1 Reference not followed"));
         for (const auto &c : root->children()) {
             QCOMPARE(c->searchFlag, std::optional<QString>(QStringLiteral("false")));
             QCOMPARE(c->parentDn, s.baseDn);
         }
         QCOMPARE(childTexts(child(root, "ou=People")), QStringList{"<dummy>"});
+    }
+
+    // With referrals off a level's referral objects come as references: the
+    // level says how many it holds that were not followed.
+    void referencesNotFollowedAreCounted()
+    {
+        LdapConnection admin;
+        admin.connect(s.host, s.port, 5000);
+        admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        const QList<LdapControl> manageDsaIt{{QStringLiteral("2.16.840.1.113730.3.4.2"), false, {}}};
+        TestTree tree(admin, QStringLiteral("test-references"));
+        // A referral object goes only when the request says it means the
+        // object; the tree's own removal could not take them.
+        struct Referrals
+        {
+            LdapConnection &admin;
+            const QList<LdapControl> &controls;
+            QStringList dns;
+            ~Referrals()
+            {
+                for (const QString &dn : std::as_const(dns))
+                    admin.remove(dn, controls);
+            }
+        } referrals{admin, manageDsaIt, {}};
+        {
+            tree.addPerson(QStringLiteral("one"), tree.dn());
+            tree.addPerson(QStringLiteral("two"), tree.dn());
+            for (int i = 1; i <= 3; ++i) {
+                LdapEntry entry(QStringLiteral("ou=far%1,").arg(i) + tree.dn());
+                entry.attributes().insert(LdapAttribute(
+                    QStringLiteral("objectClass"), QStringList{QStringLiteral("referral"), QStringLiteral("extensibleObject")}));
+                entry.attributes().insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("far%1").arg(i)));
+                entry.attributes().insert(LdapAttribute(
+                    QStringLiteral("ref"), QStringLiteral("ldap://127.0.0.1:%1/ou=far%2,ou=People,%3").arg(s.port).arg(i).arg(s.baseDn)));
+                admin.add(entry, manageDsaIt);
+                referrals.dns << entry.dn();
+            }
+            QTabWidget folder;
+            ConnectionSessionTab *session = open(folder, s.baseDn);
+            DirectoryBrowser *browser = session->browser();
+            DirectoryTreeItem *level = child(browser->treeModel()->topLevelItem(0), "ou=test-references");
+            QVERIFY(level);
+            expandAndWait(browser, level);
+            QCOMPARE(childTexts(level), (QStringList{"cn=one", "cn=two"}));
+            QCOMPARE(m_itemCount.text(), QStringLiteral("2 Items - 3 References not followed"));
+            QCOMPARE(m_itemCount.palette().color(QPalette::WindowText), QColor(Qt::red));
+            // Selecting the level again says it again.
+            m_itemCount.clear();
+            browser->tree()->selectionModel()->select(browser->treeModel()->indexOf(level),
+                                                      QItemSelectionModel::ClearAndSelect);
+            QCOMPARE(m_itemCount.text(), QStringLiteral("2 Items - 3 References not followed"));
+            MorrickMainApp::closeSession(session);
+        }
     }
 
     void expandingReadsChildrenSorted()
@@ -463,6 +519,45 @@ private Q_SLOTS:
             m_asked << request;
             return int(DialogCode::Ok);
         });
+    }
+
+    // A read that fails leaves the table empty, with no entry shown, whether
+    // the server refused it or the connection broke: the last entry's rows
+    // must not stand under the new selection.
+    void aFailedEntryReadEmptiesTheTable()
+    {
+        LdapRelay relay(s.host, s.port);
+        QTabWidget folder;
+        ConnectionSessionTab *session = openThrough(folder, relay, QStringLiteral("0"));
+        DirectoryBrowser *browser = session->browser();
+        DirectoryTreeItem *people = child(browser->treeModel()->topLevelItem(0), "ou=People");
+        expandAndWait(browser, people);
+        const auto select = [browser, people](const char *name) {
+            browser->tree()->selectionModel()->select(browser->treeModel()->indexOf(child(people, name)),
+                                                      QItemSelectionModel::ClearAndSelect);
+            return requestDone(browser->entryRequest());
+        };
+        QVERIFY(select("uid=alice"));
+        QVERIFY(!browser->table()->rowModel()->rows().isEmpty());
+        QCOMPARE(browser->currentDn(), QStringLiteral("uid=alice,ou=People,") + s.baseDn);
+
+        browser->showEntry(QStringLiteral("uid=nobody,ou=People,") + s.baseDn);
+        QVERIFY(requestDone(browser->entryRequest()));
+        QVERIFY(browser->table()->rowModel()->rows().isEmpty());
+        QCOMPARE(browser->currentDn(), QString());
+        QTRY_COMPARE(m_asked.size(), 1);
+
+        QVERIFY(select("uid=bob"));
+        QVERIFY(!browser->table()->rowModel()->rows().isEmpty());
+        relay.arm(0, LdapRelay::After::Cut);
+        QVERIFY(select("uid=carol"));
+        QVERIFY(browser->table()->rowModel()->rows().isEmpty());
+        QCOMPARE(browser->table()->model()->rowCount(), 0);
+        QCOMPARE(browser->currentDn(), QString());
+        QVERIFY2(m_status.text().startsWith(QLatin1String("Entry could not be read: ")), qPrintable(m_status.text()));
+        QCOMPARE(m_entryInfo.text(), QString());
+        QTRY_COMPARE(m_asked.size(), 2);
+        MorrickMainApp::closeSession(session);
     }
 
     void cancelOrCloseWithNothingReadLeavesTheItemUnread_data()

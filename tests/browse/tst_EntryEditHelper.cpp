@@ -254,19 +254,20 @@ private Q_SLOTS:
     }
 
     // The RDN's attribute stands for the template's row of it, operational
-    // attributes are dropped, and a kept row is not repeated empty.
+    // attributes are dropped, and a kept row is not repeated empty. The
+    // optional userPassword stays optional: no class requires it.
     void mergeAttributeRows_data()
     {
         QTest::addColumn<bool>("keepRows");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("keep template rows")
             << true
-            << QStringList{"objectClass|person|-", "cn|New Name|R", "sn||R",           "userPassword||R",
-                           "description|kept|-",   "seeAlso||-",    "telephoneNumber||-"};
+            << QStringList{"objectClass|person|-", "cn|New Name|R",      "sn||R",           "description|kept|-",
+                           "seeAlso||-",           "telephoneNumber||-", "userPassword||-"};
         QTest::newRow("class rows only")
             << false
-            << QStringList{"objectclass|person|-", "cn|New Name|R", "sn||R",     "userPassword||R",
-                           "description||-",        "seeAlso||-",    "telephoneNumber||-"};
+            << QStringList{"objectclass|person|-", "cn|New Name|R",      "sn||R",          "description||-",
+                           "seeAlso||-",           "telephoneNumber||-", "userPassword||-"};
     }
     void mergeAttributeRows()
     {

@@ -4,9 +4,12 @@
 #include "connections/StaticText.h"
 #include "platform/JavaObjectWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 // A secret store kept in memory, or one that never answers.
@@ -342,6 +345,76 @@ private Q_SLOTS:
         QCOMPARE(contents(m_folder + "/history.dat.corrupt"), QByteArray("an older one"));
         QCOMPARE(notices.size(), 1);
         QVERIFY(notices[0].contains(m_folder + "/history.dat.corrupt-2"));
+    }
+
+    // A history file that is there but cannot be opened is not skipped and
+    // then written over: it is kept aside (or, when it cannot be moved, left
+    // alone and never written), and the user is told.
+    void historyThatCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("movable");
+        QTest::newRow("a folder in its place") << "folder" << true;
+        QTest::newRow("no read permission") << "unreadable" << true;
+        QTest::newRow("no read permission, folder read-only") << "locked" << false;
+    }
+    void historyThatCannotBeOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, movable);
+        if (kind != QLatin1String("folder") && ::geteuid() == 0)
+            QSKIP("permissions do not hold for root");
+        QVERIFY(CertManager::ensureSettingsFolder(m_folder));
+        const QString history = m_folder + "/history.dat";
+        HistoryListDO older;
+        older.sqlHistoryList.append({"older", "c", "select 1", "", "ok"});
+        const QByteArray olderBytes = SettingsStore::encodeHistory(older);
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(history));
+            put(history + "/inside", olderBytes);
+        } else {
+            put(history, olderBytes);
+            QVERIFY(QFile::setPermissions(history, QFileDevice::WriteOwner));
+        }
+        const auto folderPermissions = QFile::permissions(m_folder);
+        auto s = store();
+        s->waitForSaves();
+        QStringList notices;
+        s->setNoticeReceiver([&](const QString &title, const QString &text) { notices.append(title + ": " + text); });
+        s->addSqlHistory({"t", "c", "select 2", "", "ok"});
+        if (kind == QLatin1String("locked"))
+            QVERIFY(QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        s->saveAsync();
+        s->waitForSaves();
+        QFile::setPermissions(m_folder, folderPermissions);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices[0].startsWith(SettingsStore::unreadableSettingsTitle() + ": The SQL history \"" + history),
+                 qPrintable(notices[0]));
+        if (movable) {
+            const QString kept = history + ".corrupt";
+            QCOMPARE(s->keptAsideFiles(), QStringList{kept});
+            QVERIFY2(notices[0].contains(kept), qPrintable(notices[0]));
+            if (kind == QLatin1String("folder")) {
+                QCOMPARE(contents(kept + "/inside"), olderBytes);
+            } else {
+                QFile::setPermissions(kept, readable);
+                QCOMPARE(contents(kept), olderBytes);
+            }
+            // This run's history starts the new file.
+            const QList<SqlHistoryDO> rows = SettingsStore::decodeHistory(contents(history)).sqlHistoryList;
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].sqlText, QString("select 2"));
+        } else {
+            QVERIFY(s->keptAsideFiles().isEmpty());
+            QVERIFY2(notices[0].contains("left as it is"), qPrintable(notices[0]));
+            QFile::setPermissions(history, readable);
+            QCOMPARE(contents(history), olderBytes);
+            // Not at the next save either.
+            s->saveAsync();
+            s->waitForSaves();
+            QCOMPARE(contents(history), olderBytes);
+        }
     }
 
     void recentLists()

@@ -12,6 +12,7 @@
 #include "TestTree.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QPointer>
@@ -115,6 +116,69 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog.isNull());
         QVERIFY(valuesOf(dn, QStringLiteral("objectClass")).contains(QStringLiteral("posixAccount")));
         QCOMPARE(valuesOf(dn, QStringLiteral("loginShell")), QStringList{QStringLiteral("/bin/sh")});
+    }
+
+    // The available filter finds a name typed as the schema spells it, in
+    // any case; the New list's filter too.
+    void filtersIgnoreCase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("as spelt") << "roomNumber" << "roomNumber";
+        QTest::newRow("capitals") << "ROOMN" << "roomNumber";
+        QTest::newRow("mixed") << "Cn" << "cn";
+        QTest::newRow("small") << "cn" << "cn";
+    }
+    void filtersIgnoreCase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        const QString dn = m_tree->addPerson(QStringLiteral("filter ") + QString::fromLatin1(QTest::currentDataTag()),
+                                             m_tree->dn());
+        QStringList reloaded;
+        std::unique_ptr<AddAttributesDialog> dialog(open(dn, &reloaded));
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        const QList<QLineEdit *> filters = dialog->findChildren<QLineEdit *>();
+        QCOMPARE(filters.size(), 2);
+        QTest::keyClicks(filters.at(0), typed);
+        QVERIFY2(!dialog->availableList()->findItems(found, Qt::MatchExactly).isEmpty(), qPrintable(typed));
+        for (int i = 0; i < dialog->availableList()->count(); ++i)
+            QVERIFY(dialog->availableList()->item(i)->text().startsWith(typed, Qt::CaseInsensitive));
+        dialog->chooseNames({found, QStringLiteral("description")});
+        QTest::keyClicks(filters.at(1), typed);
+        QCOMPARE(dialog->newList()->count(), 1);
+        QCOMPARE(dialog->newList()->item(0)->text(), found);
+    }
+
+    // Another class in a drop-down changes which rows are asked for; the
+    // values typed so far stay.
+    void anotherClassKeepsTheTypedValues()
+    {
+        const QString dn = m_tree->addPerson(QStringLiteral("classes"), m_tree->dn());
+        QStringList reloaded;
+        std::unique_ptr<AddAttributesDialog> dialog(open(dn, &reloaded));
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->chooseNames({QStringLiteral("uid"), QStringLiteral("description")});
+        dialog->goNext();
+        QCOMPARE(dialog->page(), AddAttributesDialog::Page::Confirm);
+        QCOMPARE(dialog->classTable()->rowCount(), 1);
+        auto *combo = qobject_cast<QComboBox *>(dialog->classTable()->cellWidget(0, 1));
+        QVERIFY(combo);
+        QVERIFY(combo->count() > 1);
+        fill(dialog->valueTable(), QStringLiteral("uid"), QStringLiteral("typed uid"));
+        fill(dialog->valueTable(), QStringLiteral("description"), QStringLiteral("typed description"));
+        const QString before = dialog->classTable()->item(0, 1)->text();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QVERIFY(dialog->classTable()->item(0, 1)->text() != before);
+        const auto valueOf = [&dialog](const QString &name) {
+            QStringList values;
+            for (const AttributeRow &row : dialog->valueTable()->rows())
+                if (row.attributeName.compare(name, Qt::CaseInsensitive) == 0)
+                    values << row.valueText;
+            return values;
+        };
+        QCOMPARE(valueOf(QStringLiteral("uid")), QStringList{QStringLiteral("typed uid")});
+        QCOMPARE(valueOf(QStringLiteral("description")), QStringList{QStringLiteral("typed description")});
     }
 
     void removeLinkAndBackKeepTheChoice()

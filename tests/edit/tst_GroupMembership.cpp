@@ -24,6 +24,7 @@
 #include "ui/StatusErrorDialog.h"
 
 #include "FixtureSession.h"
+#include "LdapRelay.h"
 #include "ModalDialogs.h"
 #include "RequestWaits.h"
 #include "TestServer.h"
@@ -77,11 +78,11 @@ class TestGroupMembership : public QObject
     }
 
     static std::unique_ptr<DirectorySession> openSession(const TestServer &server, const QString &bindDn,
-                                                         const QString &password)
+                                                         const QString &password, int port = 0)
     {
         auto record = fixtureRecord(QStringLiteral("groups"), server.baseDn);
         record->setHostName(server.host);
-        record->setPort(QString::number(server.port));
+        record->setPort(QString::number(port ? port : server.port));
         record->setBindDN(bindDn);
         record->setPassword(password);
         ConnectionAttempt attempt(*record);
@@ -112,6 +113,37 @@ class TestGroupMembership : public QObject
         return list;
     }
 
+    // Every value of every entry of the test subtree, one
+    // "dn|attribute|value" line each (names in lower case), sorted.
+    QStringList snapshot()
+    {
+        QStringList lines;
+        LdapSearchResults results = m_admin.search(m_tree->dn(), LdapConnection::ScopeSubtree, {}, {}, false);
+        while (results.hasMore()) {
+            const LdapEntry entry = results.next();
+            for (const LdapAttribute &attribute : entry.attributes())
+                for (const QString &value : attribute.stringValues())
+                    lines << entry.dn().toLower() + u'|' + attribute.name().toLower() + u'|' + value;
+        }
+        lines.sort();
+        return lines;
+    }
+
+    // What changed since before: "+line" for a new value, "-line" for one gone.
+    QStringList changesSince(const QStringList &before)
+    {
+        const QStringList after = snapshot();
+        QStringList changes;
+        for (const QString &line : after)
+            if (!before.contains(line))
+                changes << u'+' + line;
+        for (const QString &line : before)
+            if (!after.contains(line))
+                changes << u'-' + line;
+        changes.sort();
+        return changes;
+    }
+
     QStringList logLines() const
     {
         QStringList lines;
@@ -127,6 +159,14 @@ class TestGroupMembership : public QObject
             dns << row.dn;
         dns.sort();
         return dns;
+    }
+
+    static JobProgressWindow *visibleJobWindow()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<JobProgressWindow *>(w); window && window->isVisible())
+                return window;
+        return nullptr;
     }
 
     static bool anyJobWindow()
@@ -247,6 +287,44 @@ private Q_SLOTS:
         QCOMPARE(none.tab()->availableTable()->rows().size(), tab->availableTable()->rows().size() + 1);
     }
 
+    // More groups than "Max Results:": the groups read are shown, with the
+    // notice that the list stops at the limit; after Stop, that it is
+    // incomplete.
+    void memberOfShowsWhereTheListStops()
+    {
+        BrowseContext limited = context();
+        limited.maxResultsText = [] { return QStringLiteral("3"); };
+        GroupMembershipDialog dialog(&m_window, m_session.get(), limited, m_member);
+        MemberOfTab *tab = dialog.tab();
+        QVERIFY(!tab->notice()->isVisibleTo(tab));
+        QSignalSpy loaded(tab, &MemberOfTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(tab->memberTable()->rows().size() + tab->availableTable()->rows().size(), 3);
+        QVERIFY(tab->notice()->isVisibleTo(tab));
+        QCOMPARE(tab->notice()->text(), QStringLiteral("Displaying first 3 Groups - Size Limit Exceeded"));
+
+        // The server holds back its answer until Stop.
+        LdapRelay relay(s.host, s.port);
+        auto session = openSession(s, s.rootDn, s.rootPassword, relay.port());
+        relay.arm(0, LdapRelay::After::Stall);
+        GroupMembershipDialog stopped(&m_window, session.get(), context(), m_member);
+        stopped.show();
+        QSignalSpy stoppedLoaded(stopped.tab(), &MemberOfTab::loaded);
+        QVERIFY(!stoppedLoaded.wait(200));
+        QTest::mouseClick(stopped.tab()->stopButton(), Qt::LeftButton);
+        QVERIFY(stoppedLoaded.wait(5000));
+        QVERIFY(m_asked.isEmpty());
+        QVERIFY(stopped.tab()->notice()->isVisibleTo(stopped.tab()));
+        QCOMPARE(stopped.tab()->notice()->text(), QStringLiteral("Fetching stopped - the list of groups is incomplete"));
+
+        // A whole list says nothing.
+        GroupMembershipDialog whole(&m_window, m_session.get(), context(), m_member);
+        QSignalSpy wholeLoaded(whole.tab(), &MemberOfTab::loaded);
+        QVERIFY(wholeLoaded.wait(5000));
+        QVERIFY(!whole.tab()->notice()->isVisibleTo(whole.tab()));
+    }
+
     void membersTabListsAGroupsMembers()
     {
         GroupMembersDialog dialog(&m_window, m_session.get(), context(), m_names);
@@ -363,11 +441,107 @@ private Q_SLOTS:
         QVERIFY(values(m_linked, QStringLiteral("equivalentToMe")).isEmpty());
     }
 
-    // The group side of an add fails (the group may not hold equivalentToMe):
+    // Each side gets only what its entry's classes allow: the group its own
+    // class's member attribute (and equivalentToMe with the link class), the
+    // person groupMembership and securityEquals only with the link class.
+    // Nothing else on the server changes, and the remove takes all of it back.
+    void membershipWritesWhatEachEntryAllows_data()
+    {
+        QTest::addColumn<QStringList>("groupClasses");
+        QTest::addColumn<QString>("memberAttribute");
+        QTest::addColumn<bool>("linkedPerson");
+        QTest::addColumn<bool>("fromMemberOf");
+        QTest::addColumn<QStringList>("groupGets");
+        QTest::addColumn<QStringList>("personGets");
+        const QStringList none;
+        const QStringList links{QStringLiteral("groupmembership"), QStringLiteral("securityequals")};
+        QTest::newRow("groupOfNames, plain person")
+            << QStringList{"groupOfNames"} << "member" << false << false << QStringList{"member"} << none;
+        QTest::newRow("groupOfUniqueNames, plain person")
+            << QStringList{"groupOfUniqueNames"} << "uniqueMember" << false << false << QStringList{"uniquemember"}
+            << none;
+        QTest::newRow("groupOfNames, linked person, from the entry")
+            << QStringList{"groupOfNames"} << "member" << true << true << QStringList{"member"} << links;
+        QTest::newRow("linked groupOfNames, plain person, from the entry")
+            << QStringList{"groupOfNames", "groupLinks"} << "member" << false << true
+            << QStringList{"equivalenttome", "member"} << none;
+        QTest::newRow("linked groupOfUniqueNames, linked person")
+            << QStringList{"groupOfUniqueNames", "groupLinks"} << "uniqueMember" << true << false
+            << QStringList{"equivalenttome", "uniquemember"} << links;
+    }
+
+    void membershipWritesWhatEachEntryAllows()
+    {
+        QFETCH(QStringList, groupClasses);
+        QFETCH(QString, memberAttribute);
+        QFETCH(bool, linkedPerson);
+        QFETCH(bool, fromMemberOf);
+        QFETCH(QStringList, groupGets);
+        QFETCH(QStringList, personGets);
+        const QString tag = QString::number(qHash(QString::fromLatin1(QTest::currentDataTag())));
+        const QString seed = QStringLiteral("cn=seed,") + m_tree->dn();
+        const QString group = add(QStringLiteral("cn=group ") + tag, groupClasses,
+                                  {LdapAttribute(QStringLiteral("cn"), QStringLiteral("group ") + tag),
+                                   LdapAttribute(memberAttribute, seed)});
+        QStringList personClasses{QStringLiteral("person")};
+        if (linkedPerson)
+            personClasses << QStringLiteral("groupLinks");
+        const QString person = add(QStringLiteral("cn=person ") + tag, personClasses,
+                                   {LdapAttribute(QStringLiteral("cn"), QStringLiteral("person ") + tag),
+                                    LdapAttribute(QStringLiteral("sn"), tag)});
+        const QStringList before = snapshot();
+        QStringList expected;
+        for (const QString &attribute : groupGets)
+            expected << u'+' + group.toLower() + u'|' + attribute + u'|' + person;
+        for (const QString &attribute : personGets)
+            expected << u'+' + person.toLower() + u'|' + attribute + u'|' + group;
+        expected.sort();
+
+        if (fromMemberOf) {
+            GroupMembershipDialog dialog(&m_window, m_session.get(), context(), person);
+            MemberOfTab *tab = dialog.tab();
+            QSignalSpy loaded(tab, &MemberOfTab::loaded);
+            QVERIFY(loaded.wait(5000));
+            const AvailableGroupRow row{GroupDirectory::rowName(group), group};
+            QVERIFY(dnsOf(tab->availableTable()).contains(group));
+            QVERIFY(finished(tab->joinGroup(row)));
+            QCOMPARE(changesSince(before), expected);
+            QVERIFY(dnsOf(tab->memberTable()).contains(group));
+            QVERIFY(finished(tab->leaveGroup(row)));
+            QVERIFY(dnsOf(tab->availableTable()).contains(group));
+        } else {
+            GroupMembersDialog dialog(&m_window, m_session.get(), context(), group);
+            GroupMembersTab *tab = dialog.tab();
+            QSignalSpy loaded(tab, &GroupMembersTab::loaded);
+            QVERIFY(loaded.wait(5000));
+            Prompts::setAnswerer([this, tab, person](const PromptRequest &request) {
+                m_asked << request;
+                if (request.kind == QLatin1String("DirectoryTreeBrowseDialog"))
+                    tab->chosenDnCombo()->addItem(person);
+                return int(DialogCode::Ok);
+            });
+            tab->actionButton()->click();
+            QTRY_VERIFY(dnsOf(tab->table()).contains(person));
+            QTRY_VERIFY(!anyJobWindow());
+            QCOMPARE(changesSince(before), expected);
+            QVERIFY(finished(tab->removeMember({GroupDirectory::rowName(person), person})));
+            QVERIFY(!dnsOf(tab->table()).contains(person));
+        }
+        QCOMPARE(changesSince(before), QStringList());
+        for (const PromptRequest &request : std::as_const(m_asked))
+            QVERIFY2(request.kind == QLatin1String("DirectoryTreeBrowseDialog"), qPrintable(request.message));
+        m_admin.remove(group);
+        m_admin.remove(person);
+    }
+
+    // The group side of an add fails (the group lists the member already):
     // the member side written first is taken back. The real error dialog
     // opens and is closed by a timer.
     void aFailedGroupSideUndoesTheMemberSide()
     {
+        m_admin.modify(m_unlinked, {LdapModification(LdapModification::Add,
+                                                     LdapAttribute(QStringLiteral("uniqueMember"), m_member))});
+        const QStringList before = snapshot();
         Prompts::setAnswerer({});
         QString title;
         auto *closer = new QTimer(this);
@@ -389,12 +563,48 @@ private Q_SLOTS:
         delete closer;
         QCOMPARE(failed.size(), 1);
         QCOMPARE(title, QStringLiteral("Unable to modify the group associations"));
+        QCOMPARE(changesSince(before), QStringList());
         QVERIFY(values(m_member, QStringLiteral("groupMembership")).isEmpty());
-        QVERIFY(values(m_member, QStringLiteral("securityEquals")).isEmpty());
-        QCOMPARE(values(m_unlinked, QStringLiteral("uniqueMember")), QStringList{QStringLiteral("cn=seed,") + m_tree->dn()});
-        QVERIFY(dnsOf(dialog.tab()->availableTable()).contains(m_unlinked));
+        QVERIFY(dnsOf(dialog.tab()->memberTable()).contains(m_unlinked));
         QTRY_COMPARE(logLines().size(), 1);
         QVERIFY(logLines().first().startsWith(QLatin1String("Error: ")));
+        m_admin.modify(m_unlinked, {LdapModification(LdapModification::Delete,
+                                                     LdapAttribute(QStringLiteral("uniqueMember"), m_member))});
+    }
+
+    // Cancel cannot call back a change under way; when it then fails, the
+    // failure is still reported (the real dialog, closed by a timer) and
+    // nothing was written.
+    void aFailureAfterCancelIsReported()
+    {
+        auto relay = std::make_unique<LdapRelay>(s.host, s.port);
+        auto session = openSession(s, s.rootDn, s.rootPassword, relay->port());
+        GroupMembersDialog dialog(&m_window, session.get(), context(), m_linked);
+        QSignalSpy loaded(dialog.tab(), &GroupMembersTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        const QStringList before = snapshot();
+        // The group's classes come back, the member's never do.
+        relay->arm(1, LdapRelay::After::Stall);
+        Prompts::setAnswerer({});
+        GroupUpdateJob *job = dialog.tab()->addMember(m_member);
+        QSignalSpy failed(job, &GroupUpdateJob::changeFailed);
+        QPointer<GroupUpdateJob> alive(job);
+        JobProgressWindow *window = nullptr;
+        QTRY_VERIFY((window = visibleJobWindow()) != nullptr);
+        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!anyJobWindow());
+        QString title;
+        QTimer *closer = whenModalShows<StatusErrorDialog>(this, [&title](StatusErrorDialog *error) {
+            title = error->windowTitle();
+            error->reject();
+        });
+        relay.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 10000);
+        delete closer;
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(title, QStringLiteral("Unable to modify the group associations"));
+        QCOMPARE(changesSince(before), QStringList());
+        QVERIFY(!dnsOf(dialog.tab()->table()).contains(m_member));
     }
 
     // A remove whose member side is missing fails there; the group keeps

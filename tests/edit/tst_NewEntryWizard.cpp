@@ -133,10 +133,15 @@ private Q_SLOTS:
                  QStringList{s.rootDn});
     }
 
+    // The copy takes the template's values but not its password hashes,
+    // which the table would show masked: they start empty.
     void entryLikeAnExistingOneIsACopy()
     {
-        const QString original = m_tree->addPerson(QStringLiteral("original"), m_tree->dn(),
-                                                   {LdapAttribute(QStringLiteral("description"), QStringLiteral("kept"))});
+        const QString original = m_tree->addPerson(
+            QStringLiteral("original"), m_tree->dn(),
+            {LdapAttribute(QStringLiteral("description"), QStringLiteral("kept")),
+             LdapAttribute(QStringLiteral("userPassword"),
+                           QStringList{QStringLiteral("{SSHA}b3JpZ2luYWwtaGFzaA=="), QStringLiteral("{MD5}c2Vjb25k")})});
         QPointer<NewEntryWizard> wizard = open(NewEntryWizard::existingScreen(), m_tree->dn(), original);
         // The template is read on a worker, Next disabled meanwhile.
         QTRY_COMPARE(wizard->screen(), NewEntryWizard::Screen::Dn);
@@ -144,11 +149,21 @@ private Q_SLOTS:
         QCOMPARE(wizard->parentCombo()->currentText(), m_tree->dn());
         wizard->goNext();
         QCOMPARE(valueOf(wizard, QStringLiteral("description")), QStringLiteral("kept"));
+        int passwordRows = 0;
+        for (const AttributeRow &row : wizard->attributeTable()->rows())
+            if (row.attributeName.compare(QLatin1String("userPassword"), Qt::CaseInsensitive) == 0) {
+                ++passwordRows;
+                QVERIFY(row.valueText.isEmpty());
+                QVERIFY(!row.valueObject);
+            }
+        QCOMPARE(passwordRows, 1);
         QVERIFY(wizard->finish());
         QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), 10000);
         const QString copy = QStringLiteral("cn=copy of original,") + m_tree->dn();
         QCOMPARE(valuesOf(copy, QStringLiteral("description")), QStringList{QStringLiteral("kept")});
         QCOMPARE(valuesOf(copy, QStringLiteral("sn")), QStringList{QStringLiteral("original")});
+        QCOMPARE(valuesOf(copy, QStringLiteral("userPassword")), QStringList());
+        QCOMPARE(valuesOf(original, QStringLiteral("userPassword")).size(), 2);
     }
 
     void entryFromScratchThroughTheClassScreen()
@@ -175,12 +190,22 @@ private Q_SLOTS:
         wizard->rdnNameCombo(0)->setEditText(QStringLiteral("ou"));
         wizard->rdnValueField(0)->setText(QStringLiteral("scratch"));
         wizard->goNext();
-        // The wizard asks a password of every new entry whose classes allow one.
-        fill(wizard, QStringLiteral("userPassword"), QStringLiteral("pw"));
+        // organizationalUnit allows a userPassword but does not require one:
+        // the row is there, not red, and may stay empty.
+        bool passwordRow = false;
+        for (const AttributeRow &row : wizard->attributeTable()->rows())
+            if (row.attributeName.compare(QLatin1String("userPassword"), Qt::CaseInsensitive) == 0) {
+                passwordRow = true;
+                QVERIFY(!row.required);
+            }
+        QVERIFY(passwordRow);
+        QVERIFY(!wizard->attributeTable()->redNames().contains(QStringLiteral("userPassword")));
         QVERIFY(wizard->finish());
         QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), 10000);
+        QVERIFY(m_asked.isEmpty());
         QVERIFY(valuesOf(QStringLiteral("ou=scratch,") + m_tree->dn(), QStringLiteral("objectClass"))
                     .contains(QStringLiteral("organizationalUnit")));
+        QCOMPARE(valuesOf(QStringLiteral("ou=scratch,") + m_tree->dn(), QStringLiteral("userPassword")), QStringList());
     }
 
     void dnScreenChecksRowsRdnThenParent()
@@ -246,8 +271,8 @@ private Q_SLOTS:
         QCOMPARE(m_asked[0].title, QStringLiteral("Ldap Error"));
         QVERIFY2(m_asked[0].message.contains(QStringLiteral(" Please provide the value for attribute:sn")),
                  qPrintable(m_asked[0].message));
-        QVERIFY2(m_asked[0].message.contains(QStringLiteral(" Please provide the value for attribute:userPassword")),
-                 qPrintable(m_asked[0].message));
+        // person only allows a password.
+        QVERIFY2(!m_asked[0].message.contains(QStringLiteral("userPassword")), qPrintable(m_asked[0].message));
         QVERIFY(!TestTree::exists(m_admin, QStringLiteral("cn=incomplete,") + m_tree->dn()));
         QCOMPARE(wizard->screen(), NewEntryWizard::Screen::Attributes);
     }
@@ -265,6 +290,7 @@ private Q_SLOTS:
         wizard->goNext();
         fill(wizard, QStringLiteral("sn"), QStringLiteral("S"));
         fill(wizard, QStringLiteral("userPassword"), QStringLiteral("pw"));
+        fill(wizard, QStringLiteral("description"), QStringLiteral("typed"));
         QVERIFY(wizard->finish());
         QTRY_VERIFY_WITH_TIMEOUT(!m_asked.isEmpty(), 10000);
         QCOMPARE(m_asked[0].title, ErrorReporter::entryErrorTitle());
@@ -274,17 +300,24 @@ private Q_SLOTS:
         // The series was built from copies: the rows are as typed.
         QCOMPARE(valueOf(wizard, QStringLiteral("cn")), QStringLiteral("taken"));
         QCOMPARE(EditTestHelpers::countBelow(m_admin, parent), 1);
-        // Back to the DN, another name, and the entry as typed.
-        wizard->goBack();
+        // Back to the DN, another name, and Next: the values typed are
+        // still there, the RDN's own is the new one.
+        QTest::mouseClick(wizard->backButton(), Qt::LeftButton);
         QCOMPARE(wizard->screen(), NewEntryWizard::Screen::Dn);
         wizard->rdnValueField(0)->setText(QStringLiteral("free"));
         wizard->removeMultipleEntriesRow();
-        wizard->goNext();
-        fill(wizard, QStringLiteral("sn"), QStringLiteral("S"));
-        fill(wizard, QStringLiteral("userPassword"), QStringLiteral("pw"));
+        QTest::mouseClick(wizard->nextButton(), Qt::LeftButton);
+        QCOMPARE(wizard->screen(), NewEntryWizard::Screen::Attributes);
+        QCOMPARE(valueOf(wizard, QStringLiteral("cn")), QStringLiteral("free"));
+        QCOMPARE(valueOf(wizard, QStringLiteral("sn")), QStringLiteral("S"));
+        QCOMPARE(valueOf(wizard, QStringLiteral("description")), QStringLiteral("typed"));
         QVERIFY(wizard->finish());
         QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), 10000);
-        QCOMPARE(valuesOf(QStringLiteral("cn=free,") + parent, QStringLiteral("cn")), QStringList{QStringLiteral("free")});
+        const QString free = QStringLiteral("cn=free,") + parent;
+        QCOMPARE(valuesOf(free, QStringLiteral("cn")), QStringList{QStringLiteral("free")});
+        QCOMPARE(valuesOf(free, QStringLiteral("sn")), QStringList{QStringLiteral("S")});
+        QCOMPARE(valuesOf(free, QStringLiteral("description")), QStringList{QStringLiteral("typed")});
+        QCOMPARE(valuesOf(free, QStringLiteral("userPassword")).size(), 1);
     }
 };
 

@@ -179,6 +179,40 @@ private Q_SLOTS:
         QCOMPARE(valuesOf(dn, QStringLiteral("description")), QStringList{QStringLiteral("kept")});
     }
 
+    // account lists uid by its other name, userid: removing posixAccount,
+    // which lists it as uid, must leave it (account requires it).
+    void aRemainingClassThatListsAnAliasKeepsTheAttribute()
+    {
+        const QString dn = QStringLiteral("uid=aliased,") + m_tree->dn();
+        LdapEntry entry(dn);
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"),
+                                                QStringList{QStringLiteral("account"), QStringLiteral("posixAccount")}));
+        for (const auto &[name, value] : {std::pair{"uid", "aliased"}, {"cn", "Aliased"}, {"uidNumber", "8"},
+                                          {"gidNumber", "8"}, {"homeDirectory", "/home/aliased"},
+                                          {"description", "kept"}})
+            entry.attributes().insert(LdapAttribute(QString::fromLatin1(name), QString::fromLatin1(value)));
+        m_admin.add(entry);
+        QPointer<ObjectClassEditorDialog> dialog(new ObjectClassEditorDialog(
+            nullptr, m_session->session(), m_session->browseContext(), rowsOf(dn), dn));
+        dialog->show();
+        select(dialog->selectedList(), QStringLiteral("posixAccount"));
+        dialog->moveSelected(false);
+        for (const LdapModification &m : dialog->changes().classPageRequest())
+            QVERIFY2(m.attribute().name().compare(QLatin1String("uid"), Qt::CaseInsensitive) != 0,
+                     qPrintable(m.attribute().name()));
+        // The entry's uid stands for account's userid: nothing is asked.
+        QCOMPARE(dialog->actionButton()->text(), QStringLiteral("   Submit   "));
+        MultiEntryModifyJob *job = dialog->submit();
+        QVERIFY(job && finished(job));
+        QTRY_VERIFY(dialog.isNull());
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(valuesOf(dn, QStringLiteral("objectClass")), QStringList{QStringLiteral("account")});
+        QCOMPARE(valuesOf(dn, QStringLiteral("uid")), QStringList{QStringLiteral("aliased")});
+        QCOMPARE(valuesOf(dn, QStringLiteral("description")), QStringList{QStringLiteral("kept")});
+        QVERIFY(valuesOf(dn, QStringLiteral("uidNumber")).isEmpty());
+        QVERIFY(valuesOf(dn, QStringLiteral("cn")).isEmpty());
+    }
+
     void tableViewDeleteOfAClassGoesThroughThePresetForm()
     {
         const QString dn = addPosixPerson(QStringLiteral("preset"));

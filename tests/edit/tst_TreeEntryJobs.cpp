@@ -163,6 +163,9 @@ private Q_SLOTS:
                                                    "treeProperties", "treeEditGroupMembership"}
                                     << QStringList{"treeExpand", "treeAddRemoveMembers"};
         QTest::newRow("group") << "group" << QStringList{"treeDelete", "treeAddRemoveMembers"} << QStringList{};
+        // The first item is an entry, a further one stands for none.
+        QTest::newRow("entry and RootDSE") << "with RootDSE" << QStringList{"treeRename", "treeCopyDn"}
+                                           << QStringList{"treeDelete", "treeCut", "treeCopy"};
         QTest::newRow("nothing selected") << "none" << QStringList{"treeExpand", "treeRefresh"}
                                           << QStringList{"treeDelete", "treeRename", "treeCopyDn", "treeCut"};
     }
@@ -193,7 +196,12 @@ private Q_SLOTS:
             if (kind == QLatin1String("group"))
                 item->itemType = DirectoryTreeItem::Kind::Group;
         }
-        select(&view, item ? QList<DirectoryTreeItem *>{item} : QList<DirectoryTreeItem *>{});
+        QList<DirectoryTreeItem *> chosen;
+        if (item)
+            chosen << item;
+        if (kind == QLatin1String("with RootDSE"))
+            chosen << model->addRootItem(QString());
+        select(&view, chosen);
         std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(tab, &view));
         for (const QString &name : enabled) {
             QAction *a = menu->findChild<QAction *>(name);

@@ -25,12 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
 
     FilterRowModel fromFile(nullptr);
-    fromFile.loadRowsFromBytes(content);
+    const bool read = !fromFile.loadRowsFromBytes(content);
+    // Refused content changes nothing: the model holds no rows still.
+    FUZZ_CHECK(read || fromFile.rowCount() == 0);
     const QString written = fromFile.serializeRows();
     FilterRowModel again(nullptr);
     FUZZ_CHECK(!again.loadRowsFromBytes(written.toUtf8()));
     FUZZ_CHECK(again.serializeRows() == written);
-    FUZZ_CHECK(again.preview() == fromFile.preview() || fromFile.rowCount() != again.rowCount());
+    FUZZ_CHECK(!read || again.preview() == fromFile.preview() || fromFile.rowCount() != again.rowCount());
 
     // The settings' raw filter text is cut at "\n" only.
     FilterRowModel fromText(nullptr);

@@ -1,5 +1,8 @@
 #include "certs/CertManager.h"
+#include "connections/OpenConnectionDialog.h"
 #include "connections/Preferences.h"
+#include "connections/SessionTabs.h"
+#include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "prototype/PrototypeDirectory.h"
 #include "prototype/ShapedWindows.h"
@@ -7,7 +10,9 @@
 #include "shell/PreferencesDialog.h"
 #include "shell/PrototypeCommands.h"
 #include "ui/ImageCache.h"
+#include "ui/StatusErrorDialog.h"
 
+#include "ModalDialogs.h"
 #include "TestServer.h"
 
 #include <QAction>
@@ -17,7 +22,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -134,6 +141,10 @@ private Q_SLOTS:
         QVERIFY(root->isExpanded());
         QTreeWidgetItem *people = childNamed(root, QStringLiteral("ou=People"));
         QVERIFY2(people, qPrintable(childTexts(root).join(QLatin1Char('|'))));
+        // The level goes on past the referral ou=Remote, which is followed
+        // to ou=People: that entry comes twice, and ou=Devices after it too.
+        QVERIFY2(childNamed(root, QStringLiteral("ou=Devices")), qPrintable(childTexts(root).join(QLatin1Char('|'))));
+        QCOMPARE(childTexts(root).count(QStringLiteral("ou=People")), 2);
         QCOMPARE(people->childCount(), 1); // the placeholder
         people->setExpanded(true);
         QTreeWidgetItem *alice = childNamed(people, QStringLiteral("uid=alice"));
@@ -166,6 +177,82 @@ private Q_SLOTS:
         // The "schema" root leaves the table as it was.
         window.schemaTree()->setCurrentItem(schema);
         QCOMPARE(rowsOf(window.schemaRows()), described);
+        window.close();
+    }
+
+    // The connect windows' connections are shown in the connection tab, in
+    // place of the one it had: here Open Connection, from the tool button
+    // that opens it. Where no window can show one, the user is told.
+    void connectWindowsShowTheirConnection()
+    {
+        TestLdap::installSessionTabs(); // as the program does at start-up
+        SettingsStore *settings = SettingsStore::getInstance();
+        auto record = std::make_shared<ConnectionDO>();
+        record->setConnectionName(QStringLiteral("prototype fixture"));
+        record->setHostName(s.host);
+        record->setPort(QString::number(s.port));
+        record->setProtocol(QStringLiteral("LDAP v3"));
+        record->setBaseDn(QStringLiteral("ou=People,") + s.baseDn);
+        record->setTimeout(QStringLiteral("0"));
+        record->setEntryCountLimit(QStringLiteral("100"));
+        settings->preferences().connectionsVector.append(record);
+        settings->setCurrentConnectionName(record->getConnectionName());
+
+        PrototypeServer down = fixture();
+        down.port = 1; // nothing listens there
+        TestLdap window(down);
+        window.show();
+        QCOMPARE(window.entryTree()->topLevelItem(0)->childCount(), 0);
+        const auto openConnectionWindow = [&]() -> QPointer<OpenConnectionDialog> {
+            for (QToolButton *b : window.findChild<QToolBar *>(QStringLiteral("mainToolBar"))->findChildren<QToolButton *>())
+                if (b->toolTip() == QLatin1String("Cut"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            OpenConnectionDialog *dialog = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<OpenConnectionDialog *>(w); d && d->isVisible())
+                    dialog = d;
+            return dialog;
+        };
+        QPointer<OpenConnectionDialog> dialog = openConnectionWindow();
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->button(QStringLiteral("Connect")), Qt::LeftButton);
+        QTRY_VERIFY(window.directory().isConnected());
+        QCOMPARE(window.connectionFolder()->currentWidget(), window.connectionTab());
+        QCOMPARE(window.connectionFolder()->tabText(0), QStringLiteral(" %1 ").arg(s.host));
+        QTreeWidgetItem *root = window.entryTree()->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("ou=People,") + s.baseDn);
+        QVERIFY2(childNamed(root, QStringLiteral("uid=alice")), qPrintable(childTexts(root).join(QLatin1Char('|'))));
+        window.entryTree()->setCurrentItem(childNamed(root, QStringLiteral("uid=alice")));
+        QVERIFY(rowsOf(window.attributeRows()).contains(QStringLiteral("uid=alice")));
+        QTRY_VERIFY(window.directory().schemaLoaded());
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+
+        // Open again: the tab showing it is selected, nothing new is opened.
+        window.connectionFolder()->setCurrentIndex(window.welcomeIndex());
+        PrototypeDirectory *shown = &window.directory();
+        dialog = openConnectionWindow();
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->button(QStringLiteral("Connect")), Qt::LeftButton);
+        QTRY_COMPARE(window.connectionFolder()->currentWidget(), window.connectionTab());
+        QCOMPARE(&window.directory(), shown);
+
+        // A window that has no place for it: the bound connection is closed
+        // and the error says so.
+        QTabWidget elsewhere;
+        QString shownError;
+        whenModalShows<StatusErrorDialog>(this, [&](StatusErrorDialog *error) {
+            for (const QLabel *label : error->findChildren<QLabel *>())
+                shownError += label->text();
+            error->reject();
+        });
+        OpenConnectionDialog other(nullptr, *settings, &elsewhere);
+        other.show();
+        QTest::mouseClick(other.button(QStringLiteral("Connect")), Qt::LeftButton);
+        QTRY_VERIFY2(shownError.contains(SessionTabs::notShownText(record->getConnectionName()).toHtmlEscaped())
+                         || shownError.contains(SessionTabs::notShownText(record->getConnectionName())),
+                     qPrintable(shownError));
+        QCOMPARE(elsewhere.count(), 0);
+        settings->preferences().connectionsVector.removeAll(record);
         window.close();
     }
 

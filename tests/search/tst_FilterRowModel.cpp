@@ -253,34 +253,57 @@ private Q_SLOTS:
         QCOMPARE(model.preview(), QStringLiteral("(&(|(cn=a)(sn=b))(&(ou=c)))"));
     }
 
+    // A text that does not read changes nothing: not the rows, not the
+    // preview, not the join words.
     void malformedText_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("badLine");
-        QTest::addColumn<int>("rowsKept");
+        QTest::addColumn<QString>("error");
         const QString good = rowLine("", "cn", "Equal To", "a");
-        QTest::newRow("empty line") << "Empty\n" + good + "\n" + good << 3 << 2;
-        QTest::newRow("too few fields") << "Empty\n" + good + "#42#42cn#42#42Equal To\n" << 3 << 2;
-        QTest::newRow("only separators") << "#42#42#42#42#42#42#42#42\n" + good << 1 << 0;
-        QTest::newRow("binary") << QString::fromLatin1("\x01\x02\x7f#42\xff") << 1 << 0;
+        QTest::newRow("empty line") << "Empty\n" + good + "\n" + good << "line 3: not a filter row";
+        QTest::newRow("too few fields") << "Empty\n" + good + "#42#42cn#42#42Equal To\n" << "line 3: not a filter row";
+        QTest::newRow("only separators") << "#42#42#42#42#42#42#42#42\n" + good << "line 1: not a filter row";
+        QTest::newRow("binary") << QString::fromLatin1("\x01\x02\x7f#42\xff") << "line 1: not a filter row";
+        QTest::newRow("bad line after joins") << "OrJoin\n" + rowLine("Or", "cn", "Equal To", "a") + "x\n"
+                                              << "line 3: not a filter row";
+        QTest::newRow("too many lines") << QStringLiteral("AndJoin\n").repeated(FilterRowModel::MaxLines + 1)
+                                        << QStringLiteral("%1 lines").arg(FilterRowModel::MaxLines + 1);
     }
 
     void malformedText()
     {
         QFETCH(QString, text);
-        QFETCH(int, badLine);
-        QFETCH(int, rowsKept);
+        QFETCH(QString, error);
         FilterRowModel model(&m_schema);
         model.initRows();
         model.setValue(1, "before");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("line %1: not a filter row").arg(badLine)));
-        const std::optional<QString> error = model.loadRows(text);
-        QVERIFY(error);
-        QVERIFY2(error->contains(QStringLiteral("line %1").arg(badLine)), qPrintable(*error));
-        QCOMPARE(model.rowCount(), rowsKept);
-        // The preview follows the rows that were read, not the rows before.
-        QVERIFY(!model.preview().contains("before"));
-        QVERIFY(model.isWide());
+        model.addRowBelow(1);
+        const QString rows = model.serializeRows();
+        const QString preview = model.preview();
+        QSignalSpy resets(&model, &FilterRowModel::rowsReset);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(error)));
+        const std::optional<QString> failed = model.loadRows(text);
+        QVERIFY(failed);
+        QVERIFY2(failed->contains(error), qPrintable(*failed));
+        QCOMPARE(model.serializeRows(), rows);
+        QCOMPARE(model.preview(), preview);
+        QCOMPARE(model.topLevelJoinWord(), QStringLiteral("And"));
+        QCOMPARE(resets.count(), 0);
+    }
+
+    // As many lines as may be read load whole, each join once.
+    void largestText()
+    {
+        FilterRowModel model(&m_schema);
+        model.initRows();
+        QSignalSpy previews(&model, &FilterRowModel::previewChanged);
+        QString text = QStringLiteral("Empty\n") + rowLine("", "cn", "Equal To", "a");
+        while (text.count(QLatin1Char('\n')) < FilterRowModel::MaxLines)
+            text += QStringLiteral("OrJoin\n");
+        QCOMPARE(model.loadRows(text), std::nullopt);
+        QCOMPARE(model.rowCount(), 2 + 3 * (FilterRowModel::MaxLines - 2));
+        QCOMPARE(previews.count(), 1);
+        QVERIFY(model.preview().startsWith(QStringLiteral("(|(&(cn=a))(&)(&)")));
     }
 
     // Saving and reading back reproduces the rows, groups, join words,
@@ -349,17 +372,29 @@ private Q_SLOTS:
         QVERIFY(model.saveRowsToFile(dir.filePath("no/such/folder/ldapfilter.txt")));
         QCOMPARE(model.serializeRows(), text);
 
-        // A bad line in a file is named with the file's path.
+        // A bad line in a file is named with the file's path; the rows stay.
         const QString bad = dir.filePath("bad.txt");
         QFile file(bad);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("Empty\r\n" + rowLine("", "cn", "Equal To", "a").toUtf8() + "\r\nOrJoin\r\n");
         file.close();
+        const QString preview = model.preview();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("bad.txt, line 3: not a filter row"));
-        const std::optional<QString> error = model.loadRowsFromFile(bad);
+        std::optional<QString> error = model.loadRowsFromFile(bad);
         QVERIFY(error && error->contains(bad));
-        QCOMPARE(model.rowCount(), 2);
-        QCOMPARE(model.preview(), QStringLiteral("(cn=a)"));
+        QCOMPARE(model.serializeRows(), text);
+        QCOMPARE(model.preview(), preview);
+
+        // A file larger than a filter file may be is not read.
+        const QString large = dir.filePath("large.txt");
+        QFile big(large);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write("Empty\n" + QByteArray(FilterRowModel::MaxFileBytes, 'x'));
+        big.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("large.txt is larger than"));
+        error = model.loadRowsFromFile(large);
+        QVERIFY(error && error->contains(large));
+        QCOMPARE(model.serializeRows(), text);
     }
 };
 

@@ -10,12 +10,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include "ModalDialogs.h"
 
 using Col = FilterRowTable::Column;
 
@@ -251,6 +254,83 @@ private Q_SLOTS:
         QVERIFY(!other.table.openWithDialog(preferences));
         QVERIFY2(problem->isEmpty(), qPrintable(*problem));
         QCOMPARE(other.preview.text(), QStringLiteral("(objectClass=x*)"));
+    }
+
+    // A file that does not read, or is too large, is told in the real
+    // message box over the table, and the rows stay as they were; so is a
+    // Save that fails.
+    void filesThatDoNotReadChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("bad line") << QByteArray("Empty\n#42#42cn#42#42Equal To#42#42a#42#42add#42sub\nnot a row\n")
+                                  << "line 3: not a filter row";
+        // 20,000 joins: 160 kB, beyond the lines a filter may have.
+        QTest::newRow("20,000 joins") << QByteArray("AndJoin\n").repeated(20000) << "20000 lines";
+        QTest::newRow("too large") << QByteArray(FilterRowModel::MaxFileBytes + 1, '#') << "is larger than";
+    }
+    void filesThatDoNotReadChangeNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        Preferences preferences;
+        preferences.saveDialog = m_dir.path();
+        Host host(&m_schema);
+        host.model.setValue(1, "kept");
+        QTest::mouseClick(host.table.buttonAt(1, Col::AddColumn), Qt::LeftButton);
+        QTRY_COMPARE(host.table.table()->rowCount(), 3);
+        const QString rows = host.model.serializeRows();
+        const QString preview = host.preview.text();
+
+        const QString path = m_dir.filePath(QStringLiteral("unread.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        QString title;
+        QString text;
+        QTimer *poll = whenModalShows<QMessageBox>(this, [&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(reason)));
+        auto problem = answerFileDialog("Open", m_dir.path(), path);
+        QVERIFY(!host.table.openWithDialog(preferences));
+        poll->stop();
+        poll->deleteLater();
+        QVERIFY2(problem->isEmpty(), qPrintable(*problem));
+        QCOMPARE(title, QStringLiteral("Open"));
+        QVERIFY2(text.contains(path) && text.contains(reason), qPrintable(text));
+        QCOMPARE(host.model.serializeRows(), rows);
+        QCOMPARE(host.preview.text(), preview);
+        QCOMPARE(host.table.table()->rowCount(), 3);
+        QCOMPARE(qobject_cast<QLineEdit *>(host.table.cellWidget(1, Col::ValueColumn))->text(), QStringLiteral("kept"));
+    }
+
+    void failedSaveSaysSo()
+    {
+        Preferences preferences;
+        preferences.saveDialog = m_dir.path();
+        Host host(&m_schema);
+        const QString plain = m_dir.filePath(QStringLiteral("plain.txt"));
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.close();
+        QString text;
+        QTimer *poll = whenModalShows<QMessageBox>(this, [&](QMessageBox *box) {
+            text = box->text();
+            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+        });
+        // A folder that is a plain file cannot hold the file, whoever runs this.
+        const QString path = plain + QStringLiteral("/ldapfilter.txt");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write "));
+        auto problem = answerFileDialog("Save", m_dir.path(), path);
+        QVERIFY(!host.table.saveWithDialog(preferences, "ldapfilter.txt"));
+        poll->stop();
+        poll->deleteLater();
+        QVERIFY2(problem->isEmpty(), qPrintable(*problem));
+        QVERIFY2(text.startsWith(QStringLiteral("Cannot write ") + path), qPrintable(text));
     }
 };
 

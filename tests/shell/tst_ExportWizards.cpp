@@ -87,6 +87,39 @@ QByteArray unzip(const QString &file, const QString &member)
 
 // What a file holds for comparing two exports: the bytes, or for a workbook
 // its sheet and its strings (the package also carries its creation time).
+// The rows of a CSV file, its fields unquoted.
+QList<QStringList> csvRows(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                field += text.at(++i);
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                field += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << field;
+            field.clear();
+        } else if (c == QLatin1Char('\n')) {
+            rows << (row << field);
+            row.clear();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
 QByteArray content(ExportFormat format, const QString &file)
 {
     if (format == ExportFormat::Excel)
@@ -169,15 +202,12 @@ class TestExportWizards : public QObject
         return done && QTest::qWaitFor([&] { return w.isNull(); }, 5000);
     }
 
-    static ExportJob *startDirectly(ExportFormat format, const ConnectionDO &record)
+    static ExportJob *startDirectly(ExportFormat format, DirectorySession *session, const ConnectionDO &record)
     {
-        auto c = std::make_shared<LdapConnection>();
-        c->connect(TestServer::shared().host, TestServer::shared().port, 5000);
-        c->bind(3, TestServer::shared().rootDn, TestServer::shared().rootPassword.toUtf8());
         switch (format) {
-        case ExportFormat::Ldif: return LdifExportJob::start(c, record, nullptr, nullptr);
-        case ExportFormat::Csv: return CsvExportJob::start(c, record, nullptr, nullptr);
-        case ExportFormat::Excel: return ExcelExportJob::start(c, record, nullptr, nullptr);
+        case ExportFormat::Ldif: return LdifExportJob::start(session, record, nullptr);
+        case ExportFormat::Csv: return CsvExportJob::start(session, record, nullptr);
+        case ExportFormat::Excel: return ExcelExportJob::start(session, record, nullptr);
         }
         return nullptr;
     }
@@ -482,7 +512,9 @@ private Q_SLOTS:
         QTest::newRow("LDIF without DN, operational")
             << ExportFormat::Ldif << QString(StaticText::ALL_USER_ATTRIBUTE_WITHOUT_DN_WITH_OPERATIONAL) << star << false
             << false;
-        QTest::newRow("LDIF list") << ExportFormat::Ldif << "cn, sn," << QStringList{"cn", " sn"} << false << false;
+        QTest::newRow("LDIF list") << ExportFormat::Ldif << "cn, sn," << QStringList{"cn", "sn"} << false << false;
+        QTest::newRow("CSV list with blanks") << ExportFormat::Csv << " cn ,\tsn, description "
+                                              << QStringList{"cn", "sn", "description"} << false << false;
         QTest::newRow("CSV with DN") << ExportFormat::Csv << QString(StaticText::ALL_USER_ATTRIBUTE_WITH_DN) << star
                                      << true << true;
         QTest::newRow("CSV without DN") << ExportFormat::Csv << QString(StaticText::ALL_USER_ATTRIBUTE_WITHOUT_DN)
@@ -511,7 +543,8 @@ private Q_SLOTS:
     }
 
     // Each wizard exports People; its file is what the job writes for the
-    // same search, and the LDIF file reads back as the server's entries.
+    // same search, the LDIF file reads back as the server's entries, and a
+    // CSV file of chosen attributes holds the server's values of them.
     void exportsPeople_data()
     {
         QTest::addColumn<ExportFormat>("format");
@@ -519,6 +552,7 @@ private Q_SLOTS:
         QTest::newRow("LDIF") << ExportFormat::Ldif << QString(StaticText::ALL_USER_ATTRIBUTE_WITH_DN);
         QTest::newRow("CSV") << ExportFormat::Csv << QString(StaticText::ALL_USER_ATTRIBUTE_WITH_DN);
         QTest::newRow("CSV list") << ExportFormat::Csv << "cn, sn,DN";
+        QTest::newRow("CSV list without DN") << ExportFormat::Csv << "cn, sn";
         QTest::newRow("Excel") << ExportFormat::Excel << QString(StaticText::ALL_USER_ATTRIBUTE_WITHOUT_DN);
     }
     void exportsPeople()
@@ -543,25 +577,48 @@ private Q_SLOTS:
         QVERIFY(m_asked.isEmpty());
         QTRY_VERIFY(guard.isNull());
         QVERIFY(runExportToDone(int(held.size())));
-
-        const ConnectionDO record = [&] {
-            ConnectionDO r;
-            r.setBaseDn(people());
-            r.setFilter(QStringLiteral("(objectclass=*)"));
-            r.setSubTreeSearch(true);
-            r.setEntryCountLimit(QStringLiteral("0"));
-            r.setTimeout(QStringLiteral("0"));
-            r.setNever(true);
-            r.setEnableReferals(true);
-            ExportWizard::setReturningAttributes(r, format, attributes);
-            r.setExportFileName(out.filePath(QStringLiteral("job") + suffixOf(format)));
-            return r;
-        }();
-        QVERIFY(startDirectly(format, record));
-        QVERIFY(runExportToDone(int(held.size())));
         const QByteArray written = content(format, file);
         QVERIFY(!written.isEmpty());
-        QCOMPARE(written, content(format, record.getExportFileName()));
+
+        const bool chosen = !attributes.startsWith(QLatin1String("All User Attributes"));
+        if (chosen) {
+            // Every entry has its row, the server's values in the chosen
+            // columns, as many fields as the header.
+            const QList<QStringList> rows = csvRows(written);
+            QCOMPARE(rows.size(), held.size() + 1);
+            const QStringList header = rows.first();
+            QStringList expectedHeader{"cn", "sn"};
+            if (attributes.contains(QLatin1String("DN")))
+                expectedHeader.prepend(QStringLiteral("dn"));
+            QCOMPARE(header, expectedHeader);
+            for (qsizetype i = 0; i < held.size(); ++i) {
+                const LdapEntry &entry = held.at(i);
+                QStringList expected;
+                for (const QString &column : header) {
+                    const LdapAttribute *a = entry.attribute(column);
+                    expected << (column == QLatin1String("dn") ? entry.dn()
+                                                                : a ? a->stringValues().join(QLatin1Char('|')) : QString());
+                }
+                QCOMPARE(rows.at(i + 1), expected);
+            }
+        } else {
+            const ConnectionDO record = [&] {
+                ConnectionDO r;
+                r.setBaseDn(people());
+                r.setFilter(QStringLiteral("(objectclass=*)"));
+                r.setSubTreeSearch(true);
+                r.setEntryCountLimit(QStringLiteral("0"));
+                r.setTimeout(QStringLiteral("0"));
+                r.setNever(true);
+                r.setEnableReferals(true);
+                ExportWizard::setReturningAttributes(r, format, attributes);
+                r.setExportFileName(out.filePath(QStringLiteral("job") + suffixOf(format)));
+                return r;
+            }();
+            QVERIFY(startDirectly(format, session->session(), record));
+            QVERIFY(runExportToDone(int(held.size())));
+            QCOMPARE(written, content(format, record.getExportFileName()));
+        }
 
         if (format == ExportFormat::Ldif) {
             QFile f(file);
@@ -571,10 +628,7 @@ private Q_SLOTS:
             while (std::optional<LdapMessage> m = reader.readMessage())
                 read << m->entry();
             QCOMPARE(read, held);
-        } else if (format == ExportFormat::Csv) {
-            // A custom list names the DN column itself.
-            QVERIFY2(written.startsWith("dn,"), written.left(60).constData());
-        } else {
+        } else if (format == ExportFormat::Excel) {
             QVERIFY(!written.contains(">dn<"));
         }
 

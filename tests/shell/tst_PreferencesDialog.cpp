@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -357,6 +358,43 @@ private Q_SLOTS:
         QVERIFY(!prefs().showNothing);
     }
 
+    // An older file may hold several start-up flags: the page shows the
+    // first of them in the order the main window tests them (welcome tab,
+    // connection dialog, wizard), the one the main window acts on.
+    void startupPageShowsWhatTheWindowDoes_data()
+    {
+        QTest::addColumn<QList<bool>>("stored"); // welcome, dialog, wizard, nothing
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dialog and wizard") << QList<bool>{false, true, true, false}
+                                           << "Show connection dialog at startup";
+        QTest::newRow("all four") << QList<bool>{true, true, true, true} << "Show Welcome screen at startup";
+        QTest::newRow("wizard and nothing") << QList<bool>{false, false, true, true}
+                                            << "Show new connection wizard at startup";
+        QTest::newRow("none") << QList<bool>{false, false, false, false} << "Show Welcome screen at startup";
+    }
+    void startupPageShowsWhatTheWindowDoes()
+    {
+        QFETCH(QList<bool>, stored);
+        QFETCH(QString, shown);
+        bool *fields[] = {&prefs().showWelcomeScreen, &prefs().showConnectionDialog, &prefs().showNewConnectionWizard,
+                          &prefs().showNothing};
+        for (int i = 0; i < 4; ++i)
+            *fields[i] = stored.at(i);
+        PreferencesDialog *dialog = open(QStringLiteral("createStartupElement"));
+        QStringList labels;
+        QStringList checked;
+        for (QAbstractButton *b : dialog->currentPage()->findChildren<QRadioButton *>()) {
+            labels << b->text();
+            if (b->isChecked())
+                checked << b->text();
+        }
+        QCOMPARE(checked, QStringList{shown});
+        // OK keeps that one alone.
+        dialog->okButton()->click();
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(*fields[i], i == labels.indexOf(shown));
+    }
+
     void testConnectionsPage()
     {
         PreferencesDialog *dialog = open(PreferencesDialog::testConnectionsKey());
@@ -546,6 +584,49 @@ private Q_SLOTS:
         for (int r = 1; r < model->rowCount(); ++r)
             QVERIFY(model->index(r - 1, 0).data().toString().compare(model->index(r, 0).data().toString(),
                                                                     Qt::CaseInsensitive) <= 0);
+    }
+
+    // A custom row that took a built-in row's place, removed: the built-in
+    // row edits the attribute again, whether the table still showed it or
+    // only the custom row (the window opened again).
+    void removingACustomRowBringsTheBuiltInBack()
+    {
+        const EditorDescription builtIn = prefs().attributeEditors.value(QStringLiteral("userpassword"));
+        QVERIFY(!builtIn.custom);
+        QCOMPARE(builtIn.valueEditors, QStringLiteral("Password Editor"));
+        PreferencesDialog *dialog = open(QStringLiteral("createValueEditors"));
+        auto *editors = page<ValueEditorsPreferencePage>(dialog);
+        const int rows = editors->attributeRows()->rowCount();
+        auto *remove = dialog->findChild<QPushButton *>(QStringLiteral("attributeRemove"));
+        QVERIFY(remove);
+        const auto userPasswordRows = [&] {
+            QStringList shown;
+            for (const EditorDescription &row : editors->attributeRows()->rows())
+                if (row.syntax.compare(QLatin1String("userPassword"), Qt::CaseInsensitive) == 0)
+                    shown << row.syntax + QLatin1Char('=') + row.valueEditors;
+            return shown;
+        };
+
+        addRow(editors, true, QStringLiteral("userPassword"), QStringLiteral("Text Editor"));
+        QCOMPARE(editorOf(QStringLiteral("userPassword")), QStringLiteral("Text Editor"));
+        selectRow(editors->attributeTable(), QStringLiteral("userPassword"));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(prefs().attributeEditors.value(QStringLiteral("userpassword")), builtIn);
+        QCOMPARE(userPasswordRows(), QStringList{"userpassword=Password Editor"});
+        QCOMPARE(editors->attributeRows()->rowCount(), rows);
+
+        addRow(editors, true, QStringLiteral("userPassword"), QStringLiteral("Text Editor"));
+        dialog->okButton()->click();
+        dialog = open(QStringLiteral("createValueEditors"));
+        editors = page<ValueEditorsPreferencePage>(dialog);
+        remove = dialog->findChild<QPushButton *>(QStringLiteral("attributeRemove"));
+        QCOMPARE(userPasswordRows(), QStringList{"userPassword=Text Editor"});
+        selectRow(editors->attributeTable(), QStringLiteral("userPassword"));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(prefs().attributeEditors.value(QStringLiteral("userpassword")), builtIn);
+        QCOMPARE(userPasswordRows(), QStringList{"userpassword=Password Editor"});
+        QCOMPARE(editors->attributeRows()->rowCount(), rows);
+        dialog->okButton()->click();
     }
 
     // With a session the Add dialog offers its schema's names, and the Table

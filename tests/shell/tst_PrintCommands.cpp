@@ -98,6 +98,8 @@ private Q_SLOTS:
     void sqlTabPreviewAndPrint();
     void nothingToPrint();
     void pageSetupPreviewsWhatItShows();
+    void printerDialogChoiceIsPrinted();
+    void printFromThePreview();
 
 private:
     ConnectionSessionTab *openSession(const QString &name);
@@ -412,6 +414,87 @@ void TestPrintCommands::pageSetupPreviewsWhatItShows()
     });
     MorrickMainApp::action(QStringLiteral("PageSetupAction"))->trigger();
     QCOMPARE(preferences().print_margin_left, 200);
+}
+
+// The paper and orientation chosen in the printer dialog's properties are
+// the ones printed on, not the stored ones.
+void TestPrintCommands::printerDialogChoiceIsPrinted()
+{
+    ConnectionSessionTab *session = openSession(QStringLiteral("Print chosen"));
+    session->showEntry(m_manyValues);
+    QTRY_VERIFY(session->browser()->table()->model()->rowCount() > 200);
+    const QString path = m_out.filePath(QStringLiteral("chosen.pdf"));
+    bool chosen = false;
+    whenShown<QPrintDialog>([&](QPrintDialog *dialog) {
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+        dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(path);
+        // The properties window, as the user opens it from the dialog.
+        whenShown<QDialog>([&](QDialog *properties) {
+            auto *paper = properties->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+            auto *landscape = properties->findChild<QRadioButton *>(QStringLiteral("landscape"));
+            if (paper && landscape) {
+                paper->setCurrentIndex(paper->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+                landscape->click();
+                chosen = true;
+            }
+            properties->accept();
+        });
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("properties")), Qt::LeftButton);
+        dialog->accept();
+    });
+    MorrickMainApp::action(QStringLiteral("PrintAction"))->trigger();
+    QVERIFY(chosen);
+    QCOMPARE(pdfPageSize(path), QStringLiteral("595 x 420 pts (A5)"));
+    const QStringList pages = pdfPages(path);
+    QVERIFY(pages.size() > 5);
+    QVERIFY(pages.join(QString()).contains(QStringLiteral("printed value 199")));
+}
+
+// Print in the preview window prints on the printer chosen there, and a
+// printer that cannot be opened is reported as Print reports it.
+void TestPrintCommands::printFromThePreview()
+{
+    ConnectionSessionTab *session = openSession(QStringLiteral("Print from preview"));
+    session->showEntry(m_manyValues);
+    QTRY_VERIFY(session->browser()->table()->model()->rowCount() > 200);
+    QPlainTextEdit console;
+    SessionLogView::attach(session->sessionLog(), &console);
+    const auto printFromPreview = [&](const QString &path) {
+        whenShown<QPrintPreviewDialog>([path](QPrintPreviewDialog *preview) {
+            auto *pagesView = preview->findChild<QPrintPreviewWidget *>();
+            QTRY_VERIFY(pagesView->pageCount() > 0);
+            printToFile(path);
+            for (QAction *action : preview->findChildren<QAction *>())
+                if (action->text() == QLatin1String("Print")) {
+                    action->trigger();
+                    break;
+                }
+            if (preview->isVisible())
+                preview->reject();
+        });
+        MorrickMainApp::action(QStringLiteral("PrintPreviewAction"))->trigger();
+    };
+    const QString path = m_out.filePath(QStringLiteral("preview.pdf"));
+    printFromPreview(path);
+    QCOMPARE(pdfPageSize(path), QStringLiteral("595 x 842 pts (A4)"));
+    QVERIFY(pdfPages(path).join(QString()).contains(QStringLiteral("printed value 199")));
+
+    const QString nowhere = m_out.filePath(QStringLiteral("missing-folder/preview.pdf"));
+    QString shownTitle;
+    QString shownMessage;
+    whenShown<StatusErrorDialog>([&](StatusErrorDialog *dialog) {
+        shownTitle = dialog->windowTitle();
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            shownMessage += label->text();
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+    });
+    printFromPreview(nowhere);
+    QTRY_COMPARE(shownTitle, QStringLiteral("Print"));
+    QVERIFY2(shownMessage.contains(nowhere), qPrintable(shownMessage));
+    QVERIFY(!QFile::exists(nowhere));
+    QTRY_VERIFY(console.toPlainText().trimmed().endsWith(QStringLiteral("Error: Unable to print on ") + nowhere));
 }
 
 QTEST_MAIN(TestPrintCommands)

@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -395,6 +396,40 @@ private Q_SLOTS:
         QCOMPARE(m_opened.size(), 1);
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!openedDialog<AdvancedSearchDialog>());
+    }
+
+    // No count limit of its own: the search stops at the main window's
+    // "Max Results:" as every other search does.
+    void advancedSearchWithoutCountLimitKeepsMaxResults_data()
+    {
+        QTest::addColumn<QString>("countLimit");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("0") << QStringLiteral("0");
+    }
+    void advancedSearchWithoutCountLimitKeepsMaxResults()
+    {
+        QFETCH(QString, countLimit);
+        ConnectionSessionTab *session = openSession();
+        QLineEdit *maxResults = MorrickMainApp::maxResultsField;
+        const QString before = maxResults->text();
+        const auto restore = qScopeGuard([maxResults, before] { maxResults->setText(before); });
+        maxResults->selectAll();
+        QTest::keyClicks(maxResults, QStringLiteral("3"));
+        m_window->activateWindow();
+        MorrickMainApp::action("AdvancedSearchAction")->trigger();
+        auto *dialog = openedDialog<AdvancedSearchDialog>();
+        QVERIFY(dialog);
+        dialog->baseCombo()->setEditText("ou=Devices," + s.baseDn);
+        dialog->countLimitField()->selectAll();
+        QTest::keyClick(dialog->countLimitField(), Qt::Key_Delete);
+        QTest::keyClicks(dialog->countLimitField(), countLimit);
+        QCOMPARE(dialog->countLimitField()->text(), countLimit);
+        const int tabs = session->innerFolder()->count();
+        QTest::mouseClick(dialog->searchButton(), Qt::LeftButton);
+        DirectoryBrowser *results = lastResults(session, tabs);
+        QVERIFY(results);
+        QCOMPARE(int(resultDns(results).size()), 3);
+        QCOMPARE(results->treeModel()->topLevelItem(0)->text, QStringLiteral("Search Results (3+)"));
     }
 
     void advancedSearchTextFilterAndSharedRows()

@@ -168,9 +168,11 @@ private Q_SLOTS:
         QCOMPARE(resultsRoot(results)->text, QStringLiteral("Search Results (100+)"));
         QCOMPARE(int(resultsRoot(results)->children().size()), 100);
 
-        // The root counts the rows it holds, in red for a cut result.
+        // The root counts the rows it holds, in red for a cut result, and
+        // the referral object under the base that came as a reference.
         select(results, resultsRoot(results));
-        QCOMPARE(MorrickMainApp::itemCountLabel->text(), QStringLiteral("100 Items - Size Limit Exceeded"));
+        QCOMPARE(MorrickMainApp::itemCountLabel->text(),
+                 QStringLiteral("100 Items - Size Limit Exceeded - 1 Reference not followed"));
         QCOMPARE(MorrickMainApp::itemCountLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
     }
 

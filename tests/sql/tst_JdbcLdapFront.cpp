@@ -120,7 +120,7 @@ private:
         std::unique_ptr<JdbcLdapPreparedStatement> select = connection->prepareStatement(
             QStringLiteral("select cn,description,title,employeeNumber from ") + base() + " where cn=?");
         select->setString(1, QStringLiteral("typed"));
-        JdbcLdapResultSet *rows = select->executeQuery();
+        const std::shared_ptr<JdbcLdapResultSet> rows = select->executeQuery();
         QCOMPARE(messageOf([&] { rows->getString(1); }), QStringLiteral("Invalid row position"));
         QCOMPARE(rows->getRow(), 0);
         QVERIFY(rows->next());
@@ -153,7 +153,7 @@ private:
 
         // A row without a value of a known column reads "" and says so.
         std::unique_ptr<JdbcLdapStatement> statement = connection->createStatement();
-        JdbcLdapResultSet *two = statement->executeQuery(
+        const std::shared_ptr<JdbcLdapResultSet> two = statement->executeQuery(
             QStringLiteral("select cn,title from ") + base() + " where employeeNumber=*");
         QStringList seen;
         while (two->next()) {
@@ -189,8 +189,8 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         std::unique_ptr<JdbcLdapConnection> connection = connect(mode);
         std::unique_ptr<JdbcLdapStatement> statement = connection->createStatement();
-        JdbcLdapResultSet *result = statement->executeQuery(QStringLiteral("select cn,mail from ") + base()
-                                                            + " where cn=multi");
+        const std::shared_ptr<JdbcLdapResultSet> result =
+            statement->executeQuery(QStringLiteral("select cn,mail from ") + base() + " where cn=multi");
         const auto meta = result->getMetaData();
         QStringList names;
         for (int i = 1; i <= meta->getColumnCount(); ++i)
@@ -242,7 +242,7 @@ private:
             QStringLiteral("select sn,employeeNumber from ") + base() + " where cn=?");
         select->setString(1, QStringLiteral("made"));
         QVERIFY(select->execute());
-        JdbcLdapResultSet *rows = select->getResultSet();
+        const std::shared_ptr<JdbcLdapResultSet> rows = select->getResultSet();
         QVERIFY(rows->next());
         QCOMPARE(rows->getInt(QStringLiteral("sn")), 99);
         QCOMPARE(rows->getString(QStringLiteral("employeeNumber")), QStringLiteral("3.0"));
@@ -267,6 +267,69 @@ private:
         QCOMPARE(messageOf([&] { statement->execute(QStringLiteral("delete from ") + base() + " where cn=made"); }),
                  QStringLiteral("Nothing can confirm this change: run it from the SQL tab"));
         m_admin.remove(dn);
+    }
+
+private Q_SLOTS:
+    void nullsBatchesAndClosedResultSets()
+    {
+        try {
+            nullsAndBatches();
+            closedResultSets();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+    }
+
+private:
+    // A null binds no value: the statement does not run with an empty one.
+    // A query in a batch fails the batch instead of counting no change.
+    void nullsAndBatches()
+    {
+        std::unique_ptr<JdbcLdapConnection> connection = connect();
+        std::unique_ptr<JdbcLdapPreparedStatement> select =
+            connection->prepareStatement(QStringLiteral("select cn from ") + base() + " where cn=?");
+        select->setNull(1, 12);
+        QCOMPARE(messageOf([&] { select->executeQuery(); }), QStringLiteral("No value set for parameter 0"));
+        select->setObject(1, QVariant());
+        QCOMPARE(messageOf([&] { select->executeQuery(); }), QStringLiteral("No value set for parameter 0"));
+
+        const QString dn = QStringLiteral("cn=typed,") + base();
+        std::unique_ptr<JdbcLdapPreparedStatement> update =
+            connection->prepareStatement(QStringLiteral("update entry objectScope;") + dn + " do replace set title=?");
+        update->setNull(1);
+        QCOMPARE(messageOf([&] { update->executeUpdate(); }), QStringLiteral("No value set for parameter 0"));
+        QCOMPARE(m_admin.read(dn, {QStringLiteral("title")}).attributes().find(QStringLiteral("title"))->stringValues(),
+                 QStringList{QStringLiteral("12:30:00")});
+
+        select->setString(1, QStringLiteral("typed"));
+        select->addBatch();
+        QCOMPARE(messageOf([&] { select->executeBatch(); }),
+                 QStringLiteral("select cn from ") + base() + " where cn=? is not an update");
+    }
+
+    // A new query, or the statement's end, closes the result set a caller
+    // still holds: it answers "ResultSet is closed", never freed rows.
+    void closedResultSets()
+    {
+        std::unique_ptr<JdbcLdapConnection> connection = connect();
+        std::unique_ptr<JdbcLdapStatement> statement = connection->createStatement();
+        const auto first = statement->executeQuery(QStringLiteral("select cn from ") + base() + " where cn=typed");
+        QVERIFY(first->next());
+        const auto second = statement->executeQuery(QStringLiteral("select cn from ") + base() + " where cn=plain");
+        const QString closed = QStringLiteral("ResultSet is closed");
+        QCOMPARE(messageOf([&] { first->getString(1); }), closed);
+        QCOMPARE(messageOf([&] { first->next(); }), closed);
+        QCOMPARE(messageOf([&] { first->last(); }), closed);
+        QCOMPARE(messageOf([&] { first->getRow(); }), closed);
+        QCOMPARE(messageOf([&] { first->getMetaData(); }), closed);
+        QCOMPARE(messageOf([&] { first->getStatement(); }), closed);
+        first->close();
+        QVERIFY(second->next());
+        QCOMPARE(second->getString(QStringLiteral("cn")), QStringLiteral("plain"));
+
+        statement.reset();
+        QCOMPARE(messageOf([&] { second->getString(1); }), closed);
+        QCOMPARE(messageOf([&] { second->isAfterLast(); }), closed);
     }
 
 private Q_SLOTS:

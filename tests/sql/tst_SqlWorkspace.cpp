@@ -7,6 +7,7 @@
 #include "ui/StatusErrorDialog.h"
 #include "session/SessionLog.h"
 #include "sql/workspace/SqlChangeRunDialog.h"
+#include "sql/workspace/SqlHistoryDialog.h"
 #include "sql/workspace/SqlResultsTab.h"
 #include "sql/workspace/SqlTab.h"
 #include "sql/workspace/SqlWorkspace.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,6 +95,25 @@ class tst_SqlWorkspace : public QObject
     static void waitIdle(SqlChangeRunDialog *dialog) { QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), 10000); }
 
     int consoleCount(const QString &text) const { return int(m_console.toPlainText().count(text)); }
+
+    // Empties the editor, then takes the newest history row back into it as
+    // a user does: "Show History", a double click on the row, Close.
+    void takeBackNewestHistoryRow()
+    {
+        tab()->editor()->clear();
+        QTest::mouseClick(tab()->showHistoryButton(), Qt::LeftButton);
+        SqlHistoryDialog *history = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<SqlHistoryDialog *>(window); dialog && dialog->isVisible())
+                history = dialog;
+        QVERIFY(history);
+        QTableView *table = history->table();
+        const QPoint row = table->visualRect(table->model()->index(0, 2)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseClick(history->closeButton(), Qt::LeftButton);
+        QVERIFY(!tab()->editor()->toPlainText().trimmed().isEmpty());
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -373,7 +394,8 @@ private Q_SLOTS:
         runConfirmed(QStringLiteral("update ") + dn + QStringLiteral(" set userPassword='n3wSecret' basescope"),
                      [](SqlChangeRunDialog *dialog) { press(dialog, SqlChangeRunDialog::NoId); });
         const QString recorded = m_settings->getSqlHistory().first().sqlText;
-        QCOMPARE(recorded, QStringLiteral("update ") + dn + QStringLiteral(" set userPassword='") + bullets + "'");
+        QCOMPARE(recorded,
+                 QStringLiteral("update ") + dn + QStringLiteral(" set userPassword='") + bullets + "' basescope");
         m_settings->saveAsync();
         m_settings->waitForSaves();
         QFile history(m_settings->historyFilePath());
@@ -381,6 +403,97 @@ private Q_SLOTS:
         const QByteArray saved = history.readAll();
         QVERIFY(!saved.isEmpty());
         QVERIFY(!saved.contains("n3wSecret"));
+    }
+
+    // A statement taken back from the history with its password masked is
+    // refused in the real message box, which names the value to type; the
+    // server keeps its password. Typed in, the statement runs.
+    void maskedPasswordFromTheHistoryDoesNotRun()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-masked"));
+        const QString dn = tree.addPerson(QStringLiteral("masked"), tree.dn(),
+                                          {LdapAttribute(QStringLiteral("userPassword"), QStringLiteral("{CRYPT}kept"))});
+        const QString bullets(8, QChar(0x2022));
+        const auto password = [&] {
+            return m_admin->read(dn, {QStringLiteral("userPassword")})
+                .attributes()
+                .find(QStringLiteral("userPassword"))
+                ->stringValues();
+        };
+        runConfirmed(QStringLiteral("update ") + dn + QStringLiteral(" set userPassword='{SSHA}first' basescope"),
+                     [](SqlChangeRunDialog *dialog) { press(dialog, SqlChangeRunDialog::NoId); });
+        QCOMPARE(m_settings->getSqlHistory().first().sqlText,
+                 QStringLiteral("update ") + dn + QStringLiteral(" set userPassword='{SSHA}") + bullets + "' basescope");
+        takeBackNewestHistoryRow();
+
+        Prompts::setAnswerer({});
+        const auto answerAgain = qScopeGuard([this] {
+            Prompts::setAnswerer([this](const PromptRequest &request) {
+                m_prompts.append(request);
+                return 0;
+            });
+        });
+        QString title;
+        QString text;
+        QTimer *poll = whenModalShows<QMessageBox>(this, [&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+        });
+        const qsizetype history = m_settings->getSqlHistory().size();
+        bool confirmation = false;
+        QTimer *unexpected = whenModalShows<SqlChangeRunDialog>(this, [&confirmation](SqlChangeRunDialog *dialog) {
+            confirmation = true;
+            dialog->done(SqlChangeRunDialog::CancelId);
+        });
+        QTest::mouseClick(tab()->runButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 5000);
+        poll->stop();
+        poll->deleteLater();
+        unexpected->stop();
+        unexpected->deleteLater();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!confirmation);
+        QCOMPARE(title, QStringLiteral("Unable to Run"));
+        QVERIFY2(text.contains(QStringLiteral("userPassword value in place of \"{SSHA}") + bullets + "\""),
+                 qPrintable(text));
+        QCOMPARE(m_settings->getSqlHistory().size(), history);
+        QCOMPARE(password(), QStringList{QStringLiteral("{CRYPT}kept")});
+
+        // With the password typed where the mask was, it runs.
+        QString typed = tab()->editor()->toPlainText();
+        typed.replace(QStringLiteral("{SSHA}") + bullets, QStringLiteral("n3w"));
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_prompts.append(request);
+            return 0;
+        });
+        runConfirmed(typed, [](SqlChangeRunDialog *dialog) {
+            press(dialog, SqlChangeRunDialog::YesId);
+            waitIdle(dialog);
+        });
+        QCOMPARE(password(), QStringList{QStringLiteral("n3w")});
+    }
+
+    // The history keeps the statement whole, its scope word too: run again
+    // from there, it reads the same entries.
+    void historyKeepsTheScopeWord()
+    {
+        TestTree tree(*m_admin, QStringLiteral("test-sqltab-scope"));
+        tree.addPerson(QStringLiteral("top"), tree.dn());
+        tree.addPerson(QStringLiteral("deep"), tree.addOu(QStringLiteral("below"), tree.dn()));
+        tab()->subTreeButton()->click();
+        const QString sql = QStringLiteral("select cn from ") + tree.dn() + QStringLiteral(" where objectClass='person' onelevelscope");
+        run(sql);
+        auto *first = qobject_cast<SqlResultsTab *>(m_session->innerFolder()->currentWidget());
+        QVERIFY(first);
+        QTRY_COMPARE_WITH_TIMEOUT(first->rootItem()->text, QStringLiteral("Search Results (1)"), 5000);
+        QCOMPARE(m_settings->getSqlHistory().first().sqlText, sql);
+
+        takeBackNewestHistoryRow();
+        QTest::mouseClick(tab()->runButton(), Qt::LeftButton);
+        auto *again = qobject_cast<SqlResultsTab *>(m_session->innerFolder()->currentWidget());
+        QVERIFY(again && again != first);
+        QTRY_COMPARE_WITH_TIMEOUT(again->rootItem()->text, QStringLiteral("Search Results (1)"), 5000);
     }
 
     void treeLevelsAreMarkedReadOnlyWhenRead()

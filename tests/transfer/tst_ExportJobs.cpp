@@ -51,12 +51,12 @@ QString suffix(Kind kind)
                                                                             : QStringLiteral(".xlsx");
 }
 
-ExportJob *startExport(Kind kind, std::shared_ptr<LdapConnection> c, const ConnectionDO &record)
+ExportJob *startExport(Kind kind, DirectorySession *session, const ConnectionDO &record)
 {
     switch (kind) {
-    case Kind::Ldif: return LdifExportJob::start(std::move(c), record, nullptr, nullptr);
-    case Kind::Csv: return CsvExportJob::start(std::move(c), record, nullptr, nullptr);
-    case Kind::Excel: return ExcelExportJob::start(std::move(c), record, nullptr, nullptr);
+    case Kind::Ldif: return LdifExportJob::start(session, record, nullptr);
+    case Kind::Csv: return CsvExportJob::start(session, record, nullptr);
+    case Kind::Excel: return ExcelExportJob::start(session, record, nullptr);
     }
     return nullptr;
 }
@@ -192,7 +192,7 @@ private:
 class HeldExportJob : public ExportJob
 {
 public:
-    static ExportJob *start(Kind kind, std::shared_ptr<LdapConnection> connection, const ConnectionDO &record,
+    static ExportJob *start(Kind kind, DirectorySession *session, const ConnectionDO &record,
                             bool afterCommit, std::atomic<bool> &held, std::shared_future<void> go)
     {
         std::unique_ptr<ExportWriter> writer;
@@ -202,12 +202,12 @@ public:
             writer = std::make_unique<HeldWriter<ExcelExportWriter>>(record.getExportFileName(), afterCommit, held, go);
         const Format format{kind == Kind::Csv ? QStringLiteral("CSV Export") : QStringLiteral("Excel Export"),
                             QStringLiteral("File Open Error"), 300, true, true, kind == Kind::Csv};
-        return launch(new HeldExportJob(format, record, std::move(writer)), std::move(connection));
+        return launch(new HeldExportJob(format, record, session->sessionLog(), std::move(writer)), session);
     }
 
 private:
-    HeldExportJob(const Format &format, const ConnectionDO &record, std::unique_ptr<ExportWriter> writer)
-        : ExportJob(format, record, nullptr, nullptr, std::move(writer))
+    HeldExportJob(const Format &format, const ConnectionDO &record, SessionLog *log, std::unique_ptr<ExportWriter> writer)
+        : ExportJob(format, record, nullptr, log, std::move(writer))
     {
     }
 };
@@ -235,6 +235,22 @@ class TestExportJobs : public QObject
         return c;
     }
 
+    // A session the exports run on, bound as the fixture's root or as one
+    // of its people.
+    static std::unique_ptr<DirectorySession> openSession(const QString &uid = QString())
+    {
+        const TestServer &s = TestServer::shared();
+        auto c = std::make_unique<LdapConnection>();
+        c->connect(s.host, s.port, 5000);
+        if (uid.isEmpty())
+            c->bind(3, s.rootDn, s.rootPassword.toUtf8());
+        else
+            c->bind(3, QStringLiteral("uid=%1,ou=People,").arg(uid) + s.baseDn, TestServer::samplePassword().toUtf8());
+        return std::make_unique<DirectorySession>(std::make_shared<ConnectionDO>(), std::move(c));
+    }
+    std::unique_ptr<DirectorySession> m_session;
+    DirectorySession *session() { return m_session.get(); }
+
     ConnectionDO record(const QString &base, const QString &file, int scope = 2)
     {
         ConnectionDO r;
@@ -249,8 +265,10 @@ class TestExportJobs : public QObject
         return r;
     }
 
-    // Runs the export to its done notice and closes it with "Close".
-    bool runToDone(ExportJob *job, int expected)
+    // Runs the export to its done notice and closes it with "Close"; note:
+    // what the closing message says after the count (else it says nothing
+    // more).
+    bool runToDone(ExportJob *job, int expected, QString *note = nullptr)
     {
         QPointer<ExportJob> guard(job);
         if (!job)
@@ -258,8 +276,11 @@ class TestExportJobs : public QObject
         QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         if (!QTest::qWaitFor([&] { return !w || w->cancelButton()->text() == QLatin1String("Close"); }, 20000) || !w)
             return false;
+        const QString caption = w->caption()->text();
+        if (note && caption.startsWith(ExportJob::doneText(expected)))
+            *note = caption.mid(ExportJob::doneText(expected).size());
         bool ok = w->message()->text() == QLatin1String("File Created")
-                  && w->caption()->text() == ExportJob::doneText(expected)
+                  && (note ? caption.startsWith(ExportJob::doneText(expected)) : caption == ExportJob::doneText(expected))
                   && w->progressBar()->value() == w->progressBar()->maximum();
         QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
         ok = ok && QTest::qWaitFor([&] { return guard.isNull(); }, 5000) && w.isNull();
@@ -272,6 +293,14 @@ class TestExportJobs : public QObject
         for (const LdapAttribute &a : attributes)
             set.insert(a);
         c.add(LdapEntry(rdn + QLatin1Char(',') + testBase(), set));
+    }
+
+    // The files in the test folder named name, with anything after it, and
+    // the hidden ones beside it (an export's temporary files).
+    QStringList filesNamed(const QString &name)
+    {
+        return QDir(m_dir.path()).entryList({name + QLatin1Char('*'), QLatin1Char('.') + name + QLatin1Char('*')},
+                                            QDir::Files | QDir::Hidden);
     }
 
     QList<LdapEntry> serverEntries(LdapConnection &c, const QString &base)
@@ -291,6 +320,7 @@ private Q_SLOTS:
         SessionLog::setLogToFileSource([] { return false; });
         QVERIFY2(server().isValid(), "the slapd fixture did not run");
         ExportJob::setFileLauncher([](const QString &) { return true; });
+        m_session = openSession();
 
         auto c = connection();
         for (const char *rdn : {"cn=Ann", "cn=Bob", "cn=Chris", "cn=Dora", "cn=Eve"}) {
@@ -330,6 +360,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        m_session.reset();
         auto c = connection();
         for (const char *rdn : {"cn=Ann", "cn=Bob", "cn=Chris", "cn=Dora"})
             c->remove(QLatin1String(rdn) + QLatin1Char(',') + testBase());
@@ -352,7 +383,7 @@ private Q_SLOTS:
         QVERIFY(held.size() > 12);
         ConnectionDO r = record(people, QStringLiteral("people") + suffix(Kind(kind)));
         r.setExportDN(true);
-        QVERIFY(runToDone(startExport(Kind(kind), c, r), int(held.size())));
+        QVERIFY(runToDone(startExport(Kind(kind), session(), r), int(held.size())));
         QVERIFY(m_asked.isEmpty());
 
         QFile file(r.getExportFileName());
@@ -385,7 +416,7 @@ private Q_SLOTS:
             const qsizetype at = bytes.indexOf("\n\"" + alice.toUtf8() + "\",");
             QVERIFY(at > 0);
             QVERIFY(bytes.mid(at, bytes.indexOf('\n', at + 1) - at).contains(",{Binary Data}"));
-            QVERIFY(!QFile::exists(CsvExportJob::firstPassFileName(r.getExportFileName())));
+            QCOMPARE(filesNamed(QFileInfo(r.getExportFileName()).fileName()), QStringList{QFileInfo(r.getExportFileName()).fileName()});
         } else {
             QVERIFY(bytes.startsWith("PK"));
             QVERIFY(unzip(r.getExportFileName(), QStringLiteral("xl/workbook.xml")).contains("<sheet name=\"Export\""));
@@ -409,7 +440,7 @@ private Q_SLOTS:
     {
         ConnectionDO r = record(testBase(), QStringLiteral("awkward.csv"), 1);
         r.setExportDN(true);
-        QVERIFY(runToDone(CsvExportJob::start(connection(), r, nullptr, nullptr), 4));
+        QVERIFY(runToDone(CsvExportJob::start(session(), r, nullptr), 4));
         QFile file(r.getExportFileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray base = testBase().toUtf8();
@@ -426,7 +457,7 @@ private Q_SLOTS:
     {
         ConnectionDO r = record(testBase(), QStringLiteral("awkward.xlsx"), 1);
         r.setExportDN(true);
-        QVERIFY(runToDone(ExcelExportJob::start(connection(), r, nullptr, nullptr), 4));
+        QVERIFY(runToDone(ExcelExportJob::start(session(), r, nullptr), 4));
         const QByteArray sheet = unzip(r.getExportFileName(), QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(sheet.contains("<sheetData>"));
         QVERIFY(!sheet.contains("<f>"));
@@ -476,7 +507,7 @@ private Q_SLOTS:
         ConnectionDO r = record(dn, QStringLiteral("escapes.xlsx"));
         r.setAllUserAttributes(false);
         r.setSearchAttributes({QStringLiteral("sn"), QStringLiteral("description")});
-        QVERIFY(runToDone(ExcelExportJob::start(c, r, nullptr, nullptr), 1));
+        QVERIFY(runToDone(ExcelExportJob::start(session(), r, nullptr), 1));
         const auto rows = sheetRows(r.getExportFileName());
         QCOMPARE(rows.at(1).at("A"), QStringLiteral("sn"));
         QCOMPARE(rows.at(2).at("A"), QStringLiteral("_x005F_x0041_ and _x005F_x00e9_ stay, _X0041_, _x12_ and _xZZZZ_ too"));
@@ -515,16 +546,18 @@ private Q_SLOTS:
         }
     }
 
-    // Every export gives a new file the mode the umask leaves and keeps the
-    // mode of a file it replaces.
+    // Exports carry passwords: a new export file and every temporary file
+    // beside it are the owner's alone whatever the umask; a file that is
+    // replaced keeps its own mode.
     void fileModes_data()
     {
         QTest::addColumn<int>("mask");
         QTest::addColumn<int>("existing"); // -1: no file there yet
         QTest::addColumn<int>("expected");
-        QTest::newRow("new, umask 022") << 022 << -1 << 0644;
+        QTest::newRow("new, umask 022") << 022 << -1 << 0600;
         QTest::newRow("new, umask 077") << 077 << -1 << 0600;
-        QTest::newRow("new, umask 002") << 002 << -1 << 0664;
+        QTest::newRow("new, umask 002") << 002 << -1 << 0600;
+        QTest::newRow("new, umask 0") << 0 << -1 << 0600;
         QTest::newRow("replacing 0600") << 022 << 0600 << 0600;
         QTest::newRow("replacing 0660") << 022 << 0660 << 0660;
         QTest::newRow("replacing 0644 under umask 077") << 077 << 0644 << 0644;
@@ -536,7 +569,11 @@ private Q_SLOTS:
         QFETCH(int, expected);
         const mode_t before = ::umask(mode_t(mask));
         struct Restore { mode_t mask; ~Restore() { ::umask(mask); } } restore{before};
-        for (Kind kind : {Kind::Ldif, Kind::Excel}) {
+        auto modeOf = [](const QString &file) {
+            struct stat st;
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        for (Kind kind : {Kind::Ldif, Kind::Csv, Kind::Excel}) {
             const QString name = QStringLiteral("mode") + suffix(kind);
             QFile::remove(m_dir.filePath(name));
             if (existing >= 0) {
@@ -545,13 +582,55 @@ private Q_SLOTS:
                 old.close();
                 QCOMPARE(::chmod(QFile::encodeName(old.fileName()).constData(), mode_t(existing)), 0);
             }
-            ConnectionDO r = record(QStringLiteral("cn=Ann,") + testBase(), name);
-            QVERIFY(runToDone(startExport(kind, connection(), r), 1));
-            struct stat st;
-            QCOMPARE(::stat(QFile::encodeName(r.getExportFileName()).constData(), &st), 0);
-            QVERIFY2(int(st.st_mode & 07777) == expected,
-                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))));
+            // The temporary files, as the export's first entry was written
+            // (those the system keeps unnamed until they are needed by name
+            // are not seen).
+            std::promise<void> looked;
+            std::shared_future<void> go = looked.get_future().share();
+            std::atomic<bool> held{false};
+            ExportJob::setEntryObserver([&](int n) {
+                if (n == 1) {
+                    held = true;
+                    go.wait();
+                }
+            });
+            auto releaseAnyway = qScopeGuard([&looked] { looked.set_value(); });
+            ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
+            ExportJob *job = startExport(kind, session(), r);
+            QTRY_VERIFY_WITH_TIMEOUT(held.load(), 10000);
+            QStringList temporaries = filesNamed(name);
+            temporaries.removeOne(name);
+            for (const QString &temporary : std::as_const(temporaries))
+                QVERIFY2(modeOf(m_dir.filePath(temporary)) == 0600,
+                         qPrintable(QStringLiteral("%1: %2").arg(temporary).arg(modeOf(m_dir.filePath(temporary)), 4, 8)));
+            releaseAnyway.dismiss();
+            looked.set_value();
+            QVERIFY(runToDone(job, 300));
+            QVERIFY2(modeOf(r.getExportFileName()) == expected,
+                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(modeOf(r.getExportFileName()), 4, 8, QLatin1Char('0'))));
+            QCOMPARE(filesNamed(name), QStringList{name});
         }
+    }
+
+    // The first pass of a CSV export is a private file: a user's file with
+    // the name it once had stays as it was, and a missing folder is told
+    // under the export file's own name.
+    void csvFirstPassIsPrivate()
+    {
+        const QString name = QStringLiteral("private.csv");
+        const QByteArray mine = "a file of the user's own\n";
+        const QString users = m_dir.filePath(name + QStringLiteral("temp.csv"));
+        {
+            QFile file(users);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(mine);
+        }
+        ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
+        QVERIFY(runToDone(CsvExportJob::start(session(), r, nullptr), 300));
+        QFile file(users);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), mine);
+        QCOMPARE(filesNamed(name), (QStringList{name, name + QStringLiteral("temp.csv")}));
     }
 
     // The DN column also comes from an attribute list naming "dn"; the bar
@@ -562,7 +641,7 @@ private Q_SLOTS:
         r.setAllUserAttributes(false);
         r.setSearchAttributes({QStringLiteral("cn"), QStringLiteral("Dn")});
         r.setEntryCountLimit(QStringLiteral("1000"));
-        ExportJob *job = CsvExportJob::start(connection(), r, nullptr, nullptr);
+        ExportJob *job = CsvExportJob::start(session(), r, nullptr);
         QVERIFY(job);
         QCOMPARE(JobProgressView::windowOf(job)->progressBar()->maximum(), 1010);
         QCOMPARE(JobProgressView::windowOf(job)->windowTitle(), QStringLiteral("CSV Export"));
@@ -595,6 +674,8 @@ private Q_SLOTS:
         QCOMPARE(n, 300);
     }
 
+    // Cancel leaves the file that was there as it was: a complete earlier
+    // export is never replaced by the part read before the Cancel.
     void cancelInTheMiddle_data() { peopleSubtree_data(); }
     void cancelInTheMiddle()
     {
@@ -609,8 +690,14 @@ private Q_SLOTS:
             }
         });
         const QString name = QStringLiteral("cancelled") + suffix(Kind(kind));
+        const QByteArray earlier = "the complete export of last week\n";
+        {
+            QFile file(m_dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
-        QPointer<ExportJob> job = startExport(Kind(kind), connection(), r);
+        QPointer<ExportJob> job = startExport(Kind(kind), session(), r);
         QVERIFY(job);
         QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         QTRY_VERIFY(held.load());
@@ -620,21 +707,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
         QVERIFY(w.isNull());
         QVERIFY(m_asked.isEmpty());
-        const QStringList left = QDir(m_dir.path()).entryList({name + QLatin1Char('*'), QLatin1Char('.') + name + QLatin1Char('*')},
-                                                              QDir::Files | QDir::Hidden);
-        if (Kind(kind) == Kind::Ldif) {
-            // The records written before the stop stay, each of them whole.
-            QCOMPARE(left, QStringList{name});
-            QFile file(r.getExportFileName());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            LdifReader reader(&file);
-            int n = 0;
-            while (reader.readMessage())
-                ++n;
-            QCOMPARE(n, 5);
-        } else {
-            QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
-        }
+        QCOMPARE(filesNamed(name), QStringList{name});
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
     }
 
     // Binary by the syntax the schema gives when the name has no editor of
@@ -676,7 +752,7 @@ private Q_SLOTS:
         });
         auto releaseAnyway = qScopeGuard([&changed] { changed.set_value(); });
         ConnectionDO r = record(tree.dn(), QStringLiteral("binary.csv"), 1);
-        ExportJob *job = CsvExportJob::start(connection(), r, nullptr, session.sessionLog());
+        ExportJob *job = CsvExportJob::start(&session, r, nullptr);
         QVERIFY(job);
         QTRY_VERIFY_WITH_TIMEOUT(held.load(), 10000);
         settings->preferences().attributeEditors.insert(
@@ -713,7 +789,7 @@ private Q_SLOTS:
         const QString name = QStringLiteral("finishing") + suffix(Kind(kind));
         QFile::remove(m_dir.filePath(name));
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, name, 1);
-        QPointer<ExportJob> job = HeldExportJob::start(Kind(kind), connection(), r, afterCommit, held, go);
+        QPointer<ExportJob> job = HeldExportJob::start(Kind(kind), session(), r, afterCommit, held, go);
         QVERIFY(job);
         QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         auto releaseAnyway = qScopeGuard([&release] { release.set_value(); });
@@ -740,7 +816,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn,
                                 QStringLiteral("no-such-folder/out") + suffix(Kind(kind)), 1);
-        QPointer<ExportJob> job = startExport(Kind(kind), connection(), r);
+        QPointer<ExportJob> job = startExport(Kind(kind), session(), r);
         QVERIFY(job);
         QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
@@ -749,7 +825,9 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(m_asked.size(), 1);
         QCOMPARE(m_asked.first().title, QStringLiteral("Error Occured"));
-        QVERIFY2(m_asked.first().message.contains(QLatin1String("no-such-folder")), qPrintable(m_asked.first().message));
+        QVERIFY2(m_asked.first().message.contains(QStringLiteral("\"") + r.getExportFileName() + QStringLiteral("\"")),
+                 qPrintable(m_asked.first().message));
+        QVERIFY2(!m_asked.first().message.contains(QLatin1String("temp.csv")), qPrintable(m_asked.first().message));
         QVERIFY(!QDir(m_dir.filePath(QStringLiteral("no-such-folder"))).exists());
     }
 
@@ -770,7 +848,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
         });
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, QStringLiteral("a-folder.csv"), 1);
-        QPointer<ExportJob> job = CsvExportJob::start(connection(), r, nullptr, nullptr);
+        QPointer<ExportJob> job = CsvExportJob::start(session(), r, nullptr);
         QVERIFY(job);
         QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
         QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 10000);
@@ -783,7 +861,162 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
         QVERIFY(w.isNull());
         QVERIFY(QFileInfo(folder).isDir());
-        QVERIFY(!QFile::exists(CsvExportJob::firstPassFileName(folder)));
+        QCOMPARE(filesNamed(QStringLiteral("a-folder.csv")), QStringList());
+    }
+
+    // A one-level export of the base meets ou=Remote's continuation
+    // reference: followed as the record says, the entry it names is
+    // exported as the tree shows it; not followed, the session log and the
+    // closing message say so, once.
+    void referralsAsTheRecordChooses_data()
+    {
+        QTest::addColumn<bool>("follow");
+        QTest::newRow("Enable Referrals") << true;
+        QTest::newRow("referrals off") << false;
+    }
+    void referralsAsTheRecordChooses()
+    {
+        QFETCH(bool, follow);
+        // The base's children and references as the server sends them.
+        auto c = connection();
+        int children = 0;
+        QStringList references;
+        LdapSearchQueue q = c->searchAsync(server().baseDn, LdapConnection::ScopeOneLevel, {}, {QStringLiteral("1.1")},
+                                           false, c->constraints());
+        while (std::optional<LdapResponse> response = q.getResponse()) {
+            if (response->type == LdapResponse::Entry)
+                ++children;
+            else if (response->type == LdapResponse::Reference)
+                references << response->referrals;
+        }
+        QCOMPARE(references.size(), 1);
+        QVERIFY(references.first().contains(QLatin1String("/ou=People,") + server().baseDn));
+
+        QStringList logged;
+        QObject view;
+        session()->sessionLog()->attachView(&view, [&](const QString &text) { logged << text; });
+        auto detach = qScopeGuard([&] { session()->sessionLog()->detachView(&view); });
+        ConnectionDO r = record(server().baseDn, QStringLiteral("referrals.ldif"), 1);
+        r.setEnableReferals(follow);
+        QString note;
+        QVERIFY(runToDone(LdifExportJob::start(session(), r, nullptr), follow ? children + 1 : children, &note));
+        QVERIFY(m_asked.isEmpty());
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        LdifReader reader(&file);
+        QStringList dns;
+        while (std::optional<LdapMessage> m = reader.readMessage())
+            dns << m->dn();
+        const QString people = QStringLiteral("ou=People,") + server().baseDn;
+        QCOMPARE(dns.count(people), follow ? 2 : 1);
+        const QString told = ExportJob::referralOffText(references);
+        const auto toldLines = std::count_if(logged.begin(), logged.end(),
+                                             [](const QString &line) { return line.contains(QLatin1String("Referral not followed")); });
+        if (follow) {
+            QCOMPARE(note, QString());
+            QCOMPARE(toldLines, 0);
+        } else {
+            QCOMPARE(note, QStringLiteral("\n1 referral not followed; the session log names it"));
+            QCOMPARE(toldLines, 1);
+            QVERIFY(logged.last().endsWith(told));
+        }
+    }
+
+    // A search the server ends in an error is reported as the failure it
+    // is, with the server's word: when nothing came no file is written (the
+    // earlier one stays as it was); what came before is kept, and the
+    // report says the file is incomplete.
+    void searchErrorsAreFailures_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("uid"); // empty: the root
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<int>("received");
+        QTest::addColumn<QString>("reason");
+        const QString nowhere = QStringLiteral("ou=Nowhere,") + TestServer::shared().baseDn;
+        const QString devices = QStringLiteral("ou=Devices,") + TestServer::shared().baseDn;
+        const QString groups = QStringLiteral("ou=Groups,") + TestServer::shared().baseDn;
+        for (Kind kind : {Kind::Ldif, Kind::Csv, Kind::Excel}) {
+            const QByteArray format = suffix(kind).mid(1).toLatin1();
+            QTest::newRow(format + ", no such base") << int(kind) << QString() << nowhere << "0" << 0
+                                                     << "No Such Object (32)";
+            QTest::newRow(format + ", size limit") << int(kind) << QString() << devices << "5" << 5
+                                                   << "Size Limit Exceeded (4)";
+        }
+        // An access rule lets oscar know of the groups but not read them.
+        QTest::newRow("ldif, insufficient access") << int(Kind::Ldif) << "oscar" << groups << "0" << 0
+                                                   << "Insufficient Access Rights (50)";
+    }
+    void searchErrorsAreFailures()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, uid);
+        QFETCH(QString, base);
+        QFETCH(QString, limit);
+        QFETCH(int, received);
+        QFETCH(QString, reason);
+        const std::unique_ptr<DirectorySession> person = uid.isEmpty() ? nullptr : openSession(uid);
+        const QString name = QStringLiteral("failed") + suffix(Kind(kind));
+        const QByteArray earlier = "an earlier export\n";
+        {
+            QFile file(m_dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        ConnectionDO r = record(base, name, 1);
+        r.setEntryCountLimit(limit);
+        QPointer<ExportJob> job = startExport(Kind(kind), person ? person.get() : session(), r);
+        QVERIFY(job);
+        QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+        QTRY_COMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().title, QStringLiteral("Error Occured"));
+        const QString message = m_asked.first().message;
+        QVERIFY2(message.contains(QStringLiteral("The search ended with an error: ") + reason), qPrintable(message));
+        QCOMPARE(filesNamed(name), QStringList{name});
+        QFile file(r.getExportFileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (received == 0) {
+            QVERIFY2(message.endsWith(QStringLiteral("No entry was received; \"%1\" was not written.").arg(r.getExportFileName())),
+                     qPrintable(message));
+            QCOMPARE(file.readAll(), earlier);
+            return;
+        }
+        QVERIFY2(message.endsWith(QStringLiteral("\"%1\" holds the %2 entries received before it and is incomplete.")
+                                      .arg(r.getExportFileName())
+                                      .arg(received)),
+                 qPrintable(message));
+        int rows = 0;
+        if (Kind(kind) == Kind::Ldif) {
+            LdifReader reader(&file);
+            while (reader.readMessage())
+                ++rows;
+        } else if (Kind(kind) == Kind::Csv) {
+            rows = int(file.readAll().count('\n')) - 1;
+        } else {
+            rows = int(sheetRows(r.getExportFileName()).size()) - 1;
+        }
+        QCOMPARE(rows, received);
+    }
+
+    // The same failure in the real error dialog, closed by a timer.
+    void searchErrorInTheRealDialog()
+    {
+        Prompts::setAnswerer({});
+        QString message;
+        QTimer *poll = whenModalShows<StatusErrorDialog>(this, [&](StatusErrorDialog *dialog) {
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                message += label->text();
+            QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
+        });
+        ConnectionDO r = record(QStringLiteral("ou=Nowhere,") + server().baseDn, QStringLiteral("nowhere.ldif"), 1);
+        QPointer<ExportJob> job = LdifExportJob::start(session(), r, nullptr);
+        QVERIFY(job);
+        QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 10000);
+        poll->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(job.isNull(), 10000);
+        QVERIFY2(message.contains(QLatin1String("No Such Object (32)")), qPrintable(message));
+        QVERIFY(!QFile::exists(r.getExportFileName()));
     }
 
     void countLimitOutOfRangeIsRefused_data()
@@ -798,7 +1031,7 @@ private Q_SLOTS:
         QFETCH(QString, limit);
         ConnectionDO r = record(QStringLiteral("ou=Devices,") + server().baseDn, QStringLiteral("limit.csv"), 1);
         r.setEntryCountLimit(limit);
-        QVERIFY(!CsvExportJob::start(connection(), r, nullptr, nullptr));
+        QVERIFY(!CsvExportJob::start(session(), r, nullptr));
         QTRY_COMPARE(m_asked.size(), 1);
         QVERIFY(m_asked.first().message.contains(limit));
         QVERIFY(!QFile::exists(r.getExportFileName()));

@@ -246,8 +246,8 @@ private Q_SLOTS:
         text += "dn: cn=alpha," + P + "\nchangetype: add\nobjectClass: person\ncn: alpha\nsn: a\n\n";
         text += "dn: cn=missing," + P + "\nchangetype: modify\nreplace: sn\nsn: x\n-\n\n";
         const int badLine = int(text.count('\n')) + 2; // after a comment line
-        text += "# no closing dash\n";
-        text += "dn: cn=beta," + P + "\nchangetype: modify\nreplace: sn\nsn: x\n\n";
+        text += "# a group head without a colon\n";
+        text += "dn: cn=beta," + P + "\nchangetype: modify\nreplace sn\nsn: x\n-\n\n";
         text += "dn: cn=beta," + P + "\nchangetype: modrdn\nnewrdn: cn=gamma\ndeleteoldrdn: 1\n\n";
         text += "dn: ou=ref," + P + "\n" + manageDsaIt
                 + "changetype: add\nobjectClass: referral\nobjectClass: extensibleObject\nou: ref\n"
@@ -293,7 +293,7 @@ private Q_SLOTS:
         // The malformed record: the reader's text with its line.
         QCOMPARE(rows.at(5).status, QStringLiteral("Error"));
         QVERIFY2(rows.at(5).message.value_or(QString()).contains(
-                     QStringLiteral("modify record not ends with '-' in the record starting on line %1 ").arg(badLine)),
+                     QStringLiteral("malformed opName:attrName field in the record starting on line %1 ").arg(badLine)),
                  qPrintable(rows.at(5).message.value_or(QString())));
         QVERIFY(paneLines(dialog).at(5).endsWith(QStringLiteral(" - Unable to process ") + file));
         QCOMPARE(rows.at(6).action.value_or(QString()), QStringLiteral("Modify RDN"));
@@ -516,6 +516,106 @@ private Q_SLOTS:
         QCOMPARE(dialog.startButton()->text(), QStringLiteral("Start Importing..."));
         QCOMPARE(dialog.button(LdifImportDialog::CloseId)->text(), QStringLiteral("Close"));
         QVERIFY(!m_settings->getLdifImportFileNames(QStringLiteral("conn")).contains(missing));
+    }
+
+    // A change file written the way the OpenLDAP tools' own test data is (a
+    // version line, folded comments, "changeType", trailing spaces, modify
+    // records without their last "-") is applied by the import into one
+    // subtree and by "ldapmodify -c" into another: both end the same.
+    void openLdapStyleChangesAsLdapmodifyAppliesThem()
+    {
+        const QString ours = m_tree->addOu(QStringLiteral("style-ours"), m_tree->dn());
+        const QString tools = m_tree->addOu(QStringLiteral("style-tools"), m_tree->dn());
+        const QByteArray changes = "version: 1\n"
+                                   "\n"
+                                   "# Two people added, changed, renamed; this comment is\n"
+                                   " folded onto a second line\n"
+                                   "dn: cn=Kim Lee,@P@\n"
+                                   "changeType: add\n"
+                                   "objectClass: person\n"
+                                   "cn: Kim Lee\n"
+                                   "sn: Lee  \n"
+                                   "description: kept\n"
+                                   "# a comment inside the record,\n"
+                                   " folded too\n"
+                                   "telephoneNumber: 555 0100\n"
+                                   "\n"
+                                   "dn: cn=Kim Lee,@P@\n"
+                                   "changetype: modify\n"
+                                   "replace: description\n"
+                                   "description: replaced   \n"
+                                   "-\n"
+                                   "add: seeAlso\n"
+                                   "seeAlso: cn=Boss,dc=example,dc=com\n"
+                                   "-\n"
+                                   "delete: telephoneNumber\n"
+                                   "\n"
+                                   "dn: cn=Ann Ray,@P@\n"
+                                   "CHANGETYPE: add\n"
+                                   "objectClass: person\n"
+                                   "cn: Ann Ray\n"
+                                   "sn: Ray\n"
+                                   "description: to go\n"
+                                   "description: to stay \n"
+                                   "\n"
+                                   "dn: cn=Ann Ray,@P@\n"
+                                   "changeType: modify\n"
+                                   "delete: description\n"
+                                   "description: to go\n"
+                                   "\n"
+                                   "dn: cn=Ann Ray,@P@\n"
+                                   "changetype: modrdn\n"
+                                   "newrdn: cn=Ann Roe\n"
+                                   "deleteoldrdn: 1\n"
+                                   "\n"
+                                   "# the last record ends the file without its \"-\"\n"
+                                   "dn: cn=Ann Roe,@P@\n"
+                                   "changetype: modify\n"
+                                   "replace: sn\n"
+                                   "sn: Roe";
+        auto fileFor = [&](const QString &name, const QString &parent) {
+            QByteArray text = changes;
+            return writeFile(name, text.replace("@P@", parent.toUtf8()));
+        };
+
+        LdifImporter importer(&m_admin, nullptr);
+        importer.setFileName(fileFor(QStringLiteral("style-ours.ldif"), ours));
+        importer.setSkipAll(true);
+        importer.setLogOnly(true);
+        QCOMPARE(importer.run(), LdifImporter::Ending::EndOfFile);
+        QCOMPARE(importer.countsText(), QStringLiteral("6 successfull - 0 error(s)"));
+
+        QProcess ldapmodify;
+        ldapmodify.start(QStringLiteral("ldapmodify"),
+                         {"-c", "-x", "-H", QStringLiteral("ldap://%1:%2").arg(server().host).arg(server().port), "-D",
+                          server().rootDn, "-w", server().rootPassword, "-f",
+                          fileFor(QStringLiteral("style-tools.ldif"), tools)});
+        QVERIFY(ldapmodify.waitForFinished(30000));
+        const QByteArray toolErrors = ldapmodify.readAllStandardError();
+        QVERIFY2(ldapmodify.exitCode() == 0 && toolErrors.isEmpty(), toolErrors.constData());
+
+        // Both subtrees, each entry named below its subtree, in one order.
+        auto read = [&](const QString &parent) {
+            QList<LdapEntry> entries;
+            LdapSearchResults r = m_check.search(parent, LdapConnection::ScopeOneLevel, {}, {}, false);
+            while (r.hasMore()) {
+                LdapEntry e = r.next();
+                e.setDn(e.dn().chopped(parent.size()));
+                entries.append(e);
+            }
+            std::sort(entries.begin(), entries.end(), [](const LdapEntry &a, const LdapEntry &b) { return a.dn() < b.dn(); });
+            return entries;
+        };
+        const QList<LdapEntry> applied = read(ours);
+        QCOMPARE(applied.size(), 2);
+        QCOMPARE(applied, read(tools));
+        const LdapEntry &kim = applied.at(1);
+        QCOMPARE(kim.dn(), QStringLiteral("cn=Kim Lee,"));
+        QCOMPARE(kim.attribute(QStringLiteral("description"))->values(), QList<QByteArray>{"replaced   "});
+        QCOMPARE(kim.attribute(QStringLiteral("sn"))->values(), QList<QByteArray>{"Lee  "});
+        QVERIFY(!kim.attribute(QStringLiteral("telephoneNumber")));
+        QCOMPARE(applied.at(0).attribute(QStringLiteral("description"))->values(), QList<QByteArray>{"to stay "});
+        QCOMPARE(applied.at(0).attribute(QStringLiteral("sn"))->values(), QList<QByteArray>{"Roe"});
     }
 
     // An export of the fixture by ldapsearch, moved under an empty subtree,

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+Q_DECLARE_METATYPE(LdapMessage)
+
 // The LDIF reader: content and change records, the texts of its errors with
 // their line numbers, what it reads differently from a naive parser (UTF-8,
 // long first records, URL values) and the round trip with the writer.
@@ -82,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(messages[0].type(), LdapMessage::SearchResultEntry);
         const LdapEntry expected =
             entry("uid=alice,ou=People", {LdapAttribute("objectClass", QStringList{"top", "person"}),
-                                          LdapAttribute("cn", QStringLiteral("Alice Smith")),
+                                          LdapAttribute("cn", QStringLiteral("Alice Smith   ")),
                                           LdapAttribute("description", QStringLiteral("a long value folded over two lines")),
                                           LdapAttribute("sn", QStringLiteral("M\u00fcller")),
                                           LdapAttribute("jpegPhoto", QByteArray("\xff\xd8\xff\xe0", 4)),
@@ -178,13 +180,14 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray("") << 0 << p + ": the LDIF file only contains version line.";
         QTest::newRow("only comments") << QByteArray("# one\n\n#two\n") << 0
                                        << p + ": the LDIF file only contains version line.";
-        QTest::newRow("version line alone") << QByteArray("version: 1\n\ndn: cn=a\ncn: a\n") << 0
-                                            << p + ": the first record only has dn field(line 1 of the file)";
+        QTest::newRow("version line alone") << QByteArray("version: 1\n\n# c\n") << 0
+                                            << p + ": the LDIF file only contains version line.";
+        QTest::newRow("version 2") << QByteArray("\nversion: 2\n\ndn: cn=a\ncn: a\n") << 0
+                                   << p + ": unsupported LDIF version '2' on line 2 of the file, should be 1.";
+        QTest::newRow("version line then dn only") << QByteArray("version: 1\ndn: cn=a\n") << 0
+                                                   << p + ": the first record only has dn field(line 2 of the file)";
         QTest::newRow("dn only") << QByteArray("\n# c\ndn: cn=a\n # more\n") << 0
                                  << p + ": the first record only has dn field(line 3 of the file)";
-        QTest::newRow("version line then dn") << QByteArray("version: 1\ndn: cn=a\ncn: a\n") << 0
-                                              << "LDAP -.ldif_dsml.LDIFReacer: Any record should start with 'dn:'(on line 1 of "
-                                                 "the file).";
         QTest::newRow("later record without dn") << QByteArray("dn: cn=a\ncn: a\n\n# c\n\n\ncn: b\n") << 1
                                                  << "LDAP -.ldif_dsml.LDIFReacer: Any record should start with 'dn:'(on line 7 "
                                                     "of the file).";
@@ -207,8 +210,6 @@ private Q_SLOTS:
         QTest::newRow("bad newsuperior")
             << QByteArray("dn: cn=a\nchangetype: moddn\nnewrdn: cn=b\ndeleteoldrdn: 0\nsuperior: dc=x\n") << 0
             << p + ": malformed newsuperior field" + rec(1);
-        QTest::newRow("modify without final dash") << mod + "replace: cn\ncn: b\n" << 0
-                                                   << p + ": modify record not ends with '-'" + rec(1);
         QTest::newRow("group head without colon") << mod + "replace cn\n-\n" << 0
                                                   << p + ": malformed opName:attrName field" + rec(1);
         QTest::newRow("value line without colon") << mod + "replace: cn\ncn b\n-\n" << 0
@@ -280,11 +281,74 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), readBefore);
     }
 
+    // What RFC 2849 allows and the OpenLDAP tools read, each in the
+    // smallest file that shows it.
+    void standardForms_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<LdapMessage>("expected");
+        QTest::addColumn<int>("records");
+        const LdapMessage kept = LdapMessage::searchResultEntry(
+            entry("cn=a", {LdapAttribute("cn", QStringLiteral("a")), LdapAttribute("description", QStringLiteral("kept"))}));
+        QTest::newRow("folded comment after a value")
+            << QByteArray("dn: cn=a\ncn: a\ndescription: kept\n# a comment\n folded\n") << kept << 1;
+        QTest::newRow("folded comment before the record")
+            << QByteArray("# a comment\n folded\n  twice\ndn: cn=a\ncn: a\ndescription: kept\n") << kept << 1;
+        QTest::newRow("folded comment before a second record")
+            << QByteArray("dn: cn=b\ncn: b\n\n# a comment\n folded\ndn: cn=a\ncn: a\ndescription: kept\n") << kept << 2;
+        QTest::newRow("trailing spaces of a value")
+            << QByteArray("dn: cn=a \ncn: a\ndescription:  two  \n")
+            << LdapMessage::searchResultEntry(
+                   entry("cn=a", {LdapAttribute("cn", QStringLiteral("a")), LdapAttribute("description", QStringLiteral("two  "))}))
+            << 1;
+        QTest::newRow("changeType") << QByteArray("dn: cn=a\nchangeType: delete\n") << LdapMessage::deleteRequest("cn=a") << 1;
+        QTest::newRow("CHANGETYPE, spaces after the type")
+            << QByteArray("dn: cn=a\nCHANGETYPE: Modify  \nreplace: cn  \ncn: b \n-\n")
+            << LdapMessage::modifyRequest("cn=a", {LdapModification(LdapModification::Replace, LdapAttribute("cn", QStringLiteral("b ")))})
+            << 1;
+        const LdapMessage modify = LdapMessage::modifyRequest(
+            "cn=a", {LdapModification(LdapModification::Replace, LdapAttribute("cn", QStringLiteral("b"))),
+                     LdapModification(LdapModification::Delete, LdapAttribute("sn"))});
+        QTest::newRow("no final dash at the end of the file")
+            << QByteArray("dn: cn=a\nchangetype: modify\nreplace: cn\ncn: b\n-\ndelete: sn\n") << modify << 1;
+        QTest::newRow("no final dash before the next record")
+            << QByteArray("dn: cn=a\nchangetype: modify\nreplace: cn\ncn: b\n-\ndelete: sn\n\ndn: cn=c\nchangetype: delete\n")
+            << modify << 2;
+        QTest::newRow("version line, empty line") << QByteArray("version: 1\n\ndn: cn=a\ncn: a\ndescription: kept\n") << kept << 1;
+        QTest::newRow("version line, dn line") << QByteArray("version: 1\ndn: cn=a\ncn: a\ndescription: kept\n") << kept << 1;
+        QTest::newRow("comments, Version:1 ") << QByteArray("# c\n\nVersion:1 \n# d\n e\n\ndn: cn=a\ncn: a\ndescription: kept\n")
+                                             << kept << 1;
+        QTest::newRow("version line of a change file")
+            << QByteArray("version: 1\n\ndn: cn=a\nchangetype: delete\n") << LdapMessage::deleteRequest("cn=a") << 1;
+    }
+    void standardForms()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(LdapMessage, expected);
+        QFETCH(int, records);
+        QString error;
+        const QList<LdapMessage> messages = readAll(text, &error);
+        QCOMPARE(error, QString());
+        QCOMPARE(messages.size(), records);
+        QVERIFY2(messages.contains(expected), qPrintable(messages.value(0).toString()));
+    }
+
+    // Lines are still counted from the start of the file after a version
+    // line and folded comments.
+    void lineNumbersAfterVersionAndFoldedComments()
+    {
+        QString error;
+        const QList<LdapMessage> read =
+            readAll("version: 1\n\n# a\n b\ndn: cn=a\nchangetype: delete\n\n# c\n d\ndn: cn=b\ncn: b\n", &error);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(error, QStringLiteral("LDAP -.ldif_dsml.LDIFReader: malformed changetype field in record starting on "
+                                       "line 10 of the file)."));
+    }
+
     void readingGoesOnAfterAnError()
     {
         QBuffer buffer;
-        buffer.setData("version: 1\n"
-                       "dn: cn=a\n"
+        buffer.setData("dn: cn=a\n"
                        "cn: a\n"
                        "\n"
                        "dn: cn=b\n"
@@ -301,7 +365,6 @@ private Q_SLOTS:
                        "cn: e\n");
         buffer.open(QIODevice::ReadOnly);
         LdifReader reader(&buffer);
-        QVERIFY_THROWS_EXCEPTION(LdapException, reader.readMessage()); // the version line
         QCOMPARE(reader.readMessage()->dn(), QStringLiteral("cn=a"));
         QVERIFY_THROWS_EXCEPTION(LdapException, reader.readMessage()); // the URL value
         QCOMPARE(reader.readMessage()->dn(), QStringLiteral("cn=c"));
@@ -344,7 +407,10 @@ private Q_SLOTS:
         // its second line are far beyond any fixed read-ahead buffer.
         QByteArray text = "dn: cn=" + QByteArray(75 - 7, 'a') + "\n";
         for (int i = 0; i < 2000; ++i)
-            text += " " + QByteArray(75, 'a') + "\n# " + QByteArray(200, 'c') + "\n";
+            text += " " + QByteArray(75, 'a') + "\n";
+        // A comment's own continuation lines are the comment's.
+        for (int i = 0; i < 2000; ++i)
+            text += "# " + QByteArray(200, 'c') + "\n " + QByteArray(75, 'c') + "\n";
         text += "changetype: delete\n";
         bool isRequest = false;
         const QList<LdapMessage> messages = readAll(text, nullptr, &isRequest);

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void scalingFitsMoreOnAPage();
     void marginsThatLeaveNoRoomStillEnd();
     void chosenPagesOnly();
+    void aRowTallerThanAPageGoesOn();
 };
 
 void TestPrintDocument::paperSides_data()
@@ -329,6 +330,45 @@ void TestPrintDocument::chosenPagesOnly()
     const QStringList text = pdfPages(path);
     QCOMPARE(text.size(), 1);
     QVERIFY(text.first().trimmed().endsWith(QLatin1Char('2')));
+}
+
+// A row taller than a page is not cut: it goes on over the next pages,
+// each of them starting with the header row, every line once and in order.
+void TestPrintDocument::aRowTallerThanAPageGoesOn()
+{
+    QTemporaryDir dir;
+    QStandardItemModel model(3, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Attribute"), QStringLiteral("Value")});
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("row line %1").arg(i, 3, 10, QLatin1Char('0'));
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("cn")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("before")));
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("userCertificate")));
+    model.setItem(1, 1, new QStandardItem(lines.join(QLatin1Char('\n'))));
+    model.setItem(2, 0, new QStandardItem(QStringLiteral("sn")));
+    model.setItem(2, 1, new QStandardItem(QStringLiteral("after")));
+    PrintDocument document = documentOf(PrintSettings::from(Preferences()));
+    document.addTable(PrintDocument::tableFrom(model, {0, 1}, {100, 300}, {0, 1, 2}));
+    const QString path = dir.filePath(QStringLiteral("tall.pdf"));
+    QVERIFY(printToPdf(document, path));
+
+    const QList<PrintDocument::Page> &pages = document.pages();
+    const QStringList text = pdfPages(path);
+    QVERIFY2(pages.size() >= 4, qPrintable(QString::number(pages.size()) + text.join(QLatin1Char('|'))));
+    for (const PrintDocument::Page &page : pages)
+        QCOMPARE(page.pieces.first().kind, PrintDocument::Piece::TableHeader);
+    QCOMPARE(text.size(), pages.size());
+    QStringList printed;
+    for (const QString &page : text) {
+        QVERIFY(page.contains(QStringLiteral("Attribute")));
+        const QRegularExpression line(QStringLiteral("row line (\\d+)"));
+        for (auto m = line.globalMatch(page); m.hasNext();)
+            printed << m.next().captured(0);
+    }
+    QCOMPARE(printed, lines);
+    QVERIFY(text.first().contains(QStringLiteral("before")));
+    QVERIFY(text.last().contains(QStringLiteral("after")));
 }
 
 QTEST_MAIN(TestPrintDocument)

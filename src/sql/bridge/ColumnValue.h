@@ -17,7 +17,7 @@ public:
     const QString &getName() const { return m_name; }
     const std::optional<QString> &getValue() const { return m_value; }
     const QString &getUpperName() const { return m_upperName; }
-    void setValue(const QString &value) { m_value = value; }
+    void setValue(const std::optional<QString> &value) { m_value = value; }
 
     bool operator==(const ColumnValue &) const = default;
 

@@ -13,7 +13,7 @@ JdbcLdapPreparedStatement::JdbcLdapPreparedStatement(const QString &sqlText, Jdb
     prepareSql(sqlText);
 }
 
-void JdbcLdapPreparedStatement::setParameterText(int number, const QString &text)
+void JdbcLdapPreparedStatement::setParameterText(int number, const std::optional<QString> &text)
 {
     statement->setParameter(number - 1, text);
 }
@@ -35,22 +35,22 @@ void JdbcLdapPreparedStatement::setDouble(int number, double value)
 
 void JdbcLdapPreparedStatement::setDate(int number, const QDate &value)
 {
-    setParameterText(number, value.isValid() ? SqlValueText::dateText(value) : QString());
+    setParameterText(number, value.isValid() ? std::optional(SqlValueText::dateText(value)) : std::nullopt);
 }
 
 void JdbcLdapPreparedStatement::setTime(int number, const QTime &value)
 {
-    setParameterText(number, value.isValid() ? SqlValueText::timeText(value) : QString());
+    setParameterText(number, value.isValid() ? std::optional(SqlValueText::timeText(value)) : std::nullopt);
 }
 
 void JdbcLdapPreparedStatement::setTimestamp(int number, const QDateTime &value)
 {
-    setParameterText(number, value.isValid() ? SqlValueText::timestampText(value) : QString());
+    setParameterText(number, value.isValid() ? std::optional(SqlValueText::timestampText(value)) : std::nullopt);
 }
 
 void JdbcLdapPreparedStatement::setObject(int number, const QVariant &value)
 {
-    setParameterText(number, value.isNull() ? QString() : value.toString());
+    setParameterText(number, value.isNull() ? std::nullopt : std::optional(value.toString()));
 }
 
 void JdbcLdapPreparedStatement::setCharacterStream(int number, QIODevice *stream, int length)
@@ -91,7 +91,7 @@ bool JdbcLdapPreparedStatement::execute()
     return true;
 }
 
-JdbcLdapResultSet *JdbcLdapPreparedStatement::executeQuery()
+std::shared_ptr<JdbcLdapResultSet> JdbcLdapPreparedStatement::executeQuery()
 {
     // No new parse: the bound parameters stay.
     return runQuery(m_sqlText);

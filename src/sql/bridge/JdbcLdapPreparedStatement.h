@@ -9,21 +9,23 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
 // A statement parsed once (or taken from the connection's parse cache) with
 // "?" parameters bound by number from 1; every value is bound as its text
-// and keeps it across executions until set again.
+// and keeps it across executions until set again. A null (setNull, a null
+// object, an invalid date) binds no value: running then fails with "No value
+// set ..." instead of matching or storing an empty value.
 class JdbcLdapPreparedStatement : public JdbcLdapStatement
 {
 public:
     JdbcLdapPreparedStatement(const QString &sqlText, JdbcLdapConnection *connection);
 
-    void setParameterText(int number, const QString &text);
+    void setParameterText(int number, const std::optional<QString> &text);
     void setString(int number, const QString &value) { setParameterText(number, value); }
-    // Binds no value.
-    void setNull(int number, int = 0) { setParameterText(number, QString()); }
+    void setNull(int number, int = 0) { setParameterText(number, std::nullopt); }
     void setBoolean(int number, bool value);
     void setByte(int number, qint8 value) { setLong(number, value); }
     void setShort(int number, qint16 value) { setLong(number, value); }
@@ -50,7 +52,7 @@ public:
 
     // A change runs as an update (false), a SELECT as a query (true).
     bool execute();
-    JdbcLdapResultSet *executeQuery();
+    std::shared_ptr<JdbcLdapResultSet> executeQuery();
     int executeUpdate();
     // The statement with its parameters joins the batch; the next
     // parameters go to a fresh parse of the same text.

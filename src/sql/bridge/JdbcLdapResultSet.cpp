@@ -40,8 +40,22 @@ JdbcLdapResultSet::JdbcLdapResultSet(JdbcLdapConnection *, JdbcLdapStatement *st
 {
 }
 
+void JdbcLdapResultSet::markClosed()
+{
+    m_rowStore = nullptr;
+    m_statement = nullptr;
+    m_currentRow.reset();
+}
+
+void JdbcLdapResultSet::checkOpen() const
+{
+    if (!m_rowStore)
+        throw SqlException(QStringLiteral("ResultSet is closed"));
+}
+
 bool JdbcLdapResultSet::moveTo(int position)
 {
+    checkOpen();
     m_position = position;
     if (m_position >= 0 && m_rowStore->hasRow(m_position)) {
         m_currentRow = m_rowStore->getRows().at(m_position);
@@ -53,11 +67,13 @@ bool JdbcLdapResultSet::moveTo(int position)
 
 int JdbcLdapResultSet::findColumn(const QString &name) const
 {
+    checkOpen();
     return int(m_rowStore->getColumnNames().indexOf(name)) + 1;
 }
 
 QString JdbcLdapResultSet::valueByName(const QString &name)
 {
+    checkOpen();
     if (!m_currentRow)
         throw SqlException(QStringLiteral("Invalid row position"));
     const auto it = m_currentRow->constFind(name);
@@ -67,6 +83,7 @@ QString JdbcLdapResultSet::valueByName(const QString &name)
 
 QString JdbcLdapResultSet::valueByIndex(int column)
 {
+    checkOpen();
     if (!m_currentRow)
         throw SqlException(QStringLiteral("Invalid row position"));
     const QStringList &names = m_rowStore->getColumnNames();
@@ -160,16 +177,18 @@ QUrl JdbcLdapResultSet::toUrl(const QString &text)
 
 std::unique_ptr<JdbcLdapResultSetMetaData> JdbcLdapResultSet::getMetaData() const
 {
+    checkOpen();
     return std::make_unique<JdbcLdapResultSetMetaData>(m_rowStore);
 }
 
 void JdbcLdapResultSet::moveToInsertRow()
 {
+    checkOpen();
     throw SqlException(QStringLiteral("Not Implemented"));
 }
 
-void JdbcLdapResultSet::insertRow() { notImplemented(); }
-void JdbcLdapResultSet::updateRow() { notImplemented(); }
-void JdbcLdapResultSet::deleteRow() { notImplemented(); }
-void JdbcLdapResultSet::updateString(int, const QString &) { notImplemented(); }
-void JdbcLdapResultSet::updateNull(int) { notImplemented(); }
+void JdbcLdapResultSet::insertRow() { checkOpen(); notImplemented(); }
+void JdbcLdapResultSet::updateRow() { checkOpen(); notImplemented(); }
+void JdbcLdapResultSet::deleteRow() { checkOpen(); notImplemented(); }
+void JdbcLdapResultSet::updateString(int, const QString &) { checkOpen(); notImplemented(); }
+void JdbcLdapResultSet::updateNull(int) { checkOpen(); notImplemented(); }

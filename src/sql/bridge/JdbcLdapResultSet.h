@@ -58,7 +58,9 @@ private:
 // does not convert). Reads without a current row fail with SqlException
 // "Invalid row position", a column number outside the columns with "Field
 // <n> Does not Exist". The end of the rows is measured against the rows read
-// so far. Used by one thread at a time, as long as its statement lives.
+// so far. Its statement closes it when it runs a new query or ends; closed,
+// it answers every call with SqlException "ResultSet is closed" (close()
+// itself does nothing, as before). Used by one thread at a time.
 class JdbcLdapResultSet
 {
 public:
@@ -73,11 +75,11 @@ public:
     bool last() { return moveTo(heldRows() - 1); }
     void beforeFirst() { moveTo(-1); }
     void afterLast() { moveTo(heldRows()); }
-    bool isBeforeFirst() const { return m_position == -1; }
-    bool isFirst() const { return m_position == 0; }
-    bool isLast() const { return m_position == heldRows() - 1; }
-    bool isAfterLast() const { return m_position > heldRows() - 1; }
-    int getRow() const { return m_position + 1; }
+    bool isBeforeFirst() const { return openPosition() == -1; }
+    bool isFirst() const { return openPosition() == 0; }
+    bool isLast() const { return openPosition() == heldRows() - 1; }
+    bool isAfterLast() const { return openPosition() > heldRows() - 1; }
+    int getRow() const { return openPosition() + 1; }
     // The column's number, 0 when no column has the name.
     int findColumn(const QString &name) const;
 
@@ -114,21 +116,21 @@ public:
     // SqlException with the parse error's text for text that is no URL.
     QUrl getURL(int column) { return toUrl(valueByIndex(column)); }
     QUrl getURL(const QString &name) { return toUrl(valueByName(name)); }
-    bool wasNull() const { return m_lastWasNull; }
+    bool wasNull() const { checkOpen(); return m_lastWasNull; }
 
     std::unique_ptr<JdbcLdapResultSetMetaData> getMetaData() const;
-    JdbcLdapStatement *getStatement() const { return m_statement; }
-    QString getCursorName() const { return QString(); }
-    int getFetchDirection() const { return 1; }
-    int getFetchSize() const { return 1; }
-    int getType() const { return 0; }
+    JdbcLdapStatement *getStatement() const { checkOpen(); return m_statement; }
+    QString getCursorName() const { checkOpen(); return QString(); }
+    int getFetchDirection() const { checkOpen(); return 1; }
+    int getFetchSize() const { checkOpen(); return 1; }
+    int getType() const { checkOpen(); return 0; }
     void close() {}
-    void clearWarnings() {}
-    void setFetchDirection(int) {}
-    void setFetchSize(int) {}
-    void refreshRow() {}
-    void moveToCurrentRow() {}
-    void cancelRowUpdates() {}
+    void clearWarnings() const { checkOpen(); }
+    void setFetchDirection(int) const { checkOpen(); }
+    void setFetchSize(int) const { checkOpen(); }
+    void refreshRow() const { checkOpen(); }
+    void moveToCurrentRow() const { checkOpen(); }
+    void cancelRowUpdates() const { checkOpen(); }
     // Fails with "Not Implemented": the rows are read-only.
     void moveToInsertRow();
     // These fail with "Not implemented".
@@ -138,9 +140,15 @@ public:
     void updateString(int column, const QString &value);
     void updateNull(int column);
 
+    // The statement's side: it ran a new query over the row store, or ended.
+    void markClosed();
+
 private:
+    // Throws "ResultSet is closed" once the statement closed it.
+    void checkOpen() const;
+    int openPosition() const { checkOpen(); return m_position; }
     bool moveTo(int position);
-    int heldRows() const { return int(m_rowStore->getRows().size()); }
+    int heldRows() const { checkOpen(); return int(m_rowStore->getRows().size()); }
     QString valueByName(const QString &name);
     QString valueByIndex(int column);
     static bool isTrue(const QString &text) { return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }

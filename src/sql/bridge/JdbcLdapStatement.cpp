@@ -11,7 +11,12 @@
 
 JdbcLdapStatement::JdbcLdapStatement(JdbcLdapConnection *connection) : connection(connection), rowStore(connection) {}
 
-JdbcLdapStatement::~JdbcLdapStatement() = default;
+JdbcLdapStatement::~JdbcLdapStatement()
+{
+    // Its rows live in this statement's row store.
+    if (resultSet)
+        resultSet->markClosed();
+}
 
 void JdbcLdapStatement::prepareSql(const QString &sqlText)
 {
@@ -52,10 +57,16 @@ void JdbcLdapStatement::addBatch(const QString &sqlText)
 
 QList<int> JdbcLdapStatement::executeBatch()
 {
+    const auto textOf = [](const ParsedSqlStatement &batched) {
+        return batched.getCacheEntry() ? batched.getCacheEntry()->sqlText : QString();
+    };
+    for (const std::shared_ptr<ParsedSqlStatement> &batched : std::as_const(batch))
+        if (!batched->isUpdate())
+            throw SqlException(textOf(*batched) + QLatin1String(" is not an update"));
     QList<int> counts;
     for (const std::shared_ptr<ParsedSqlStatement> &batched : std::as_const(batch)) {
         statement = batched;
-        counts << statement->executeUpdate().value_or(0);
+        counts << runUpdate(textOf(*batched));
     }
     return counts;
 }
@@ -75,25 +86,28 @@ int JdbcLdapStatement::runUpdate(const QString &sqlText)
     return *count;
 }
 
-JdbcLdapResultSet *JdbcLdapStatement::executeQuery(const QString &sqlText)
+std::shared_ptr<JdbcLdapResultSet> JdbcLdapStatement::executeQuery(const QString &sqlText)
 {
     prepareSql(sqlText);
     return runQuery(sqlText);
 }
 
-JdbcLdapResultSet *JdbcLdapStatement::runQuery(const QString &sqlText)
+std::shared_ptr<JdbcLdapResultSet> JdbcLdapStatement::runQuery(const QString &sqlText)
 {
     const std::optional<LdapSearchQueue> queue = statement->executeQuery();
     if (!queue)
         throw SqlException(sqlText + QLatin1String(" is not a query"));
     const auto entry = statement->getCacheEntry();
     const QString base = entry ? entry->selectBase : QString();
+    // The row store is reloaded: the result set over its old rows is done.
+    if (resultSet)
+        resultSet->markClosed();
     resultSet.reset();
     rowStore.load(*queue, statement->isDnWanted(), base, connection->getBaseDn(),
                   entry ? entry->attributeToAlias : std::nullopt);
-    resultSet = std::make_unique<JdbcLdapResultSet>(connection, this, &rowStore, base);
+    resultSet = std::make_shared<JdbcLdapResultSet>(connection, this, &rowStore, base);
     updateCount = -1;
-    return resultSet.get();
+    return resultSet;
 }
 
 bool JdbcLdapStatement::execute(const QString &sqlText)

@@ -30,18 +30,22 @@ public:
     void addBatch(const QString &sqlText);
     void clearBatch() { batch.clear(); }
     // Every batched statement's count, in the order added; the batch stays.
+    // A SELECT in the batch (a prepared one may be added) fails the batch
+    // with "<text> is not an update" before any of its changes is made.
     QList<int> executeBatch();
     // The change's count; a SELECT fails with "<text> is not an update".
     int executeUpdate(const QString &sqlText);
     // A SELECT's rows, read from the search as the result set moves; the
     // statement keeps the result set (getResultSet) until the next query.
+    // That query, or the statement's end, closes it: a caller that still
+    // holds it gets "ResultSet is closed" from every call.
     // A change statement fails: an UPDATE with "UPDATE can not execute a
     // query", the others with "<text> is not a query".
-    JdbcLdapResultSet *executeQuery(const QString &sqlText);
+    std::shared_ptr<JdbcLdapResultSet> executeQuery(const QString &sqlText);
     // A SELECT runs as a query (true, its rows in getResultSet); a change
     // statement runs as an update (false, its count in getUpdateCount).
     bool execute(const QString &sqlText);
-    JdbcLdapResultSet *getResultSet() const { return resultSet.get(); }
+    std::shared_ptr<JdbcLdapResultSet> getResultSet() const { return resultSet; }
     // The count of the change execute ran last, -1 otherwise.
     int getUpdateCount() const { return updateCount; }
     // Every statement has one result: there is never a further one.
@@ -74,7 +78,7 @@ public:
 protected:
     // Loads the row store from the parsed statement's query and makes the
     // result set over it.
-    JdbcLdapResultSet *runQuery(const QString &sqlText);
+    std::shared_ptr<JdbcLdapResultSet> runQuery(const QString &sqlText);
     // Runs the prepared statement as an update: the entries it changed; a
     // SELECT throws "<sqlText> is not an update".
     int runUpdate(const QString &sqlText);
@@ -83,7 +87,7 @@ protected:
     std::shared_ptr<ParsedSqlStatement> statement;
     JdbcLdapConnection *connection;
     LdapRowStore rowStore;
-    std::unique_ptr<JdbcLdapResultSet> resultSet;
+    std::shared_ptr<JdbcLdapResultSet> resultSet;
     int updateCount = -1;
 
 private:

@@ -25,9 +25,11 @@ public:
     virtual std::optional<LdapSearchQueue> executeQuery() = 0;
     // A change statement's count, none for a SELECT.
     virtual std::optional<int> executeUpdate() = 0;
-    // Gives the "?" marker of the 0-based index its value; an index outside the
-    // markers fails with SqlException "<index> out of bounds".
-    virtual void setParameter(int index, const QString &value) = 0;
+    // Gives the "?" marker of the 0-based index its value; none is a null,
+    // which leaves the marker without a value (running the statement then
+    // fails, as for a marker never set). An index outside the markers fails
+    // with SqlException "<index> out of bounds".
+    virtual void setParameter(int index, const std::optional<QString> &value) = 0;
     virtual std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const = 0;
     virtual bool isDnWanted() const = 0;
     virtual bool isUpdate() const = 0;

@@ -26,7 +26,7 @@ public:
     {
         return deleteExecutor.executeDelete(*this, scope, historyText, maximum);
     }
-    void setParameter(int index, const QString &value) override { setWhereParameter(index, value); }
+    void setParameter(int index, const std::optional<QString> &value) override { setWhereParameter(index, value); }
     std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const override { return cacheEntry; }
     bool isDnWanted() const override { return false; }
     bool isUpdate() const override { return true; }

@@ -100,7 +100,7 @@ std::optional<int> SqlInsertParser::executeUpdate()
     return 1;
 }
 
-void SqlInsertParser::setParameter(int index, const QString &value)
+void SqlInsertParser::setParameter(int index, const std::optional<QString> &value)
 {
     if (index < 0 || index >= valueMarkerPositions.size())
         outOfBounds(index);

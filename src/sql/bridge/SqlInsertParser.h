@@ -27,7 +27,7 @@ public:
     // Adds the entry; 1.
     std::optional<int> executeUpdate() override;
     // Index i sets the pair of the i-th "?" value.
-    void setParameter(int index, const QString &value) override;
+    void setParameter(int index, const std::optional<QString> &value) override;
     std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const override { return cacheEntry; }
     bool isDnWanted() const override { return false; }
     bool isUpdate() const override { return true; }

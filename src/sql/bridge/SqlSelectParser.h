@@ -22,7 +22,7 @@ public:
                      const std::shared_ptr<const ParsedStatementCacheEntry> &entry) override;
     std::optional<LdapSearchQueue> executeQuery() override { return searchExecutor.executeSelect(*this); }
     std::optional<int> executeUpdate() override { return std::nullopt; }
-    void setParameter(int index, const QString &value) override { setWhereParameter(index, value); }
+    void setParameter(int index, const std::optional<QString> &value) override { setWhereParameter(index, value); }
     std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const override { return cacheEntry; }
     bool isDnWanted() const override { return dnWanted; }
     bool isUpdate() const override { return false; }

@@ -128,7 +128,7 @@ void SqlStatementBase::resetParse(JdbcLdapConnection *newConnection)
     parameters.clear();
 }
 
-void SqlStatementBase::setWhereParameter(int index, const QString &value)
+void SqlStatementBase::setWhereParameter(int index, const std::optional<QString> &value)
 {
     if (index < 0 || index >= parameters.size())
         outOfBounds(index);

@@ -50,7 +50,7 @@ public:
 protected:
     // The filter template, the parameters and the connection of a fresh parse.
     void resetParse(JdbcLdapConnection *connection);
-    void setWhereParameter(int index, const QString &value);
+    void setWhereParameter(int index, const std::optional<QString> &value);
     // Fails with SqlException "<index> out of bounds".
     [[noreturn]] static void outOfBounds(int index);
     // Looks the scope word up; the connection's default when word is none.

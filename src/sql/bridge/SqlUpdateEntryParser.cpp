@@ -122,7 +122,7 @@ std::optional<int> SqlUpdateEntryParser::executeUpdate()
     return SqlUpdateEntryExecutor().executeUpdateEntry(*this);
 }
 
-void SqlUpdateEntryParser::setParameter(int index, const QString &value)
+void SqlUpdateEntryParser::setParameter(int index, const std::optional<QString> &value)
 {
     if (index < 0)
         outOfBounds(index);

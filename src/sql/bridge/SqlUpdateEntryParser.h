@@ -27,7 +27,7 @@ public:
     // The number of entries modified.
     std::optional<int> executeUpdate() override;
     // SET markers first, then the WHERE markers.
-    void setParameter(int index, const QString &value) override;
+    void setParameter(int index, const std::optional<QString> &value) override;
     std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const override { return cacheEntry; }
     bool isDnWanted() const override { return false; }
     bool isUpdate() const override { return true; }

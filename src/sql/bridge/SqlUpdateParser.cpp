@@ -101,7 +101,7 @@ std::optional<LdapSearchQueue> SqlUpdateParser::executeQuery()
     throw SqlException(QStringLiteral("UPDATE can not execute a query"));
 }
 
-void SqlUpdateParser::setParameter(int index, const QString &value)
+void SqlUpdateParser::setParameter(int index, const std::optional<QString> &value)
 {
     if (index < 0)
         outOfBounds(index);

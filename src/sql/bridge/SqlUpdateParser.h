@@ -31,7 +31,7 @@ public:
         return updateExecutor.executeUpdate(*this, scope, historyText, maximum);
     }
     // Markers count in text order, the SET list's first.
-    void setParameter(int index, const QString &value) override;
+    void setParameter(int index, const std::optional<QString> &value) override;
     std::shared_ptr<const ParsedStatementCacheEntry> getCacheEntry() const override { return cacheEntry; }
     bool isDnWanted() const override { return false; }
     bool isUpdate() const override { return true; }

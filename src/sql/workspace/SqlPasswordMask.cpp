@@ -68,6 +68,16 @@ struct Replacement
     QString text;
 };
 
+struct PasswordValue
+{
+    qsizetype start;
+    qsizetype length;
+    QString attribute;
+    QString value; // without its quotes
+    QChar quote;   // none for an unquoted value
+    bool closed = true;
+};
+
 QString shownPassword(const QString &value)
 {
     AttributeRow row;
@@ -83,13 +93,18 @@ public:
 
     QString result()
     {
-        maskComparisons();
-        maskInsertValues();
-        std::sort(m_replacements.begin(), m_replacements.end(),
+        QList<Replacement> replacements;
+        for (const PasswordValue &found : passwordValues()) {
+            const QString shown = shownPassword(found.value);
+            replacements.append({found.start, found.length,
+                                 found.quote.isNull() ? shown
+                                                      : found.quote + shown + (found.closed ? QString(found.quote) : QString())});
+        }
+        std::sort(replacements.begin(), replacements.end(),
                   [](const Replacement &a, const Replacement &b) { return a.start > b.start; });
         QString out = m_text;
         qsizetype last = out.size() + 1;
-        for (const Replacement &r : std::as_const(m_replacements)) {
+        for (const Replacement &r : std::as_const(replacements)) {
             // A value both rules found is masked once.
             if (r.start + r.length > last)
                 continue;
@@ -97,6 +112,15 @@ public:
             last = r.start;
         }
         return out;
+    }
+
+    // Every password value the rules find, "?" markers and empty values left out.
+    QList<PasswordValue> passwordValues()
+    {
+        m_found.clear();
+        maskComparisons();
+        maskInsertValues();
+        return m_found;
     }
 
 private:
@@ -115,8 +139,8 @@ private:
         return t.kind == Token::Word && AttributeTypeLookup::isPasswordName(textOf(t));
     }
 
-    // The value tokens first..last (inclusive) as one masked value.
-    void maskValue(qsizetype first, qsizetype last)
+    // The value tokens first..last (inclusive) as one password value of the attribute.
+    void maskValue(const QString &attribute, qsizetype first, qsizetype last)
     {
         const Token &a = m_tokens.at(first);
         const Token &b = m_tokens.at(last);
@@ -129,12 +153,12 @@ private:
             const QString inner = value.mid(1, value.size() - (closed ? 2 : 1));
             if (inner.isEmpty() || inner == u"?")
                 return;
-            m_replacements.append({start, length, quote + shownPassword(inner) + (closed ? QString(quote) : QString())});
+            m_found.append({start, length, attribute, inner, quote, closed});
             return;
         }
         if (value == u"?")
             return;
-        m_replacements.append({start, length, shownPassword(value)});
+        m_found.append({start, length, attribute, value, QChar(), true});
     }
 
     // userPassword = 'x', <> 'x', like 'x', not like 'x', ...
@@ -157,7 +181,7 @@ private:
                     continue;
             }
             if (j < m_tokens.size() && m_tokens.at(j).kind != Token::Punct)
-                maskValue(j, j);
+                maskValue(textOf(m_tokens.at(i)), j, j);
         }
     }
 
@@ -169,18 +193,19 @@ private:
         qsizetype i = 0;
         while (i < m_tokens.size() && !isPunct(i, '('))
             ++i;
-        QList<bool> passwordColumns;
-        bool password = false;
+        // Each column's password name, empty for the other columns.
+        QStringList passwordColumns;
+        QString password;
         for (++i; i < m_tokens.size() && !isPunct(i, ')'); ++i) {
             if (isPunct(i, ',')) {
                 passwordColumns.append(password);
-                password = false;
+                password.clear();
             } else if (isPasswordName(m_tokens.at(i))) {
-                password = true;
+                password = textOf(m_tokens.at(i));
             }
         }
         passwordColumns.append(password);
-        if (!passwordColumns.contains(true))
+        if (std::all_of(passwordColumns.cbegin(), passwordColumns.cend(), [](const QString &name) { return name.isEmpty(); }))
             return;
         while (i < m_tokens.size() && !isPunct(i, '('))
             ++i;
@@ -189,8 +214,8 @@ private:
         for (++i; i <= m_tokens.size(); ++i) {
             const bool end = i == m_tokens.size() || isPunct(i, ')');
             if (end || isPunct(i, ',')) {
-                if (first >= 0 && passwordColumns.value(column))
-                    maskValue(first, i - 1);
+                if (first >= 0 && !passwordColumns.value(column).isEmpty())
+                    maskValue(passwordColumns.value(column), first, i - 1);
                 ++column;
                 first = -1;
                 if (end)
@@ -203,7 +228,7 @@ private:
 
     const QString &m_text;
     QList<Token> m_tokens;
-    QList<Replacement> m_replacements;
+    QList<PasswordValue> m_found;
 };
 
 } // namespace
@@ -213,6 +238,21 @@ namespace SqlPasswordMask {
 QString masked(const QString &statement)
 {
     return Masker(statement).result();
+}
+
+QList<HeldMask> heldMasks(const QString &statement)
+{
+    QList<HeldMask> masks;
+    QList<qsizetype> seen; // a value both rules found is told once
+    for (const PasswordValue &found : Masker(statement).passwordValues()) {
+        // Masking a mask gives it back; a real value (a password, or a
+        // "{SCHEME}" hash) is never shown as it stands.
+        if (shownPassword(found.value) == found.value && !seen.contains(found.start)) {
+            seen.append(found.start);
+            masks.append({found.attribute, found.value});
+        }
+    }
+    return masks;
 }
 
 } // namespace SqlPasswordMask

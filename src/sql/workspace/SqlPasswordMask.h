@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // A statement as the SQL history keeps it: every userPassword value it
@@ -10,5 +11,15 @@
 namespace SqlPasswordMask {
 
 QString masked(const QString &statement);
+
+// A password value of a statement that is still a mask as masked() writes
+// it (a statement taken back from the history): run, it would store the mask
+// as the password.
+struct HeldMask
+{
+    QString attribute; // as the statement names it
+    QString value;     // the mask, without quotes
+};
+QList<HeldMask> heldMasks(const QString &statement);
 
 } // namespace SqlPasswordMask

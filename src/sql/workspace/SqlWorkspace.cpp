@@ -360,6 +360,18 @@ void SqlWorkspace::runStatement(const QString &text)
         showMessage(true, QStringLiteral("Operation Not Allowed"), QStringLiteral("Having Not allowed"));
         return;
     }
+    // The history keeps a password as its mask: a statement taken back from
+    // it must get the password typed in again, or the mask would become the
+    // password.
+    if (const QList<SqlPasswordMask::HeldMask> masks = SqlPasswordMask::heldMasks(statement); !masks.isEmpty()) {
+        QStringList values;
+        for (const SqlPasswordMask::HeldMask &mask : masks)
+            values << QStringLiteral("the %1 value in place of \"%2\"").arg(mask.attribute, mask.value);
+        showMessage(true, QStringLiteral("Unable to Run"),
+                    QStringLiteral("The statement holds a password as the SQL history masks it. Type ")
+                        + values.join(QStringLiteral(", ")) + QStringLiteral(", then run it again."));
+        return;
+    }
     if (m_level == -1)
         m_level = m_tab->selectedLevel();
 
@@ -384,12 +396,12 @@ void SqlWorkspace::runStatement(const QString &text)
         const int maximum = maxResults();
         switch (road) {
         case Road::Select:
-            openSqlResultsTab(QStringLiteral("  SQL Search Results "), scopeWordOf(m_level), maximum, statement);
+            openSqlResultsTab(QStringLiteral("  SQL Search Results "), scopeWordOf(m_level), maximum, statement, text);
             break;
         case Road::Delete: {
             SqlDeleteParser parser;
             parser.parseDelete(&sqlBridgeConnection(), statement);
-            if (parser.execute(m_level, statement, maximum) <= 0) {
+            if (parser.execute(m_level, text, maximum) <= 0) {
                 wait.restore();
                 showMessage(false, QStringLiteral("No Record Found"),
                             QStringLiteral("No Record(s) Found, please check your sql statement"));
@@ -399,7 +411,7 @@ void SqlWorkspace::runStatement(const QString &text)
         case Road::Update: {
             SqlUpdateParser parser;
             parser.parseUpdate(&sqlBridgeConnection(), statement);
-            if (parser.execute(m_level, statement, maximum) <= 0) {
+            if (parser.execute(m_level, text, maximum) <= 0) {
                 wait.restore();
                 showMessage(false, QStringLiteral("No Record Found"),
                             QStringLiteral("No Record(s) Found, please check your sql statement"));
@@ -412,7 +424,7 @@ void SqlWorkspace::runStatement(const QString &text)
             SqlInsertExecutor::executeInsert(parser);
             wait.restore();
             showMessage(false, QStringLiteral("Insert Record"), QStringLiteral("1 Record is Added!!"));
-            recordHistory(QTime::currentTime().toString(historyTimeFormat), SqlText::trim(statement),
+            recordHistory(QTime::currentTime().toString(historyTimeFormat), SqlText::trim(text),
                           QStringLiteral("1 item(s) displayed"), historyWorkingStatus);
             break;
         }
@@ -426,7 +438,7 @@ void SqlWorkspace::runStatement(const QString &text)
 }
 
 SqlResultsTab *SqlWorkspace::openSqlResultsTab(const QString &title, const QString &, int maximum,
-                                               const QString &sqlText)
+                                               const QString &sqlText, const QString &runText)
 {
     WaitCursor wait;
     JdbcLdapConnection &bridge = sqlBridgeConnection();
@@ -438,7 +450,7 @@ SqlResultsTab *SqlWorkspace::openSqlResultsTab(const QString &title, const QStri
     const bool count = firstMatch(QStringLiteral("(?i)count.*\\)"), sqlText).has_value();
     LdapSearchResults results = SqlSearchExecutor::searchWithLimits(parser, m_level, maximum);
     if (count) {
-        countRoad(sqlText, results);
+        countRoad(runText, results);
         return nullptr;
     }
     wait.restore();
@@ -448,7 +460,7 @@ SqlResultsTab *SqlWorkspace::openSqlResultsTab(const QString &title, const QStri
     const int index = folder->addTab(tab, title);
     QPointer<SqlResultsTab> shown(tab);
     QPointer<SqlWorkspace> self(this);
-    const QString historyText = SqlText::trim(sqlText);
+    const QString historyText = SqlText::trim(runText);
     auto *reader = new SqlEntryRowsReader(
         m_host->sessionPage()->window(), m_host->session(), results, QString(),
         [shown, self, historyText](const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount) {
@@ -464,7 +476,7 @@ SqlResultsTab *SqlWorkspace::openSqlResultsTab(const QString &title, const QStri
     return tab;
 }
 
-void SqlWorkspace::countRoad(const QString &sqlText, LdapSearchResults results)
+void SqlWorkspace::countRoad(const QString &historyText, LdapSearchResults results)
 {
     int count = 0;
     bool cut = false;
@@ -494,7 +506,7 @@ void SqlWorkspace::countRoad(const QString &sqlText, LdapSearchResults results)
     else
         showMessage(false, QStringLiteral("SQL count(*)"),
                     QStringLiteral("Total item(s) found: ") + number + QString(7, QLatin1Char(' ')));
-    recordHistory(QTime::currentTime().toString(historyTimeFormat), SqlText::trim(sqlText),
+    recordHistory(QTime::currentTime().toString(historyTimeFormat), SqlText::trim(historyText),
                   number + QStringLiteral(" item(s) displayed"), historyWorkingStatus);
 }
 

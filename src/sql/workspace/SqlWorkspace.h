@@ -56,9 +56,11 @@ public:
 
     // Runs the editor's selection, or its whole text (then selected).
     void runSql();
-    // The SELECT road: a results tab, or none for a count statement.
+    // The SELECT road: a results tab, or none for a count statement. The
+    // history keeps runText, the statement as it was run (its scope word
+    // included, which sqlText no longer holds).
     SqlResultsTab *openSqlResultsTab(const QString &title, const QString &scopeWord, int maximum,
-                                     const QString &sqlText);
+                                     const QString &sqlText, const QString &runText);
 
     // 0 base, 1 one level, 2 subtree; -1 before the first run.
     int sqlSearchLevel() const { return m_level; }
@@ -113,7 +115,7 @@ private:
     void showMessage(bool error, const QString &title, const QString &text) const;
     void runStatement(const QString &statement);
     int maxResults() const;
-    void countRoad(const QString &sqlText, LdapSearchResults results);
+    void countRoad(const QString &historyText, LdapSearchResults results);
     TextFileDocument *sqlDocument() const;
 
     // Lives at least as long as this workspace (its page owns it).

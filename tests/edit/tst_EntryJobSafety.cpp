@@ -1,0 +1,308 @@
+#include "edit/CopyEntriesJob.h"
+#include "edit/DeleteSubtreeJob.h"
+#include "edit/TreeEntryJobs.h"
+
+#include "connections/SettingsStore.h"
+#include "ldap/LdapConnection.h"
+#include "ldap/LdapDn.h"
+#include "session/SessionLog.h"
+#include "shell/ConnectionSessionTab.h"
+#include "shell/MorrickMainApp.h"
+#include "ui/Prompts.h"
+
+#include "FixtureSession.h"
+#include "TestServer.h"
+#include "TestSettings.h"
+#include "TestTree.h"
+#include "TreeTestHelpers.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace TreeTestHelpers;
+
+namespace {
+
+// What a subtree holds, read with aliases never followed: each entry's
+// user attributes as one comparable text, and its entryUUID.
+struct Snapshot
+{
+    QMap<QString, QString> attributes; // normalised DN -> attributes
+    QMap<QString, QString> uuids;      // normalised DN -> entryUUID
+    QMap<QString, QString> dns;        // normalised DN -> DN as the server writes it
+};
+
+QString key(const QString &dn)
+{
+    return LdapDn::normalize(dn).value_or(dn.toLower());
+}
+
+QString canonical(const LdapEntry &entry)
+{
+    QStringList parts;
+    for (const LdapAttribute &a : entry.attributes()) {
+        if (a.name().compare(QLatin1String("entryUUID"), Qt::CaseInsensitive) == 0)
+            continue;
+        QStringList values;
+        for (const QByteArray &v : a.values())
+            values << QString::fromLatin1(v.toBase64());
+        values.sort();
+        parts << a.name().toLower() + u'=' + values.join(u',');
+    }
+    parts.sort();
+    return parts.join(u';');
+}
+
+Snapshot snapshot(LdapConnection &connection, const QString &base)
+{
+    Snapshot s;
+    LdapSearchConstraints never;
+    never.dereference = LdapSearchConstraints::DerefNever;
+    try {
+        LdapSearchResults r = connection.search(base, LdapConnection::ScopeSubtree, {},
+                                                {QStringLiteral("*"), QStringLiteral("entryUUID")}, false, never);
+        while (r.hasMore()) {
+            const LdapEntry e = r.next();
+            const LdapAttribute *uuid = e.attribute(QStringLiteral("entryUUID"));
+            s.attributes.insert(key(e.dn()), canonical(e));
+            s.uuids.insert(key(e.dn()), uuid ? uuid->stringValue() : QString());
+            s.dns.insert(key(e.dn()), e.dn());
+        }
+    } catch (const LdapException &e) {
+        if (e.resultCode() != LdapResultCode::NoSuchObject)
+            throw;
+    }
+    return s;
+}
+
+bool isAtOrBelow(const QString &dnKey, const QString &topKey)
+{
+    return dnKey == topKey || dnKey.endsWith(u',' + topKey);
+}
+
+} // namespace
+
+// What the delete, copy and move jobs must never do, against subtrees of
+// this test's own on the fixture: follow an alias out of the selection,
+// take two sessions of one server for two servers, overwrite what they
+// copied or what they move, delete what they did not copy. Each scenario
+// reads the server back: every selected entry is intact at its source or
+// whole at its target, and nothing outside the selection changed.
+class TestEntryJobSafety : public QObject
+{
+    Q_OBJECT
+
+    const TestServer &s = TestServer::shared();
+    QTemporaryDir m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
+    QTabWidget m_folder;
+    LdapConnection m_admin;
+    std::unique_ptr<TestTree> m_tree;
+    QList<PromptRequest> m_asked;
+    std::function<int(const PromptRequest &)> m_answer;
+    int m_rows = 0;
+
+    ConnectionSessionTab *openSession(const ConnectionPtr &record)
+    {
+        ConnectionSessionTab *tab = openFixtureSession(record, &m_folder, &m_folder);
+        DirectoryTreeModel *model = tab->browser()->treeModel();
+        [&] { QTRY_VERIFY(model->topLevelCount() >= 1); }();
+        return tab;
+    }
+
+    ConnectionPtr record(const QString &name, int dereference = 0)
+    {
+        ConnectionPtr r = fixtureRecord(name, m_tree->dn());
+        r->setSearching(dereference == LdapSearchConstraints::DerefSearching);
+        r->setFinding(dereference == LdapSearchConstraints::DerefFinding);
+        r->setAlways(dereference == LdapSearchConstraints::DerefAlways);
+        return r;
+    }
+
+    // Runs a job to its end.
+    static bool run(SubtreeJob *job)
+    {
+        QPointer<SubtreeJob> running(job);
+        job->start();
+        return QTest::qWaitFor([&] { return running.isNull(); }, 60000);
+    }
+
+    QStringList askedOf(const QString &kind) const
+    {
+        QStringList found;
+        for (const PromptRequest &r : m_asked)
+            if (r.kind == kind)
+                found << r.message;
+        return found;
+    }
+
+    // A subtree of this row's own under the test's tree.
+    QString rowRoot() { return m_tree->addOu(QStringLiteral("row%1").arg(++m_rows), m_tree->dn()); }
+
+    QString addAlias(const QString &cn, const QString &parentDn, const QString &aliasedDn)
+    {
+        const QString dn = QStringLiteral("cn=%1,%2").arg(cn, parentDn);
+        LdapEntry alias(dn);
+        alias.attributes().insert(LdapAttribute("objectClass", QStringList{"alias", "extensibleObject"}));
+        alias.attributes().insert(LdapAttribute("cn", cn));
+        alias.attributes().insert(LdapAttribute("aliasedObjectName", aliasedDn));
+        m_admin.add(alias);
+        return dn;
+    }
+
+    // Every entry outside the selection (the subtrees at sources) is as it
+    // was, entryUUID too, apart from those at or below the targets given.
+    static void verifyOutsideUnchanged(const Snapshot &before, const Snapshot &after, const QStringList &sources,
+                                       const QStringList &targets = {})
+    {
+        QStringList sourceKeys, targetKeys;
+        for (const QString &dn : sources)
+            sourceKeys << key(dn);
+        for (const QString &dn : targets)
+            targetKeys << key(dn);
+        const auto inside = [](const QString &dnKey, const QStringList &tops) {
+            return std::any_of(tops.begin(), tops.end(), [&](const QString &t) { return isAtOrBelow(dnKey, t); });
+        };
+        for (auto it = before.attributes.begin(); it != before.attributes.end(); ++it) {
+            if (inside(it.key(), sourceKeys))
+                continue;
+            QVERIFY2(after.attributes.contains(it.key()), qPrintable("gone: " + it.key()));
+            QVERIFY2(after.attributes.value(it.key()) == it.value(), qPrintable("changed: " + it.key()));
+            QVERIFY2(after.uuids.value(it.key()) == before.uuids.value(it.key()), qPrintable("replaced: " + it.key()));
+        }
+        for (auto it = after.attributes.begin(); it != after.attributes.end(); ++it)
+            QVERIFY2(before.attributes.contains(it.key()) || inside(it.key(), sourceKeys)
+                         || inside(it.key(), targetKeys),
+                     qPrintable("new outside the targets: " + it.key()));
+    }
+
+    // The selected subtree at source is whole under targetParent (same
+    // user attributes, entry by entry), read over target.
+    static void verifyWholeAt(const Snapshot &before, const QString &source, const QString &targetParent,
+                              const Snapshot &target)
+    {
+        const QString sourceKey = key(source);
+        const QString parentKey = key(CopyEntriesJob::parentOf(source));
+        const QString targetKey = key(targetParent);
+        for (auto it = before.attributes.begin(); it != before.attributes.end(); ++it) {
+            if (!isAtOrBelow(it.key(), sourceKey))
+                continue;
+            const QString moved = it.key().left(it.key().size() - parentKey.size()) + targetKey;
+            QVERIFY2(target.attributes.contains(moved), qPrintable("not at the target: " + moved));
+            QVERIFY2(target.attributes.value(moved) == it.value(), qPrintable("differs at the target: " + moved));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(s.isValid(), "the slapd fixture did not run");
+        LdapConnection::ignoreSigpipe();
+        SessionLog::setLogToFileSource([] { return false; });
+        m_settings = makeTestSettings(m_dir.path());
+        quietStartup(m_settings->preferences());
+        MorrickMainApp::settingsStore = m_settings.get();
+        m_admin.connect(s.host, s.port, 5000);
+        m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-jobsafety"));
+        Prompts::setAnswerer([this](const PromptRequest &r) {
+            m_asked << r;
+            return m_answer ? m_answer(r) : 0;
+        });
+    }
+    void cleanupTestCase()
+    {
+        Prompts::setAnswerer({});
+        m_tree.reset();
+        MorrickMainApp::settingsStore = nullptr;
+    }
+    void init()
+    {
+        m_asked.clear();
+        m_answer = nullptr;
+    }
+
+    // An alias inside the selection is the entry it is, whatever the
+    // connection says about dereferencing: its target's subtree is never
+    // walked, read, copied or deleted through it.
+    void aliasesAreNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<int>("dereference");
+        QTest::addColumn<bool>("aliasAlone");
+        QTest::newRow("delete subtree, Always") << "delete" << int(LdapSearchConstraints::DerefAlways) << false;
+        QTest::newRow("delete subtree, Searching") << "delete" << int(LdapSearchConstraints::DerefSearching) << false;
+        QTest::newRow("delete the alias, Finding") << "delete" << int(LdapSearchConstraints::DerefFinding) << true;
+        QTest::newRow("delete the alias, Always") << "delete" << int(LdapSearchConstraints::DerefAlways) << true;
+        QTest::newRow("copy subtree, Finding") << "copy" << int(LdapSearchConstraints::DerefFinding) << false;
+        QTest::newRow("copy subtree, Always") << "copy" << int(LdapSearchConstraints::DerefAlways) << false;
+        QTest::newRow("move subtree, Always") << "move" << int(LdapSearchConstraints::DerefAlways) << false;
+        QTest::newRow("move subtree, Searching") << "move" << int(LdapSearchConstraints::DerefSearching) << false;
+    }
+    void aliasesAreNeverFollowed()
+    {
+        QFETCH(QString, job);
+        QFETCH(int, dereference);
+        QFETCH(bool, aliasAlone);
+        const QString root = rowRoot();
+        const QString target = m_tree->addOu("target", root);
+        for (int i = 0; i < 4; ++i)
+            m_tree->addPerson(QStringLiteral("t%1").arg(i), target);
+        const QString selection = m_tree->addOu("sel", root);
+        m_tree->addPerson("s1", selection);
+        const QString alias = addAlias("link", selection, target);
+        const QString dest = m_tree->addOu("dest", root);
+        const QString source = aliasAlone ? alias : selection;
+
+        ConnectionSessionTab *tab = openSession(record(QStringLiteral("alias"), dereference));
+        const TreeJobPrompts prompts = TreeEntryJobs::standardPrompts(nullptr, tab->sessionLog());
+        const Snapshot before = snapshot(m_admin, root);
+        SubtreeJob *running = nullptr;
+        if (job == QLatin1String("delete"))
+            running = new DeleteSubtreeJob(nullptr, tab->session(), {source}, DeleteSubtreeJob::menuTexts(), prompts);
+        else if (job == QLatin1String("copy"))
+            running = new CopyEntriesJob(nullptr, tab->session(), {source}, tab->session(), dest,
+                                         CopyEntriesJob::menuTexts(), prompts);
+        else
+            running = new MoveEntriesJob(nullptr, tab->session(), {source}, tab->session(), dest,
+                                         MoveEntriesJob::menuTexts(), prompts);
+        QVERIFY(run(running));
+        const Snapshot after = snapshot(m_admin, root);
+
+        QVERIFY2(askedOf("StatusErrorDialog").isEmpty(), qPrintable(askedOf("StatusErrorDialog").join(u'\n')));
+        verifyOutsideUnchanged(before, after, {source}, {dest});
+        if (job == QLatin1String("delete")) {
+            QVERIFY(!TestTree::exists(m_admin, source));
+        } else {
+            verifyWholeAt(before, source, dest, after);
+            const QString copied = QStringLiteral("cn=link,ou=sel,") + dest;
+            QCOMPARE(aliasedNameOf(copied), target);
+            if (job == QLatin1String("move"))
+                QVERIFY(!TestTree::exists(m_admin, source));
+            else
+                verifyWholeAt(before, source, CopyEntriesJob::parentOf(source), after);
+        }
+        delete tab;
+    }
+
+private:
+    // The name an alias entry holds (read as the alias).
+    QString aliasedNameOf(const QString &dn)
+    {
+        LdapSearchConstraints never;
+        LdapSearchResults r = m_admin.search(dn, LdapConnection::ScopeBase, {}, {"aliasedObjectName"}, false, never);
+        if (!r.hasMore())
+            return {};
+        const LdapEntry e = r.next();
+        const LdapAttribute *a = e.attribute(QStringLiteral("aliasedObjectName"));
+        return a ? a->stringValue() : QString();
+    }
+};
+
+QTEST_MAIN(TestEntryJobSafety)
+#include "tst_EntryJobSafety.moc"
