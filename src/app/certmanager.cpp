@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 // The Keystore and Certificates Management Utility on its own, without the
 // main window.
@@ -20,24 +21,23 @@ int main(int argc, char **argv)
         PasswordDefaults::load();
         LinkNotice::install();
         SettingsStore *store = SettingsStore::getInstance();
-        bool passwordSaved = false;
+        std::optional<QString> savedTrusted;
+        std::optional<QString> savedClient;
         CertManagerWindow window(true, {[store] { return store->getServerKeyStorePassword(); },
-                                        [store, &passwordSaved](const QString &p) {
+                                        [store, &savedTrusted](const QString &p) {
                                             store->setServerKeyStorePassword(p);
-                                            passwordSaved = true;
+                                            savedTrusted = p;
                                         },
-                                        [store, &passwordSaved](const QString &p) {
+                                        [store, &savedClient](const QString &p) {
                                             store->setClientKeyStorePassword(p);
-                                            passwordSaved = true;
+                                            savedClient = p;
                                         },
                                         &CertificateCommands::openHelp});
         window.show();
         const int status = app.exec();
-        // A password the user asked to keep is kept as the main window keeps it.
-        if (passwordSaved) {
-            store->saveAsync();
-            store->waitForSaves();
-        }
+        // A password the user asked to keep is kept as the main window keeps
+        // it, and only it: the main program may have saved its settings since.
+        store->saveKeystorePasswordsOntoDisk(savedTrusted, savedClient);
         return status;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());

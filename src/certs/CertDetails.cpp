@@ -48,8 +48,14 @@ QString hexLines(const QByteArray &octets)
 
 QString CertDetails::addExtDetails(const QString &text)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return lines.size() > 1 ? lines.first() : text;
+    if (!text.contains(QLatin1Char('\n')))
+        return text;
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    }
+    return lines.join(QStringLiteral(", "));
 }
 
 QString CertDetails::dateText(const QDateTime &time)
@@ -106,7 +112,7 @@ QList<CertificateDetailsDO> CertDetails::returnCertDetailsList(const X509Certifi
     auto extensions = [&](const QStringList &oids, const QString &category) {
         for (const QString &oid : oids) {
             const QString name = getNameFromOID(oid);
-            list.append({name, addExtDetails(printext(name, certificate.extensionValue(oid))), category});
+            list.append({name, printext(name, certificate.extensionValue(oid)), category});
         }
     };
     extensions(certificate.criticalExtensionOIDs(), CertificateDetailsDO::CRITICAL_EXTENSIONS_ONLY);

@@ -15,7 +15,9 @@ class CertDetails
 public:
     QList<CertificateDetailsDO> returnCertDetailsList(const X509Certificate &certificate);
 
-    // The first non-empty line of a text of several lines, else the text.
+    // A row's value on one line, for the Value column: its non-empty lines
+    // joined by ", ", so an extension of several names shows every one (the
+    // row itself keeps the lines, for the text under the table).
     static QString addExtDetails(const QString &text);
     static QString getNameFromOID(const QString &oid);
     // "Tue, Jan 5, 2027", in local time.

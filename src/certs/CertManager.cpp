@@ -16,11 +16,56 @@ QMutex stateLock;
 std::optional<QString> home;
 QString trustedPassword = KeystoreConstants::defaultTrustedKeystorePassword;
 QString clientPassword = KeystoreConstants::defaultClientKeystorePassword;
-QString keystoreType = KeystoreConstants::GKR;
+QString keystoreType = KeystoreConstants::JKS;
 QStringList typesOffered;
 QStringList locations;
 constexpr QFileDevice::Permissions OwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// The length of a \uXXXX escape starting at i, or 0.
+qsizetype escapeAt(const QString &text, qsizetype i)
+{
+    if (i + 6 > text.size() || text[i] != QLatin1Char('\\') || text[i + 1] != QLatin1Char('u'))
+        return 0;
+    for (qsizetype j = i + 2; j < i + 6; ++j) {
+        const char16_t c = text[j].unicode();
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return 0;
+    }
+    return 6;
+}
+
+// The settings file is ISO 8859-1. Any other character (and a line break,
+// which would end the line) is written as a \uXXXX escape, as Java
+// properties files write them, so a path in any script survives; so is a
+// backslash that would read as one. Other backslashes stay as they are, as
+// earlier files have them.
+QByteArray settingsLine(const QString &value)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        if (c > 0xff || c == '\r' || c == '\n' || escapeAt(value, i))
+            out += "\\u" + QByteArray::number(c, 16).toUpper().rightJustified(4, '0');
+        else
+            out += char(c);
+    }
+    return out;
+}
+
+QString settingsValue(const QString &line)
+{
+    QString out;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (escapeAt(line, i)) {
+            out += QChar(char16_t(line.mid(i + 2, 4).toUShort(nullptr, 16)));
+            i += 5;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
 } // namespace
 
 QString CertManager::homeFolder()
@@ -120,7 +165,7 @@ CertManager::KeystoreSettings CertManager::loadKeystoreSettings()
     std::optional<QString> *targets[] = {&s.trustedKeystorePath, &s.clientKeystorePath, &s.trustedKeystoreType,
                                         &s.clientKeystoreType};
     for (qsizetype i = 0; i < lines.size(); ++i)
-        *targets[i] = lines[i];
+        *targets[i] = settingsValue(lines[i]);
     return s;
 }
 
@@ -182,8 +227,8 @@ void CertManager::saveKeystoreSettings(const QString &trustedPath, const QString
     ensureSettingsFolder();
     QByteArray text;
     for (const QString &line : {trustedPath, clientPath, trustedType})
-        text += line.toLatin1() + '\n';
-    text += clientType.toLatin1();
+        text += settingsLine(line) + '\n';
+    text += settingsLine(clientType);
     QSaveFile file(certificateSettingsFile());
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         std::fprintf(stderr, "Error: %s\n", qPrintable(file.errorString()));

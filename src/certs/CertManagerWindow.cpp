@@ -216,10 +216,15 @@ std::optional<Keystore> CertManagerWindow::openKeystore(const std::optional<QStr
 }
 
 void CertManagerWindow::changeKeystorePassword(const QString &newPassword, const Keystore &keystore,
-                                               const QString &path)
+                                               const QString &path, const QString &oldPassword)
 {
     try {
-        keystore.store(path, newPassword);
+        // Keys left under the old password would no longer open with the
+        // store's: not exportable, not offered to a server, and a "GKR"
+        // store could not be written at all.
+        Keystore changed = keystore;
+        changed.changeKeyPasswords(oldPassword, newPassword);
+        changed.store(path, newPassword);
     } catch (const KeystoreException &e) {
         showError(e, QStringLiteral("Error changing the store password"), e.message());
         return;
@@ -241,7 +246,7 @@ void CertManagerWindow::setKeystorePassword(bool trusted)
     const QString path = (trusted ? m_trustedPath : m_clientPath)->text();
     const QString type = (trusted ? m_trustedType : m_clientType)->currentText();
     if (const std::optional<Keystore> keystore = openKeystore(dialog.oldPassword(), path, type))
-        changeKeystorePassword(dialog.newPassword(), *keystore, path);
+        changeKeystorePassword(dialog.newPassword(), *keystore, path, dialog.oldPassword());
 }
 
 void CertManagerWindow::manageCertificates(QWidget *parent, const QString &path, const QString &type, bool trusted,

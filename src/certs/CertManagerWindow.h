@@ -43,7 +43,10 @@ public:
     void showKeystoreSettings();
     std::optional<Keystore> openKeystore(const std::optional<QString> &password, const QString &path,
                                          const QString &type);
-    void changeKeystorePassword(const QString &newPassword, const Keystore &keystore, const QString &path);
+    // Stores the keystore under the new password, its keys that the old one
+    // opened protected by the new one; the keystore given is left as it is.
+    void changeKeystorePassword(const QString &newPassword, const Keystore &keystore, const QString &path,
+                                const QString &oldPassword);
     void showError(const std::exception &e, const QString &title, const QString &message);
 
     void saveAndClose();

@@ -1,5 +1,7 @@
 #include "certs/CertUtil.h"
 
+#include "certs/PliskBase64.h"
+#include "certs/PliskSecurity.h"
 #include "platform/OpenSslDer.h"
 
 #include <openssl/asn1.h>
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,7 +44,7 @@ QString nameText(const X509_NAME *name)
     X509_NAME_print_ex(bio, name, 0,
                        (ASN1_STRFLGS_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) | XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_DN_REV
                            | XN_FLAG_FN_SN | XN_FLAG_DUMP_UNKNOWN_FIELDS);
-    return drain(bio);
+    return CertUtil::visibleText(drain(bio));
 }
 
 QDateTime timeOf(const ASN1_TIME *time)
@@ -51,6 +54,20 @@ QDateTime timeOf(const ASN1_TIME *time)
         return {};
     return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec),
                      Qt::UTC);
+}
+
+// The Base64 between the first certificate boundary lines, whatever its
+// line lengths and blank lines.
+std::optional<QByteArray> lenientPemCertificate(const QByteArray &text)
+{
+    const qsizetype header = text.indexOf(PliskSecurity::PEM_CERT_HEADER);
+    if (header < 0)
+        return std::nullopt;
+    const qsizetype body = header + PliskSecurity::PEM_CERT_HEADER.size();
+    const qsizetype footer = text.indexOf(PliskSecurity::PEM_CERT_FOOTER, body);
+    if (footer < 0)
+        return std::nullopt;
+    return PliskBase64::decode(text.mid(body, footer - body));
 }
 
 } // namespace
@@ -72,6 +89,16 @@ QByteArray CertUtil::loadX509Certificate(QIODevice &stream)
     BIO *bio = BIO_new_mem_buf(data.constData(), int(data.size()));
     X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);
+    if (!cert) {
+        // OpenSSL takes RFC 7468's strict form only; a block with empty
+        // lines or lines of another length (as earlier versions of this
+        // program wrote) is still a certificate.
+        ERR_clear_error();
+        if (const std::optional<QByteArray> der = lenientPemCertificate(data)) {
+            const auto *p = reinterpret_cast<const unsigned char *>(der->constData());
+            cert = d2i_X509(nullptr, &p, long(der->size()));
+        }
+    }
     if (!cert) {
         std::fprintf(stderr, "CertificateException: Could not parse certificate: no DER or PEM certificate found\n");
         throw CertificateException("Could not parse certificate: no DER or PEM certificate found");
@@ -133,4 +160,27 @@ QString CertUtil::describe(const QByteArray &der)
     BIO *bio = BIO_new(BIO_s_mem());
     X509_print_ex(bio, cert.get(), XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB, 0);
     return drain(bio);
+}
+
+QString CertUtil::visibleText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Format || category == QChar::Other_Control) {
+            out += (c > 0xffff ? QStringLiteral("\\U") : QStringLiteral("\\u"))
+                   + QString::number(uint(c), 16).toUpper().rightJustified(c > 0xffff ? 8 : 4, QLatin1Char('0'));
+        } else {
+            out += text.mid(i, units);
+        }
+        i += units - 1;
+    }
+    return out;
 }

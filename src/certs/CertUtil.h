@@ -42,4 +42,8 @@ public:
     static QString aliasFor(const QByteArray &der);
     // Every field in words, for the certificate viewer.
     static QString describe(const QByteArray &der);
+    // A name as it may be shown: format and control characters (the
+    // bidirectional overrides among them, which can make a name read as
+    // another) written as \u202E and the like.
+    static QString visibleText(const QString &text);
 };

@@ -1,5 +1,7 @@
 #include "certs/CertificateDetailsContentProvider.h"
 
+#include "certs/CertDetails.h"
+
 void CertificateDetailsContentProvider::setRows(const QList<CertificateDetailsDO> &rows)
 {
     beginResetModel();
@@ -34,7 +36,7 @@ QVariant CertificateDetailsContentProvider::data(const QModelIndex &index, int r
         return {};
     const CertificateDetailsDO &row = m_rows.at(index.row());
     if (role == Qt::DisplayRole)
-        return index.column() == 0 ? row.name : row.value;
+        return index.column() == 0 ? row.name : CertDetails::addExtDetails(row.value);
     if (role == TypeRole)
         return row.type;
     return {};

@@ -142,10 +142,10 @@ CertificateViewerDialog::CertificateViewerDialog(QWidget *parent, const QByteArr
     g->addWidget(separator());
     auto *grid = new QGridLayout;
     grid->addWidget(bold(QStringLiteral("Issued to:")), 0, 0);
-    m_issuedTo = plain(firstPiece(cert.subjectName()));
+    m_issuedTo = plain(shownName(cert.subjectName()));
     grid->addWidget(m_issuedTo, 0, 1);
     grid->addWidget(bold(QStringLiteral("Issued by:")), 1, 0);
-    grid->addWidget(plain(firstPiece(cert.issuerName())), 1, 1);
+    grid->addWidget(plain(shownName(cert.issuerName())), 1, 1);
     grid->addWidget(bold(QStringLiteral("Valid From:")), 2, 0);
     grid->addWidget(plain(CertDetails::dateText(cert.notBefore()) + QStringLiteral("   To   ") + CertDetails::dateText(cert.notAfter())), 2, 1);
     grid->setColumnStretch(1, 1);
@@ -201,9 +201,9 @@ CertificateViewerDialog::CertificateViewerDialog(QWidget *parent, const QByteArr
     m_tree->setHeaderHidden(true);
     white(m_tree);
     const QIcon icon = ImageCache::icon(QStringLiteral("images/Certificate_16x16.gif"));
-    auto *root = new QTreeWidgetItem(m_tree, {firstPiece(cert.issuerName())});
+    auto *root = new QTreeWidgetItem(m_tree, {shownName(cert.issuerName())});
     root->setIcon(0, icon);
-    auto *child = new QTreeWidgetItem(root, {firstPiece(cert.subjectName())});
+    auto *child = new QTreeWidgetItem(root, {shownName(cert.subjectName())});
     child->setIcon(0, icon);
     root->setExpanded(true);
     groupLayout->addWidget(m_tree);
@@ -240,9 +240,31 @@ QStringList CertificateViewerDialog::showChoices()
             CertificateDetailsDO::CRITICAL_EXTENSIONS_ONLY, CertificateDetailsDO::PROPERTIES_ONLY};
 }
 
-QString CertificateViewerDialog::firstPiece(const QString &name)
+QString CertificateViewerDialog::shownName(const QString &name)
 {
-    return name.section(QLatin1Char(','), 0, 0);
+    // Someone checking which host a certificate covers looks for its common
+    // name, which need not come first. Escaped commas and plus signs belong
+    // to their value.
+    QStringList parts;
+    QString part;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == QLatin1Char('\\') && i + 1 < name.size()) {
+            part += c;
+            part += name[++i];
+        } else if (c == QLatin1Char(',') || c == QLatin1Char('+')) {
+            parts.append(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.append(part);
+    for (const QString &p : parts) {
+        if (p.startsWith(QLatin1String("CN="), Qt::CaseInsensitive))
+            return p;
+    }
+    return parts.first();
 }
 
 QString CertificateViewerDialog::statusText(const X509Certificate &certificate)

@@ -36,8 +36,9 @@ public:
 
     // The five choices of "Show:", "<All>" first.
     static QStringList showChoices();
-    // The first comma-separated piece of a name (the whole name without one).
-    static QString firstPiece(const QString &name);
+    // The part of an RFC 2253 name that says whom it names: its first common
+    // name, else its first attribute (the whole name without parts).
+    static QString shownName(const QString &name);
     static QString statusText(const X509Certificate &certificate);
 
     // Copy to File: the file dialog, then saveCertificate with its choice.

@@ -84,8 +84,17 @@ bool KeystoreCertificatesDialog::failsToOpenKeystore(const std::optional<QString
         m_keystore = std::move(keystore);
         return m_failed;
     } catch (const KeystoreException &e) {
-        if (e.kind() != KeystoreException::WrongPassword && e.kind() != KeystoreException::Io) {
+        // Only a wrong password is worth a prompt: no password reads a file
+        // that cannot be read or is no keystore, so the user is told which.
+        if (e.kind() != KeystoreException::WrongPassword) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(m_path), e.what());
+            if (e.kind() == KeystoreException::Io)
+                message(Icon::Error, QStringLiteral("Invalid Keystore"),
+                        QStringLiteral("The keystore file cannot be read: ") + e.message());
+            else if (e.kind() == KeystoreException::Corrupt)
+                message(Icon::Error, QStringLiteral("Invalid Keystore"),
+                        QStringLiteral("The file %1 is not a %2 keystore, or it is damaged: %3")
+                            .arg(m_path, m_type, e.message()));
             m_failed = true;
             return true;
         }

@@ -65,7 +65,15 @@ std::optional<QByteArray> PliskSecurity::convertToPEM(const QByteArray &der, con
                                                       const QByteArray &footer)
 {
     try {
-        return header + '\n' + PliskBase64::encodeFormatted(der, 0, 64) + footer + '\n';
+        // The formatter ends a body that fills its last line with an empty
+        // line, and an empty body with a lone line end; RFC 7468 readers
+        // (OpenSSL among them) refuse both.
+        QByteArray body = PliskBase64::encodeFormatted(der, 0, 64);
+        while (body.endsWith("\n\n"))
+            body.chop(1);
+        if (body == "\n")
+            body.clear();
+        return header + '\n' + body + footer + '\n';
     } catch (const std::exception &e) {
         std::fprintf(stderr, "error decoding pem file: %s\n", e.what());
     }

@@ -1,6 +1,7 @@
 #include "certs/V3Extension.h"
 
 #include "certs/ASN1OID.h"
+#include "certs/CertUtil.h"
 #include "certs/GeneralName.h"
 #include "certs/Name.h"
 #include "certs/PliskParse.h"
@@ -91,13 +92,19 @@ QString usagePeriodTime(const ASN1Ptr &component, bool &isTime)
 
 void V3Extension::addPiece(const QString &piece)
 {
-    m_value = m_value ? *m_value + QLatin1Char('\n') + piece : piece;
+    // Appended in place: a text rebuilt for every piece would make a
+    // certificate with many names cost the square of their number.
+    if (m_value)
+        m_value->append(QLatin1Char('\n')).append(piece);
+    else
+        m_value = piece;
 }
 
 void AuthorityInfoAccess::init(const ASN1Ptr &value)
 {
     static const QHash<QString, QString> acc = {
-        {ASN1OID::authInfoAccessOCSP, QStringLiteral("On-line Certificate Status Protocol")}};
+        {ASN1OID::authInfoAccessOCSP, QStringLiteral("On-line Certificate Status Protocol")},
+        {ASN1OID::authInfoAccesscaIssuers, QStringLiteral("Certification Authority Issuer")}};
     if (!value || !value->isASN1Type(ASN1Type::SEQUENCE))
         fail("Wrong ASN.1 type for AuthorityInfoAccess");
     for (int i = 0; i < value->size(); ++i) {
@@ -153,11 +160,14 @@ QString IssuerAltName::getGNameString(const ASN1Ptr &generalName)
     GeneralName name(generalName);
     const int type = name.getType();
     const GeneralName::Value value = name.getValue(type);
+    // Addresses and host names are shown as the certificate holds them (an
+    // LDAP address has commas of its own); only directory names are cleaned.
     QString text;
     if (const auto *s = std::get_if<QString>(&value))
-        text = type == 7 ? getIP(*s) : cleanName(*s);
+        text = type == 7 ? getIP(*s) : *s;
     else if (const auto *n = std::get_if<Name>(&value))
         text = cleanName(n->toString().value_or(QString()));
+    text = CertUtil::visibleText(text);
     if (type < 0 || std::holds_alternative<std::monostate>(value))
         return QStringLiteral("Unrecognised GeneralName type: %1").arg(type);
     return GeneralName::lookUpName(type).value_or(QString()) + QStringLiteral(": ") + text;
@@ -165,8 +175,10 @@ QString IssuerAltName::getGNameString(const ASN1Ptr &generalName)
 
 QString IssuerAltName::cleanName(const QString &text)
 {
+    // Split where the parts were joined, so a name comes back as it was
+    // written, less its empty parts.
     QStringList kept;
-    for (const QString &piece : text.split(QLatin1Char(','))) {
+    for (const QString &piece : text.split(QStringLiteral(", "))) {
         if (!piece.endsWith(QStringLiteral(" = null")))
             kept.append(piece);
     }
@@ -272,7 +284,8 @@ void CRLDistributionPoints::init(const ASN1Ptr &value)
 
 void CertificatePolicies::init(const ASN1Ptr &value)
 {
-    static const QHash<QString, QString> qualifierIDName = {{ASN1OID::cpsOID, QStringLiteral("CPS")}};
+    static const QHash<QString, QString> qualifierIDName = {{ASN1OID::cpsOID, QStringLiteral("CPS")},
+                                                            {ASN1OID::userNoticeOID, QStringLiteral("User Notice")}};
     if (!value || !value->isASN1Type(ASN1Type::SEQUENCE))
         fail("Wrong ASN.1 type for CertificatePolicies");
     for (int i = 0; i < value->size(); ++i) {
@@ -285,16 +298,20 @@ void CertificatePolicies::init(const ASN1Ptr &value)
             const ASN1Ptr qualifiers = component(policy, 1);
             if (!isSequence(qualifiers))
                 fail("CertificatePolicies component.policyQualifierInfo is not sequence");
-            const ASN1Ptr first = component(qualifiers, 0);
-            const QString id = oidText(component(first, 0));
-            piece += QStringLiteral("\n  Qualifier ID: ") + qualifierIDName.value(id, id);
-            const ASN1Ptr qualifier = component(first, 1);
-            const ASN1Value v = qualifier->getValue();
-            piece += QStringLiteral("\n  Qualifier: ");
-            if (std::holds_alternative<std::monostate>(v))
-                piece += PliskParse::bytes2HexSplit(qualifier->getByteArray().value_or(QByteArray()), 4, 36);
-            else
-                piece += asn1ValueText(v);
+            // Every qualifier: a policy may carry a CPS pointer and a user
+            // notice, and either may come first.
+            for (int q = 0; q < qualifiers->size(); ++q) {
+                const ASN1Ptr info = component(qualifiers, q);
+                const QString id = oidText(component(info, 0));
+                piece += QStringLiteral("\n  Qualifier ID: ") + qualifierIDName.value(id, id);
+                const ASN1Ptr qualifier = component(info, 1);
+                const ASN1Value v = qualifier->getValue();
+                piece += QStringLiteral("\n  Qualifier: ");
+                if (std::holds_alternative<std::monostate>(v))
+                    piece += PliskParse::bytes2HexSplit(qualifier->getByteArray().value_or(QByteArray()), 4, 36);
+                else
+                    piece += asn1ValueText(v);
+            }
         }
         addPiece(piece);
     }
@@ -330,7 +347,7 @@ void AuthorityKeyIdentifier::init(const ASN1Ptr &value)
         const QString text = issuer.toString().value_or(QString());
         if (text.startsWith(QStringLiteral("Unrecognised")))
             addPiece(QStringLiteral("Directory Address: ")
-                     + IssuerAltName::cleanName(Name(names).toString().value_or(QString())));
+                     + CertUtil::visibleText(IssuerAltName::cleanName(Name(names).toString().value_or(QString()))));
         else
             addPiece(text);
     }

@@ -23,7 +23,7 @@ QString rfc2253(const X509_NAME *name)
     X509_NAME_print_ex(bio, name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
     char *data = nullptr;
     const long size = BIO_get_mem_data(bio, &data);
-    const QString text = QString::fromUtf8(data, qsizetype(size));
+    const QString text = CertUtil::visibleText(QString::fromUtf8(data, qsizetype(size)));
     BIO_free(bio);
     return text;
 }
@@ -35,10 +35,14 @@ QStringList extensionOids(X509 *cert, bool critical)
         X509_EXTENSION *ext = X509_get_ext(cert, i);
         if ((X509_EXTENSION_get_critical(ext) != 0) != critical)
             continue;
-        char text[128];
-        const int n = OBJ_obj2txt(text, sizeof text, X509_EXTENSION_get_object(ext), 1);
-        if (n > 0 && n < int(sizeof text))
-            oids.append(QString::fromLatin1(text));
+        // Asked for its length first: an identifier of any length gets its row.
+        const ASN1_OBJECT *object = X509_EXTENSION_get_object(ext);
+        const int n = OBJ_obj2txt(nullptr, 0, object, 1);
+        if (n <= 0)
+            continue;
+        QByteArray text(n + 1, '\0');
+        OBJ_obj2txt(text.data(), n + 1, object, 1);
+        oids.append(QString::fromLatin1(text.constData(), n));
     }
     return oids;
 }

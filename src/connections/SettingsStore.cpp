@@ -364,6 +364,22 @@ void SettingsStore::saveAsync()
     startSave(settings, history, "Serialize Preferences Ended");
 }
 
+void SettingsStore::saveKeystorePasswordsOntoDisk(const std::optional<QString> &trusted,
+                                                  const std::optional<QString> &client)
+{
+    if (!trusted && !client)
+        return;
+    // This store's record is what the files held at start-up; saving it
+    // would undo whatever was saved since.
+    SettingsStore onDisk(m_folder, m_secrets);
+    if (trusted)
+        onDisk.setServerKeyStorePassword(*trusted);
+    if (client)
+        onDisk.setClientKeyStorePassword(*client);
+    onDisk.saveAsync();
+    onDisk.waitForSaves();
+}
+
 void SettingsStore::saveConnectionAsync(const ConnectionPtr &connection)
 {
     m_preferences.connectionsVector.append(connection);

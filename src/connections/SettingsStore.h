@@ -91,6 +91,12 @@ public:
     void saveConnectionAsync(const ConnectionPtr &connection);
     // Returns when every save started so far has finished.
     void waitForSaves();
+    // For a program that shares the settings folder with the main program
+    // running meanwhile (the stand-alone certificate manager): the keystore
+    // passwords given are written onto the settings as they are on disk now,
+    // everything else left as the other program last saved it. Returns when
+    // written.
+    void saveKeystorePasswordsOntoDisk(const std::optional<QString> &trusted, const std::optional<QString> &client);
     // Reads the history file once; this run's rows stay in front.
     void loadHistory();
     bool isHistoryLoaded() const;

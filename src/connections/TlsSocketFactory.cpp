@@ -4,7 +4,6 @@
 #include "connections/InteractiveTrustManager.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
-#include "connections/StaticText.h"
 #include "ldap/LdapConnection.h"
 #include "platform/SystemProperties.h"
 #include "platform/UiHandoff.h"
@@ -277,8 +276,10 @@ TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::
     const bool clientKeys = clientPath && clientPassword && !clientPassword->isEmpty();
     if (!trustedPath)
         trustedPath = clientPath;
+    // The default keystores are made of the preferred type, so a type the
+    // settings do not name is that one.
     if (!trustedType)
-        trustedType = QString(StaticText::GKR);
+        trustedType = CertManager::preferredKeystoreType();
 
     QString warning;
     const TlsVersionRange versions = TlsVersionRange::fromSslVersion(SystemProperties::value(QStringLiteral("sslversion")),
@@ -296,7 +297,7 @@ TlsSocketFactory::initSslContext(std::optional<QString> trustedPath, const std::
         try {
             if (!QFile::exists(*clientPath))
                 throw KeystoreException(KeystoreException::Io, doesNotExist(*clientPath));
-            Keystore client(clientType.value_or(QString(StaticText::GKR)));
+            Keystore client(clientType.value_or(CertManager::preferredKeystoreType()));
             client.load(*clientPath, *clientPassword);
             identities = TlsClientIdentity::fromKeystore(client, *clientPassword);
         } catch (const KeystoreException &e) {
@@ -413,7 +414,7 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createVerifiedSocket(const QSt
     const QString trustedPath = keystores.trustedKeystorePath.value_or(keystores.clientKeystorePath.value_or(QString()));
     // The password the settings keep, else the one that last opened the
     // trusted keystore at a prompt of an interactive connection.
-    Keystore trusted(keystores.trustedKeystoreType.value_or(QString(StaticText::GKR)));
+    Keystore trusted(keystores.trustedKeystoreType.value_or(CertManager::preferredKeystoreType()));
     const QString kept = keptTrustedPassword();
     try {
         try {

@@ -51,8 +51,8 @@ public:
     // keystore path or the trusted keystore file is missing, and
     // ConnectAbandoned when the user cancels the trusted keystore's password
     // prompt. A client keystore that is missing or does not open with its
-    // password offers no client certificate. A trusted type left absent is
-    // "GKR"; a trusted path left absent is the client path.
+    // password offers no client certificate. A type left absent is the
+    // preferred keystore type; a trusted path left absent is the client path.
     // Returns the set-up made, which also serves every factory made without
     // a session from then on.
     static std::shared_ptr<const TlsSession::Setup>

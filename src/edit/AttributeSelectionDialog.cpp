@@ -291,7 +291,8 @@ bool AttributeSelectionDialog::openList(const QString &path)
     } else if (names->isEmpty()) {
         problem = path + QStringLiteral(" holds no attribute list.");
     } else if (tick(*names) == 0) {
-        problem = QStringLiteral("None of the names in ") + path + QStringLiteral(" is an attribute of this list.");
+        problem = QStringLiteral("None of the names in ") + path
+                  + QStringLiteral(" is one of the attributes listed here.");
     }
     m_tickedOnly = true;
     applyFilters();

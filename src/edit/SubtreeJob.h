@@ -41,6 +41,13 @@ public:
 
     const QString &errorTitle() const { return m_errorTitle; }
 
+    // The entry at dn itself: an alias is read as the alias, never as the
+    // entry it names, whatever the connection's setting.
+    static LdapEntry readEntry(LdapConnection &connection, const QString &dn, const QStringList &attributes = {});
+    // The connection's constraints for the job's own reads: its time limit,
+    // no size limit, and aliases never followed.
+    static LdapSearchConstraints ownReadConstraints(const LdapConnection &connection);
+
 protected:
     // Builds the session part of the subtree workers: the constraints of
     // session (without limits) and the error report of the prompts.
@@ -52,16 +59,11 @@ protected:
     // True (and a message posted once) when a session of the job was closed
     // while it ran.
     bool sessionWasClosed(DirectorySession *session, LdapConnection *connection);
+    bool closedNoticeGiven() const { return m_closedNoticePosted.load(); }
     // Whether dn is still there: stopped jobs answer true (nothing is
     // removed from the tree for them); "no such object" is false, any other
     // failure true.
     bool entryExists(LdapConnection &connection, const QString &dn);
-    // The entry at dn itself: an alias is read as the alias, never as the
-    // entry it names, whatever the connection's setting.
-    static LdapEntry readEntry(LdapConnection &connection, const QString &dn, const QStringList &attributes = {});
-    // The connection's constraints for the job's own reads: its time limit,
-    // no size limit, and aliases never followed.
-    static LdapSearchConstraints ownReadConstraints(const LdapConnection &connection);
 
     TreeJobPrompts m_prompts;
 

@@ -126,6 +126,14 @@ TreeJobPrompts TreeEntryJobs::standardPrompts(QWidget *parent, LineLog *log)
             return 0;
         });
     };
+    prompts.askYesNo = [window](const QString &title, const QString &text) {
+        return Prompts::ask({QStringLiteral("QuestionBox"), title, text, {}}, [&] {
+            QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, window);
+            box.setTextFormat(Qt::PlainText);
+            box.setDefaultButton(QMessageBox::No);
+            return box.exec() == QMessageBox::Yes ? int(TreeJobPrompts::Ok) : int(TreeJobPrompts::Cancel);
+        });
+    };
     return prompts;
 }
 

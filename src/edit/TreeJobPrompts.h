@@ -38,4 +38,6 @@ struct TreeJobPrompts
     std::function<void(const QString &title, const QString &message, std::exception_ptr error)> showError;
     // A message box with the error icon (a refused move, entries left in place).
     std::function<void(const QString &title, const QString &text)> showMessage;
+    // A question with Yes and No: Ok (0) for Yes, anything else No.
+    std::function<int(const QString &title, const QString &text)> askYesNo;
 };

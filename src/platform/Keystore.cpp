@@ -205,3 +205,20 @@ void Keystore::deleteEntry(const QString &alias)
     const QString key = normalisedAlias(alias);
     m_entries.removeIf([&](const Entry &e) { return e.alias == key; });
 }
+
+void Keystore::changeKeyPasswords(const QString &oldPassword, const QString &newPassword)
+{
+    for (Entry &e : m_entries) {
+        if (!e.isKey)
+            continue;
+        QByteArray pkcs8;
+        try {
+            pkcs8 = JksFormat::recoverKey(e.protectedKey, oldPassword);
+        } catch (const KeystoreException &k) {
+            if (k.kind() == KeystoreException::WrongPassword)
+                continue;
+            throw;
+        }
+        e.protectedKey = JksFormat::protectKey(pkcs8, newPassword);
+    }
+}

@@ -76,6 +76,11 @@ public:
     void setKeyEntry(const QString &alias, const QByteArray &pkcs8, const QString &keyPassword,
                      const QList<QByteArray> &chain);
     void deleteEntry(const QString &alias);
+    // For a new store password: each key entry that oldPassword opens is
+    // protected by newPassword from then on, so the keys stay usable with
+    // the password the store is stored under. A key under a password of its
+    // own keeps it.
+    void changeKeyPasswords(const QString &oldPassword, const QString &newPassword);
 
     struct Entry
     {

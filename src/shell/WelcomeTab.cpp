@@ -19,8 +19,8 @@
 
 namespace {
 
-// Kept with the project's version in the top-level CMakeLists.txt.
-constexpr QLatin1String programVersion{"0.1"};
+// The project's version, handed over by the build (src/shell/CMakeLists.txt).
+constexpr QLatin1String programVersion{PELTAR_VERSION};
 constexpr QLatin1String programReleaseDate{"31-Dec-2026"};
 
 const QString headerBlue = QStringLiteral("rgb(24, 113, 155)");

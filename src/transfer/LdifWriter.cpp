@@ -42,19 +42,6 @@ bool LdifWriter::isPlainValue(const QByteArray &value)
     return true;
 }
 
-void LdifWriter::appendFolded(QByteArray &out, const QByteArray &line)
-{
-    if (line.isEmpty())
-        return;
-    out.append(line.constData(), qMin<qsizetype>(line.size(), LineWidth));
-    out.append(LineEnd);
-    for (qsizetype pos = LineWidth; pos < line.size(); pos += LineWidth - 1) {
-        out.append(' ');
-        out.append(line.constData() + pos, qMin<qsizetype>(line.size() - pos, LineWidth - 1));
-        out.append(LineEnd);
-    }
-}
-
 void LdifWriter::appendFolded(QByteArray &out, std::initializer_list<QByteArrayView> parts)
 {
     qsizetype total = 0;
@@ -96,7 +83,7 @@ void LdifWriter::appendFolded(QByteArray &out, std::initializer_list<QByteArrayV
 QByteArray LdifWriter::fold(const QByteArray &line)
 {
     QByteArray out;
-    appendFolded(out, line);
+    appendFolded(out, {line});
     return out;
 }
 
@@ -143,7 +130,7 @@ void LdifWriter::appendControls(QByteArray &out, const QList<LdapControl> &contr
         QByteArray line = "control: " + control.oid.toUtf8() + (control.critical ? " true" : " false");
         if (!control.value.isEmpty())
             line += ":: " + control.value.toBase64();
-        appendFolded(out, line);
+        appendFolded(out, {line});
     }
 }
 
@@ -192,36 +179,36 @@ void LdifWriter::writeMessage(const LdapMessage &message)
     appendControls(record, message.controls());
     switch (message.type()) {
     case LdapMessage::AddRequest:
-        appendFolded(record, "changetype: add");
+        appendFolded(record, {"changetype: add"});
         appendAttributes(record, message.entry().attributes());
         break;
     case LdapMessage::ModifyRequest:
-        appendFolded(record, "changetype: modify");
+        appendFolded(record, {"changetype: modify"});
         for (const LdapModification &mod : message.modifications()) {
             const QByteArray name = mod.attribute().name().toUtf8();
             switch (mod.operation()) {
             case LdapModification::Add:
-                appendFolded(record, "add: " + name);
+                appendFolded(record, {"add: ", name});
                 break;
             case LdapModification::Delete:
-                appendFolded(record, "delete: " + name);
+                appendFolded(record, {"delete: ", name});
                 break;
             case LdapModification::Replace:
-                appendFolded(record, "replace: " + name);
+                appendFolded(record, {"replace: ", name});
                 break;
             }
             for (const QByteArray &value : mod.attribute().values())
                 appendValue(record, name, value);
-            appendFolded(record, "-");
+            appendFolded(record, {"-"});
         }
         break;
     case LdapMessage::DeleteRequest:
-        appendFolded(record, "changetype: delete");
+        appendFolded(record, {"changetype: delete"});
         break;
     case LdapMessage::ModifyDnRequest:
-        appendFolded(record, "changetype: moddn");
+        appendFolded(record, {"changetype: moddn"});
         appendDnLike(record, "newrdn", message.newRdn());
-        appendFolded(record, message.deleteOldRdn() ? "deleteoldrdn:1" : "deleteoldrdn:0");
+        appendFolded(record, {message.deleteOldRdn() ? "deleteoldrdn:1" : "deleteoldrdn:0"});
         if (!message.newSuperior().isEmpty())
             appendDnLike(record, "newsuperior", message.newSuperior());
         break;

@@ -57,7 +57,6 @@ private:
     enum class Mode { Unset, Content, Change };
 
     void appendRecord(const QByteArray &record);
-    static void appendFolded(QByteArray &out, const QByteArray &line);
     // The logical line made of parts, folded as one, without joining them first.
     static void appendFolded(QByteArray &out, std::initializer_list<QByteArrayView> parts);
     static void appendDnLike(QByteArray &out, const char *name, const QString &text);

@@ -71,14 +71,21 @@ inline EVP_PKEY *makeKey(KeyKind kind)
     return nullptr;
 }
 
+// PrintableString, or UTF8String for a name with other characters (given
+// in UTF-8).
 inline void addName(X509_NAME *name, const QByteArray &cn, const QByteArray &o)
 {
+    auto add = [name](const char *field, const QByteArray &value) {
+        bool printable = true;
+        for (char c : value)
+            printable = printable && c > 0x1f && c < 0x7f;
+        X509_NAME_add_entry_by_txt(name, field, printable ? V_ASN1_PRINTABLESTRING : MBSTRING_UTF8,
+                                   reinterpret_cast<const unsigned char *>(value.constData()), int(value.size()), -1, 0);
+    };
     if (!o.isEmpty())
-        X509_NAME_add_entry_by_txt(name, "O", V_ASN1_PRINTABLESTRING,
-                                   reinterpret_cast<const unsigned char *>(o.constData()), int(o.size()), -1, 0);
+        add("O", o);
     if (!cn.isEmpty())
-        X509_NAME_add_entry_by_txt(name, "CN", V_ASN1_PRINTABLESTRING,
-                                   reinterpret_cast<const unsigned char *>(cn.constData()), int(cn.size()), -1, 0);
+        add("CN", cn);
 }
 
 // The certificate's DER, and (when key is given) its private key, which the

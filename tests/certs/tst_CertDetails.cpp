@@ -11,6 +11,11 @@
 #include <openssl/asn1.h>
 #include <openssl/evp.h>
 
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TestCertificates;
@@ -93,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(list.at(4).value,
                  QLocale::c().toString(cert.notBefore().toLocalTime().date(), QStringLiteral("ddd, MMM d, yyyy")));
         QCOMPARE(list.at(7).value, QStringLiteral("RSA (1024 Bits)"));
-        QCOMPARE(list.at(8).value, QStringLiteral("CA: False"));
+        QCOMPARE(list.at(8).value, QStringLiteral("CA: False\nPath Length Constraint: None"));
         QCOMPARE(list.at(8).type, QString(CertificateDetailsDO::CRITICAL_EXTENSIONS_ONLY));
         QCOMPARE(list.at(9).value, QStringLiteral("digitalSignature, keyEncipherment"));
         QCOMPARE(list.at(9).type, QString(CertificateDetailsDO::EXTENSIONS_ONLY));
@@ -104,6 +109,22 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i)
             QCOMPARE(list.at(i).type, QString(CertificateDetailsDO::VERSION1));
         QCOMPARE(list.at(11).type, QString(CertificateDetailsDO::PROPERTIES_ONLY));
+    }
+
+    // An extension identifier of any length keeps its row.
+    void longExtensionIdentifier()
+    {
+        QByteArray oid = "1.3.6.1.4.1";
+        while (oid.size() <= 200)
+            oid += ".4294967295";
+        Spec spec;
+        spec.extensions = {{oid, false, {}, QByteArray::fromHex("0500")}};
+        const QByteArray der = make(spec);
+        QCOMPARE(X509Certificate(der).nonCriticalExtensionOIDs(), QStringList{QString::fromLatin1(oid)});
+        const QList<CertificateDetailsDO> list = rows(der);
+        QCOMPARE(list.size(), 11);
+        QCOMPARE(list.at(8).name, QString::fromLatin1(oid));
+        QCOMPARE(list.at(8).value, QStringLiteral("0402 0500 "));
     }
 
     void keysAndSerials_data()
@@ -204,6 +225,74 @@ private Q_SLOTS:
         QCOMPARE(rows(der).last().value, opensslSha1(der));
     }
 
+    // A CA certificate as OpenSSL makes one, held against what
+    // `openssl x509 -text` says of it: every address as it stands (an LDAP
+    // address keeps its commas), the directory name with single blanks,
+    // each policy qualifier, the CA issuers' access method by name.
+    void caCertificateAgainstOpenSslText()
+    {
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("ca.cnf"));
+        QFile conf(config);
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[req]\ndistinguished_name = dn\nstring_mask = nombstr\nprompt = no\nx509_extensions = ext\n"
+                   "[dn]\nC = US\nO = Example Org\nCN = Example Root\n"
+                   "[ext]\nbasicConstraints = critical,CA:TRUE\n"
+                   "authorityKeyIdentifier = keyid:always,issuer:always\n"
+                   "crlDistributionPoints = @crl\ncertificatePolicies = ia5org,@pol\n"
+                   "authorityInfoAccess = caIssuers;URI:http://ca.example.org/ca.crt,OCSP;URI:http://ocsp.example.org\n"
+                   "subjectAltName = IP:127.0.0.1,DNS:localhost\n"
+                   "[crl]\nURI.0 = ldap://ldap.example.org/cn=Example%20Root,o=Example%20Org,c=US"
+                   "?certificateRevocationList;binary\nURI.1 = http://crl.example.org/root.crl\n"
+                   "[pol]\npolicyIdentifier = 1.3.6.1.4.1.99999.1.1\nCPS.1 = http://cps.example.org/cps\n"
+                   "userNotice.1 = @notice\n"
+                   "[notice]\nexplicitText = BMP:For tests only\norganization = Example Org\nnoticeNumbers = 1,2\n");
+        conf.close();
+        const QString pem = dir.filePath(QStringLiteral("ca.pem"));
+        QCOMPARE(QProcess::execute(QStringLiteral("openssl"),
+                                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                    QStringLiteral("rsa:1024"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                                    dir.filePath(QStringLiteral("ca.key")), QStringLiteral("-out"), pem,
+                                    QStringLiteral("-config"), config, QStringLiteral("-days"), QStringLiteral("30")}),
+                 0);
+        QProcess text;
+        text.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), pem, QStringLiteral("-noout"),
+                                               QStringLiteral("-text")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QFile file(pem);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray der = CertUtil::loadX509Certificate(file);
+
+        QHash<QString, QString> values;
+        for (const CertificateDetailsDO &row : rows(der))
+            values.insert(row.name, row.value);
+        QString all;
+        for (const QString &v : values)
+            all += v + QLatin1Char('\n');
+        const QRegularExpression uri(QStringLiteral("URI:(\\S+)"));
+        int uris = 0;
+        for (auto m = uri.globalMatch(printed); m.hasNext(); ++uris) {
+            const QString address = m.next().captured(1);
+            QVERIFY2(all.contains(QStringLiteral("uRID: ") + address + QLatin1Char('\n')), qPrintable(address));
+        }
+        QCOMPARE(uris, 4);
+        QVERIFY(printed.contains(QStringLiteral("DirName:/C=US/O=Example Org/CN=Example Root")));
+        QVERIFY2(values.value(QStringLiteral("Authority Key Identifier"))
+                     .contains(QStringLiteral("\nDirectory Address: C = US, O = Example Org, CN = Example Root\n")),
+                 qPrintable(values.value(QStringLiteral("Authority Key Identifier"))));
+        const QString policies = values.value(QStringLiteral("Certificate Policies"));
+        QVERIFY2(policies.startsWith(QStringLiteral("Certificate Policy ID: 1 3 6 1 4 1 99999 1 1\n Qualifier Info: \n"
+                                                    "  Qualifier ID: CPS\n  Qualifier: http://cps.example.org/cps\n"
+                                                    "  Qualifier ID: User Notice\n  Qualifier: 30")),
+                 qPrintable(policies));
+        QCOMPARE(values.value(QStringLiteral("Authority Information Access")),
+                 QStringLiteral("Access Method: Certification Authority Issuer\nuRID: http://ca.example.org/ca.crt\n"
+                                "Access Method: On-line Certificate Status Protocol\nuRID: http://ocsp.example.org"));
+        QCOMPARE(values.value(QStringLiteral("Subject Alternative Name")),
+                 QStringLiteral("ipAddress: 127.0.0.1\ndNSName: localhost"));
+    }
+
     void fixtureCertificate()
     {
         // Its names are UTF8String, a type the program's coder does not know:
@@ -213,7 +302,7 @@ private Q_SLOTS:
         const QList<CertificateDetailsDO> list = rows(der);
         QCOMPARE(list.at(6).value, QStringLiteral("O=Peltar,CN=Test Certificate"));
         QCOMPARE(list.at(8).name, QStringLiteral("Basic Constraints"));
-        QCOMPARE(list.at(8).value, QStringLiteral("CA: False"));
+        QCOMPARE(list.at(8).value, QStringLiteral("CA: False\nPath Length Constraint: None"));
         QCOMPARE(list.last().value, opensslSha1(der));
     }
 };

@@ -2,8 +2,12 @@
 #include "certs/CertManagerWindow.h"
 #include "certs/KeystoreFormDialog.h"
 #include "platform/Keystore.h"
+#include "platform/OpenSslDer.h"
 #include "ui/DialogCode.h"
 #include "ui/Prompts.h"
+
+#include "ModalDialogs.h"
+#include "TestCertificates.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +84,45 @@ private Q_SLOTS:
         QCOMPARE(settingsFile(), QByteArray("/a/trusted\n/a/client\nOTHER\nJKS"));
     }
 
+    // A path in any script, typed and saved with OK, is what the next
+    // window (and every reader of the settings) finds.
+    void pathInAnyScriptIsSavedWhole()
+    {
+        const QString path = home.filePath(QString::fromUtf8("Ключи/cacert"));
+        {
+            CertManagerWindow window(false, {});
+            window.show();
+            window.trustedPathField()->setText(path);
+            QPushButton *ok = nullptr;
+            for (QPushButton *b : window.findChildren<QPushButton *>())
+                if (b->text() == QLatin1String("OK"))
+                    ok = b;
+            QVERIFY(ok);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QVERIFY(!window.isVisible());
+        }
+        QVERIFY(!settingsFile().contains('?'));
+        CertManagerWindow again(false, {});
+        QCOMPARE(again.trustedPathField()->text(), path);
+        QCOMPARE(CertManager::loadKeystoreSettings().trustedKeystorePath, std::optional<QString>(path));
+    }
+
+    // The default keystores are JKS: a settings file that cannot be read
+    // shows that type, not another the keystores would not open with.
+    void unreadableSettingsShowTheDefaultKeystoresType()
+    {
+        QVERIFY(QDir().mkpath(CertManager::certificateSettingsFile()));
+        {
+            CertManagerWindow window(false, {});
+            QCOMPARE(window.trustedPathField()->text(), CertManager::defaultTrustedKeystorePath());
+            QCOMPARE(window.trustedTypeBox()->currentText(), QStringLiteral("JKS"));
+            QCOMPARE(window.clientTypeBox()->currentText(), QStringLiteral("JKS"));
+            Keystore(window.trustedTypeBox()->currentText())
+                .load(window.trustedPathField()->text(), CertManager::defaultTrustedKeystorePassword());
+        }
+        QVERIFY(QDir().rmdir(CertManager::certificateSettingsFile()));
+    }
+
     void kseDisablesOnlyItsOwnPasswordLink()
     {
         CertManagerWindow window(false, {});
@@ -96,6 +141,85 @@ private Q_SLOTS:
         window.manageServerCertificates(false);
         window.manageServerCertificates(true);
         QVERIFY(asked.isEmpty());
+    }
+
+    // Set Keystore password on a keystore holding a key under the store
+    // password: afterwards keytool opens the store and recovers the key
+    // with the new password alone, and so does the program.
+    void passwordChangeReprotectsKeys_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("keytoolType");
+        QTest::newRow("JKS") << QStringLiteral("JKS") << QStringLiteral("JKS");
+        QTest::newRow("GKR") << QStringLiteral("GKR") << QStringLiteral("PKCS12");
+    }
+    void passwordChangeReprotectsKeys()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, keytoolType);
+        const QString keytool = QStandardPaths::findExecutable(QStringLiteral("keytool"));
+        if (keytool.isEmpty())
+            QSKIP("no keytool on this machine");
+        EVP_PKEY *key = nullptr;
+        TestCertificates::Spec spec;
+        spec.subjectCn = "Own Key";
+        const QByteArray own = TestCertificates::make(spec, &key);
+        PKCS8_PRIV_KEY_INFO *p8 = EVP_PKEY2PKCS8(key);
+        const QByteArray pkcs8 = OpenSslDer::encode(p8, i2d_PKCS8_PRIV_KEY_INFO);
+        PKCS8_PRIV_KEY_INFO_free(p8);
+        EVP_PKEY_free(key);
+        const QByteArray server = TestCertificates::make({});
+        const QString path = home.filePath(QStringLiteral("keys.") + type);
+        {
+            Keystore ks(type);
+            ks.setCertificateEntry(QStringLiteral("server"), server);
+            ks.setKeyEntry(QStringLiteral("mine"), pkcs8, QStringLiteral("old pass"), {own});
+            ks.store(path, QStringLiteral("old pass"));
+        }
+
+        CertManagerWindow window(false, {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.trustedPathField()->setText(path);
+        window.trustedTypeBox()->setCurrentText(type);
+        std::unique_ptr<QTimer> answer(whenModalShows<ChangeKeystorePasswordDialog>(this, [](ChangeKeystorePasswordDialog *dialog) {
+            QTest::keyClicks(dialog->oldField(), QStringLiteral("old pass"));
+            QTest::keyClicks(dialog->newField(), QStringLiteral("new pass"));
+            QTest::keyClicks(dialog->retypeField(), QStringLiteral("new pass"));
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        }));
+        window.setKeystorePassword(true);
+        QCOMPARE(asked, QStringList{"Password Changed: Keystore password is changed"});
+
+        Keystore back(type);
+        back.load(path, QStringLiteral("new pass"));
+        QCOMPARE(back.privateKey(QStringLiteral("mine"), QStringLiteral("new pass")), pkcs8);
+        QCOMPARE(back.certificate(QStringLiteral("server")), server);
+
+        auto run = [&](const QStringList &args) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(keytool, args);
+            p.closeWriteChannel();
+            p.waitForFinished(60000);
+            const QByteArray out = p.readAll();
+            return p.exitCode() == 0 ? out : QByteArray("failed: ") + out;
+        };
+        const QByteArray listing = run({QStringLiteral("-list"), QStringLiteral("-v"), QStringLiteral("-keystore"), path,
+                                        QStringLiteral("-storetype"), keytoolType, QStringLiteral("-storepass"),
+                                        QStringLiteral("new pass")});
+        QVERIFY2(listing.contains("Alias name: mine") && listing.contains("PrivateKeyEntry"), listing.constData());
+        // Exporting the key needs it to open: with no key password given,
+        // keytool takes the store's.
+        const QByteArray exported = run({QStringLiteral("-importkeystore"), QStringLiteral("-srckeystore"), path,
+                                         QStringLiteral("-srcstoretype"), keytoolType, QStringLiteral("-srcstorepass"),
+                                         QStringLiteral("new pass"), QStringLiteral("-srcalias"), QStringLiteral("mine"),
+                                         QStringLiteral("-destkeystore"), home.filePath(QStringLiteral("out-") + type),
+                                         QStringLiteral("-deststoretype"), QStringLiteral("PKCS12"),
+                                         QStringLiteral("-deststorepass"), QStringLiteral("dest pass"),
+                                         QStringLiteral("-noprompt")});
+        QVERIFY2(!exported.startsWith("failed"), exported.constData());
+        QFile::remove(home.filePath(QStringLiteral("out-") + type));
     }
 
     void keystorePasswordChanges()

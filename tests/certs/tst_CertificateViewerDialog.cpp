@@ -1,3 +1,4 @@
+#include "certs/CertManager.h"
 #include "certs/CertificateViewerDialog.h"
 #include "certs/PliskSecurity.h"
 #include "ui/DialogCode.h"
@@ -72,8 +73,12 @@ private Q_SLOTS:
         QCOMPARE(dialog.pathTree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("CN=Generated"));
         QCOMPARE(dialog.statusField()->text(), QStringLiteral("This certificate is OK"));
         QCOMPARE(dialog.detailsTable()->model()->rowCount(), 12);
+        // The Value column shows an extension on one line, the text under
+        // the table every line of it.
+        QCOMPARE(dialog.detailsTable()->model()->index(8, 1).data().toString(),
+                 QStringLiteral("CA: true, Path Length Constraint: 1"));
         dialog.detailsTable()->selectRow(8);
-        QCOMPARE(dialog.valueText()->toPlainText(), QStringLiteral("CA: true"));
+        QCOMPARE(dialog.valueText()->toPlainText(), QStringLiteral("CA: true\nPath Length Constraint: 1"));
     }
 
     void filtersOneAtATime()
@@ -118,6 +123,34 @@ private Q_SLOTS:
             images.append(image);
             QVERIFY(model->index(0, 1).data(Qt::DecorationRole).isNull());
         }
+    }
+
+    // Whom a certificate names: its common name (the host someone checks
+    // it for) wherever it stands, every alternative name, and no control
+    // character that would make a name read as another.
+    void namesAsTheyAre()
+    {
+        Spec spec;
+        spec.subjectCn = "localhost";
+        spec.subjectO = "Peltar, Test";
+        spec.issuerCn = "Issuing \xe2\x80\xae" "AC";
+        spec.extensions = {{"subjectAltName", false, "IP:127.0.0.1,DNS:localhost", {}}};
+        CertificateViewerDialog dialog(nullptr, make(spec), QString());
+        QCOMPARE(dialog.issuedTo()->text(), QStringLiteral("CN=localhost"));
+        QCOMPARE(dialog.pathTree()->topLevelItem(0)->text(0), QStringLiteral("CN=Issuing \\u202EAC"));
+        QAbstractItemModel *model = dialog.detailsTable()->model();
+        QStringList values;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->index(i, 0).data().toString() == QLatin1String("Subject Alternative Name"))
+                values.append(model->index(i, 1).data().toString());
+            QVERIFY(!model->index(i, 1).data().toString().contains(QChar(0x202E)));
+        }
+        QCOMPARE(values, QStringList{"ipAddress: 127.0.0.1, dNSName: localhost"});
+        // The program's own test certificate names its organisation first.
+        CertificateViewerDialog own(nullptr, CertManager::testCertificate(), QString());
+        QCOMPARE(own.issuedTo()->text(), QStringLiteral("CN=Test Certificate"));
+        QCOMPARE(CertificateViewerDialog::shownName(QStringLiteral("O=Doe\\, CN=x,OU=y")), QStringLiteral("O=Doe\\, CN=x"));
+        QCOMPARE(CertificateViewerDialog::shownName(QStringLiteral("OU=a+CN=b,O=c")), QStringLiteral("CN=b"));
     }
 
     void validityAndEmptyNames()

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,42 @@ private Q_SLOTS:
         KeystoreCertificatesDialog dialog(nullptr, keystoreFile(), QStringLiteral("KSE"), true, {});
         QVERIFY(dialog.failsToOpenKeystore(QStringLiteral("secret")));
         QVERIFY(asked.isEmpty());
+    }
+
+    // No password opens a file that cannot be read or is no keystore: the
+    // user is told which, and asked for none.
+    void unreadableKeystoreIsTold_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("cannot be read") << "folder" << "Invalid Keystore: The keystore file cannot be read: ";
+        QTest::newRow("cut short") << "short" << "Invalid Keystore: The file %1 is not a JKS keystore, or it is damaged: ";
+        QTest::newRow("no keystore") << "text" << "Invalid Keystore: The file %1 is not a JKS keystore, or it is damaged: ";
+    }
+    void unreadableKeystoreIsTold()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, said);
+        const QString path = dir.filePath(QStringLiteral("broken-") + state);
+        if (state == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (state == QLatin1String("short")) {
+            QFile whole(keystoreFile());
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            writeFile(path, whole.read(whole.size() / 2));
+        } else {
+            writeFile(path, "not a keystore\n");
+        }
+        bool prompted = false;
+        answerModals({[&](QWidget *w) {
+            prompted = true;
+            static_cast<QDialog *>(w)->reject();
+        }});
+        KeystoreCertificatesDialog dialog(nullptr, path, QStringLiteral("JKS"), true, {});
+        QVERIFY(dialog.failsToOpenKeystore(QStringLiteral("secret")));
+        QVERIFY(!prompted);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().startsWith(said.arg(path)) && asked.first().contains(path), qPrintable(asked.first()));
     }
 
     void passwordPrompts()

@@ -1,10 +1,13 @@
 #include "certs/ASN1Util.h"
+#include "certs/CertUtil.h"
 #include "certs/PliskBase64.h"
 #include "certs/PliskSecurity.h"
 
 #include "TestCertificates.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +17,24 @@ class TestPem : public QObject
     Q_OBJECT
 
     static QByteArray keyDer() { return QByteArray(300, '\x5a') + QByteArray::fromHex("00ff10"); }
+
+    static void writeFile(const QString &path, const QByteArray &data)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+
+    // What OpenSSL reads from a PEM certificate file, as DER.
+    static QByteArray openSslDer(const QString &pemFile)
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("x509"), QStringLiteral("-in"), pemFile, QStringLiteral("-outform"), QStringLiteral("DER")});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return "openssl: " + openssl.readAllStandardError();
+        return openssl.readAllStandardOutput();
+    }
 
 private Q_SLOTS:
     void base64()
@@ -84,8 +105,68 @@ private Q_SLOTS:
         const QByteArray withHeaders = QByteArray("-----BEGIN PRIVATE KEY-----\nProc-Type: 4,x\n\n")
                                        + pem.mid(pem.indexOf('\n') + 1);
         QCOMPARE(*PliskSecurity::convertFromPEM(withHeaders, PliskSecurity::PEM_KEY_HEADER), keyDer());
-        const QByteArray cert48 = *PliskSecurity::convertToPEMCertificate(QByteArray(48, 'c'));
-        QVERIFY(cert48.endsWith("\n\n-----END CERTIFICATE-----\n"));
+        QCOMPARE(*PliskSecurity::convertToPEMCertificate(QByteArray()),
+                 QByteArray("-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n"));
+    }
+
+    // Certificates of 48 consecutive DER lengths, so every way the last
+    // Base64 line can end (full among them): armoured as Copy to File
+    // writes them, then read back by OpenSSL and by Add Certificate.
+    void pemReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("der");
+        qsizetype first = 0;
+        for (int i = 0; i < 48; ++i) {
+            TestCertificates::Spec spec;
+            spec.issuerCn = "Issuer";
+            spec.subjectCn = QByteArray(i + 1, 'n');
+            const QByteArray der = TestCertificates::make(spec);
+            if (i == 0)
+                first = der.size();
+            QCOMPARE(der.size(), first + i);
+            QTest::addRow("%lld octets", static_cast<long long>(der.size())) << der;
+        }
+    }
+
+    void pemReadBack()
+    {
+        QFETCH(QByteArray, der);
+        QTemporaryDir dir;
+        const QString pemFile = dir.filePath(QStringLiteral("c.pem"));
+        const QByteArray pem = *PliskSecurity::convertToPEMCertificate(der);
+        QVERIFY(!pem.contains("\n\n"));
+        for (const QByteArray &line : pem.split('\n').mid(1, pem.count('\n') - 2))
+            QVERIFY(line.size() <= 64);
+        writeFile(pemFile, pem);
+        QCOMPARE(openSslDer(pemFile), der);
+        QFile file(pemFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(CertUtil::loadX509Certificate(file), der);
+    }
+
+    // What earlier versions wrote (an empty line before the footer) and
+    // PEM of other line lengths are still read as certificates.
+    void lenientCertificateReading_data()
+    {
+        QTest::addColumn<QByteArray>("pem");
+        const QByteArray der = TestCertificates::make({});
+        const QByteArray base64 = PliskBase64::encode(der);
+        QByteArray lines76;
+        for (qsizetype i = 0; i < base64.size(); i += 76)
+            lines76 += base64.mid(i, 76) + "\r\n";
+        QTest::newRow("empty line before footer") << QByteArray("-----BEGIN CERTIFICATE-----\n")
+                                                         + PliskBase64::encodeFormatted(der, 0, 64)
+                                                         + "\n-----END CERTIFICATE-----\n";
+        QTest::newRow("76 characters, CR LF") << QByteArray("-----BEGIN CERTIFICATE-----\r\n") + lines76
+                                                     + "-----END CERTIFICATE-----\r\n";
+    }
+
+    void lenientCertificateReading()
+    {
+        QFETCH(QByteArray, pem);
+        QBuffer buffer(&pem);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(CertUtil::loadX509Certificate(buffer), *PliskSecurity::convertFromPEMCertificate(pem));
     }
 
     // Short lines only, or a footer ahead of the header: no key, and no

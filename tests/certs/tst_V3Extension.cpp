@@ -27,6 +27,19 @@ class TestV3Extension : public QObject
         return der;
     }
 
+    // An element of any length (the long form past 127 octets).
+    static QByteArray withLength(char tag, const QByteArray &content)
+    {
+        QByteArray length;
+        for (qsizetype n = content.size(); n > 0; n >>= 8)
+            length.prepend(char(n & 0xff));
+        if (content.size() < 128)
+            length = QByteArray(1, char(content.size()));
+        else
+            length.prepend(char(0x80 | length.size()));
+        return QByteArray(1, tag) + length + content;
+    }
+
     static QByteArray wrap(const QByteArray &der)
     {
         return QByteArray("\x04") + char(der.size()) + der;
@@ -56,7 +69,7 @@ private Q_SLOTS:
                               << "Access Method: On-line Certificate Status Protocol\nuRID: http://ocsp.example.org";
         QTest::newRow("CA issuers") << "Authority Information Access"
                                     << fromConf("authorityInfoAccess", "caIssuers;URI:http://x/ca.crt")
-                                    << "Access Method: Unidentified\nuRID: http://x/ca.crt";
+                                    << "Access Method: Certification Authority Issuer\nuRID: http://x/ca.crt";
         QTest::newRow("alt names")
             << "Subject Alternative Name"
             << fromConf("subjectAltName", "DNS:ldap.example.org,IP:10.0.0.1,email:a@example.org")
@@ -126,13 +139,31 @@ private Q_SLOTS:
         QCOMPARE(CertDetails::printext(name, encoded), PliskParseHex(encoded));
     }
 
+    // A hostile certificate may carry any number of names: the text grows
+    // with their number, not with its square (which would stall the viewer).
+    void manyNames()
+    {
+        QByteArray names;
+        const int count = 400000;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray dns = "n" + QByteArray::number(i) + ".example.org";
+            names += char(0x82) + QByteArray(1, char(dns.size())) + dns;
+        }
+        const QString text = CertDetails::printext(QStringLiteral("Subject Alternative Name"),
+                                                   withLength(0x04, withLength(0x30, names)));
+        QCOMPARE(text.count(QLatin1Char('\n')), count - 1);
+        QVERIFY(text.startsWith(QStringLiteral("dNSName: n0.example.org\n")));
+        QVERIFY(text.endsWith(QStringLiteral("\ndNSName: n399999.example.org")));
+    }
+
     void helpers()
     {
         QCOMPARE(IssuerAltName::getIP(QString::fromLatin1("\x0a\x00\x00\x01", 4)), QStringLiteral("10.0.0.1"));
         QCOMPARE(IssuerAltName::getIP(QString()), QString());
-        QCOMPARE(IssuerAltName::cleanName(QStringLiteral("C = DE, O = null, CN = x")), QStringLiteral("C = DE,  CN = x"));
-        QCOMPARE(CertDetails::addExtDetails(QStringLiteral("a\n\nb")), QStringLiteral("a"));
-        QCOMPARE(CertDetails::addExtDetails(QStringLiteral("a\n")), QStringLiteral("a\n"));
+        QCOMPARE(IssuerAltName::cleanName(QStringLiteral("C = DE, O = null, CN = x")), QStringLiteral("C = DE, CN = x"));
+        QCOMPARE(CertDetails::addExtDetails(QStringLiteral("a\n\n b")), QStringLiteral("a, b"));
+        QCOMPARE(CertDetails::addExtDetails(QStringLiteral("a\n")), QStringLiteral("a"));
+        QCOMPARE(CertDetails::addExtDetails(QStringLiteral("a b")), QStringLiteral("a b"));
     }
 
 private:

@@ -112,10 +112,38 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("missing") << QByteArray() << QStringList{CertManager::defaultTrustedKeystorePath(),
-                                                                CertManager::defaultClientKeystorePath(), "GKR", "GKR"};
+                                                                CertManager::defaultClientKeystorePath(), "JKS", "JKS"};
         QTest::newRow("mixed line ends, extra line") << QByteArray("/t\r\n/c\rJKS\nGKR\r\nignored")
                                                      << QStringList{"/t", "/c", "JKS", "GKR"};
         QTest::newRow("latin1, two lines") << QByteArray("/t\xe9\n/c") << QStringList{QString::fromUtf8("/té"), "/c"};
+        QTest::newRow("escapes") << QByteArray("/\\u041a\\u043B\n/c:\\users\\u12\nJKS\nJKS")
+                                 << QStringList{QString::fromUtf8("/Кл"), "/c:\\users\\u12", "JKS", "JKS"};
+    }
+
+    // A path the ISO 8859-1 file cannot hold as it is comes back whole.
+    void certificateSettingsKeepEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("latin1") << QString::fromUtf8("/home/zoë") << QByteArray("/home/zo\xeb");
+        QTest::newRow("cyrillic") << QString::fromUtf8("/home/Ключи") << QByteArray("/home/\\u041A\\u043B\\u044E\\u0447\\u0438");
+        QTest::newRow("beyond the BMP") << QString::fromUtf8("/k/🔑") << QByteArray("/k/\\uD83D\\uDD11");
+        QTest::newRow("text like an escape") << QStringLiteral("/k/\\u0041") << QByteArray("/k/\\u005Cu0041");
+        QTest::newRow("other backslashes") << QStringLiteral("C:\\users\\k") << QByteArray("C:\\users\\k");
+        QTest::newRow("line break") << QStringLiteral("/k\nx") << QByteArray("/k\\u000Ax");
+    }
+    void certificateSettingsKeepEveryCharacter()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, written);
+        CertManager::saveKeystoreSettings(path, QStringLiteral("/c"), QStringLiteral("JKS"), QStringLiteral("GKR"));
+        QFile f(CertManager::certificateSettingsFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), written + "\n/c\nJKS\nGKR");
+        const CertManager::KeystoreSettings s = CertManager::loadKeystoreSettings();
+        QCOMPARE(s.trustedKeystorePath, std::optional<QString>(path));
+        QCOMPARE(s.clientKeystorePath, std::optional<QString>(QStringLiteral("/c")));
+        QCOMPARE(s.clientKeystoreType, std::optional<QString>(QStringLiteral("GKR")));
     }
     void certificateSettingsFile()
     {
@@ -130,6 +158,28 @@ private Q_SLOTS:
                                              s.clientKeystoreType};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(got[i], i < lines.size() ? std::optional<QString>(lines[i]) : std::nullopt);
+    }
+
+    // The stand-alone certificate manager keeps a keystore password the
+    // user saved without undoing what the main program saved while it ran.
+    void keystorePasswordsGoOntoWhatIsOnDisk()
+    {
+        auto manager = store(); // what the manager read at its start
+        {
+            auto main = store();
+            main->preferences().connectionsVector.append(connection(QStringLiteral("made meanwhile")));
+            main->preferences().showWelcomeScreen = !manager->preferences().showWelcomeScreen;
+            main->saveAsync();
+            main->waitForSaves();
+        }
+        manager->setClientKeyStorePassword(QStringLiteral("kept client"));
+        manager->saveKeystorePasswordsOntoDisk(std::nullopt, QStringLiteral("kept client"));
+        auto after = store();
+        QCOMPARE(names(after->preferences().connectionsVector), QStringList{"made meanwhile"});
+        QCOMPARE(after->preferences().showWelcomeScreen, !manager->preferences().showWelcomeScreen);
+        QCOMPARE(after->getClientKeyStorePassword(), QStringLiteral("kept client"));
+        QCOMPARE(after->getServerKeyStorePassword(), CertManager::defaultTrustedKeystorePassword());
+        QVERIFY(!contents(after->settingsFilePath()).contains("kept client"));
     }
 
     void firstRunSamplesComeOnceAndStayDeleted()

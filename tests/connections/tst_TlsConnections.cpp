@@ -1,4 +1,6 @@
 #include "certs/CertManager.h"
+#include "certs/CertManagerWindow.h"
+#include "certs/KeystoreFormDialog.h"
 #include "certs/CertUtil.h"
 #include "certs/KeystorePasswordDialog.h"
 #include "connections/ConnectionHostPage.h"
@@ -27,6 +29,7 @@
 #include "shell/MorrickMainApp.h"
 #include "ui/Prompts.h"
 
+#include "ModalDialogs.h"
 #include "RawTcpServer.h"
 #include "TestCertificates.h"
 #include "TestServer.h"
@@ -412,6 +415,25 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(client));
     }
 
+    // Settings that name the keystores but not their types: the default
+    // keystores' type, so the trusted keystore opens and nothing is said.
+    void settingsWithoutTypesOpenTheDefaultKeystores()
+    {
+        QFile settings(CertManager::certificateSettingsFile());
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write((CertManager::defaultTrustedKeystorePath() + QLatin1Char('\n')
+                        + CertManager::defaultClientKeystorePath()).toUtf8());
+        settings.close();
+        m_answer = [](const PromptRequest &) { return int(DialogCode::ThisSessionOnly); };
+        std::exception_ptr error;
+        auto attempt = open(record(s.ldapsPort), &error);
+        QVERIFY2(!error, qPrintable(UiHandoff::exceptionText(error)));
+        QVERIFY(attempt->connection() && attempt->connection()->isBound());
+        QCOMPARE(asked(QStringLiteral("MessageBox")).size(), 0);
+        QCOMPARE(warnings().size(), 1);
+        QVERIFY(errors().isEmpty());
+    }
+
     // First of the prompting tests: the "incorrect" notice belongs to every
     // prompt after the first one of the process.
     void wrongKeystorePasswordPrompts()
@@ -729,6 +751,27 @@ private Q_SLOTS:
         QVERIFY(attempt->connection()->isBound());
         QCOMPARE(attempt->serverCertificate(), fixtureCertificate(demanding));
         QVERIFY(!attempt->connection()->rootDse().dn().isNull());
+
+        // A new password for the client keystore, set in the certificate
+        // manager: the key goes on being offered under it.
+        {
+            CertManagerWindow window(false, {});
+            window.show();
+            std::unique_ptr<QTimer> answer(whenModalShows<ChangeKeystorePasswordDialog>(this, [&](ChangeKeystorePasswordDialog *d) {
+                QTest::keyClicks(d->oldField(), clientPassword);
+                QTest::keyClicks(d->newField(), QStringLiteral("a new one"));
+                QTest::keyClicks(d->retypeField(), QStringLiteral("a new one"));
+                QTest::mouseClick(d->okButton(), Qt::LeftButton);
+            }));
+            window.setKeystorePassword(false);
+        }
+        QCOMPARE(asked(QStringLiteral("MessageBox")).size(), 1);
+        QCOMPARE(asked(QStringLiteral("MessageBox")).first().title, QStringLiteral("Password Changed"));
+        SettingsStore::getInstance()->setClientKeyStorePassword(QStringLiteral("a new one"));
+        struct Restore { ~Restore() { SettingsStore::getInstance()->setClientKeyStorePassword(CertManager::defaultClientKeystorePassword()); } } restore;
+        auto again = open(r, &error);
+        QVERIFY2(!error, qPrintable(UiHandoff::exceptionText(error)));
+        QVERIFY(again->connection() && again->connection()->isBound());
     }
 
     void referralsOfATlsSessionGoOverTls()
@@ -1179,6 +1222,25 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(dialogs.seen.first().text.contains(said), qPrintable(dialogs.seen.first().text));
         QCOMPARE(folder.count(), 0);
+    }
+
+    // A subject holding a right-to-left override would read as another
+    // name: the warning shows the control escaped, in its lines and in the
+    // text it hands on.
+    void certificateWarningEscapesBidiControls()
+    {
+        const TestIdentity identity = TestIdentity::make(QString::fromUtf8("\u202Etsohlacol"));
+        TlsPeerCheck check;
+        check.host = QStringLiteral("localhost");
+        check.chain = {identity.certificate};
+        const QStringList reasons = InteractiveTrustManager::warningReasons(check, nullptr);
+        UnknownCertificateDialog dialog(nullptr, check, reasons);
+        QStringList texts;
+        for (QLabel *l : dialog.findChildren<QLabel *>())
+            texts.append(l->text());
+        QVERIFY2(texts.contains(QStringLiteral("CN=\\u202Etsohlacol")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(!texts.join(QString()).contains(QChar(0x202E)));
+        QVERIFY(UnknownCertificateDialog::detailsText(check, reasons).startsWith(QStringLiteral("Subject: CN=\\u202Etsohlacol\n")));
     }
 
     void certificateWarningDialog()

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +40,15 @@ class TestAttributeSelectionDialog : public QObject
     QTemporaryDir m_dir;
     QList<PromptRequest> m_prompts;
 
+    // Message boxes are answered and kept in m_prompts.
+    void answerPrompts()
+    {
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_prompts << request;
+            return 0;
+        });
+    }
+
     QString writeFile(const QString &name, const QByteArray &content)
     {
         const QString path = m_dir.filePath(name);
@@ -52,13 +60,7 @@ class TestAttributeSelectionDialog : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Prompts::setAnswerer([this](const PromptRequest &request) {
-            m_prompts << request;
-            return 0;
-        });
-    }
+    void initTestCase() { answerPrompts(); }
     void cleanupTestCase() { Prompts::setAnswerer({}); }
     void init() { m_prompts.clear(); }
 
@@ -127,12 +129,7 @@ private Q_SLOTS:
     void junkFileIsTold()
     {
         Prompts::setAnswerer({});
-        const auto answerAgain = qScopeGuard([this] {
-            Prompts::setAnswerer([this](const PromptRequest &request) {
-                m_prompts << request;
-                return 0;
-            });
-        });
+        const auto answerAgain = qScopeGuard([this] { answerPrompts(); });
         const QString path = writeFile(QStringLiteral("junk.txt"), QByteArray("\x7f\x45\x4c\x46\x02\x01\x00\xff\xfe", 9));
         // The file dialog starts in the file's folder.
         std::unique_ptr<SettingsStore> settings = makeTestSettings(m_dir.filePath(QStringLiteral("junk-settings")));
@@ -152,10 +149,7 @@ private Q_SLOTS:
             name->setText(QFileInfo(path).fileName());
             QMetaObject::invokeMethod(files, "accept");
         });
-        QTimer *told = whenModalShows<QMessageBox>(this, [&text](QMessageBox *box) {
-            text = box->text();
-            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
-        });
+        QTimer *told = closeMessageBoxWhenShown(this, nullptr, &text);
         QTest::mouseClick(open, Qt::LeftButton);
         QTRY_VERIFY(!text.isEmpty());
         answer->stop();

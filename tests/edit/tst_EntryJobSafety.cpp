@@ -11,6 +11,7 @@
 #include "ui/Prompts.h"
 
 #include "FixtureSession.h"
+#include "LdapRelay.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <thread>
 
 using namespace TreeTestHelpers;
 
@@ -286,6 +288,161 @@ private Q_SLOTS:
                 QVERIFY(!TestTree::exists(m_admin, source));
             else
                 verifyWholeAt(before, source, CopyEntriesJob::parentOf(source), after);
+        }
+        delete tab;
+    }
+
+    // Host aliases and a second listener do not make a second server: the
+    // entry at the source's DN has one entryUUID whichever way it is read.
+    void sameServerDecision_data()
+    {
+        QTest::addColumn<QString>("otherHost");
+        QTest::addColumn<QString>("through"); // "server", "relay", "second"
+        QTest::addColumn<bool>("same");
+        QTest::newRow("localhost and 127.0.0.1") << "localhost" << "server" << true;
+        QTest::newRow("another port of one server") << "127.0.0.1" << "relay" << true;
+        QTest::newRow("localhost on another port") << "localhost" << "relay" << true;
+        QTest::newRow("a second server") << "127.0.0.1" << "second" << false;
+    }
+    void sameServerDecision()
+    {
+        QFETCH(QString, otherHost);
+        QFETCH(QString, through);
+        QFETCH(bool, same);
+        const QString root = rowRoot();
+        const QString source = m_tree->addOu("src", root);
+        const QString inside = m_tree->addOu("inside", source);
+        LdapRelay relay(s.host, s.port);
+        QTemporaryDir dir;
+        std::unique_ptr<SecondServer> second;
+        ConnectionPtr other = record(QStringLiteral("other"));
+        other->setHostName(otherHost);
+        if (through == QLatin1String("relay")) {
+            other->setPort(QString::number(relay.port()));
+        } else if (through == QLatin1String("second")) {
+            second = std::make_unique<SecondServer>(dir.path() + QStringLiteral("/second"), true);
+            QVERIFY(second->server().isValid());
+            LdapConnection secondAdmin;
+            openWithBase(secondAdmin, second->server());
+            other = secondServerRecord(QStringLiteral("other"), second->server());
+            other->setBaseDn(s.baseDn);
+        }
+        ConnectionPtr mine = record(QStringLiteral("mine"));
+        mine->setBaseDn(s.baseDn);
+        ConnectionSessionTab *a = openSession(mine);
+        ConnectionSessionTab *b = openSession(other);
+        // The decision reads over the network: a worker's call.
+        bool decided = !same;
+        std::thread([&] { decided = CopyEntriesJob::isSameServer(a->session(), b->session(), source); }).join();
+        QCOMPARE(decided, same);
+
+        if (same) {
+            // The move into its own subtree is refused whichever session
+            // names the target; nothing changes.
+            const Snapshot before = snapshot(m_admin, root);
+            QVERIFY(run(new MoveEntriesJob(nullptr, a->session(), {source}, b->session(), inside,
+                                           MoveEntriesJob::menuTexts(),
+                                           TreeEntryJobs::standardPrompts(nullptr, b->sessionLog()))));
+            QCOMPARE(askedOf("MessageBox"), QStringList{"Cannot move an entry to its subentry\n DN: " + source});
+            verifyOutsideUnchanged(before, snapshot(m_admin, root), {});
+        }
+        delete b;
+        delete a;
+    }
+
+    // Within one server a move is one Modify DN per selected entry, however
+    // large the subtree: every entry keeps its entryUUID, createTimestamp
+    // and the values the moving session cannot read.
+    void moveWithinOneServerKeepsEverything()
+    {
+        const QString root = rowRoot();
+        const QString big = m_tree->addOu("big", root);
+        for (int i = 0; i < 1000; ++i)
+            m_tree->addPerson(QStringLiteral("b%1").arg(i), big,
+                              {LdapAttribute("userPassword", QStringLiteral("hidden%1").arg(i))});
+        const QString small = m_tree->addOu("small", root);
+        m_tree->addPerson("s", small);
+        const QString dest = m_tree->addOu("dest", root);
+        LdapRelay relay(s.host, s.port);
+        ConnectionPtr through = record(QStringLiteral("relayed"));
+        through->setPort(QString::number(relay.port()));
+        ConnectionSessionTab *tab = openSession(through);
+        const auto operational = [this](const QString &dn) {
+            const LdapEntry e = m_admin.read(dn, {"+", "userPassword"});
+            QStringList kept;
+            for (const char *name : {"entryUUID", "createTimestamp", "creatorsName", "userPassword"})
+                kept << (e.attribute(QLatin1String(name)) ? e.attribute(QLatin1String(name))->stringValue() : QString());
+            return kept;
+        };
+        const QString leaf = QStringLiteral("cn=b999,") + big;
+        const QStringList bigBefore = operational(big), leafBefore = operational(leaf);
+        const Snapshot before = snapshot(m_admin, root);
+        const int searchesBefore = relay.requestsSent(0x63);
+
+        QVERIFY(run(new MoveEntriesJob(nullptr, tab->session(), {big, small}, tab->session(), dest,
+                                       MoveEntriesJob::menuTexts(),
+                                       TreeEntryJobs::standardPrompts(nullptr, tab->sessionLog()))));
+        QCOMPARE(relay.requestsSent(0x6c), 2);
+        QCOMPARE(relay.requestsSent(0x68), 0); // no add
+        QCOMPARE(relay.requestsSent(0x4a), 0); // no delete
+        QVERIFY(relay.requestsSent(0x63) - searchesBefore <= 4);
+        QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.isEmpty() ? QString() : m_asked.first().message));
+        const Snapshot after = snapshot(m_admin, root);
+        verifyOutsideUnchanged(before, after, {big, small}, {dest});
+        verifyWholeAt(before, big, dest, after);
+        verifyWholeAt(before, small, dest, after);
+        QVERIFY(!TestTree::exists(m_admin, big) && !TestTree::exists(m_admin, small));
+        QCOMPARE(operational(QStringLiteral("ou=big,") + dest), bigBefore);
+        QCOMPARE(operational(QStringLiteral("cn=b999,ou=big,") + dest), leafBefore);
+        delete tab;
+    }
+
+    // A server that refuses the move in one request: the user is asked
+    // before anything is copied, told that what the session cannot read is
+    // not carried; No leaves everything as it was.
+    void refusedMoveFallsBackOnlyWhenTheUserSaysSo_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("unwilling to perform, Yes") << int(LdapResultCode::UnwillingToPerform) << true;
+        QTest::newRow("affects multiple DSAs, No") << int(LdapResultCode::AffectsMultipleDsas) << false;
+        QTest::newRow("not allowed on non-leaf, Yes") << int(LdapResultCode::NotAllowedOnNonLeaf) << true;
+        QTest::newRow("protocol error, No") << int(LdapResultCode::ProtocolError) << false;
+    }
+    void refusedMoveFallsBackOnlyWhenTheUserSaysSo()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, yes);
+        const QString root = rowRoot();
+        const QString source = m_tree->addOu("src", root);
+        m_tree->addPerson("c1", m_tree->addOu("inner", source));
+        m_tree->addPerson("c2", source);
+        const QString dest = m_tree->addOu("dest", root);
+        LdapRelay relay(s.host, s.port);
+        relay.refuseModifyDn(code);
+        ConnectionPtr through = record(QStringLiteral("refusing"));
+        through->setPort(QString::number(relay.port()));
+        ConnectionSessionTab *tab = openSession(through);
+        m_answer = [yes](const PromptRequest &r) { return r.kind == QLatin1String("QuestionBox") && !yes ? 1 : 0; };
+        const Snapshot before = snapshot(m_admin, root);
+        QVERIFY(run(new MoveEntriesJob(nullptr, tab->session(), {source}, tab->session(), dest,
+                                       MoveEntriesJob::menuTexts(),
+                                       TreeEntryJobs::standardPrompts(nullptr, tab->sessionLog()))));
+        const QStringList questions = askedOf("QuestionBox");
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions.first().contains(source));
+        QVERIFY(questions.first().contains(QLatin1String("Only what this connection can read is carried")));
+        const Snapshot after = snapshot(m_admin, root);
+        verifyOutsideUnchanged(before, after, {source}, {dest});
+        if (yes) {
+            verifyWholeAt(before, source, dest, after);
+            QVERIFY(!TestTree::exists(m_admin, source));
+            QVERIFY(askedOf("MessageBox").isEmpty());
+        } else {
+            verifyWholeAt(before, source, CopyEntriesJob::parentOf(source), after);
+            QCOMPARE(countSubtree(m_admin, dest), 1);
+            QCOMPARE(askedOf("MessageBox").size(), 1);
+            QVERIFY(askedOf("MessageBox").first().endsWith(QLatin1Char('\n') + source));
         }
         delete tab;
     }

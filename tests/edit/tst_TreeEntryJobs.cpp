@@ -611,7 +611,7 @@ private Q_SLOTS:
         QTRY_VERIFY(running.isNull());
         QVERIFY(TestTree::exists(m_admin, src));
         QTRY_VERIFY(m_log.contains(QLatin1String("Skipping Entry ")));
-        QVERIFY(CopyEntriesJob::isSameServer(tab->session(), tab->session()));
+        QVERIFY(CopyEntriesJob::isSameServer(tab->session(), tab->session(), src));
         delete tab;
     }
 
@@ -663,10 +663,11 @@ private Q_SLOTS:
         delete tab;
     }
 
-    // A level the walker could not read whole (the server's limit for this
-    // user cuts the one-level read): the move copies what it read, asks no
-    // delete of the source and names it as left in place.
-    void moveKeepsASourceReadInPart()
+    // A session that cannot read a level whole (the server's limit for
+    // this user cuts its one-level reads) still moves the whole subtree
+    // within one server: the move is one request, and the server carries
+    // everything below.
+    void moveWithinOneServerIsOneRequest()
     {
         const QString wide = m_tree->addOu("wide", m_tree->dn());
         for (int i = 0; i < 7; ++i)
@@ -683,17 +684,16 @@ private Q_SLOTS:
         QPointer<MoveEntriesJob> running(job);
         job->start();
         QTRY_VERIFY(running.isNull());
-        // One report: the read; no delete was tried.
-        QCOMPARE(promptsOf("StatusErrorDialog").size(), 1);
-        QCOMPARE(promptsOf("MessageBox").size(), 1);
-        QVERIFY(promptsOf("MessageBox").first().endsWith(QLatin1Char('\n') + wide));
-        QCOMPARE(count(wide), 8);
+        QVERIFY(promptsOf("StatusErrorDialog").isEmpty() && promptsOf("MessageBox").isEmpty());
+        QCOMPARE(count(wide), 0);
+        QCOMPARE(count(QStringLiteral("ou=wide,") + dest), 8);
+        QTRY_VERIFY(m_log.contains(QLatin1String("Moved Entry ") + wide + QLatin1String(" to ou=wide,") + dest));
         delete to;
         delete from;
     }
 
-    // The server refuses the copies (an anonymous target session): the
-    // real error dialog opens, and nothing of the source is deleted.
+    // The server refuses the move (an anonymous target session): the real
+    // error dialog opens, and nothing of the source is deleted.
     void moveRefusedByTheServer()
     {
         const QString kept = m_tree->addOu("keptsrc", m_tree->dn());
@@ -712,8 +712,8 @@ private Q_SLOTS:
         QCOMPARE(count(kept), 2);
         QCOMPARE(count(dest), 1);
         QVERIFY(from->browser()->treeModel()->findTreeItem(kept));
-        // Only what the server took is logged as copied.
-        QVERIFY(m_log.contains(QLatin1String("Error:Error Occured while copying entry DN:") + kept));
+        // One server: the move was one request, which the server refused.
+        QVERIFY(m_log.contains(QLatin1String("Error:Error Occured while moving entry DN:") + kept));
         QVERIFY(!m_log.contains(QLatin1String("Copied Entry ")));
         installAnswerer();
         delete to;

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -289,11 +288,7 @@ private Q_SLOTS:
         file.close();
         QString title;
         QString text;
-        QTimer *poll = whenModalShows<QMessageBox>(this, [&](QMessageBox *box) {
-            title = box->windowTitle();
-            text = box->text();
-            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
-        });
+        QTimer *poll = closeMessageBoxWhenShown(this, &title, &text);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(reason)));
         auto problem = answerFileDialog("Open", m_dir.path(), path);
         QVERIFY(!host.table.openWithDialog(preferences));
@@ -318,10 +313,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.close();
         QString text;
-        QTimer *poll = whenModalShows<QMessageBox>(this, [&](QMessageBox *box) {
-            text = box->text();
-            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
-        });
+        QTimer *poll = closeMessageBoxWhenShown(this, nullptr, &text);
         // A folder that is a plain file cannot hold the file, whoever runs this.
         const QString path = plain + QStringLiteral("/ldapfilter.txt");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot write "));

@@ -361,7 +361,7 @@ void TestMorrickMainApp::lockShowsTheServerCertificate()
     QVERIFY(MorrickMainApp::sslIndicator->isEnabled());
     MorrickMainApp::sslIndicator->click();
     QCOMPARE(title, CertUtil::subjectDn(der) + QStringLiteral(" (") + CertUtil::serialNumber(der) + QLatin1Char(')'));
-    QCOMPARE(shown, QStringLiteral("O=Peltar"));
+    QCOMPARE(shown, QStringLiteral("CN=Test Certificate"));
 
     MorrickMainApp::addSession(new ConnectionSessionTab(record("Plain")));
     title.clear();

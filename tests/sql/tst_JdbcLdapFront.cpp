@@ -327,9 +327,14 @@ private:
         QVERIFY(second->next());
         QCOMPARE(second->getString(QStringLiteral("cn")), QStringLiteral("plain"));
 
+        // The metadata stays with its own query's columns.
+        const auto columns = second->getMetaData();
+        const int count = columns->getColumnCount();
         statement.reset();
         QCOMPARE(messageOf([&] { second->getString(1); }), closed);
         QCOMPARE(messageOf([&] { second->isAfterLast(); }), closed);
+        QCOMPARE(columns->getColumnCount(), count);
+        QCOMPARE(columns->getColumnName(1), QStringLiteral("cn"));
     }
 
 private Q_SLOTS:

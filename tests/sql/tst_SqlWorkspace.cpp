@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +95,21 @@ class tst_SqlWorkspace : public QObject
 
     int consoleCount(const QString &text) const { return int(m_console.toPlainText().count(text)); }
 
+    // Refusals and notices are answered and kept in m_prompts.
+    void answerPrompts()
+    {
+        Prompts::setAnswerer([this](const PromptRequest &request) {
+            m_prompts.append(request);
+            return 0;
+        });
+    }
+    // The real dialogs open until the guard goes.
+    auto showRealDialogs()
+    {
+        Prompts::setAnswerer({});
+        return qScopeGuard([this] { answerPrompts(); });
+    }
+
     // Empties the editor, then takes the newest history row back into it as
     // a user does: "Show History", a double click on the row, Close.
     void takeBackNewestHistoryRow()
@@ -123,10 +137,7 @@ private Q_SLOTS:
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
         m_settings = makeTestSettings(m_settingsDir.path());
         MorrickMainApp::settingsStore = m_settings.get();
-        Prompts::setAnswerer([this](const PromptRequest &request) {
-            m_prompts.append(request);
-            return 0;
-        });
+        answerPrompts();
 
         m_folder = std::make_unique<QTabWidget>();
         m_session = openFixtureSession(fixtureRecord(QStringLiteral("sqltab"), s.baseDn, QStringLiteral("1000")),
@@ -203,13 +214,7 @@ private Q_SLOTS:
     // The real error dialog, closed by a timer once its details were read.
     void syntaxErrorShowsTheParsersReason()
     {
-        Prompts::setAnswerer({});
-        const auto answerAgain = qScopeGuard([this] {
-            Prompts::setAnswerer([this](const PromptRequest &request) {
-                m_prompts.append(request);
-                return 0;
-            });
-        });
+        const auto answerAgain = showRealDialogs();
         QString title;
         QString message;
         QStringList details;
@@ -426,20 +431,10 @@ private Q_SLOTS:
                  QStringLiteral("update ") + dn + QStringLiteral(" set userPassword='{SSHA}") + bullets + "' basescope");
         takeBackNewestHistoryRow();
 
-        Prompts::setAnswerer({});
-        const auto answerAgain = qScopeGuard([this] {
-            Prompts::setAnswerer([this](const PromptRequest &request) {
-                m_prompts.append(request);
-                return 0;
-            });
-        });
+        const auto answerAgain = showRealDialogs();
         QString title;
         QString text;
-        QTimer *poll = whenModalShows<QMessageBox>(this, [&](QMessageBox *box) {
-            title = box->windowTitle();
-            text = box->text();
-            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
-        });
+        QTimer *poll = closeMessageBoxWhenShown(this, &title, &text);
         const qsizetype history = m_settings->getSqlHistory().size();
         bool confirmation = false;
         QTimer *unexpected = whenModalShows<SqlChangeRunDialog>(this, [&confirmation](SqlChangeRunDialog *dialog) {
@@ -463,10 +458,7 @@ private Q_SLOTS:
         // With the password typed where the mask was, it runs.
         QString typed = tab()->editor()->toPlainText();
         typed.replace(QStringLiteral("{SSHA}") + bullets, QStringLiteral("n3w"));
-        Prompts::setAnswerer([this](const PromptRequest &request) {
-            m_prompts.append(request);
-            return 0;
-        });
+        answerPrompts();
         runConfirmed(typed, [](SqlChangeRunDialog *dialog) {
             press(dialog, SqlChangeRunDialog::YesId);
             waitIdle(dialog);

@@ -15,9 +15,9 @@
 
 // A TCP relay in front of a real server (the fixture's slapd) that lets a
 // test make the server misbehave as servers do: the connection cut or the
-// server gone silent after a number of search entries, or a server that
+// server gone silent after a number of search entries, a server that
 // ignores the size limit (the relay takes it out of the search requests, so
-// the server sends everything). A silent server answers the next search. The relay reads LDAP messages whole (BER
+// the server sends everything), or one that refuses every Modify DN. A silent server answers the next search. The relay reads LDAP messages whole (BER
 // framing only) and passes them on unchanged otherwise.
 class LdapRelay
 {
@@ -66,6 +66,13 @@ public:
     int entriesPassed() const { return m_passed; }
     // Abandon requests the client has sent through the relay.
     int abandonsPassed() const { return m_abandons; }
+    // Requests of one protocol operation (its application tag, 0x6c for
+    // Modify DN) the client has sent through the relay, answered or not.
+    int requestsSent(unsigned char tag) const { return m_requests[tag & 0x1f]; }
+    // From now on the relay answers every Modify DN request itself with
+    // this result code (0: passes them on), as a server that cannot move
+    // entries does.
+    void refuseModifyDn(int resultCode) { m_refuseModifyDn = resultCode; }
 
 private:
     struct Pair
@@ -151,6 +158,13 @@ private:
             const bool search = tag == 0x63;
             if (tag == 0x50)
                 ++m_abandons;
+            ++m_requests[tag & 0x1f];
+            if (tag == 0x6c && m_refuseModifyDn != 0) {
+                if (!answerModifyDn(p, m, header))
+                    return false;
+                p.fromClient.erase(p.fromClient.begin(), p.fromClient.begin() + long(whole));
+                continue;
+            }
             // A server gone silent answers again when asked anew.
             if (search)
                 p.stalled = false;
@@ -169,6 +183,24 @@ private:
             p.fromClient.erase(p.fromClient.begin(), p.fromClient.begin() + long(whole));
         }
         return true;
+    }
+
+    // A Modify DN response with the refusal's code, for the request's
+    // message id.
+    bool answerModifyDn(Pair &p, const unsigned char *m, size_t header)
+    {
+        size_t idEnd = 0;
+        const size_t idValue = skipHeader(m, header, &idEnd);
+        std::vector<unsigned char> id(m + idValue, m + idEnd);
+        std::vector<unsigned char> op{0x0a, 0x01, (unsigned char)m_refuseModifyDn.load(), 0x04, 0x00, 0x04, 0x00};
+        std::vector<unsigned char> body{0x02, (unsigned char)id.size()};
+        body.insert(body.end(), id.begin(), id.end());
+        body.push_back(0x6d);
+        body.push_back((unsigned char)op.size());
+        body.insert(body.end(), op.begin(), op.end());
+        std::vector<unsigned char> message{0x30, (unsigned char)body.size()};
+        message.insert(message.end(), body.begin(), body.end());
+        return sendAll(p.client, message.data(), message.size());
     }
 
     // Server to client: entries are counted; the armed misbehaviour follows.
@@ -267,6 +299,8 @@ private:
     std::atomic<bool> m_ignoreSizeLimit{false};
     std::atomic<int> m_passed{0};
     std::atomic<int> m_abandons{0};
+    std::atomic<int> m_requests[32] = {};
+    std::atomic<int> m_refuseModifyDn{0};
     std::vector<Pair> m_pairs;
     std::thread m_thread;
 };

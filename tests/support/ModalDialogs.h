@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <functional>
@@ -21,4 +22,17 @@ template <typename Dialog> QTimer *whenModalShows(QObject *owner, std::function<
     });
     poll->start();
     return poll;
+}
+
+// Reads the first message box the application shows into title and text
+// (either may be null) and closes it with OK once its opening has returned.
+inline QTimer *closeMessageBoxWhenShown(QObject *owner, QString *title, QString *text)
+{
+    return whenModalShows<QMessageBox>(owner, [title, text](QMessageBox *box) {
+        if (title)
+            *title = box->windowTitle();
+        if (text)
+            *text = box->text();
+        QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+    });
 }

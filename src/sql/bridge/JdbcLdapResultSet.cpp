@@ -33,16 +33,16 @@ QString JdbcLdapResultSetMetaData::getColumnTypeName(int column) const
     }
 }
 
-JdbcLdapResultSet::JdbcLdapResultSet(JdbcLdapConnection *, JdbcLdapStatement *statement, LdapRowStore *rowStore,
-                                     const QString &)
+JdbcLdapResultSet::JdbcLdapResultSet(JdbcLdapConnection *, JdbcLdapStatement *statement,
+                                     std::shared_ptr<LdapRowStore> rowStore, const QString &)
     : m_statement(statement)
-    , m_rowStore(rowStore)
+    , m_rowStore(std::move(rowStore))
 {
 }
 
 void JdbcLdapResultSet::markClosed()
 {
-    m_rowStore = nullptr;
+    m_rowStore.reset();
     m_statement = nullptr;
     m_currentRow.reset();
 }

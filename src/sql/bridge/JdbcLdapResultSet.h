@@ -22,7 +22,10 @@ class JdbcLdapStatement;
 class JdbcLdapResultSetMetaData
 {
 public:
-    explicit JdbcLdapResultSetMetaData(const LdapRowStore *rowStore) : m_rowStore(rowStore) {}
+    explicit JdbcLdapResultSetMetaData(std::shared_ptr<const LdapRowStore> rowStore)
+        : m_rowStore(std::move(rowStore))
+    {
+    }
 
     int getColumnCount() const { return int(m_rowStore->getColumnNames().size()); }
     QString getColumnName(int column) const { return m_rowStore->getColumnNames().value(column - 1); }
@@ -48,7 +51,7 @@ public:
     bool isWritable(int) const { return false; }
 
 private:
-    const LdapRowStore *m_rowStore;
+    std::shared_ptr<const LdapRowStore> m_rowStore;
 };
 
 // A read-only cursor over a row store: every move asks the store for the
@@ -64,8 +67,8 @@ private:
 class JdbcLdapResultSet
 {
 public:
-    JdbcLdapResultSet(JdbcLdapConnection *connection, JdbcLdapStatement *statement, LdapRowStore *rowStore,
-                      const QString &base);
+    JdbcLdapResultSet(JdbcLdapConnection *connection, JdbcLdapStatement *statement,
+                      std::shared_ptr<LdapRowStore> rowStore, const QString &base);
 
     bool next() { return moveTo(m_position + 1); }
     bool previous() { return moveTo(m_position - 1); }
@@ -158,5 +161,5 @@ private:
     int m_position = -1;
     JdbcLdapStatement *m_statement;
     bool m_lastWasNull = false;
-    LdapRowStore *m_rowStore;
+    std::shared_ptr<LdapRowStore> m_rowStore;
 };

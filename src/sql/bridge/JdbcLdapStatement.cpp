@@ -9,11 +9,11 @@
 #include "sql/bridge/SqlUpdateEntryParser.h"
 #include "sql/bridge/SqlUpdateParser.h"
 
-JdbcLdapStatement::JdbcLdapStatement(JdbcLdapConnection *connection) : connection(connection), rowStore(connection) {}
+JdbcLdapStatement::JdbcLdapStatement(JdbcLdapConnection *connection) : connection(connection) {}
 
 JdbcLdapStatement::~JdbcLdapStatement()
 {
-    // Its rows live in this statement's row store.
+    // It answers for this statement (getStatement) no longer.
     if (resultSet)
         resultSet->markClosed();
 }
@@ -99,13 +99,15 @@ std::shared_ptr<JdbcLdapResultSet> JdbcLdapStatement::runQuery(const QString &sq
         throw SqlException(sqlText + QLatin1String(" is not a query"));
     const auto entry = statement->getCacheEntry();
     const QString base = entry ? entry->selectBase : QString();
-    // The row store is reloaded: the result set over its old rows is done.
+    // Each query reads into a store of its own: the metadata taken from an
+    // earlier result set keeps answering for that query's columns.
     if (resultSet)
         resultSet->markClosed();
     resultSet.reset();
-    rowStore.load(*queue, statement->isDnWanted(), base, connection->getBaseDn(),
-                  entry ? entry->attributeToAlias : std::nullopt);
-    resultSet = std::make_shared<JdbcLdapResultSet>(connection, this, &rowStore, base);
+    rowStore = std::make_shared<LdapRowStore>(connection);
+    rowStore->load(*queue, statement->isDnWanted(), base, connection->getBaseDn(),
+                   entry ? entry->attributeToAlias : std::nullopt);
+    resultSet = std::make_shared<JdbcLdapResultSet>(connection, this, rowStore, base);
     updateCount = -1;
     return resultSet;
 }

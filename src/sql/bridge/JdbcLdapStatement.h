@@ -86,7 +86,7 @@ protected:
     QList<std::shared_ptr<ParsedSqlStatement>> batch;
     std::shared_ptr<ParsedSqlStatement> statement;
     JdbcLdapConnection *connection;
-    LdapRowStore rowStore;
+    std::shared_ptr<LdapRowStore> rowStore; // the last query's
     std::shared_ptr<JdbcLdapResultSet> resultSet;
     int updateCount = -1;
 

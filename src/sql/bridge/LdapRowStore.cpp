@@ -39,6 +39,7 @@ void LdapRowStore::load(const LdapSearchQueue &queue, bool dnWanted, const QStri
     m_dnWanted = dnWanted;
     m_lastEntry.reset();
     m_columnNames.clear();
+    m_columnNameSet.clear();
     m_columnTypes.clear();
     m_moreResults = true;
     if (m_connection && m_connection->isPreFetch())
@@ -116,6 +117,7 @@ RowColumnDescriptor &LdapRowStore::descriptor(const QString &name, bool &isNew)
 
 void LdapRowStore::registerColumn(const RowColumnDescriptor &column)
 {
+    m_columnNameSet.insert(column.name);
     m_columnNames.append(column.name);
     m_columnTypes.append(column.sqlType);
 }
@@ -157,7 +159,6 @@ void LdapRowStore::entryToRow(const LdapEntry &entry)
             if (isNew)
                 registerColumn(column);
         } else if (concat) {
-            column.valueCount = 0;
             QString joined;
             for (const QString &value : values) {
                 column.noteValue(value);
@@ -187,12 +188,12 @@ void LdapRowStore::entryToRow(const LdapEntry &entry)
                 column.noteValue(values.at(k));
                 const QString numbered = name + QLatin1Char('_') + QString::number(k);
                 current.insert(numbered, values.at(k));
-                if (!m_columnNames.contains(numbered)) {
+                if (!m_columnNameSet.contains(numbered)) {
+                    m_columnNameSet.insert(numbered);
                     m_columnNames.append(numbered);
                     m_columnTypes.append(column.sqlType);
                 }
             }
-            column.valueCount = std::max(column.valueCount, int(values.size()));
         }
     }
     if (expandRows)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -13,13 +14,11 @@
 
 class JdbcLdapConnection;
 
-// One column of a row store: its name, its SQL type code, decided by the
-// first non-empty value noted and never changed, and the largest number of
-// values seen while they went to numbered columns.
+// One column of a row store: its name and its SQL type code, decided by the
+// first non-empty value noted and never changed.
 struct RowColumnDescriptor
 {
     QString name;
-    int valueCount = 0;
     int sqlType = 0;
     bool typeSettled = false;
 
@@ -71,6 +70,7 @@ private:
     QString m_statementBase;
     std::optional<LdapEntry> m_lastEntry;
     QStringList m_columnNames;
+    QSet<QString> m_columnNameSet; // m_columnNames, for a lookup by name
     QList<int> m_columnTypes;
     bool m_moreResults = false;
     std::optional<QHash<QString, QString>> m_attributeToAlias;
