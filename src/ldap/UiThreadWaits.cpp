@@ -84,10 +84,6 @@ const char *UiThreadWaits::reasonOf(Exception exception)
         return "an SQL results tab reads the entry it shows in place; not moved to a worker yet";
     case Exception::CopyEntryAsLdif:
         return "Copy Entry as LDIF reads the entries it puts on the clipboard in place; not moved yet";
-    case Exception::Rebind:
-        return "Rebind binds the session's connection from its dialog's OK; not moved yet";
-    case Exception::AddAttributes:
-        return "Add New Attributes sends its modify from the dialog's Finish; not moved yet";
     }
     return "";
 }

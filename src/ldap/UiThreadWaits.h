@@ -17,8 +17,6 @@ public:
         SqlStatement,    // SqlWorkspace::runStatement
         SqlResultsEntry, // SqlResultsTab::readShownEntry
         CopyEntryAsLdif, // CopyEntryAsLdifTask
-        Rebind,          // RebindDialog::accepted
-        AddAttributes,   // AddAttributesDialog::submit
     };
 
     // What the caller waits for ("a search response", "a result") is named

@@ -91,9 +91,11 @@ void DirectorySession::loadSchema()
         return;
     SessionRequest::startFor(
         m_schemaRequest, this, {QStringLiteral("Reading Schema"), QString(), QString()},
-        [this](SessionRequest &, LdapConnection &connection) -> std::function<void()> {
+        [this](SessionRequest &request, LdapConnection &connection) -> std::function<void()> {
             try {
-                auto schema = std::make_shared<const LdapSchema>(connection.schema());
+                // Closing the session abandons the read.
+                auto schema = std::make_shared<const LdapSchema>(connection.schema(
+                    {}, [&request](const LdapSearchQueue &search) { request.setOutstandingSearch(search); }));
                 return [this, schema] {
                     m_schemaCache->loadSchema([schema] { return *schema; });
                     m_schemaCache->buildSchemaMaps();

@@ -1,6 +1,7 @@
 #include "shell/ConnectionSessionTab.h"
 
 #include "session/BackgroundJob.h"
+#include "session/LatestRequest.h"
 #include "browse/BusyCursor.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryTableMenu.h"
@@ -21,6 +22,7 @@
 #include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
 #include "session/SessionLog.h"
+#include "session/SessionRequest.h"
 #include "connections/SettingsStore.h"
 
 #include <algorithm>
@@ -164,6 +166,31 @@ void ConnectionSessionTab::connectSession()
     // the Schema View is shown while it is unread.
     connect(m_session.get(), &DirectorySession::schemaRead, this, &ConnectionSessionTab::refillSchemaKinds);
     connect(m_session.get(), &DirectorySession::schemaUnread, this, &ConnectionSessionTab::showStatusAlert);
+}
+
+RebindDialog::Binder ConnectionSessionTab::rebinder() const
+{
+    return [session = QPointer<DirectorySession>(m_session.get())](QObject *dialog, int version, const QString &dn,
+                                                                    const QByteArray &password,
+                                                                    std::function<void(std::exception_ptr)> done) {
+        auto *slot = new LatestRequest(dialog);
+        // The dialog's Cancel (or close box) abandons the bind.
+        if (auto *window = qobject_cast<QDialog *>(dialog))
+            QObject::connect(window, &QDialog::finished, slot, &LatestRequest::abandon);
+        const SessionRequest *request = SessionRequest::startFor(
+            slot, session, {QStringLiteral("Rebind"), QString(), QString()},
+            [version, dn, password, done](SessionRequest &bind, LdapConnection &connection) {
+                std::exception_ptr failure;
+                try {
+                    connection.bind(version, dn, password, bind.stopFlag());
+                } catch (const LdapException &) {
+                    failure = std::current_exception();
+                }
+                return std::function<void()>([done, failure] { done(failure); });
+            });
+        if (!request)
+            done(std::make_exception_ptr(LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"))));
+    };
 }
 
 void ConnectionSessionTab::showStatusAlert(const QString &message)

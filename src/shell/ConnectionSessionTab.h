@@ -2,6 +2,7 @@
 
 #include "browse/BrowseContext.h"
 #include "connections/ConnectionDO.h"
+#include "connections/RebindDialog.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "ldap/LdapSearchQueue.h"
@@ -200,6 +201,8 @@ public:
     // it has come (refillSchemaKinds).
     void showSchemaIfReadNow();
     void refillSchemaKinds();
+    // Rebind's bind on a worker of this session's.
+    RebindDialog::Binder rebinder() const;
     // A message in red on the status line while this session is the current one.
     void showStatusAlert(const QString &message);
     // Fills a Schema View category node with its sorted names, once.

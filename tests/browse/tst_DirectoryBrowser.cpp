@@ -296,8 +296,10 @@ private Q_SLOTS:
                 entry.attributes().insert(LdapAttribute(
                     QStringLiteral("objectClass"), QStringList{QStringLiteral("referral"), QStringLiteral("extensibleObject")}));
                 entry.attributes().insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("far%1").arg(i)));
+                // To an entry that is there: a subtree search of another
+                // test, which follows referrals, passes through these.
                 entry.attributes().insert(LdapAttribute(
-                    QStringLiteral("ref"), QStringLiteral("ldap://127.0.0.1:%1/ou=far%2,ou=People,%3").arg(s.port).arg(i).arg(s.baseDn)));
+                    QStringLiteral("ref"), QStringLiteral("ldap://127.0.0.1:%1/ou=People,%2").arg(s.port).arg(s.baseDn)));
                 admin.add(entry, manageDsaIt);
                 referrals.dns << entry.dn();
             }

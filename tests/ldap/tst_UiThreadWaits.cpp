@@ -24,7 +24,7 @@ private Q_SLOTS:
         {
             const UiThreadWaits::Allowed outer(UiThreadWaits::Exception::SqlStatement);
             {
-                const UiThreadWaits::Allowed inner(UiThreadWaits::Exception::Rebind);
+                const UiThreadWaits::Allowed inner(UiThreadWaits::Exception::CopyEntryAsLdif);
                 QVERIFY(UiThreadWaits::isAllowedHere());
             }
             QVERIFY(UiThreadWaits::isAllowedHere());

@@ -213,6 +213,7 @@ private Q_SLOTS:
         Prompts::setAnswerer([](const PromptRequest &) { return 0; });
         RebindDialog rebind(nullptr, *r, *session->ldapConnection(), QStringLiteral("uid=alice,ou=People,dc=example,dc=com"));
         connect(&rebind, &RebindDialog::bindAttempted, session, &ConnectionSessionTab::refreshIdentity);
+        rebind.setBinder(session->rebinder());
         QTimer::singleShot(0, &rebind, [&] {
             QTest::keyClicks(rebind.passwordField(), QStringLiteral("wrong"));
             rebind.button(DialogCode::Ok)->click();
