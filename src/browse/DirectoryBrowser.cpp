@@ -6,6 +6,7 @@
 #include "browse/EntryTableMenu.h"
 #include "browse/EntryTableView.h"
 #include "browse/EntryTableValueEditingSupport.h"
+#include "ldap/LdapDn.h"
 #include "ldap/LdapException.h"
 #include "session/DirectorySession.h"
 #include "session/LatestRequest.h"
@@ -171,10 +172,14 @@ void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selected
     // A results root stands for no entry.
     if (item->rootElement && item->text.startsWith(QLatin1String("Search Results")))
         return;
-    showEntry(item->childDn, [this, parentDn = item->parentDn, selectedCount] {
+    showEntry(item->childDn, [this, parentDn = item->parentDn, selectedCount, searchFlag = item->searchFlag,
+                              dn = item->childDn] {
         m_currentParentDn = parentDn;
-        m_context.statusLine.showMessage(QString::number(selectedCount) + QStringLiteral(" items selected"),
-                                         StatusLine::Look::Plain);
+        QString message = QString::number(selectedCount) + QStringLiteral(" items selected");
+        // A results row shows a name only; the status line names the entry in full.
+        if (selectedCount == 1 && searchFlag == QLatin1String("true"))
+            message += QStringLiteral(" - ") + LdapDn::displayForm(dn);
+        m_context.statusLine.showMessage(message, StatusLine::Look::Plain);
     });
 }
 
@@ -242,10 +247,15 @@ void DirectoryBrowser::refreshSelection()
             ids << item->id();
     for (quint64 id : std::as_const(ids)) {
         DirectoryTreeItem *item = m_model->itemById(id);
-        if (!item || !m_model->resetForReload(item))
+        if (!item || item->isDummy)
             continue;
-        item->hasEmptyChilds = true; // read at once, without a dummy first
-        loadChildren(item);
+        if (m_model->resetForReload(item)) {
+            item->hasEmptyChilds = true; // read at once, without a dummy first
+            loadChildren(item);
+        }
+        // A leaf, or an item not opened yet, has no level to read again; its
+        // entry is read again all the same, so the Table View shows what the
+        // server holds now.
         if (!item->childDn.isEmpty())
             showEntry(item->childDn);
     }

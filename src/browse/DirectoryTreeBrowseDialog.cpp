@@ -6,6 +6,7 @@
 #include "browse/QuickSearchFilter.h"
 #include "browse/SearchResultsLoader.h"
 #include "connections/SettingsStore.h"
+#include "ldap/LdapDn.h"
 #include "session/DirectorySession.h"
 #include "ui/DialogCode.h"
 #include "ui/ImageCache.h"
@@ -118,7 +119,7 @@ DirectoryTreeBrowseDialog::DirectoryTreeBrowseDialog(QComboBox *target, QWidget 
                 const DirectoryTreeItem *item = m_model->item(current);
                 // "Up" moves the selection without choosing the parent.
                 if (item && !item->isDummy && !item->childDn.isEmpty() && m_tree->property("movingUp") != true)
-                    m_chosenDn = item->childDn;
+                    m_chosenDn = LdapDn::displayForm(item->childDn);
             });
 
     addCodeButton(QStringLiteral("OK"), ::DialogCode::Ok);

@@ -1,14 +1,18 @@
 #include "browse/DirectoryTreeModel.h"
 
+#include "ldap/LdapDn.h"
+
 #include "browse/ChildDnComparator.h"
 #include "browse/EntryTreeDrag.h"
 #include "connections/SettingsStore.h"
+#include "ldap/LdapDn.h"
 #include "schema/SortableNameRow.h"
 #include "ui/DnStrings.h"
 #include "ui/IconCursorCache.h"
 
 #include <QBrush>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 
 DirectoryTreeModel::DirectoryTreeModel(const SettingsStore *settings, QObject *parent)
@@ -243,6 +247,34 @@ bool DirectoryTreeModel::clearReadMarks(DirectoryTreeItem *item)
     return true;
 }
 
+void DirectoryTreeModel::distinguishSameTexts(DirectoryTreeItem *parent, const QString &searchBase)
+{
+    QHash<QString, int> shown;
+    for (const auto &child : parent->m_children)
+        ++shown[child->text.toCaseFolded()];
+    for (const auto &child : parent->m_children) {
+        if (child->isDummy || child->childDn.isEmpty() || shown.value(child->text.toCaseFolded()) < 2)
+            continue;
+        child->text = relativeDn(child->childDn, searchBase);
+        itemChanged(child.get());
+    }
+}
+
+QString DirectoryTreeModel::relativeDn(const QString &dn, const QString &base)
+{
+    const auto rdns = LdapDn::parse(dn);
+    const auto baseRdns = LdapDn::parse(base);
+    if (!rdns || !baseRdns || baseRdns->isEmpty() || baseRdns->size() >= rdns->size())
+        return LdapDn::displayForm(dn);
+    QStringList own;
+    QStringList tail;
+    for (qsizetype i = 0; i < rdns->size(); ++i)
+        (i < rdns->size() - baseRdns->size() ? own : tail) << LdapDn::rdnToString(rdns->at(i));
+    if (!LdapDn::equals(tail.join(u','), base))
+        return LdapDn::displayForm(dn);
+    return LdapDn::displayForm(own.join(u','));
+}
+
 void DirectoryTreeModel::itemChanged(DirectoryTreeItem *item)
 {
     const QModelIndex index = indexOf(item);
@@ -328,6 +360,9 @@ QVariant DirectoryTreeModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return it->text;
+    // A results row shows a name; its tooltip names the entry in full.
+    if (role == Qt::ToolTipRole && it->searchFlag == QLatin1String("true") && !it->childDn.isEmpty())
+        return LdapDn::displayForm(it->childDn);
     if (m_settings && (it->sizeLimitExceeded || it->readIncomplete) && (role == Qt::FontRole || role == Qt::ForegroundRole)) {
         if (role == Qt::ForegroundRole)
             return QBrush(m_settings->getSizeLimitColor());

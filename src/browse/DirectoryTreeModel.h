@@ -51,6 +51,15 @@ public:
     // marked as holding only the dummy and, without noDummy, gets one.
     void applyRowKind(DirectoryTreeItem *item, const SortableNameRow &row, bool noDummy);
 
+    // Results of one search under parent that show the same text (one name
+    // in two branches) are shown by their DNs relative to searchBase instead,
+    // so the user can tell them apart; the others keep their first RDN.
+    void distinguishSameTexts(DirectoryTreeItem *parent, const QString &searchBase);
+    // dn without the RDNs of base at its end, in display form ("uid=bob,ou=A"
+    // for "uid=bob,ou=A,dc=x" under "dc=x"); the whole DN when it does not
+    // lie below base.
+    static QString relativeDn(const QString &dn, const QString &base);
+
     void addDummyChild(DirectoryTreeItem *parent);
     void removeChildren(DirectoryTreeItem *parent);
     void removeItem(DirectoryTreeItem *item);

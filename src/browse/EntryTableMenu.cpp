@@ -80,13 +80,27 @@ EntryTableMenu::EntryTableMenu(EntryTableView *table, const BrowseContext &conte
         if (objectClassEditorOpener)
             objectClassEditorOpener(m_editing->dialogRequest());
     });
-    connect(this, &QMenu::aboutToShow, this, [this, addAttribute, objectClasses] {
-        const bool entryShown = m_shownDn && !m_shownDn().isEmpty();
-        addAttribute->setEnabled(bool(addAttributesOpener) && entryShown);
-        objectClasses->setEnabled(bool(objectClassEditorOpener) && entryShown);
+    QAction *membership = addAction(QStringLiteral("Edit Group Membership"), this, [this] {
+        if (groupMembershipOpener)
+            groupMembershipOpener(m_editing->dialogRequest());
     });
-    addAttribute->setEnabled(bool(addAttributesOpener));
-    objectClasses->setEnabled(bool(objectClassEditorOpener));
+    QAction *members = addAction(QStringLiteral("Add/Remove Members"), this, [this] {
+        if (groupMembersOpener)
+            groupMembersOpener(m_editing->dialogRequest());
+    });
+    const std::pair<QAction *, const std::function<void(const EntryDialogRequest &)> *> entryDialogs[] = {
+        {addAttribute, &addAttributesOpener},
+        {objectClasses, &objectClassEditorOpener},
+        {membership, &groupMembershipOpener},
+        {members, &groupMembersOpener},
+    };
+    connect(this, &QMenu::aboutToShow, this, [this, entryDialogs] {
+        const bool entryShown = m_shownDn && !m_shownDn().isEmpty();
+        for (const auto &[item, opener] : entryDialogs)
+            item->setEnabled(bool(*opener) && entryShown);
+    });
+    for (const auto &[item, opener] : entryDialogs)
+        item->setEnabled(bool(*opener));
     addSeparator();
     addAction(QStringLiteral("Edit"), table, &EntryTableView::editSelectedValues);
     addAction(ImageCache::icon(QStringLiteral("images/Delete_16x16.gif")), QStringLiteral("Delete"), this,

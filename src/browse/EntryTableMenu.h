@@ -17,8 +17,8 @@ class EntryTableView;
 // selected row's attribute, or the built-in choice restored), the three copy
 // items, the first selected attribute located in the Schema View, Reload,
 // and Properties (the first selected row's attribute with its schema
-// details); "Add Attribute" and "Add/Remove objectClass" open their dialogs
-// on the entry shown.
+// details); "Add Attribute", "Add/Remove objectClass" and the two group
+// dialogs open on the entry shown.
 class EntryTableMenu : public QMenu
 {
     Q_OBJECT
@@ -38,6 +38,10 @@ public:
     // program installs them at start-up; without one its item is disabled).
     static inline std::function<void(const EntryDialogRequest &request)> addAttributesOpener;
     static inline std::function<void(const EntryDialogRequest &request)> objectClassEditorOpener;
+    // The group dialogs on the entry shown: "Edit Group Membership" (the
+    // groups it belongs to) and "Add/Remove Members" (the members of it).
+    static inline std::function<void(const EntryDialogRequest &request)> groupMembershipOpener;
+    static inline std::function<void(const EntryDialogRequest &request)> groupMembersOpener;
 
     // The editor names of "Edit Value With ....." and the description each
     // writes into the attribute's row of the settings.

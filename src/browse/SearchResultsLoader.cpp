@@ -73,6 +73,7 @@ void SearchResultsLoader::run()
             child->searchFlag = flag;
         root->expanded = true;
         if (m_request.resultsTab) {
+            m_model->distinguishSameTexts(root, m_request.base);
             const int n = int(rows.size());
             root->text = QStringLiteral("Search Results (%1)").arg(n);
             if (m_request.resultsCounted)

@@ -7,6 +7,7 @@
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
+#include "ui/LinkLabel.h"
 #include "ui/Prompts.h"
 #include "ui/WindowPlacement.h"
 
@@ -37,12 +38,7 @@ public:
 QLabel *link(const QString &text)
 {
     // Drawn as a link whatever the style's palette says (the manager also runs on its own).
-    auto *label = new QLabel(QStringLiteral("<a href=\"\" style=\"color:#1a5fb4; text-decoration:underline\">")
-                             + text.toHtmlEscaped() + QStringLiteral("</a>"));
-    label->setCursor(Qt::PointingHandCursor);
-    label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    return label;
+    return LinkLabel::create(text, nullptr, QStringLiteral("color:#1a5fb4; text-decoration:underline"));
 }
 
 void message(QWidget *parent, bool error, const QString &title, const QString &text)

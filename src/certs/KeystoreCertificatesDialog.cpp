@@ -113,7 +113,10 @@ bool KeystoreCertificatesDialog::failsToOpenKeystore(const std::optional<QString
 
 int KeystoreCertificatesDialog::openDialog()
 {
-    setWindowTitle(QStringLiteral("Manage Trusted Server Certificate"));
+    // The client keystore's window is named as the command that opens it, so
+    // the two keystores' windows are told apart.
+    setWindowTitle(m_trusted ? QStringLiteral("Manage Trusted Server Certificate")
+                             : QStringLiteral("Manage Client Certificates"));
     setWindowIcon(ImageCache::icon(QStringLiteral("images/Certificate_16x16.gif")));
     setSizeGripEnabled(true);
     resize(445, 420);

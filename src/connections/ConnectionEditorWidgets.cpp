@@ -47,7 +47,9 @@ QGroupBox *ConnectionEditorWidgets::hostGroup(QWidget *parent, int portWidth, in
     c->port->setMinimumWidth(portWidth);
     g->addWidget(c->port, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Protocol:"), group), 1, 2, Qt::AlignRight);
-    c->protocol = editableCombo(group);
+    // The protocol is one of its choices: nothing typed by mistake (a
+    // password meant for another field) can end up stored as one.
+    c->protocol = new QComboBox(group);
     g->addWidget(c->protocol, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Base DN:"), group), 2, 0);
     c->baseDn = editableCombo(group);

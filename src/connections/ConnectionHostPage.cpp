@@ -5,7 +5,6 @@
 #include "connections/SettingsStore.h"
 #include "connections/SslPortTipDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -68,9 +67,8 @@ ConnectionHostPage::ConnectionHostPage(SettingsStore &settings, QWidget *parent)
     for (QComboBox *combo : {m_port, m_protocol, m_baseDn})
         connect(combo, &QComboBox::currentTextChanged, this, &ConnectionHostPage::checkPage);
     // The SSL port tip waits until the user is done with the port (left the
-    // field, pressed Return, or picked a port from the list): shown at the
-    // first digit it would take the keyboard, and the rest of the number
-    // would go to the tip instead of the field.
+    // field, pressed Return, or picked a port from the list), so it never
+    // comes between the digits of one number.
     connect(m_port->lineEdit(), &QLineEdit::editingFinished, this, &ConnectionHostPage::offerSslTip,
             Qt::QueuedConnection);
     connect(m_port, &QComboBox::activated, this, &ConnectionHostPage::offerSslTip, Qt::QueuedConnection);
@@ -81,7 +79,7 @@ void ConnectionHostPage::initDefaults()
 {
     m_protocol->clear();
     m_protocol->addItems({QStringLiteral("LDAP v3"), QStringLiteral("LDAP v2")});
-    m_protocol->setEditText(QStringLiteral("LDAP v3"));
+    m_protocol->setCurrentText(QStringLiteral("LDAP v3"));
     int n = 1;
     while (m_settings.connectionExists(QStringLiteral("New Connection %1").arg(n)))
         ++n;
@@ -103,8 +101,9 @@ void ConnectionHostPage::offerSslTip()
         || m_sslTipShown || !isVisible())
         return;
     m_sslTipShown = true;
-    SslPortTipDialog(QApplication::activeWindow() ? QApplication::activeWindow() : window(), m_settings.preferences())
-        .openDialog();
+    // The tip comes as the user moves on to the next field: it waits beside
+    // the wizard, and the keys typed next still go to that field.
+    (new SslPortTipDialog(window(), m_settings.preferences()))->showAside();
 }
 
 void ConnectionHostPage::checkPage()

@@ -35,10 +35,11 @@ void setIfSet(QLineEdit *text, const QString &value)
         text->setText(value);
 }
 
+// A combo without an edit field (Protocol) takes only a value among its items.
 void setIfSet(QComboBox *combo, const QString &value)
 {
     if (!value.isNull())
-        combo->setEditText(value);
+        combo->setCurrentText(value);
 }
 
 } // namespace
@@ -232,7 +233,7 @@ void ConnectionPropertiesDialog::loadRecord()
 {
     const ConnectionDO &r = *m_record;
     m_protocol->addItems({QStringLiteral("LDAP v3"), QStringLiteral("LDAP v2")});
-    m_protocol->setEditText(QStringLiteral("LDAP v3"));
+    m_protocol->setCurrentText(QStringLiteral("LDAP v3"));
     m_port->addItems({QStringLiteral("389"), QStringLiteral("636")});
     m_port->setEditText(QStringLiteral("389"));
 

@@ -88,24 +88,36 @@ QStringList InteractiveTrustManager::warningReasons(const TlsPeerCheck &check, c
             }
         }
     }
-    if (!check.chainTrusted) {
-        switch (check.verifyError) {
+    // Every failure of the chain: one named alone would be the only one the
+    // user accepted, and the next would warn again after "Always".
+    QList<int> errors = check.verifyErrors;
+    if (errors.isEmpty() && check.verifyError != X509_V_OK)
+        errors.append(check.verifyError);
+    for (const int error : std::as_const(errors)) {
+        if (check.chainTrusted)
+            break;
+        QString reason;
+        switch (error) {
         case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-            reasons << (check.chain.size() <= 1 ? selfSignedText() : issuerUnknownText());
+            reason = check.chain.size() <= 1 ? selfSignedText() : issuerUnknownText();
             break;
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
         case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-            reasons << issuerUnknownText();
+            reason = issuerUnknownText();
             break;
         case X509_V_OK:
         case X509_V_ERR_CERT_HAS_EXPIRED:
         case X509_V_ERR_CERT_NOT_YET_VALID:
             break; // the dates below say it
         default:
-            reasons << notVerifiedText(check.verifyErrorText);
+            reason = notVerifiedText(error == check.verifyError && !check.verifyErrorText.isEmpty()
+                                         ? check.verifyErrorText
+                                         : QString::fromLatin1(X509_verify_cert_error_string(error)));
         }
+        if (!reason.isEmpty() && !reasons.contains(reason))
+            reasons << reason;
     }
     // The dates are the certificate's own: a chain failure met first would
     // hide them otherwise.
@@ -143,7 +155,8 @@ bool InteractiveTrustManager::checkServerTrusted(const TlsPeerCheck &check)
         m_opener->reportProgress(4, false, true, QStringLiteral("Verifying Certificate ..."), m_testOnly);
     // The decision is about the server's own certificate, the first of the chain.
     const QByteArray certificate = check.chain.value(0);
-    if (check.trusted() || (m_session && m_session->isAccepted(certificate, check.host, m_port))) {
+    if (check.trusted() || (m_session && m_session->isAccepted(certificate, check.host, m_port))
+        || (check.hostMatches && storedAsItIs(certificate))) {
         m_accepted = certificate;
         return true;
     }
@@ -164,6 +177,20 @@ bool InteractiveTrustManager::checkServerTrusted(const TlsPeerCheck &check)
     if (m_opener)
         m_opener->reportCertificateRejected(m_testOnly, m_showProgress);
     throw CertificateRefused(QStringLiteral("user chose not to trust unknown certificate"));
+}
+
+bool InteractiveTrustManager::storedAsItIs(const QByteArray &certificate) const
+{
+    // The user chose "Always" for this very certificate at a warning that
+    // named what its chain check finds wrong (self-signed, an unknown issuer,
+    // an extension not handled here): that choice holds. Its dates are
+    // checked again.
+    if (!m_trusted || m_trusted->certificateAlias(certificate).isEmpty())
+        return false;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime notBefore = field(certificate, CertUtil::notBefore);
+    const QDateTime notAfter = field(certificate, CertUtil::notAfter);
+    return notBefore.isValid() && notAfter.isValid() && notBefore <= now && now <= notAfter;
 }
 
 void InteractiveTrustManager::storeAlways(const QByteArray &certificate)

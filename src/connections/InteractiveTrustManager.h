@@ -71,6 +71,9 @@ public:
     void checkKeystorePassword(const QString &password);
 
 private:
+    // The server's certificate is in the trusted keystore byte for byte,
+    // and within its dates.
+    bool storedAsItIs(const QByteArray &certificate) const;
     void storeAlways(const QByteArray &certificate);
 
     std::optional<Keystore> m_trusted;

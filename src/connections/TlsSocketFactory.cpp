@@ -350,13 +350,15 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &ho
 {
     const std::shared_ptr<const TlsSession::Setup> setup = m_session ? m_session->setup() : lastSetup();
     const LdapException handshakeFailed(LdapResultCode::ConnectError, handshakeErrorText(), handshakeHintText());
-    auto fail = [&](const QString &reason) {
+    auto fail = [&](const QString &reason, bool portMayBeWrong = true) {
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         // A referral's connection: whoever reports it says why.
         if (!m_opener)
             throw LdapException(LdapResultCode::ConnectError, handshakeErrorText() + QStringLiteral(": ") + reason);
-        reportConnectFailure(std::make_exception_ptr(handshakeFailed), handshakeErrorText() + QLatin1Char('\n') + reason);
-        throw ConnectAbandoned(handshakeFailed);
+        const LdapException failed = portMayBeWrong ? handshakeFailed
+                                                    : LdapException(LdapResultCode::ConnectError, handshakeErrorText());
+        reportConnectFailure(std::make_exception_ptr(failed), handshakeErrorText() + QLatin1Char('\n') + reason);
+        throw ConnectAbandoned(failed);
     };
     if (!setup || !setup->context)
         fail(QStringLiteral("no TLS context has been set up"));
@@ -384,6 +386,10 @@ std::unique_ptr<LdapConnection> TlsSocketFactory::createSocket(const QString &ho
         // Ended by the user's own answer: nothing to report, nothing to check.
         std::fprintf(stderr, "%s\n", e.what());
         throw ConnectAbandoned(LdapResultCode::ConnectError, refusedText());
+    } catch (const TlsMessageTooLarge &e) {
+        if (m_opener)
+            m_opener->throwIfCancelled();
+        fail(e.message(), false); // no advice to check the port: it is the right one
     } catch (const TlsException &e) {
         if (m_opener)
             m_opener->throwIfCancelled(); // ended by the user: nothing to report

@@ -14,6 +14,7 @@
 #include "session/SessionRequest.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
+#include "ui/LinkLabel.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -384,7 +385,7 @@ void AddAttributesDialog::buildConfirmPage()
             });
             m_classTable->setCellWidget(r, 1, combo);
         }
-        QLabel *removeLink = new QLabel(QStringLiteral("<a href=\"\">Remove</a>"), m_classTable);
+        QLabel *removeLink = LinkLabel::create(QStringLiteral("Remove"), m_classTable);
         removeLink->setAlignment(Qt::AlignCenter);
         const QString name = pair.attributeName;
         connect(removeLink, &QLabel::linkActivated, this, [this, name] {

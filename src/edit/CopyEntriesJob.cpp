@@ -79,6 +79,7 @@ CopyEntriesJob::CopyEntriesJob(QObject *owner, DirectorySession *source, const Q
     , m_sourceConnection(source ? source->ldapConnection() : nullptr)
     , m_targetConnection(target ? target->ldapConnection() : nullptr)
     , m_sourceDns(sourceDns)
+    , m_selected(sourceDns)
     , m_targetDn(targetDn)
 {
 }
@@ -315,7 +316,7 @@ bool CopyEntriesJob::isProtected(const QString &newDn) const
             return true;
     // On one server, it is (or holds, or lies in) what is being copied.
     if (m_sameServer) {
-        for (const QString &source : m_sourceDns)
+        for (const QString &source : m_selected)
             if (isAtOrBelow(newDn, source) || isAtOrBelow(source, newDn))
                 return true;
         return false;
@@ -722,8 +723,10 @@ void MoveEntriesJob::deleteCopied()
     for (const QString &top : std::as_const(m_sourceDns)) {
         if (shouldStop())
             break;
-        if (!landedWhole(top))
+        if (!landedWhole(top)) {
+            m_kept << top;
             continue;
+        }
         // The copies are listed parent first: deleted the other way round.
         for (qsizetype i = m_copied.size() - 1; i >= 0 && !shouldStop(); --i) {
             const Copied &c = m_copied.at(i);
@@ -764,8 +767,12 @@ void MoveEntriesJob::deleteCopied()
                         }
                     } catch (const LdapException &) {
                     }
-                } else if (sourceSubtree.reportError) {
-                    sourceSubtree.reportError(e, *this);
+                } else {
+                    if (sourceSubtree.reportError)
+                        sourceSubtree.reportError(e, *this);
+                    // A lost connection fails every further delete: one report.
+                    if (e.resultCode() == LdapResultCode::ServerDown || e.resultCode() == LdapResultCode::ConnectError)
+                        stop();
                 }
             }
             if (++handled % 25 == 1) {
@@ -797,14 +804,14 @@ void MoveEntriesJob::closingMessage(const QStringList &ontoItself)
         if (!m_deleted.contains(c.source))
             twice << c.source;
     }
-    QStringList notCopied = m_kept;
+    QStringList notCopied;
     for (const NamePair &p : std::as_const(m_entries))
-        if (!copied.contains(p.first.toLower()) && !notCopied.contains(p.first))
+        if (!copied.contains(p.first.toLower()))
             notCopied << p.first;
     for (const QString &dn : std::as_const(m_foundUncopied))
         if (!notCopied.contains(dn))
             notCopied << dn;
-    if (twice.isEmpty() && notCopied.isEmpty() && !shouldStop())
+    if (twice.isEmpty() && notCopied.isEmpty() && m_kept.isEmpty() && !shouldStop())
         return;
     // A failure that changed nothing was said by its error dialog.
     if (m_failed && twice.isEmpty() && m_removed.isEmpty())
@@ -824,8 +831,10 @@ void MoveEntriesJob::closingMessage(const QStringList &ontoItself)
         parts << part;
     }
     if (!notCopied.isEmpty())
-        parts << QStringLiteral("Not moved, in their old place only (%1 entries):\n").arg(notCopied.size())
+        parts << QStringLiteral("Not copied, in their old place only (%1 entries):\n").arg(notCopied.size())
                      + listed(notCopied);
+    if (!m_kept.isEmpty())
+        parts << QStringLiteral("Not moved, still in their old place:\n") + listed(m_kept);
     const QString text = parts.join(QStringLiteral("\n\n"));
     const QString jobTitle = texts().title;
     post([this, jobTitle, text] {

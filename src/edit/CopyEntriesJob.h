@@ -110,6 +110,8 @@ protected:
     LdapConnection *m_sourceConnection;
     LdapConnection *m_targetConnection;
     QStringList m_sourceDns;
+    // Every entry selected, also those a move takes out of m_sourceDns.
+    const QStringList m_selected;
     const QString m_targetDn;
     bool m_sameServer = false;
     QList<NamePair> m_entries;

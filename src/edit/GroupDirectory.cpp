@@ -51,23 +51,7 @@ QStringList memberValues(const LdapEntry &entry)
 
 QString GroupDirectory::rowName(const QString &dn)
 {
-    // Servers often send a comma of a value hex-escaped ("\2C"); it reads as
-    // the comma the first RDN's own escape shows.
-    const QString rdn = DnStrings::firstRdn(dn);
-    QString name;
-    name.reserve(rdn.size());
-    for (qsizetype i = 0; i < rdn.size(); ++i) {
-        if (rdn[i] != u'\\' || i + 1 >= rdn.size()) {
-            name += rdn[i];
-        } else if (rdn.mid(i + 1, 2).compare(QLatin1String("2C"), Qt::CaseInsensitive) == 0) {
-            name += u',';
-            i += 2;
-        } else {
-            name += rdn.mid(i, 2);
-            ++i;
-        }
-    }
-    return name;
+    return DnStrings::firstRdn(dn);
 }
 
 const QString &GroupDirectory::groupFilter()

@@ -47,7 +47,6 @@ public:
     static void splitMembership(const QList<MemberRow> &groups, const QString &entryDn,
                                 QList<AvailableGroupRow> *memberOf, QList<AvailableGroupRow> *available);
     static bool sameDn(const QString &a, const QString &b);
-    // A row's name: the DN's whole first RDN, an escaped comma (also in its
-    // hex form) shown plainly.
+    // A row's name: the DN's whole first RDN, spelled as the tree spells it.
     static QString rowName(const QString &dn);
 };

@@ -1,6 +1,7 @@
 #include "edit/GroupTable.h"
 
 #include "ui/ImageCache.h"
+#include "ui/LinkLabel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,9 +63,7 @@ void GroupTable::appendRow(const GroupRow &row)
     auto *dn = new QStandardItem(row.dn);
     m_model.appendRow({name, dn, new QStandardItem});
     const QModelIndex linkCell = m_proxy.mapFromSource(m_model.index(m_model.rowCount() - 1, 2));
-    // The link's text is the program's own markup; directory values never go into it.
-    auto *link = new QLabel(QStringLiteral("<a href=\"\">%1</a>").arg(m_linkText));
-    link->setTextFormat(Qt::RichText);
+    auto *link = LinkLabel::create(m_linkText);
     link->setContentsMargins(5, 0, 5, 0);
     link->setProperty("dn", row.dn);
     connect(link, &QLabel::linkActivated, this, [this, row] { Q_EMIT linkClicked(row); });

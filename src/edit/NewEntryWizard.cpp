@@ -20,6 +20,7 @@
 #include "ui/DnStrings.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
+#include "ui/LinkLabel.h"
 #include "ui/Prompts.h"
 
 #include <QButtonGroup>
@@ -43,13 +44,6 @@
 using namespace CreationDialogParts;
 
 namespace {
-
-QLabel *link(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(QStringLiteral("<a href=\"\">") + text + QStringLiteral("</a>"), parent);
-    label->setTextFormat(Qt::RichText);
-    return label;
-}
 
 void filterList(QListWidget *list, const QString &text)
 {
@@ -524,7 +518,7 @@ void NewEntryWizard::buildDnScreen()
     m_dnPreview->setWordWrap(true);
     previewRow->addWidget(m_dnPreview, 1);
     layout->addLayout(previewRow);
-    QLabel *multiple = link(QStringLiteral("Create Multiple Entries like This Entry"), m_page);
+    QLabel *multiple = LinkLabel::create(QStringLiteral("Create Multiple Entries like This Entry"), m_page);
     connect(multiple, &QLabel::linkActivated, this, &NewEntryWizard::showMultipleEntriesRow);
     layout->addWidget(multiple);
     layout->addStretch();
@@ -564,8 +558,8 @@ void NewEntryWizard::rebuildRdnRows()
         m_rdnGrid->addWidget(plainLabel(QStringLiteral("="), m_page), i, 2);
         auto *value = new QLineEdit(m_rdnValues.value(i), m_page);
         m_rdnGrid->addWidget(value, i, 3);
-        QLabel *addLink = link(QStringLiteral("Add"), m_page);
-        QLabel *removeLink = link(QStringLiteral("Remove"), m_page);
+        QLabel *addLink = LinkLabel::create(QStringLiteral("Add"), m_page);
+        QLabel *removeLink = LinkLabel::create(QStringLiteral("Remove"), m_page);
         m_rdnGrid->addWidget(addLink, i, 4);
         m_rdnGrid->addWidget(removeLink, i, 5);
         connect(addLink, &QLabel::linkActivated, this, [this, i] { addRdnRow(i); });
@@ -666,7 +660,7 @@ void NewEntryWizard::buildMultipleEntriesRow()
     m_prefixField = new QLineEdit(m_prefix, m_multipleRow);
     row->addWidget(m_prefixField, 1);
     row->addWidget(plainLabel(QStringLiteral("+ Count"), m_multipleRow));
-    QLabel *removeLink = link(QStringLiteral("Remove"), m_multipleRow);
+    QLabel *removeLink = LinkLabel::create(QStringLiteral("Remove"), m_multipleRow);
     connect(removeLink, &QLabel::linkActivated, this, &NewEntryWizard::removeMultipleEntriesRow);
     row->addWidget(removeLink);
     auto *layout = static_cast<QVBoxLayout *>(m_page->layout());

@@ -189,7 +189,10 @@ void TreeEntryJobs::startInPlaceRename(DirectoryBrowser *view, DirectoryTreeItem
     view->tree()->scrollTo(index);
     QPointer<DirectoryBrowser> shown(view);
     const quint64 id = item->id();
-    auto *editor = new TreeInPlaceRenameEditor(view->tree()->viewport(), view->tree()->visualRect(index), item->text,
+    // The editor starts from the first RDN as the tree spells it, which the
+    // rename takes back as typed (a results row may show more than its RDN).
+    auto *editor = new TreeInPlaceRenameEditor(view->tree()->viewport(), view->tree()->visualRect(index),
+                                               DnStrings::firstRdn(item->childDn),
                                                [shown, id, deleteOldRdn](const QString &text) {
                                                    if (!shown)
                                                        return;

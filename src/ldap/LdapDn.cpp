@@ -345,6 +345,60 @@ std::optional<QStringList> LdapDn::explodeRdn(const QString &rdn, bool noTypes, 
     return parts;
 }
 
+namespace {
+
+QString displayValue(const LdapDn::Ava &ava)
+{
+    if (ava.hexString)
+        return ava.rawValue;
+    const QString &value = ava.value;
+    QString shown;
+    shown.reserve(value.size() + 4);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.isNull()) {
+            shown.append(QLatin1String("\\00"));
+            continue;
+        }
+        const bool edgeSpace = c == u' ' && (i == 0 || i == value.size() - 1);
+        if (isSpecial(c) || edgeSpace || (c == u'#' && i == 0))
+            shown.append(u'\\');
+        shown.append(c);
+    }
+    return shown;
+}
+
+QString displayRdnOf(const LdapDn::Rdn &rdn)
+{
+    QString text;
+    for (const LdapDn::Ava &ava : rdn) {
+        if (!text.isEmpty())
+            text.append(u'+');
+        text.append(ava.type).append(u'=').append(displayValue(ava));
+    }
+    return text;
+}
+
+} // namespace
+
+QString LdapDn::displayForm(const QString &dn)
+{
+    const auto rdns = parse(dn);
+    if (!rdns)
+        return dn;
+    QStringList parts;
+    parts.reserve(rdns->size());
+    for (const Rdn &rdn : *rdns)
+        parts.append(displayRdnOf(rdn));
+    return parts.join(u',');
+}
+
+QString LdapDn::displayRdn(const QString &rdn)
+{
+    const auto parsed = parseRdn(rdn);
+    return parsed ? displayRdnOf(*parsed) : rdn;
+}
+
 QString LdapDn::escapeValue(const QString &value)
 {
     QString escaped;

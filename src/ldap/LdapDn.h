@@ -61,6 +61,16 @@ public:
     // multi-valued RDN in any order. A malformed DN equals nothing.
     static bool equals(const QString &a, const QString &b);
 
+    // The one spelling shown to the user and copied for them: RFC 4514 with
+    // the fewest escapes ("\" before '"', "+", ",", ";", "<", ">", "\", a
+    // leading space or "#" and a trailing space; NUL as "\00"), every other
+    // character as itself (so "cn=Doe\2C J\C3\B6hn" reads "cn=Doe\, Jöhn"),
+    // "," between RDNs and "+" between the values of one. Types and hex-string
+    // values stay as written. A malformed DN is shown as it came.
+    static QString displayForm(const QString &dn);
+    // The same for one RDN ("cn=Doe\, Jöhn").
+    static QString displayRdn(const QString &rdn);
+
     // An RDN as explodeDn gives it: "cn=a+sn=b", or "a+b" without types.
     static QString rdnToString(const Rdn &rdn, bool noTypes = false);
 };

@@ -296,8 +296,10 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
                 const int err = X509_STORE_CTX_get_error(store);
                 if (err == X509_V_ERR_HOSTNAME_MISMATCH || err == X509_V_ERR_IP_ADDRESS_MISMATCH)
                     self->m_hostError = err;
-                else if (self->m_chainError == 0)
-                    self->m_chainError = err;
+                else if (!self->m_chainErrors.contains(err))
+                    self->m_chainErrors.append(err);
+                if (self->m_chainError == 0 && !self->m_chainErrors.isEmpty())
+                    self->m_chainError = self->m_chainErrors.first();
             }
             return 1;
         });
@@ -334,6 +336,12 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
             if (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)
                 throw TlsException(QStringLiteral("The TLS handshake failed: %1")
                                        .arg(QString::fromLocal8Bit(strerror(savedErrno))));
+            if (ERR_GET_LIB(ERR_peek_last_error()) == ERR_LIB_SSL
+                && ERR_GET_REASON(ERR_peek_last_error()) == SSL_R_EXCESSIVE_MESSAGE_SIZE) {
+                ERR_clear_error();
+                throw TlsMessageTooLarge(QStringLiteral("The server sent a certificate chain larger than the "
+                                                        "100 kB this program accepts (excessive message size)."));
+            }
             if (isNotTls(ERR_peek_last_error())) {
                 ERR_clear_error();
                 throw TlsException(QStringLiteral("The server did not answer in TLS.") + checkPort);
@@ -355,6 +363,7 @@ void TlsTransport::connect(const QString &host, int port, int connectTimeoutMs, 
         check.chainTrusted = m_chainError == 0 && !check.chain.isEmpty();
         check.hostMatches = m_hostError == 0 && !check.chain.isEmpty();
         check.verifyError = m_chainError;
+        check.verifyErrors = m_chainErrors;
         if (m_chainError != 0)
             check.verifyErrorText = QString::fromLatin1(X509_verify_cert_error_string(m_chainError));
         const bool accepted = decide ? decide(check) : check.trusted();

@@ -32,6 +32,15 @@ private:
     QByteArray m_what;
 };
 
+// The server sent a handshake message larger than OpenSSL takes (a
+// certificate chain over 100 kB): the server's certificate is at fault, not
+// the address or the port.
+class TlsMessageTooLarge : public TlsException
+{
+public:
+    using TlsException::TlsException;
+};
+
 // The TLS versions a connection may speak, as OpenSSL version numbers
 // (0x0303 = TLS 1.2, 0x0304 = TLS 1.3; 0 = the highest OpenSSL knows).
 struct TlsVersionRange
@@ -72,6 +81,7 @@ struct TlsPeerCheck
     bool hostMatches = false;    // the server's certificate names the host (subjectAltName first)
     int verifyError = 0;         // OpenSSL's X509_V_ERR_* of the first failure other than the host check
     QString verifyErrorText;     // its text, or empty
+    QList<int> verifyErrors;     // every such failure, each once, in the order met
 
     bool trusted() const { return chainTrusted && hostMatches; }
 };
@@ -191,6 +201,7 @@ private:
     bool m_socketOwnedByLdap = false;
     int m_hostError = 0;
     int m_chainError = 0;
+    QList<int> m_chainErrors;
     // What abort() reaches: the socket while connect() owns it.
     std::atomic<bool> m_aborted{false};
     std::mutex m_abortLock;

@@ -279,6 +279,10 @@ void ConnectionSessionTab::buildLayout()
         menu.addSeparator();
         QAction *closeSearches = menu.addAction(QStringLiteral("Close All Search Tabs"));
         closeThis->setEnabled(isClosableInnerTab(m_innerFolder->currentIndex()));
+        bool searchTabs = false;
+        for (int i = 0; i < m_innerFolder->count() && !searchTabs; ++i)
+            searchTabs = m_innerFolder->tabText(i).contains(QLatin1String("Search"));
+        closeSearches->setEnabled(searchTabs);
         QAction *chosen = menu.exec(m_innerFolder->tabBar()->mapToGlobal(at));
         if (chosen == closeThis)
             closeInnerTab(m_innerFolder->currentIndex());
@@ -634,11 +638,12 @@ void ConnectionSessionTab::activateSelectedInnerTab()
     // (Welcome, Schema View), and the entry views (Table View, search results).
     const QString title = m_innerFolder->tabText(m_innerFolder->currentIndex());
     using Tools = MorrickMainApp::TabTools;
-    // The entry tool bar serves the entry views only.
+    // The corner tool bar serves the entry views and the SQL tab.
+    const bool sql = title == QLatin1String("  SQL ");
     if (MorrickMainApp::currentSession == this && m_session->ldapConnection())
         if (EntryToolBar *bar = EntryToolBar::instance())
-            bar->showFor(currentEntryView());
-    if (title == QLatin1String("  SQL ")) {
+            sql ? bar->showSqlTools() : bar->showFor(currentEntryView());
+    if (sql) {
         MorrickMainApp::showTabTools(Tools::Sql);
         MorrickMainApp::enableSqlActions(true);
         MorrickMainApp::setRefreshEnabled(false);

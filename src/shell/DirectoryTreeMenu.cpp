@@ -9,6 +9,7 @@
 #include "connections/RebindDialog.h"
 #include "connections/SettingsStore.h"
 #include "edit/TreeEntryJobs.h"
+#include "ldap/LdapDn.h"
 #include "edit/EntryPropertiesDialog.h"
 #include "edit/GroupMembersDialog.h"
 #include "edit/GroupMembershipDialog.h"
@@ -154,7 +155,7 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
     QAction *copyDn = addItem(menu, QStringLiteral("treeCopyDn"), QStringLiteral("Copy DN"));
     QObject::connect(copyDn, &QAction::triggered, browser, [owner] {
         if (DirectoryTreeItem *item = owner ? firstSelected(owner) : nullptr)
-            MorrickMainApp::copyToClipboard(item->childDn);
+            MorrickMainApp::copyToClipboard(LdapDn::displayForm(item->childDn));
     });
     QAction *copyLdif = addItem(menu, QStringLiteral("treeCopyEntryAsLdif"), QStringLiteral("Copy Entry as Ldif"));
     QObject::connect(copyLdif, &QAction::triggered, browser, [owner, tab] {

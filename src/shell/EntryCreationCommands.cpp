@@ -6,6 +6,8 @@
 #include "browse/EntryTableValueEditingSupport.h"
 #include "browse/EntryTableView.h"
 #include "edit/AddAttributesDialog.h"
+#include "edit/GroupMembersDialog.h"
+#include "edit/GroupMembershipDialog.h"
 #include "edit/NewEntryWizard.h"
 #include "edit/ObjectClassEditorDialog.h"
 #include "shell/ConnectionSessionTab.h"
@@ -104,6 +106,22 @@ void EntryCreationCommands::install()
     };
     EntryTableMenu::addAttributesOpener = &openAddAttributes;
     EntryTableMenu::objectClassEditorOpener = &openObjectClassEditor;
+    EntryTableMenu::groupMembershipOpener = [](const EntryDialogRequest &request) {
+        const auto reload = request.reload;
+        const QString dn = request.dn;
+        GroupMembershipDialog::openFor(request.parent, request.session, request.context, dn, [reload, dn] {
+            if (reload)
+                reload(dn);
+        });
+    };
+    EntryTableMenu::groupMembersOpener = [](const EntryDialogRequest &request) {
+        const auto reload = request.reload;
+        const QString dn = request.dn;
+        GroupMembersDialog::openFor(request.parent, request.session, request.context, dn, [reload, dn] {
+            if (reload)
+                reload(dn);
+        });
+    };
     EntryTableValueEditingSupport::objectClassRemover = [](const EntryDialogRequest &request,
                                                            const QStringList &classNames,
                                                            const QList<LdapModification> &extra) {

@@ -5,10 +5,10 @@
 class ConnectionSessionTab;
 class NewEntryWizard;
 
-// The commands that create entries and change an entry's attributes and
-// object classes: File > New Entry and its items, the entry tool bar's Add
-// menu, and the Table View's "Add Attribute", "Add/Remove objectClass" and
-// Delete of objectClass values. Each works on the session it is given (the
+// The commands that create entries and change an entry's attributes, object
+// classes and groups: File > New Entry and its items, the entry tool bar's
+// Add menu, and the Table View's "Add Attribute", "Add/Remove objectClass",
+// the two group dialogs and Delete of objectClass values. Each works on the session it is given (the
 // current one for the menus).
 class EntryCreationCommands
 {

@@ -11,6 +11,7 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -60,19 +61,27 @@ EntryToolBar::EntryToolBar(QWidget *parent)
     : QWidget(parent)
     , m_left(flatToolBar(this))
     , m_right(flatToolBar(this))
+    , m_sqlLeft(flatToolBar(this))
+    , m_sqlRight(flatToolBar(this))
     , m_add(new QToolButton(this))
     , m_addMenu(new QMenu(m_add))
     , m_viewMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("entryToolBar"));
+    m_left->setObjectName(QStringLiteral("entryTools"));
+    m_right->setObjectName(QStringLiteral("entryViewMenu"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_left, 0, Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(m_right, 0, Qt::AlignVCenter);
+    row->addWidget(m_sqlLeft, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(m_sqlRight, 0, Qt::AlignVCenter);
+    buildSqlTools();
 
     QAction *refresh = m_left->addAction(ImageCache::icon(QStringLiteral("images/Referesh_9x9.gif")), QString());
     refresh->setToolTip(QStringLiteral("Refresh"));
+    refresh->setObjectName(QStringLiteral("refresh"));
     connect(refresh, &QAction::triggered, this, [] {
         if (DirectoryBrowser *view = shownView())
             view->refreshSelection();
@@ -81,9 +90,11 @@ EntryToolBar::EntryToolBar(QWidget *parent)
     QAction *connections =
         m_left->addAction(ImageCache::icon(QStringLiteral("images/Connections_9x9.gif")), QString());
     connections->setToolTip(QStringLiteral("Show list of Connections"));
+    connections->setObjectName(QStringLiteral("connectionsToggle"));
     connect(connections, &QAction::triggered, this, [] { MorrickMainApp::toggleConnectionsList(); });
     QAction *log = m_left->addAction(ImageCache::icon(QStringLiteral("images/Console_9x9.gif")), QString());
     log->setToolTip(QStringLiteral("Show log window "));
+    log->setObjectName(QStringLiteral("logToggle"));
     connect(log, &QAction::triggered, this, [] { MorrickMainApp::toggleLogWindow(); });
     ConnectionSessionTab::connectionsToggleItem = connections;
     ConnectionSessionTab::logToggleItem = log;
@@ -219,9 +230,69 @@ void EntryToolBar::applyTo(DirectoryBrowser *view)
     showFor(view);
 }
 
+void EntryToolBar::buildSqlTools()
+{
+    m_sqlLeft->setObjectName(QStringLiteral("sqlToolBar"));
+    m_sqlRight->setObjectName(QStringLiteral("sqlRunToolBar"));
+    // The main window's commands do the work, on the current session's editor.
+    auto item = [](QToolBar *bar, const char *name, const char *image, const QString &tip, const char *command) {
+        QAction *action = bar->addAction(ImageCache::icon(QString::fromLatin1(image)), QString());
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(tip);
+        const QString id = QString::fromLatin1(command);
+        connect(action, &QAction::triggered, bar, [id] { MorrickMainApp::runCommand(id); });
+        return action;
+    };
+    m_sqlUndo = item(m_sqlLeft, "sqlUndo", "images/Undo_9x9.gif", QStringLiteral("Undo Typing"), "UndoTypingAction");
+    m_sqlRedo = item(m_sqlLeft, "sqlRedo", "images/Redo_9x9.gif", QStringLiteral("Redo Typing"), "RedoTypingAction");
+    m_sqlLeft->addSeparator();
+    m_sqlOpen = item(m_sqlLeft, "sqlOpen", "images/Folder_9x9.gif", QStringLiteral("Open"), "OpenSqlFileAction");
+    m_sqlSave = item(m_sqlLeft, "sqlSave", "images/Save_9x9.gif", QStringLiteral("Save"), "SaveSqlAction");
+    m_sqlLeft->addSeparator();
+    m_sqlRun = item(m_sqlRight, "sqlRun", "images/Run_9x9.gif", QStringLiteral("Run SQL"), "RunSqlAction");
+    m_sqlLeft->hide();
+    m_sqlRight->hide();
+}
+
+void EntryToolBar::showSqlTools()
+{
+    m_left->hide();
+    m_right->hide();
+    m_sqlLeft->show();
+    m_sqlRight->show();
+    refit(true);
+    updateSqlTools();
+}
+
+void EntryToolBar::refit(bool shown)
+{
+    // The folder sizes its corner when the corner is set: set again, it
+    // gives the items now shown their room (else the last ones would go to
+    // the tool bar's overflow).
+    if (auto *folder = qobject_cast<QTabWidget *>(parentWidget()); folder && shown)
+        folder->setCornerWidget(this, Qt::TopRightCorner);
+    setVisible(shown);
+}
+
+void EntryToolBar::updateSqlTools()
+{
+    ConnectionSessionTab *session = MorrickMainApp::currentSession;
+    const QPlainTextEdit *editor = session ? session->sqlTextWidget() : nullptr;
+    using App = MorrickMainApp;
+    m_sqlUndo->setEnabled(editor && App::isCommandAvailable(QStringLiteral("UndoTypingAction")));
+    m_sqlRedo->setEnabled(editor && App::isCommandAvailable(QStringLiteral("RedoTypingAction")));
+    m_sqlOpen->setEnabled(editor && App::isCommandAvailable(QStringLiteral("OpenSqlFileAction")));
+    m_sqlSave->setEnabled(editor && App::isCommandAvailable(QStringLiteral("SaveSqlAction")));
+    m_sqlRun->setEnabled(editor && !editor->document()->isEmpty() && App::isCommandAvailable(QStringLiteral("RunSqlAction")));
+}
+
 void EntryToolBar::showFor(DirectoryBrowser *view)
 {
-    setVisible(view);
+    m_sqlLeft->hide();
+    m_sqlRight->hide();
+    m_left->show();
+    m_right->show();
+    refit(view);
     if (!view)
         return;
     switch (view->table()->rowFilter()) {

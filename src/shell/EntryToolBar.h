@@ -14,8 +14,9 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 
-// The entry views' tool bar in the top-right corner of the connection tab
-// folder, one for the whole window: Refresh, the connections-list and log
+// The tool bar in the top-right corner of the connection tab folder, one for
+// the whole window. For the SQL tab it holds the SQL editor's items; for the
+// entry views: Refresh, the connections-list and log
 // toggles, the Add drop-down and the view menu (row filters, the optional
 // columns, grid lines, the preference pages). It acts on the entry view
 // shown: the current session's Table View or search results tab. Column and
@@ -45,8 +46,16 @@ public:
     // choices and the stored row filter, whose item is then checked.
     void applyTo(DirectoryBrowser *view);
     // Shown for an entry view, with the check mark on its row filter;
-    // hidden without one (the SQL tab, the Schema View).
+    // hidden without one (the Schema View, the Welcome tab).
     void showFor(DirectoryBrowser *view);
+    // Shown for the SQL tab, with its items in place of the entry views':
+    // Undo and Redo Typing, Open, Save, and Run SQL.
+    void showSqlTools();
+    // Undo, Redo and Run SQL as the current session's editor allows: Run
+    // needs a statement to run.
+    void updateSqlTools();
+    // The window's tool bar if it was built; never builds one.
+    static EntryToolBar *existing() { return s_instance; }
     // Column and grid-line choices to every entry table of the session.
     void applyViewChoices(ConnectionSessionTab *session);
     // The view menu's column and grid-line choices from the settings, for
@@ -55,6 +64,8 @@ public:
 
     QToolBar *sessionToolBar() const { return m_left; }
     QToolBar *viewMenuToolBar() const { return m_right; }
+    QToolBar *sqlToolBar() const { return m_sqlLeft; }
+    QToolBar *sqlRunToolBar() const { return m_sqlRight; }
     QToolButton *addButton() const { return m_add; }
     QMenu *addMenu() const { return m_addMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
@@ -63,6 +74,8 @@ public:
 private:
     void buildViewMenu();
     void buildAddMenu();
+    void buildSqlTools();
+    void refit(bool shown);
     void enableAddItems();
     void chooseRowFilter(QAction *item);
     void showChoices(EntryTableView *table) const;
@@ -70,6 +83,13 @@ private:
 
     QToolBar *m_left;
     QToolBar *m_right;
+    QToolBar *m_sqlLeft;
+    QToolBar *m_sqlRight;
+    QAction *m_sqlUndo = nullptr;
+    QAction *m_sqlRedo = nullptr;
+    QAction *m_sqlOpen = nullptr;
+    QAction *m_sqlSave = nullptr;
+    QAction *m_sqlRun = nullptr;
     QToolButton *m_add;
     QMenu *m_addMenu;
     QMenu *m_viewMenu;

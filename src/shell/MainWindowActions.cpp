@@ -55,7 +55,8 @@ const ToolBarToggle toolBarToggles[] = {
 const QList<MainWindowActions::Spec> &MainWindowActions::specs()
 {
     // In creation order. Rebind's Ctrl+R stays with Find/Replace: one key on
-    // two actions would fire neither. Ctrl+F belongs to Search alone.
+    // two actions would fire neither. Ctrl+F belongs to Search alone, so
+    // Advanced Search, beside it in the Search menu, shows no key.
     static const QList<Spec> all{
         {"ManageServerCertificatesAction", "Manage Server Certificates", "", "", ""},
         {"ManageClientCertificatesAction", "Manage Client Certificates", "", "", ""},
@@ -76,7 +77,7 @@ const QList<MainWindowActions::Spec> &MainWindowActions::specs()
         {"ExcelExportAction", "Excel\tCtrl+Alt+E", "Ctrl+Alt+E", "Excel Export", "images/Xls_16x16.gif"},
         {"PrintAction", "Print\tCtrl+P", "Ctrl+P", "Print", "images/Print_16x16.gif"},
         {"OnlineHelpAction", "Online Help", "", "Help", "images/Help_16x16.gif"},
-        {"AdvancedSearchAction", "Advanced Search\tCtrl+F", "", "Advanced Search", ""},
+        {"AdvancedSearchAction", "Advanced Search", "", "Advanced Search", ""},
         {"SaveSqlAsAction", "Save As...", "", "", ""},
         {"ExitAction", "Exit", "", "", ""},
         {"SqlHistoryAction", "SQL History\tCtrl+H", "Ctrl+H", "", ""},
@@ -274,7 +275,8 @@ void MainWindowActions::createMenuBar(MorrickMainApp *window)
          QStringLiteral("OpenSqlFileAction"), QStringLiteral("SaveSqlAction"), sep, QStringLiteral("UndoTypingAction"),
          QStringLiteral("RedoTypingAction"), sep, QStringLiteral("FindReplaceAction"), sep,
          QStringLiteral("SqlHistoryAction")});
-    add(bar->addMenu(QStringLiteral("Search")), {QStringLiteral("MenuSearchAction")});
+    add(bar->addMenu(QStringLiteral("Search")),
+        {QStringLiteral("MenuSearchAction"), QStringLiteral("AdvancedSearchAction")});
     add(bar->addMenu(QStringLiteral("Export")),
         {QStringLiteral("LdifExportAction"), QStringLiteral("CsvExportAction"), QStringLiteral("ExcelExportAction")});
     add(bar->addMenu(QStringLiteral("Import")), {QStringLiteral("LdifImportAction")});
@@ -287,9 +289,6 @@ void MainWindowActions::createMenuBar(MorrickMainApp *window)
         toolBars->addAction(App::action(latin(toggle.id)));
     add(bar->addMenu(QStringLiteral("Help")),
         {QStringLiteral("WelcomeAction"), sep, QStringLiteral("OnlineHelpAction"), QStringLiteral("AboutAction")});
-    // Advanced Search sits in no menu; the window carries it so that it can
-    // still be triggered from the program.
-    window->addAction(App::action(QStringLiteral("AdvancedSearchAction")));
 }
 
 void MainWindowActions::createCoolBar(MorrickMainApp *window)

@@ -7,6 +7,7 @@
 #include "connections/SettingsStore.h"
 #include "shell/ConfirmExitDialog.h"
 #include "shell/ConnectionSessionTab.h"
+#include "shell/EntryToolBar.h"
 #include "ui/DialogCode.h"
 #include "shell/FontPreferenceDialog.h"
 #include "ui/IconCursorCache.h"
@@ -277,6 +278,7 @@ QWidget *MorrickMainApp::createStatusLine(QWidget *parent)
     row->addSpacing(20);
 
     auto *indicators = new QToolBar(holder);
+    indicators->setObjectName(QStringLiteral("statusIndicators"));
     indicators->setIconSize(QSize(14, 14));
     indicators->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
     auto makeButton = [indicators](const QString &toolTip) {
@@ -448,6 +450,8 @@ void MorrickMainApp::updateActionEnabling()
             enabled = isCommandAvailable(id);
         item->setEnabled(enabled);
     }
+    if (EntryToolBar *bar = EntryToolBar::existing())
+        bar->updateSqlTools();
 }
 
 void MorrickMainApp::setConnectionActionsEnabled(bool enabled)

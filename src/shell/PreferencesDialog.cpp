@@ -12,6 +12,7 @@
 #include "shell/MorrickMainApp.h"
 #include "shell/TestConnectionsPage.h"
 #include "ui/ImageCache.h"
+#include "ui/LinkLabel.h"
 #include "ui/WindowPlacement.h"
 
 #include <QFrame>
@@ -85,11 +86,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent, SettingsStore &settings, C
     layout->addWidget(m_sash, 1);
 
     auto *strip = new QHBoxLayout;
-    auto *help = new QLabel(QStringLiteral("<a href=\"#\">Help</a>"), this);
+    auto *help = LinkLabel::create(QStringLiteral("Help"), this);
     help->setObjectName(QStringLiteral("helpLink"));
-    help->setTextFormat(Qt::RichText);
-    help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    help->setCursor(Qt::PointingHandCursor);
     connect(help, &QLabel::linkActivated, this, [] { ProductLinks::open(ProductLinks::Link::PreferencesHelp); });
     strip->addWidget(help);
     strip->addStretch(1);
@@ -228,15 +226,22 @@ void PreferencesDialog::settingsApplied(SettingsStore &settings)
     }
 }
 
+PreferencesDialog *PreferencesDialog::open(QWidget *parent, SettingsStore &settings, ConnectionSessionTab *session,
+                                           const QString &pageKey)
+{
+    const QString key = pageKey.isEmpty() ? settings.preferences().lastPreferenceScreen : pageKey;
+    auto *dialog = new PreferencesDialog(parent, settings, session, key);
+    WindowPlacement::centreOnPrimaryScreen(dialog);
+    dialog->show();
+    return dialog;
+}
+
 PreferencesDialog *PreferencesDialog::openFor(const QString &pageKey)
 {
     SettingsStore *settings = MorrickMainApp::settingsStore;
     if (!settings)
         return nullptr;
-    const QString key = pageKey.isEmpty() ? settings->preferences().lastPreferenceScreen : pageKey;
-    auto *dialog = new PreferencesDialog(MorrickMainApp::mainShell, *settings, MorrickMainApp::currentSession, key);
-    WindowPlacement::centreOnPrimaryScreen(dialog);
-    dialog->show();
+    PreferencesDialog *dialog = open(MorrickMainApp::mainShell, *settings, MorrickMainApp::currentSession, pageKey);
     dialog->activateWindow();
     return dialog;
 }

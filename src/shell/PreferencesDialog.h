@@ -34,8 +34,11 @@ public:
     static QString testConnectionsKey() { return QStringLiteral("createTestConnectionElement"); }
     static QString keyOfLabel(const QString &label);
 
-    // Opens a window over the main window on the page of the key (empty: the
-    // page shown last), centred on the primary screen.
+    // Opens a window over parent on the page of the key (empty: the page
+    // shown last), centred on the primary screen.
+    static PreferencesDialog *open(QWidget *parent, SettingsStore &settings, ConnectionSessionTab *session,
+                                   const QString &pageKey);
+    // The same over the main window, for its current session, and activated.
     static PreferencesDialog *openFor(const QString &pageKey = QString());
     // The Options menu, the entry tool bar's menu and the welcome tab open
     // the window through these; the program installs them at start-up.

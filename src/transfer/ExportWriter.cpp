@@ -2,6 +2,7 @@
 
 #include "connections/SettingsStore.h"
 #include "ldap/LdapAttribute.h"
+#include "ldap/LdapDn.h"
 #include "ldap/LdapSchema.h"
 #include "schema/SchemaCache.h"
 
@@ -151,7 +152,7 @@ QList<QByteArray> ExportWriter::cellsOf(const LdapEntry &entry, const QByteArray
             cells[column] = std::move(text);
     };
     if (m_exportDn)
-        put(columnOf(QStringLiteral("dn")), entry.dn().toUtf8());
+        put(columnOf(QStringLiteral("dn")), LdapDn::displayForm(entry.dn()).toUtf8());
     for (const LdapAttribute &attribute : entry.attributes()) {
         const qsizetype column = columnOf(attribute.name());
         if (isBinary(attribute)) {

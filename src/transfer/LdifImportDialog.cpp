@@ -4,6 +4,7 @@
 #include "connections/SettingsStore.h"
 #include "session/DirectorySession.h"
 #include "ui/ImageCache.h"
+#include "ui/LinkLabel.h"
 #include "transfer/LdifImportTipDialog.h"
 #include "session/SessionLog.h"
 #include "ui/TextFileDocument.h"
@@ -85,9 +86,7 @@ LdifImportDialog::LdifImportDialog(QWidget *parent, LdapConnection *connection, 
     m_logOnly = new QCheckBox(QStringLiteral("Log only to file (Recommended for more than 10,000 records)"),
                               contentArea());
     optionRow->addWidget(m_logOnly);
-    auto *logLink = new QLabel(QStringLiteral("<a href=\"log\">Open Log File</a>"), contentArea());
-    logLink->setTextFormat(Qt::RichText);
-    logLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    auto *logLink = LinkLabel::create(QStringLiteral("Open Log File"), contentArea());
     optionRow->addWidget(logLink);
     connect(logLink, &QLabel::linkActivated, this, &LdifImportDialog::openLogFile);
     optionRow->addStretch(1);
@@ -256,7 +255,13 @@ void LdifImportDialog::chooseFile()
 void LdifImportDialog::openLogFile()
 {
     const QString path = m_log ? m_log->filePath() : QString();
-    if (!path.isEmpty())
+    // A click that opens nothing says why, so it is not taken for a dead link.
+    if (path.isEmpty())
+        setMessage(QStringLiteral("There is no log file: logging to files is off (Preferences, Logging)"),
+                   MessageKind::Warning);
+    else if (!QFileInfo::exists(path))
+        setMessage(QStringLiteral("There is no log file yet: ") + path, MessageKind::Warning);
+    else
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -3,10 +3,12 @@
 #include "ui/DialogCode.h"
 #include "ui/Prompts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -20,6 +22,28 @@ int CodeDialog::openDialog()
 {
     return Prompts::ask(PromptRequest{m_promptKind, windowTitle(), m_promptMessage, QString()},
                         [this] { return exec(); });
+}
+
+void CodeDialog::showAside()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    Prompts::ask(PromptRequest{m_promptKind, windowTitle(), m_promptMessage, QString()}, [this] {
+        show();
+        return int(::DialogCode::Ok);
+    });
+    // A window system that activates every new window all the same gives
+    // the keyboard back to where the user was typing.
+    if (active && active != this)
+        active->activateWindow();
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    if (!isVisible())
+        deleteLater(); // answered in place of a user
 }
 
 QPushButton *CodeDialog::button(int code) const

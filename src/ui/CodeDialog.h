@@ -22,6 +22,11 @@ public:
     explicit CodeDialog(QWidget *parent, const QString &promptKind);
 
     int openDialog();
+    // Shows the dialog beside its window without waiting and without taking
+    // the keyboard, and deletes it once closed: for a tip that comes while
+    // the user types, whose next keys still belong to the fields. A test's
+    // answerer answers it as it answers openDialog().
+    void showAside();
 
     // The closing code's button, or null.
     QPushButton *button(int code) const;

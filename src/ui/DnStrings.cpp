@@ -1,5 +1,7 @@
 #include "DnStrings.h"
 
+#include "ldap/LdapDn.h"
+
 qsizetype DnStrings::firstSeparator(const QString &dn)
 {
     for (qsizetype i = 0; i < dn.size(); ++i) {
@@ -16,23 +18,7 @@ QString DnStrings::firstRdn(const QString &dn)
     if (dn.isEmpty())
         return dn;
     const qsizetype sep = firstSeparator(dn);
-    const QString rdn = sep < 0 ? dn : dn.left(sep);
-    if (!rdn.contains(QLatin1Char('\\')))
-        return rdn;
-    QString shown;
-    shown.reserve(rdn.size());
-    for (qsizetype i = 0; i < rdn.size(); ++i) {
-        if (rdn[i] == QLatin1Char('\\') && i + 1 < rdn.size()) {
-            // Only an escaped comma is shown plainly; other escapes stay as
-            // written so the label still tells "\\" from "\".
-            if (rdn[i + 1] != QLatin1Char(','))
-                shown += rdn[i];
-            shown += rdn[++i];
-        } else {
-            shown += rdn[i];
-        }
-    }
-    return shown;
+    return LdapDn::displayRdn(sep < 0 ? dn : dn.left(sep));
 }
 
 QString DnStrings::parentDn(const QString &dn)

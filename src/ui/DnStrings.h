@@ -4,12 +4,13 @@
 
 // Plain-string handling of distinguished names for labels, parent lookups and
 // new names: a DN is RDNs separated by unescaped commas, first RDN first, and
-// a backslash escapes the character after it. No DN parser is involved, so
-// these work on whatever the server sent and on any thread. A null string
-// stays null.
+// a backslash escapes the character after it. These work on whatever the
+// server sent and on any thread. A null string stays null.
 struct DnStrings
 {
-    // The first RDN, with escaped commas shown as plain commas.
+    // The first RDN as the user reads it (LdapDn::displayRdn: "cn=Doe\, Jöhn"
+    // whether the server wrote "\2C" or "\,"); what does not read as an RDN
+    // is shown as it came.
     static QString firstRdn(const QString &dn);
     // The value of the first RDN (display form): everything after its first "=".
     static QString firstRdnValue(const QString &dn);

@@ -95,7 +95,7 @@ private Q_SLOTS:
         DirectoryTreeItem *base = model.addRootItem(QStringLiteral("dc=example,dc=com"));
         DirectoryTreeItem *child = model.appendEntryItem(
             base, SortableNameRow("dc=example,dc=com", "cn=x\\,y,dc=example,dc=com", hint, group, person), false);
-        QCOMPARE(child->text, QStringLiteral("cn=x,y"));
+        QCOMPARE(child->text, QStringLiteral("cn=x\\,y"));
         QCOMPARE(child->childDn, QStringLiteral("cn=x\\,y,dc=example,dc=com"));
         QCOMPARE(child->parentDn, QStringLiteral("dc=example,dc=com"));
         QVERIFY(!child->alreadyExpanded);

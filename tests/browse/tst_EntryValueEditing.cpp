@@ -717,8 +717,9 @@ private Q_SLOTS:
     {
         QVERIFY(menu());
         QCOMPARE(actionTexts(menu()),
-                 (QStringList{"Add New Value", "Add Attribute", "Add/Remove objectClass", "-", "Edit", "Delete",
-                              "Edit Value With .....", "-", "Locate Attribute in Schema Tree", "-",
+                 (QStringList{"Add New Value", "Add Attribute", "Add/Remove objectClass", "Edit Group Membership",
+                              "Add/Remove Members", "-", "Edit", "Delete", "Edit Value With .....", "-",
+                              "Locate Attribute in Schema Tree", "-",
                               "Copy Attribute Name", "Copy Value", "Copy Text", "-", "Reload", "-", "Properties"}));
         QCOMPARE(actionTexts(menu()->editValueWithMenu()),
                  (QStringList{"Text Editor", "-", "Boolean Editor", "DN Editor", "File/Hex Dialog", "Image Editor",

@@ -6,6 +6,7 @@
 #include "ui/DialogCode.h"
 #include "ui/Prompts.h"
 
+#include "LinkClick.h"
 #include "ModalDialogs.h"
 #include "TestCertificates.h"
 
@@ -137,8 +138,9 @@ private Q_SLOTS:
     void emptyPathOpensNothing()
     {
         CertManagerWindow window(false, {});
+        window.show();
         window.trustedPathField()->clear();
-        window.manageServerCertificates(false);
+        QVERIFY(LinkClick::click(&window, QStringLiteral("Manage Trusted Server Certificates")));
         window.manageServerCertificates(true);
         QVERIFY(asked.isEmpty());
     }
@@ -188,7 +190,7 @@ private Q_SLOTS:
             QTest::keyClicks(dialog->retypeField(), QStringLiteral("new pass"));
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         }));
-        window.setKeystorePassword(true);
+        QVERIFY(LinkClick::click(window.trustedPasswordLink()));
         QCOMPARE(asked, QStringList{"Password Changed: Keystore password is changed"});
 
         Keystore back(type);
@@ -228,6 +230,7 @@ private Q_SLOTS:
         Keystore ks(Keystore::jksType);
         ks.store(path, QStringLiteral("old"));
         CertManagerWindow window(false, {});
+        window.show();
         window.trustedPathField()->setText(path);
         window.trustedTypeBox()->setCurrentText(QStringLiteral("JKS"));
         auto fill = [](const QString &old) {
@@ -241,12 +244,12 @@ private Q_SLOTS:
             };
         };
         QTimer::singleShot(50, this, fill(QStringLiteral("wrong")));
-        window.setKeystorePassword(true);
+        QVERIFY(LinkClick::click(window.trustedPasswordLink()));
         QCOMPARE(asked.size(), 1);
         QVERIFY(asked.first().startsWith(QStringLiteral("Error loading the Store: ")));
         asked.clear();
         QTimer::singleShot(50, this, fill(QStringLiteral("old")));
-        window.setKeystorePassword(true);
+        QVERIFY(LinkClick::click(window.trustedPasswordLink()));
         QCOMPARE(asked, QStringList{"Password Changed: Keystore password is changed"});
         Keystore again(Keystore::jksType);
         again.load(path, QStringLiteral("new"));

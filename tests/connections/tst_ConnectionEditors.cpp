@@ -472,7 +472,6 @@ private Q_SLOTS:
         QTest::newRow("saved name") << "taken" << "" << "" << "" << "Connection Name \"taken\" already exists";
         QTest::newRow("empty host") << "renamed" << "" << "" << "" << "Hostname must be specified";
         QTest::newRow("empty port") << "renamed" << "h" << "" << "" << "Port must be specified";
-        QTest::newRow("empty protocol") << "renamed" << "h" << "389" << "" << "Protocol must be specified.";
     }
     void propertiesValidation()
     {
@@ -486,7 +485,7 @@ private Q_SLOTS:
         dialog->connectionNameText()->setText(name);
         dialog->hostNameCombo()->setEditText(host);
         dialog->portCombo()->setEditText(port);
-        dialog->protocolCombo()->setEditText(protocol);
+        dialog->protocolCombo()->setCurrentText(protocol);
         removeSaved(QStringLiteral("taken"));
         if (problem.isEmpty()) {
             QCOMPARE(dialog->header()->text(), QStringLiteral("Connection Properties for fixture"));
@@ -499,7 +498,7 @@ private Q_SLOTS:
             dialog->connectionNameText()->setText(QStringLiteral("fixture"));
             dialog->hostNameCombo()->setEditText(QStringLiteral("h"));
             dialog->portCombo()->setEditText(QStringLiteral("389"));
-            dialog->protocolCombo()->setEditText(QStringLiteral("LDAP v3"));
+            dialog->protocolCombo()->setCurrentText(QStringLiteral("LDAP v3"));
             QCOMPARE(dialog->header()->text(), QStringLiteral("Connection Properties for fixture"));
             QVERIFY(dialog->header()->palette().color(QPalette::WindowText) != QColor(Qt::red));
             QVERIFY(dialog->okButton()->isEnabled());
@@ -676,12 +675,16 @@ private Q_SLOTS:
         page->portCombo()->setEditText(QString());
         QCOMPARE(page->subTitle(), QStringLiteral("Port must be specified"));
         page->portCombo()->setEditText(QStringLiteral("389"));
-        page->protocolCombo()->setEditText(QString());
-        QCOMPARE(page->subTitle(), QStringLiteral("Protocol must be specified."));
-        QVERIFY(!finish->isEnabled());
+        // Protocol offers its two choices and takes no typing.
+        QComboBox *protocol = page->protocolCombo();
+        QVERIFY(!protocol->isEditable());
+        QCOMPARE(protocol->count(), 2);
+        protocol->setFocus();
+        QTest::keyClicks(protocol, QStringLiteral("secret"));
+        QVERIFY2(QStringList({"LDAP v3", "LDAP v2"}).contains(protocol->currentText()), qPrintable(protocol->currentText()));
+        protocol->setCurrentText(QStringLiteral("LDAP v3"));
 
         // A name taken after the last check still blocks Finish.
-        page->protocolCombo()->setEditText(QStringLiteral("LDAP v3"));
         QVERIFY(finish->isEnabled());
         saved(QStringLiteral("free"));
         QVERIFY(!wizard.performFinish());
@@ -713,15 +716,12 @@ private Q_SLOTS:
         wizard.show();
         QVERIFY(QTest::qWaitForWindowActive(&wizard));
         ConnectionHostPage *page = wizard.hostPage();
-        QStringList portWhenShown;
-        QTimer answering;
-        connect(&answering, &QTimer::timeout, this, [&] {
-            if (auto *tip = qobject_cast<SslPortTipDialog *>(QApplication::activeModalWidget())) {
-                portWhenShown << page->portCombo()->currentText();
-                tip->button(DialogCode::Ok)->click();
-            }
-        });
-        answering.start(10);
+        const auto shownTips = [] {
+            int shown = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                shown += qobject_cast<SslPortTipDialog *>(w) && w->isVisible();
+            return shown;
+        };
 
         QLineEdit *field = page->portCombo()->lineEdit();
         field->setFocus();
@@ -729,14 +729,27 @@ private Q_SLOTS:
         QTest::keyClicks(field, QStringLiteral("27479"));
         QCOMPARE(field->text(), QStringLiteral("27479"));
         QVERIFY(!page->sslTipShown());
-        QVERIFY(portWhenShown.isEmpty());
+        QCOMPARE(shownTips(), 0);
         QTest::keyClick(field, Qt::Key_Tab);
-        QTRY_COMPARE(portWhenShown, QStringList{"27479"});
+        QTRY_COMPARE(shownTips(), 1);
         QCOMPARE(page->portCombo()->currentText(), QStringLiteral("27479"));
         QVERIFY(page->sslTipShown());
+        // The tip takes no key: the wizard keeps the keyboard, in the field
+        // after the port, and it takes no dialog's modality either.
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(QApplication::activeWindow(), &wizard);
+        QVERIFY(wizard.isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(QApplication::focusWidget() != field);
+        SslPortTipDialog *tip = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<SslPortTipDialog *>(w); found && found->isVisible())
+                tip = found;
+        QVERIFY(tip);
+        QTest::mouseClick(tip->button(DialogCode::Ok), Qt::LeftButton);
+        QTRY_COMPARE(shownTips(), 0);
         typePort(page, QStringLiteral("636"));
         QTest::qWait(50);
-        QCOMPARE(portWhenShown.size(), 1);
+        QCOMPARE(shownTips(), 0);
 
         NewConnectionWizard withTls(nullptr, *store());
         withTls.show();
@@ -749,7 +762,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&tipOff));
         typePort(tipOff.hostPage(), QStringLiteral("636"));
         QTest::qWait(50);
-        QCOMPARE(portWhenShown.size(), 1);
+        QCOMPARE(shownTips(), 0);
         QVERIFY(!withTls.hostPage()->sslTipShown() && !tipOff.hostPage()->sslTipShown());
     }
 

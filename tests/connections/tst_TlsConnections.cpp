@@ -584,6 +584,59 @@ private Q_SLOTS:
         QVERIFY(error);
     }
 
+    static TestIdentity criticalExtensionIdentity()
+    {
+        return TestIdentity::make(QStringLiteral("127.0.0.1"), QStringLiteral("IP:127.0.0.1"), true, nullptr, 1, -3600,
+                                  3600L * 24 * 30, {{"1.3.6.1.4.1.99999.3", true, QByteArray::fromHex("0500")}});
+    }
+
+    // "Always" for a certificate whose chain check finds something this
+    // program does not handle holds: the next connection asks nothing.
+    void alwaysHoldsForWhatItAccepted()
+    {
+        const TestIdentity shown = criticalExtensionIdentity();
+        {
+            TestTlsServer server(shown, [](SSL *) {});
+            RealDialogs dialogs(this, {{"Certificate Warning", "Always"}});
+            std::exception_ptr error;
+            open(record(server.port(), QStringLiteral("127.0.0.1")), &error);
+            server.wait();
+            QTest::qWait(50);
+            QCOMPARE(dialogs.titles().count(QStringLiteral("Certificate Warning")), 1);
+        }
+        QVERIFY(!trustedKeystore().certificateAlias(shown.certificate).isEmpty());
+        TestTlsServer again(shown, [](SSL *) {});
+        RealDialogs dialogs(this, {});
+        std::exception_ptr error;
+        open(record(again.port(), QStringLiteral("127.0.0.1")), &error);
+        again.wait();
+        QVERIFY(again.handshook());
+        QTest::qWait(50);
+        QVERIFY2(!dialogs.titles().contains(QStringLiteral("Certificate Warning")), qPrintable(dialogs.titles().join(',')));
+    }
+
+    // A certificate too large for a handshake message is named as such, with
+    // no advice to check the port.
+    void certificateTooLargeIsSaidToBe()
+    {
+        const TestIdentity big = TestIdentity::make(
+            QStringLiteral("127.0.0.1"), QStringLiteral("IP:127.0.0.1"), true, nullptr, 1, -3600, 3600L * 24 * 30,
+            {{"1.3.6.1.4.1.99999.4", false, QByteArray::fromHex("0483019a28") + QByteArray(105000, 'x')}});
+        QVERIFY(big.certificate.size() > 100 * 1024);
+        TestTlsServer server(big, [](SSL *) {});
+        std::exception_ptr error;
+        open(record(server.port(), QStringLiteral("127.0.0.1")), &error);
+        server.wait();
+        QVERIFY(error);
+        QTest::qWait(50);
+        QCOMPARE(errors().size(), 1);
+        QVERIFY2(errors().first().message.contains(QStringLiteral("larger than the 100 kB")),
+                 qPrintable(errors().first().message));
+        QVERIFY2(!(errors().first().message + errors().first().details).contains(QStringLiteral("check the host and port")),
+                 qPrintable(errors().first().details));
+        QVERIFY(warnings().isEmpty());
+    }
+
     // The warning says why it asks.
     void certificateWarningSaysWhy_data()
     {
@@ -593,6 +646,7 @@ private Q_SLOTS:
         QTest::newRow("expired") << "expired";
         QTest::newRow("not yet valid") << "future";
         QTest::newRow("changed since stored") << "changed";
+        QTest::newRow("unhandled critical extension") << "critical";
     }
     void certificateWarningSaysWhy()
     {
@@ -609,6 +663,11 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("self")) {
             shown = TestIdentity::make(QStringLiteral("127.0.0.1"), ip);
             expected << InteractiveTrustManager::selfSignedText();
+        } else if (kind == QLatin1String("critical")) {
+            // Both at the first warning: the one the user accepts is every one.
+            shown = criticalExtensionIdentity();
+            expected << InteractiveTrustManager::selfSignedText()
+                     << InteractiveTrustManager::notVerifiedText(QStringLiteral("unhandled critical extension"));
         } else if (kind == QLatin1String("expired") || kind == QLatin1String("future")) {
             // Stored, so only the dates are wrong.
             const bool expired = kind == QLatin1String("expired");

@@ -8,6 +8,7 @@
 
 #include "EditTestHelpers.h"
 #include "FixtureSession.h"
+#include "LinkClick.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -193,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->page(), AddAttributesDialog::Page::Chooser);
         QCOMPARE(dialog->newList()->count(), 2);
         dialog->goNext();
-        dialog->removePair(0);
+        QVERIFY(LinkClick::click(dialog->classTable(), QStringLiteral("Remove")));
         QCOMPARE(dialog->page(), AddAttributesDialog::Page::Confirm);
         QCOMPARE(dialog->classTable()->rowCount(), 0);
         QCOMPARE(dialog->chosenNames(), QStringList{QStringLiteral("description")});

@@ -108,6 +108,21 @@ class TestEntryJobSafety : public QObject
     QList<PromptRequest> m_asked;
     std::function<int(const PromptRequest &)> m_answer;
     int m_rows = 0;
+    QTemporaryDir m_secondDir;
+    std::unique_ptr<SecondServer> m_second;
+    LdapConnection m_secondAdmin;
+
+    // The second server, started once, with the fixture's base entry.
+    const TestServer *secondServer()
+    {
+        if (!m_second) {
+            m_second = std::make_unique<SecondServer>(m_secondDir.path() + QStringLiteral("/second"), true);
+            if (!m_second->server().isValid())
+                return nullptr;
+            openWithBase(m_secondAdmin, m_second->server());
+        }
+        return &m_second->server();
+    }
 
     ConnectionSessionTab *openSession(const ConnectionPtr &record)
     {
@@ -200,6 +215,30 @@ class TestEntryJobSafety : public QObject
         }
     }
 
+    // The invariant: every entry the sources held is intact at its source
+    // or whole under targetParent (read over target), and an entry the
+    // sources hold now that they did not hold before is still there.
+    static void verifyEachEntryKept(const Snapshot &before, const QStringList &sources, const QString &targetParent,
+                                    const Snapshot &sourceAfter, const Snapshot &target, int *movedCount = nullptr)
+    {
+        int moved = 0;
+        for (const QString &source : sources) {
+            const QString sourceKey = key(source);
+            const QString parentKey = key(CopyEntriesJob::parentOf(source));
+            for (auto it = before.attributes.begin(); it != before.attributes.end(); ++it) {
+                if (!isAtOrBelow(it.key(), sourceKey))
+                    continue;
+                const QString there = it.key().left(it.key().size() - parentKey.size()) + key(targetParent);
+                const bool intact = sourceAfter.attributes.value(it.key()) == it.value();
+                const bool whole = target.attributes.value(there) == it.value();
+                QVERIFY2(intact || whole, qPrintable("lost: " + it.key()));
+                moved += !sourceAfter.attributes.contains(it.key());
+            }
+        }
+        if (movedCount)
+            *movedCount = moved;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -219,6 +258,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
+        m_second.reset();
         Prompts::setAnswerer({});
         m_tree.reset();
         MorrickMainApp::settingsStore = nullptr;
@@ -445,6 +485,154 @@ private Q_SLOTS:
             QVERIFY(askedOf("MessageBox").first().endsWith(QLatin1Char('\n') + source));
         }
         delete tab;
+    }
+
+    // Every answer and fault a move can meet, each read back from both
+    // servers afterwards.
+    void moveNeverLosesAnEntry_data()
+    {
+        QTest::addColumn<QString>("sessions"); // "one", "hostnames", "servers"
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("moved");        // entries gone from the source; -1: any
+        QTest::addColumn<QString>("message");  // in the closing message; empty: none shown
+        QTest::newRow("one session") << "one" << "" << 6 << "";
+        QTest::newRow("two host names of one server") << "hostnames" << "" << 6 << "";
+        QTest::newRow("two servers") << "servers" << "" << 6 << "";
+        QTest::newRow("two servers, an alias inside, Always") << "servers" << "alias" << 7 << "";
+        QTest::newRow("two servers, same-RDN sources, Yes To All") << "servers" << "same rdn" << 6 << "Not moved";
+        QTest::newRow("one session, the target is another source") << "one" << "onto source" << 0 << "Not moved";
+        QTest::newRow("one server copied, the target is another source") << "refusing" << "onto source" << 0
+                                                                          << "Not moved";
+        QTest::newRow("two servers, entry added before the deletes") << "servers" << "added" << 5 << "cn=late";
+        QTest::newRow("two servers, dropped after 1 delete") << "servers" << "drop 1" << 1 << "still in their old place";
+        QTest::newRow("two servers, dropped after half") << "servers" << "drop 3" << 3 << "still in their old place";
+        QTest::newRow("two servers, dropped after all but one") << "servers" << "drop 5" << 5
+                                                                << "still in their old place";
+        QTest::newRow("two servers, deletes refused by an access rule") << "servers" << "refused" << 0
+                                                                        << "still in their old place";
+        QTest::newRow("two servers, a level read in part") << "servers" << "limited" << 0 << "Not moved";
+    }
+    void moveNeverLosesAnEntry()
+    {
+        QFETCH(QString, sessions);
+        QFETCH(QString, fault);
+        QFETCH(int, moved);
+        QFETCH(QString, message);
+        const QString root = rowRoot();
+        // Six entries, one with binary values.
+        const QString source = m_tree->addOu("src", root);
+        const QString inner = m_tree->addOu("inner", source);
+        m_tree->addPerson("c1", inner);
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes.append(char(i));
+        m_tree->addPerson("c2", inner, {LdapAttribute("userPassword", QList<QByteArray>{bytes})});
+        m_tree->addPerson("c3", source, {LdapAttribute("description", QStringList{"one", "two"})});
+        m_tree->addPerson("c4", source);
+        QStringList sources{source};
+        if (fault == QLatin1String("alias"))
+            addAlias("link", source, QStringLiteral("ou=People,") + s.baseDn);
+        const QString other = m_tree->addOu("other", root);
+        if (fault == QLatin1String("same rdn"))
+            sources << m_tree->addOu("src", other);
+        if (fault == QLatin1String("limited"))
+            for (int i = 5; i < 9; ++i)
+                m_tree->addPerson(QStringLiteral("c%1").arg(i), source);
+
+        // Where the entries go: a fresh place on the second server, or
+        // under this row's root.
+        QString dest;
+        LdapConnection *targetAdmin = &m_admin;
+        std::unique_ptr<LdapRelay> relay;
+        ConnectionPtr from = record(QStringLiteral("from"), fault == QLatin1String("alias") ? 3 : 0);
+        ConnectionPtr to = record(QStringLiteral("to"));
+        if (sessions == QLatin1String("servers")) {
+            const TestServer *second = secondServer();
+            QVERIFY(second);
+            targetAdmin = &m_secondAdmin;
+            dest = QStringLiteral("ou=row%1,%2").arg(m_rows).arg(s.baseDn);
+            LdapEntry ou(dest);
+            ou.attributes().insert(LdapAttribute("objectClass", QStringLiteral("organizationalUnit")));
+            ou.attributes().insert(LdapAttribute("ou", QStringLiteral("row%1").arg(m_rows)));
+            m_secondAdmin.add(ou);
+            to = secondServerRecord(QStringLiteral("to"), *second);
+            to->setBaseDn(dest);
+        } else {
+            dest = m_tree->addOu("dest", root);
+        }
+        if (sessions == QLatin1String("hostnames"))
+            to->setHostName(QStringLiteral("localhost"));
+        if (fault == QLatin1String("onto source"))
+            sources << m_tree->addOu("src", dest);
+        if (fault.startsWith(QLatin1String("drop")) || sessions == QLatin1String("refusing")) {
+            relay = std::make_unique<LdapRelay>(s.host, s.port);
+            from->setPort(QString::number(relay->port()));
+            if (sessions == QLatin1String("refusing")) {
+                relay->refuseModifyDn(LdapResultCode::UnwillingToPerform);
+                to = from;
+            }
+        }
+        if (fault == QLatin1String("refused") || fault == QLatin1String("limited")) {
+            // oscar reads everything, deletes nothing and reads five
+            // entries a search at most.
+            from->setBindDN(QStringLiteral("uid=oscar,ou=People,") + s.baseDn);
+            from->setPassword(TestServer::samplePassword());
+        }
+        if (fault == QLatin1String("added")) {
+            // An entry of that name on the target: its question comes
+            // after the walk, before any delete.
+            LdapEntry there(QStringLiteral("ou=src,") + dest);
+            there.attributes().insert(LdapAttribute("objectClass", QStringLiteral("organizationalUnit")));
+            there.attributes().insert(LdapAttribute("ou", QStringLiteral("src")));
+            targetAdmin->add(there);
+        }
+        ConnectionSessionTab *a = openSession(from);
+        ConnectionSessionTab *b = sessions == QLatin1String("one") || sessions == QLatin1String("refusing")
+                                      ? a
+                                      : openSession(to);
+        if (relay && fault.startsWith(QLatin1String("drop")))
+            relay->cutAfterRequests(0x4a, fault.mid(5).toInt());
+        QString late;
+        m_answer = [&](const PromptRequest &r) {
+            if (r.kind == QLatin1String("OverwriteConfirmDialog")) {
+                if (fault == QLatin1String("added") && late.isEmpty())
+                    late = m_tree->addPerson("late", source);
+                return int(TreeJobPrompts::YesToAll);
+            }
+            // No new names: a source kept is easier to read back.
+            return r.kind == QLatin1String("DnConflictDialog") ? int(TreeJobPrompts::Cancel) : 0;
+        };
+
+        const Snapshot before = snapshot(m_admin, root);
+        const Snapshot targetBefore = snapshot(*targetAdmin, dest);
+        QVERIFY(run(new MoveEntriesJob(nullptr, a->session(), sources, b->session(), dest,
+                                       MoveEntriesJob::menuTexts(),
+                                       TreeEntryJobs::standardPrompts(nullptr, b->sessionLog()))));
+        const Snapshot after = snapshot(m_admin, root);
+        const Snapshot target = snapshot(*targetAdmin, dest);
+
+        // Nothing outside the selection changed, on either server.
+        verifyOutsideUnchanged(before, after, sources, {dest});
+        if (targetAdmin != &m_admin)
+            for (auto it = targetBefore.attributes.begin(); it != targetBefore.attributes.end(); ++it)
+                QVERIFY2(target.attributes.value(it.key()) == it.value() || fault == QLatin1String("added"),
+                         qPrintable("changed on the target: " + it.key()));
+        int gone = 0;
+        verifyEachEntryKept(before, sources, dest, after, target, &gone);
+        if (!late.isEmpty())
+            QVERIFY(after.attributes.contains(key(late)));
+        if (moved >= 0)
+            QCOMPARE(gone, moved);
+        const QStringList shown = askedOf("MessageBox");
+        if (message.isEmpty()) {
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        } else {
+            QVERIFY(!shown.isEmpty());
+            QVERIFY2(shown.last().contains(message), qPrintable(shown.join(u'\n')));
+        }
+        if (b != a)
+            delete b;
+        delete a;
     }
 
 private:

@@ -25,6 +25,7 @@
 
 #include "FixtureSession.h"
 #include "LdapRelay.h"
+#include "LinkClick.h"
 #include "ModalDialogs.h"
 #include "RequestWaits.h"
 #include "TestServer.h"
@@ -267,17 +268,17 @@ private Q_SLOTS:
             QVERIFY2(available.contains(group), qPrintable(group));
         QVERIFY(!tab->stopButton()->isVisibleTo(tab));
         QVERIFY(!tab->progressBar()->isVisibleTo(tab));
-        // A name is the whole first RDN, its comma shown plainly (slapd sends
-        // it escaped in hex).
+        // A name is the whole first RDN as the tree shows it: slapd sends
+        // the comma escaped in hex, it reads "\,".
         QStringList commaNames;
         for (const GroupRow &row : tab->availableTable()->rows())
             if (GroupDirectory::sameDn(row.dn, m_comma))
                 commaNames << row.name;
         QCOMPARE(commaNames.size(), 1);
-        QCOMPARE(commaNames.first(), QStringLiteral("cn=Smith, Team"));
-        QCOMPARE(GroupDirectory::rowName(QStringLiteral("cn=a\\\\2Cb\\,c\\2cd,o=x")), QStringLiteral("cn=a\\\\2Cb,c,d"));
-        QCOMPARE(tab->memberTable()->linkOf(m_names)->text(), QStringLiteral("<a href=\"\">Remove</a>"));
-        QCOMPARE(tab->availableTable()->linkOf(m_linked)->text(), QStringLiteral("<a href=\"\">Add to Entry</a>"));
+        QCOMPARE(commaNames.first(), QStringLiteral("cn=Smith\\, Team"));
+        QCOMPARE(GroupDirectory::rowName(QStringLiteral("cn=a\\\\2Cb\\,c\\2cd,o=x")), QStringLiteral("cn=a\\\\2Cb\\,c\\,d"));
+        QCOMPARE(tab->memberTable()->linkOf(m_names)->text(), QStringLiteral("<a href=\"#\">Remove</a>"));
+        QCOMPARE(tab->availableTable()->linkOf(m_linked)->text(), QStringLiteral("<a href=\"#\">Add to Entry</a>"));
 
         // An entry in no group: every group is available.
         GroupMembershipDialog none(&m_window, m_session.get(), context(), m_other);
@@ -392,6 +393,7 @@ private Q_SLOTS:
     void joinAndLeaveFromTheMemberOfTab()
     {
         GroupMembershipDialog dialog(&m_window, m_session.get(), context(), m_member);
+        dialog.show(); // its links are clicked as a user clicks them
         MemberOfTab *tab = dialog.tab();
         QSignalSpy loaded(tab, &MemberOfTab::loaded);
         QVERIFY(loaded.wait(5000));
@@ -405,7 +407,7 @@ private Q_SLOTS:
         QTRY_COMPARE(logLines(), QStringList{"Added Entry: " + m_member + " to the Group: " + m_linked});
 
         // Through the row's own link.
-        tab->memberTable()->linkOf(m_linked)->linkActivated(QString());
+        QVERIFY(LinkClick::click(tab->memberTable()->linkOf(m_linked)));
         QTRY_VERIFY(values(m_member, QStringLiteral("groupMembership")).isEmpty());
         QVERIFY(values(m_member, QStringLiteral("securityEquals")).isEmpty());
         QCOMPARE(values(m_linked, QStringLiteral("uniqueMember")), QStringList{QStringLiteral("cn=seed,") + m_tree->dn()});
@@ -420,6 +422,7 @@ private Q_SLOTS:
     void addAndRemoveFromTheMembersTab()
     {
         GroupMembersDialog dialog(&m_window, m_session.get(), context(), m_linked);
+        dialog.show(); // its links are clicked as a user clicks them
         GroupMembersTab *tab = dialog.tab();
         QSignalSpy loaded(tab, &GroupMembersTab::loaded);
         QVERIFY(loaded.wait(5000));
@@ -435,7 +438,7 @@ private Q_SLOTS:
         QCOMPARE(values(m_member, QStringLiteral("groupMembership")), QStringList{m_linked});
         QTRY_VERIFY(!anyJobWindow());
 
-        tab->table()->linkOf(m_member)->linkActivated(QString());
+        QVERIFY(LinkClick::click(tab->table()->linkOf(m_member)));
         QTRY_VERIFY(!dnsOf(tab->table()).contains(m_member));
         QTRY_VERIFY(values(m_member, QStringLiteral("groupMembership")).isEmpty());
         QVERIFY(values(m_linked, QStringLiteral("equivalentToMe")).isEmpty());

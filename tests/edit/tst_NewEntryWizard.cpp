@@ -11,6 +11,7 @@
 
 #include "EditTestHelpers.h"
 #include "FixtureSession.h"
+#include "LinkClick.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -213,16 +214,16 @@ private Q_SLOTS:
         std::unique_ptr<NewEntryWizard> wizard(open(NewEntryWizard::userScreen(), QString()));
         wizard->setAttribute(Qt::WA_DeleteOnClose, false);
         for (int i = 1; i < NewEntryWizard::kMaxRdnRows; ++i)
-            wizard->addRdnRow(i - 1);
+            QVERIFY(LinkClick::click(wizard.get(), QStringLiteral("Add"), i - 1));
         QCOMPARE(wizard->rdnRowCount(), 10);
         QVERIFY(m_asked.isEmpty());
-        wizard->addRdnRow(9);
+        QVERIFY(LinkClick::click(wizard.get(), QStringLiteral("Add"), 9));
         QCOMPARE(wizard->rdnRowCount(), 10);
         QCOMPARE(m_asked.size(), 1);
         QCOMPARE(m_asked[0].title, QStringLiteral("Exceeded maximum RDN allowed depth"));
         QCOMPARE(m_asked[0].message, QStringLiteral("Maximum RDN allowed depth is: 10"));
         for (int i = 9; i > 0; --i)
-            wizard->removeRdnRow(i);
+            QVERIFY(LinkClick::click(wizard.get(), QStringLiteral("Remove"), i));
         wizard->goNext();
         QCOMPARE(wizard->descriptionLabel()->text(), QStringLiteral("Please provide value for RDN"));
         wizard->rdnValueField(0)->setText(QStringLiteral("x"));
@@ -230,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(wizard->descriptionLabel()->text(), QStringLiteral("Please provide value for parent"));
         QCOMPARE(wizard->screen(), NewEntryWizard::Screen::Dn);
         // Two rows make one multi-valued RDN.
-        wizard->addRdnRow(0);
+        QVERIFY(LinkClick::click(wizard.get(), QStringLiteral("Add"), 0));
         wizard->rdnNameCombo(1)->setEditText(QStringLiteral("sn"));
         wizard->rdnValueField(1)->setText(QStringLiteral("y"));
         wizard->parentCombo()->setEditText(QStringLiteral("o=p"));
@@ -243,7 +244,7 @@ private Q_SLOTS:
         QPointer<NewEntryWizard> wizard = open(NewEntryWizard::userScreen(), parent);
         wizard->rdnNameCombo(0)->setEditText(QStringLiteral("cn"));
         wizard->rdnValueField(0)->setText(QStringLiteral("Smith, John"));
-        wizard->showMultipleEntriesRow();
+        QVERIFY(LinkClick::click(wizard, QStringLiteral("Create Multiple Entries like This Entry")));
         wizard->countCombo()->setCurrentText(QStringLiteral("30"));
         wizard->prefixField()->setText(QStringLiteral("user"));
         wizard->goNext();
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QPointer<NewEntryWizard> wizard = open(NewEntryWizard::userScreen(), parent);
         wizard->rdnNameCombo(0)->setEditText(QStringLiteral("cn"));
         wizard->rdnValueField(0)->setText(QStringLiteral("taken"));
-        wizard->showMultipleEntriesRow();
+        QVERIFY(LinkClick::click(wizard, QStringLiteral("Create Multiple Entries like This Entry")));
         wizard->countCombo()->setCurrentText(QStringLiteral("3"));
         wizard->prefixField()->setText(QStringLiteral("n"));
         wizard->goNext();
@@ -305,7 +306,7 @@ private Q_SLOTS:
         QTest::mouseClick(wizard->backButton(), Qt::LeftButton);
         QCOMPARE(wizard->screen(), NewEntryWizard::Screen::Dn);
         wizard->rdnValueField(0)->setText(QStringLiteral("free"));
-        wizard->removeMultipleEntriesRow();
+        QVERIFY(LinkClick::click(wizard, QStringLiteral("Remove"), -1));
         QTest::mouseClick(wizard->nextButton(), Qt::LeftButton);
         QCOMPARE(wizard->screen(), NewEntryWizard::Screen::Attributes);
         QCOMPARE(valueOf(wizard, QStringLiteral("cn")), QStringLiteral("free"));

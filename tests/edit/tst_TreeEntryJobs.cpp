@@ -450,6 +450,43 @@ private Q_SLOTS:
         delete tab;
     }
 
+    // One spelling of a DN whatever the server sent: the tree's text, Copy
+    // DN and the rename's editor show RFC 4514 with the fewest escapes and
+    // the letters as they are, and the rename takes that text back.
+    void oneDnSpellingThatTheRenameTakes()
+    {
+        const QString dn = QStringLiteral("cn=Doe\\, J\u00f6hn,") + m_tree->dn();
+        LdapEntry entry(dn);
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("person")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("cn"), QStringLiteral("Doe, J\u00f6hn")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("sn"), QStringLiteral("Doe")));
+        m_admin.add(entry);
+        ConnectionSessionTab *tab = openSession(QStringLiteral("spelling"));
+        DirectoryBrowser *view = tab->browser();
+        m_folder.resize(800, 600);
+        m_folder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_folder));
+        DirectoryTreeItem *item = shownItem(view, dn);
+        QVERIFY(item);
+        const QString shown = QStringLiteral("cn=Doe\\, J\u00f6hn");
+        QCOMPARE(item->text, shown);
+        QVERIFY(choose(tab, view, {item}, "treeCopyDn"));
+        QCOMPARE(QApplication::clipboard()->text(), shown + QLatin1Char(',') + LdapDn::displayForm(m_tree->dn()));
+
+        QVERIFY(choose(tab, view, {item}, "treeRename"));
+        auto *editor = view->tree()->viewport()->findChild<QLineEdit *>("inPlaceRename");
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), shown);
+        editor->end(false);
+        QTest::keyClicks(editor, QStringLiteral("s"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        const QString renamed = QStringLiteral("cn=Doe\\, J\u00f6hns,") + m_tree->dn();
+        QTRY_VERIFY(TestTree::exists(m_admin, renamed));
+        QVERIFY(!TestTree::exists(m_admin, dn));
+        QTRY_COMPARE(item->text, shown + QLatin1Char('s'));
+        delete tab;
+    }
+
     // An entry with children: its expanded item reads its children again
     // under the new name; an entry right under the root is named by its RDN
     // alone; code 66 gets the advice.

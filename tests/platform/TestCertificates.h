@@ -6,7 +6,16 @@
 #include <openssl/x509v3.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+// An extension added as it is: its dotted identifier and its DER value.
+struct RawExtension
+{
+    QByteArray oid;
+    bool critical = false;
+    QByteArray der;
+};
 
 // Certificates and keys made in memory for the platform tests: an EC P-256
 // key and an X.509 v3 certificate, self-signed or signed by an issuer.
@@ -19,7 +28,7 @@ struct TestIdentity
     // Valid from validFrom to validTo seconds from now.
     static TestIdentity make(const QString &commonName, const QString &san = {}, bool ca = true,
                              const TestIdentity *issuer = nullptr, long serial = 1, long validFrom = -3600,
-                             long validTo = 3600L * 24 * 30)
+                             long validTo = 3600L * 24 * 30, const QList<RawExtension> &extensions = {})
     {
         TestIdentity id;
         EVP_PKEY *key = EVP_EC_gen("P-256");
@@ -54,6 +63,16 @@ struct TestIdentity
         add(NID_basic_constraints, ca ? "critical,CA:TRUE" : "critical,CA:FALSE");
         if (!san.isEmpty())
             add(NID_subject_alt_name, san.toLatin1().constData());
+        for (const RawExtension &e : extensions) {
+            ASN1_OBJECT *obj = OBJ_txt2obj(e.oid.constData(), 1);
+            ASN1_OCTET_STRING *data = ASN1_OCTET_STRING_new();
+            ASN1_OCTET_STRING_set(data, reinterpret_cast<const unsigned char *>(e.der.constData()), int(e.der.size()));
+            X509_EXTENSION *ext = X509_EXTENSION_create_by_OBJ(nullptr, obj, e.critical ? 1 : 0, data);
+            X509_add_ext(cert, ext, -1);
+            X509_EXTENSION_free(ext);
+            ASN1_OCTET_STRING_free(data);
+            ASN1_OBJECT_free(obj);
+        }
         X509_sign(cert, signer, EVP_sha256());
         id.certificate = der(cert, i2d_X509);
         PKCS8_PRIV_KEY_INFO *p8 = EVP_PKEY2PKCS8(key);

@@ -13,6 +13,7 @@
 #include "ui/StatusErrorDialog.h"
 
 #include "LdapRelay.h"
+#include "LinkClick.h"
 #include "ModalDialogs.h"
 #include "TestServer.h"
 
@@ -402,7 +403,7 @@ private Q_SLOTS:
                 }
             return QStringLiteral("<none>");
         };
-        Q_EMIT window.optionsLink()->linkActivated(QString());
+        QVERIFY(LinkClick::click(window.optionsLink()));
         QVERIFY(openedKey() != QLatin1String("<none>"));
         QTest::mouseDClick(window.testServer1Text(), Qt::LeftButton);
         QCOMPARE(openedKey(), PreferencesDialog::testConnectionsKey());

@@ -297,7 +297,7 @@ void TestMainWindowCommands::menusHoldTheirItems_data()
                          << QStringList{"SQL\tCtrl+W", "Run\tF3", "|", "Font", "Open SQL", "Save SQL\tCtrl+S", "|",
                                         "Undo Typing\tCtrl+Z", "Redo Typing\tCtrl+Y", "|", "Find/Replace\tCtrl+R",
                                         "|", "SQL History\tCtrl+H"};
-    QTest::newRow("Search") << "Search" << QStringList{"Search\tCtrl+F"};
+    QTest::newRow("Search") << "Search" << QStringList{"Search\tCtrl+F", "Advanced Search"};
     QTest::newRow("Export") << "Export" << QStringList{"Ldif\tCtrl+Alt+L", "Csv\tCtrl+Alt+C", "Excel\tCtrl+Alt+E"};
     QTest::newRow("Import") << "Import" << QStringList{"Ldif\tCtrl+Alt+I"};
     QTest::newRow("Security") << "Security"

@@ -21,6 +21,7 @@
 #include "ui/Prompts.h"
 
 #include "FixtureSession.h"
+#include "LinkClick.h"
 #include "MemorySecrets.h"
 #include "RequestWaits.h"
 #include "TestServer.h"
@@ -230,7 +231,7 @@ private Q_SLOTS:
             return true;
         });
         auto *help = dialog->findChild<QLabel *>(QStringLiteral("helpLink"));
-        Q_EMIT help->linkActivated(QStringLiteral("#"));
+        QVERIFY(LinkClick::click(help));
         ProductLinks::setBrowser({});
         QCOMPARE(opened, QList<QUrl>{QUrl(ProductLinks::defaultAddress(ProductLinks::Link::PreferencesHelp))});
     }

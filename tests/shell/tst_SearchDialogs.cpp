@@ -16,7 +16,9 @@
 #include "ui/DialogCode.h"
 #include "ui/Prompts.h"
 #include "FixtureSession.h"
+#include "LinkClick.h"
 #include "MainWindowFixture.h"
+#include "MenuClick.h"
 #include "TestServer.h"
 
 #include <QAction>
@@ -225,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(m_asked.first().kind, QStringLiteral("DirectoryTreeBrowseDialog"));
 
         // Help opens the search topic; Cancel stores nothing.
-        Q_EMIT dialog->helpLink()->linkActivated(QStringLiteral("complexsearch"));
+        QVERIFY(LinkClick::click(dialog->helpLink()));
         QCOMPARE(m_opened.size(), 1);
         QVERIFY(m_opened.first().toString().contains(QLatin1String("complexsearch")));
         dialog->textFilter()->setText(QStringLiteral("(cn=changed)"));
@@ -324,7 +326,7 @@ private Q_SLOTS:
         QFETCH(int, entries);
         ConnectionSessionTab *session = openSession();
         m_window->activateWindow();
-        MorrickMainApp::action("AdvancedSearchAction")->trigger();
+        QVERIFY(MenuClick::choose(m_window->menuBar(), {QStringLiteral("Search"), QStringLiteral("Advanced Search")}));
         auto *dialog = openedDialog<AdvancedSearchDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->baseCombo()->currentText(), QString());

@@ -4,6 +4,7 @@
 #include "shell/EntryToolBar.h"
 #include "certs/CertManager.h"
 #include "connections/SettingsStore.h"
+#include "ldap/LdapDn.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
 #include "shell/MorrickMainApp.h"
@@ -14,6 +15,7 @@
 #include "FixtureSession.h"
 #include "RequestWaits.h"
 #include "TestServer.h"
+#include "TestTree.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -156,6 +158,42 @@ private Q_SLOTS:
         Q_EMIT inner->tabCloseRequested(inner->indexOf(refused));
         Q_EMIT inner->tabCloseRequested(inner->indexOf(results));
         QCOMPARE(inner->count(), 2);
+    }
+
+    // Rows show their first RDN; two that would read the same show where
+    // they lie below the search base; each row's tooltip and, once chosen,
+    // the status line give its whole DN.
+    void sameNamesAreToldApart()
+    {
+        LdapConnection admin;
+        admin.connect(s.host, s.port, 5000);
+        admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        TestTree tree(admin, QStringLiteral("test-samenames"));
+        const QString a = tree.addOu(QStringLiteral("A"), tree.dn());
+        const QString b = tree.addOu(QStringLiteral("B"), tree.dn());
+        tree.addPerson(QStringLiteral("bob"), a);
+        const QString bobB = tree.addPerson(QStringLiteral("bob"), b);
+        tree.addPerson(QStringLiteral("solo"), a);
+        ConnectionSessionTab *session = openSession(tree.dn());
+        DirectoryBrowser *results = findNow(session, QStringLiteral("objectClass"), QStringLiteral("person"));
+        QVERIFY(results);
+        waitForResults(results);
+        QStringList texts = childTexts(resultsRoot(results));
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"cn=bob,ou=A", "cn=bob,ou=B", "cn=solo"}));
+        const DirectoryTreeItem *inB = nullptr;
+        for (const auto &child : resultsRoot(results)->children()) {
+            const QModelIndex index = results->treeModel()->indexOf(child.get());
+            QCOMPARE(index.data(Qt::ToolTipRole).toString(), LdapDn::displayForm(child->childDn));
+            if (LdapDn::equals(child->childDn, bobB))
+                inB = child.get();
+        }
+        QVERIFY(inB);
+        const QModelIndex index = results->treeModel()->indexOf(inB);
+        results->tree()->scrollTo(index);
+        QTest::mouseClick(results->tree()->viewport(), Qt::LeftButton, {}, results->tree()->visualRect(index).center());
+        QCOMPARE(results->currentDn(), inB->childDn);
+        QCOMPARE(MorrickMainApp::statusText->text(), "1 items selected - " + LdapDn::displayForm(bobB));
     }
 
     void maxResultsBoundsTheSearch()

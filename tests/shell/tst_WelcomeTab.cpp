@@ -17,6 +17,7 @@
 #include "ui/Prompts.h"
 #include "ui/StatusErrorDialog.h"
 
+#include "LinkClick.h"
 #include "MainWindowFixture.h"
 #include "TestServer.h"
 
@@ -59,7 +60,7 @@ class TestWelcomeTab : public QObject
     static void click(QLabel *link)
     {
         QVERIFY(link);
-        Q_EMIT link->linkActivated(QStringLiteral("#"));
+        QVERIFY(LinkClick::click(link));
     }
     static PreferencesDialog *preferencesWindow()
     {

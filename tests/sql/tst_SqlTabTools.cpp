@@ -15,6 +15,7 @@
 #include "ui/Prompts.h"
 
 #include "FixtureSession.h"
+#include "LinkClick.h"
 #include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestSettings.h"
@@ -214,7 +215,7 @@ private Q_SLOTS:
             picker->tick({QStringLiteral("cn"), QStringLiteral("sn")});
             accept ? picker->accept() : picker->reject();
         });
-        Q_EMIT tab()->attributeListLink()->linkActivated(QString());
+        QVERIFY(LinkClick::click(tab()->attributeListLink()));
         QVERIFY(offered > 10);
         QCOMPARE(editor->toPlainText(), accept ? QStringLiteral("select  from dc=xcn,sn") : QStringLiteral("select  from dc=x"));
     }
@@ -307,7 +308,7 @@ private Q_SLOTS:
             opened = url;
             return true;
         });
-        Q_EMIT tab()->examplesLink()->linkActivated(QString());
+        QVERIFY(LinkClick::click(tab()->examplesLink()));
         ProductLinks::setBrowser({});
         QVERIFY2(opened.toString().endsWith(QLatin1String("/selectstatement.html")), qPrintable(opened.toString()));
     }

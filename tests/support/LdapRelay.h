@@ -78,6 +78,14 @@ public:
     // this result code (0: passes them on), as a server that cannot move
     // entries does.
     void refuseModifyDn(int resultCode) { m_refuseModifyDn = resultCode; }
+    // From now on: once n more requests of the operation tag have passed,
+    // the next one closes the connection (the server as seen when it
+    // dies between two requests).
+    void cutAfterRequests(unsigned char tag, int n)
+    {
+        m_cutTag = tag;
+        m_cutAfter = n;
+    }
     // Every message the server sends from now on reaches the client this
     // long after it came (0: at once).
     void setResponseDelay(int milliseconds) { m_delayMs = milliseconds; }
@@ -171,6 +179,8 @@ private:
             if (tag == 0x50)
                 ++m_abandons;
             ++m_requests[tag & 0x1f];
+            if (m_cutAfter >= 0 && tag == m_cutTag && m_cutAfter-- == 0)
+                return false;
             if (tag == 0x6c && m_refuseModifyDn != 0) {
                 if (!answerModifyDn(p, m, header))
                     return false;
@@ -347,6 +357,8 @@ private:
     std::atomic<int> m_requests[32] = {};
     std::atomic<int> m_refuseModifyDn{0};
     std::atomic<int> m_delayMs{0};
+    std::atomic<unsigned char> m_cutTag{0};
+    std::atomic<int> m_cutAfter{-1};
     std::vector<Pair> m_pairs;
     std::thread m_thread;
 };

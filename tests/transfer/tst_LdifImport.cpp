@@ -8,6 +8,7 @@
 #include "ui/Prompts.h"
 #include "session/SessionLog.h"
 
+#include "LinkClick.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -234,6 +235,17 @@ private Q_SLOTS:
     // Adds, modifies, a duplicate, a missing entry, a malformed record, a
     // rename, a referral and request controls, through Skip and Skip All
     // Errors.
+    void openLogFileSaysWhenThereIsNone()
+    {
+        SessionLog::setLogToFileSource([] { return false; });
+        SessionLog quiet(QStringLiteral("LdifImportQuiet"));
+        SessionLog::setLogToFileSource([] { return true; });
+        LdifImportDialog dialog(nullptr, &m_admin, &quiet, QStringLiteral("conn"), *m_settings);
+        dialog.show();
+        QVERIFY(LinkClick::click(&dialog, QStringLiteral("Open Log File")));
+        QCOMPARE(dialog.message(), QStringLiteral("There is no log file: logging to files is off (Preferences, Logging)"));
+    }
+
     void changeFileStopsAtFailures()
     {
         const QString p = m_tree->addOu(QStringLiteral("changes"), m_tree->dn());

@@ -1,11 +1,10 @@
 // Cleans a sample file name as session logs clean connection names.
-#include <QRegularExpression>
+#include "session/SessionLog.h"
+
 #include <QTextStream>
 
 int main()
 {
-    QString name = QStringLiteral("ThisFileName*\"_.></+:;+;");
-    name.replace(QRegularExpression(QStringLiteral("[*<>+/,.:;\"]")), QStringLiteral("_"));
-    QTextStream(stdout) << name << '\n';
+    QTextStream(stdout) << SessionLog::safeFileNameStem(QStringLiteral("ThisFileName*\"_.></+:;+;")) << '\n';
     return 0;
 }

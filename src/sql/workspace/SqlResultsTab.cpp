@@ -5,6 +5,7 @@
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryReader.h"
 #include "connections/SettingsStore.h"
+#include "ldap/LdapDn.h"
 #include "ldap/LdapException.h"
 #include "ldap/UiThreadWaits.h"
 #include "session/DirectorySession.h"
@@ -74,7 +75,8 @@ SqlResultsTab::SqlResultsTab(SqlSessionHost *host, const std::optional<QStringLi
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SqlResultsTab::selectionChanged);
 }
 
-void SqlResultsTab::showRows(const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount)
+void SqlResultsTab::showRows(const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount,
+                             const QString &searchBase)
 {
     // One insertion for the whole result: a SELECT may find 100,000 entries.
     m_treeModel.appendEntryItems(m_root, rows);
@@ -84,6 +86,7 @@ void SqlResultsTab::showRows(const std::vector<SortableNameRow> &rows, std::opti
         item->searchFlag = flag;
         item->sqlAttributes = columns;
     }
+    m_treeModel.distinguishSameTexts(m_root, searchBase);
     const QString count = QString::number(rows.size()) + (sizeLimitCount ? QStringLiteral("+") : QString());
     m_root->text = QStringLiteral("Search Results (") + count + QLatin1Char(')');
     m_root->sizeLimitExceeded = sizeLimitCount;
@@ -112,7 +115,12 @@ void SqlResultsTab::selectionChanged()
                                                + (total == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items")));
         m_host->recordEntryVisit(m_tree, current, m_table);
     }
-    showEntry(current.isValid() ? m_treeModel.item(current) : nullptr);
+    const DirectoryTreeItem *shownItem = current.isValid() ? m_treeModel.item(current) : nullptr;
+    showEntry(shownItem);
+    // The tree shows a name only; the status line names the entry in full.
+    if (m_session && shownItem && !shownItem->childDn.isEmpty() && selected.size() == 1)
+        m_host->browseContext().statusLine.showMessage(LdapDn::displayForm(shownItem->childDn),
+                                                       StatusLine::Look::Plain);
 }
 
 void SqlResultsTab::showEntry(const DirectoryTreeItem *item)

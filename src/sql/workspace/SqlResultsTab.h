@@ -38,7 +38,10 @@ public:
 
     // The reader's rows: one item per entry under the "Search Results (n)"
     // root, with the count in the tab's title too.
-    void showRows(const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount);
+    // searchBase: where the SELECT searched; rows of the same name show
+    // their DNs relative to it.
+    void showRows(const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount,
+                  const QString &searchBase = QString());
     // The entry of a tree item in the table; the root item empties it.
     // Values are edited in the table as in the Table View.
     void showEntry(const DirectoryTreeItem *item);

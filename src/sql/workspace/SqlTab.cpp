@@ -20,6 +20,7 @@
 #include "sql/workspace/SqlWorkspace.h"
 #include "ui/FindReplaceDialog.h"
 #include "ui/ImageCache.h"
+#include "ui/LinkLabel.h"
 #include "ui/TextFileDocument.h"
 
 #include <QApplication>
@@ -100,11 +101,13 @@ SqlTab::SqlTab(SqlSessionHost *host, SqlWorkspace *workspace, QWidget *parent)
     if (const std::optional<QFont> font = m_host->sqlEditorFont())
         m_editor->setFont(*font);
     new CSourceHighlighter(CTextTools::Kind::Sql, document);
-    // Undo and Redo Typing follow what the editor can undo.
+    // Undo and Redo Typing follow what the editor can undo, Run whether
+    // there is a statement.
     const auto followEditor = [this] {
         if (m_session)
             m_host->updateActionEnabling();
     };
+    connect(m_editor, &QPlainTextEdit::textChanged, this, followEditor);
     connect(document, &QTextDocument::undoAvailable, this, followEditor);
     connect(document, &QTextDocument::redoAvailable, this, followEditor);
 
@@ -290,10 +293,8 @@ QWidget *SqlTab::buildLowerPane()
         button->setFixedWidth(160);
     }
     // Our own link texts, not directory values.
-    m_attributeList = new QLabel(QStringLiteral("<a href=\"\">Add To SQL From Attribute List</a>"), pane);
-    m_attributeList->setTextFormat(Qt::RichText);
-    m_examples = new QLabel(QStringLiteral("<a href=\"\">Show SQL Examples</a>"), pane);
-    m_examples->setTextFormat(Qt::RichText);
+    m_attributeList = LinkLabel::create(QStringLiteral("Add To SQL From Attribute List"), pane);
+    m_examples = LinkLabel::create(QStringLiteral("Show SQL Examples"), pane);
     for (QWidget *w : std::initializer_list<QWidget *>{m_statements, m_operators, m_tree, m_names, m_values})
         row->addWidget(w, 1);
     auto *buttons = new QVBoxLayout;

@@ -461,11 +461,13 @@ SqlResultsTab *SqlWorkspace::openSqlResultsTab(const QString &title, const QStri
     QPointer<SqlResultsTab> shown(tab);
     QPointer<SqlWorkspace> self(this);
     const QString historyText = SqlText::trim(runText);
+    const QString searchBase = JdbcLdapConnection::resolveSearchBase(parser);
     auto *reader = new SqlEntryRowsReader(
         m_host->sessionPage()->window(), m_host->session(), results, QString(),
-        [shown, self, historyText](const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount) {
+        [shown, self, historyText, searchBase](const std::vector<SortableNameRow> &rows,
+                                               std::optional<int> sizeLimitCount) {
             if (shown)
-                shown->showRows(rows, sizeLimitCount);
+                shown->showRows(rows, sizeLimitCount, searchBase);
             if (self)
                 self->recordHistory(QTime::currentTime().toString(historyTimeFormat), historyText,
                                     QString::number(rows.size()) + QStringLiteral(" item(s) displayed"),
