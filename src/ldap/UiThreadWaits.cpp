@@ -80,8 +80,6 @@ const char *UiThreadWaits::reasonOf(Exception exception)
     case Exception::SqlStatement:
         return "the SQL tab runs a statement's reads and writes (INSERT, UPDATE, DELETE, the counted SELECT) "
                "where Run was pressed; the statement runner is not on the job frame yet";
-    case Exception::SqlResultsEntry:
-        return "an SQL results tab reads the entry it shows in place; not moved to a worker yet";
     case Exception::CopyEntryAsLdif:
         return "Copy Entry as LDIF reads the entries it puts on the clipboard in place; not moved yet";
     }

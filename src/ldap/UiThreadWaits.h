@@ -15,7 +15,6 @@ public:
     // is in reasonOf().
     enum class Exception {
         SqlStatement,    // SqlWorkspace::runStatement
-        SqlResultsEntry, // SqlResultsTab::readShownEntry
         CopyEntryAsLdif, // CopyEntryAsLdifTask
     };
 

@@ -247,20 +247,27 @@ bool DirectorySession::stopJobs(bool eventsRun)
         return std::any_of(m_jobs.cbegin(), m_jobs.cend(),
                            [](const QPointer<SessionJob> &job) { return job && job->isWorkerRunning(); });
     };
-    // A worker waiting for a silent server (an update's result, a read
-    // between its entries) is not waited for: its waits fail at once, as
-    // for a lost server, and the window goes on.
-    if (running() && m_connection)
-        m_connection->aborter()();
-    // Bounds every wait below: a worker that still does not end keeps the
-    // connection (see closeConnection()).
+    // Halted workers end by themselves within a poll of their wait; one
+    // still waiting for a silent server after that (an update's result) is
+    // not waited for: its waits fail at once, as for a lost server, and the
+    // window goes on. A worker that still does not end by the deadline
+    // keeps the connection (see closeConnection()).
+    QDeadlineTimer grace(300);
     QDeadlineTimer deadline(eventsRun ? 3000 : 10000);
+    bool aborted = false;
+    const auto abortAfterGrace = [&] {
+        if (!aborted && grace.hasExpired() && m_connection) {
+            aborted = true;
+            m_connection->aborter()();
+        }
+    };
     if (running() && eventsRun) {
         // A worker may be waiting for the user-interface thread (an error
         // dialog, a question): events go on while it ends.
         QEventLoop wait;
         QTimer poll;
         connect(&poll, &QTimer::timeout, &wait, [&] {
+            abortAfterGrace();
             if (!running() || deadline.hasExpired())
                 wait.quit();
         });
@@ -269,8 +276,10 @@ bool DirectorySession::stopJobs(bool eventsRun)
     } else {
         // Torn down with its window: no events may run on the widgets going
         // away, so a halted worker gets a while to end by itself.
-        while (running() && !deadline.hasExpired())
+        while (running() && !deadline.hasExpired()) {
+            abortAfterGrace();
             QThread::msleep(5);
+        }
     }
     if (running())
         return false;

@@ -11,7 +11,8 @@ SessionRequest::SessionRequest(LatestRequest *slot, DirectorySession *session, c
     , m_work(std::move(work))
 {
     setWaitCursor(true);
-    // A send() waiting for its result ends on the flag, as a search ends on its abandon.
+    // A bind or modify waiting for its result (stopFlag()) ends on the flag,
+    // as a search ends on its abandon.
     setOutstandingAbandon([flag = m_abandoned] { flag->store(true); });
 }
 

@@ -192,6 +192,7 @@ private Q_SLOTS:
         const QModelIndex index = results->treeModel()->indexOf(inB);
         results->tree()->scrollTo(index);
         QTest::mouseClick(results->tree()->viewport(), Qt::LeftButton, {}, results->tree()->visualRect(index).center());
+        QVERIFY(requestDone(results->entryRequest()));
         QCOMPARE(results->currentDn(), inB->childDn);
         QCOMPARE(MorrickMainApp::statusText->text(), "1 items selected - " + LdapDn::displayForm(bobB));
     }

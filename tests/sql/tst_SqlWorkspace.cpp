@@ -258,10 +258,12 @@ private Q_SLOTS:
 
         // Each tab shows its entries with its own statement's columns.
         first->showEntry(first->rootItem()->children().front().get());
+        QVERIFY(requestDone(first->entryRead()));
         QVERIFY(first->rowModel()->rowCount() > 0);
         for (const AttributeRow &row : first->rowModel()->rows())
             QCOMPARE(row.attributeName, QStringLiteral("cn"));
         second->showEntry(second->rootItem()->children().front().get());
+        QVERIFY(requestDone(second->entryRead()));
         for (const AttributeRow &row : second->rowModel()->rows())
             QVERIFY2(row.attributeName == QLatin1String("mail") || row.attributeName == QLatin1String("sn"),
                      qPrintable(row.attributeName));
@@ -287,6 +289,7 @@ private Q_SLOTS:
 
         // The entry table has the Table View's menu.
         tab->showEntry(devices);
+        QVERIFY(requestDone(tab->entryRead()));
         QCOMPARE(tab->table()->contextMenuPolicy(), Qt::CustomContextMenu);
         auto *menu = tab->table()->findChild<EntryTableMenu *>();
         QVERIFY(menu);
