@@ -15,8 +15,26 @@
 //       dialog runs it
 //   large_directory same-entries FILE1 FILE2
 //       whether two LDIF content files hold the same entries (any order)
+//   large_directory members HOST PORT BIND_DN PASSWORD GROUP
+//       the "Add/Remove Members" dialog on GROUP, from open to every row shown
+//   large_directory memberof HOST PORT BIND_DN PASSWORD ENTRY
+//       the "User Group Membership" dialog on ENTRY, from open to both tables shown
+//   large_directory create HOST PORT BIND_DN PASSWORD PARENT COUNT
+//       a New Entry numbered series of COUNT persons under PARENT, added by
+//       the create job as the wizard's Finish starts it
+//   large_directory settings FOLDER CONNECTIONS
+//       writes a settings folder of CONNECTIONS saved connections, each with
+//       full recent lists, and a full SQL history (untimed)
+//   large_directory startup FOLDER
+//       the main window built and shown on the settings in FOLDER, until
+//       its first paint is done
+//   large_directory print HOST PORT BIND_DN PASSWORD BASE ENTRY FILE
+//       ENTRY shown in a session's Table View (untimed), then that view
+//       printed to the PDF file FILE
 
 #include "browse/DirectoryBrowser.h"
+#include "browse/EntryEditHelper.h"
+#include "browse/EntryTableView.h"
 #include "browse/DirectoryTreeModel.h"
 #include "session/DirectorySession.h"
 #include "session/JobProgressView.h"
@@ -25,8 +43,18 @@
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
+#include "edit/CreateEntriesJob.h"
+#include "edit/GroupMembersDialog.h"
+#include "edit/GroupMembersTab.h"
+#include "edit/GroupMembershipDialog.h"
+#include "edit/GroupTable.h"
+#include "edit/MemberOfTab.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
+#include "shell/PrintCommands.h"
+#include "shell/WelcomeTab.h"
+#include "transfer/DocumentPrinter.h"
+#include "transfer/PrintSettings.h"
 #include "ui/Prompts.h"
 #include "session/SessionLog.h"
 #include "sql/workspace/SqlResultsTab.h"
@@ -48,6 +76,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -297,6 +326,226 @@ int importFile(const Server &s, const QString &file)
     return 0;
 }
 
+// A session of its own on the server, as a session tab holds one, for the
+// dialogs that read through it.
+std::unique_ptr<DirectorySession> sessionOn(const Server &s, const QString &baseDn)
+{
+    auto connection = std::make_unique<LdapConnection>();
+    connection->connect(s.host, s.port, 10000);
+    connection->bind(3, s.bindDn, s.password.toUtf8());
+    return std::make_unique<DirectorySession>(recordFor(s, baseDn), std::move(connection));
+}
+
+BrowseContext unlimitedContext()
+{
+    BrowseContext context;
+    context.settings = MorrickMainApp::settingsStore;
+    context.maxResultsText = [] { return QStringLiteral("0"); };
+    return context;
+}
+
+// The group's members in "Add/Remove Members", from open to every row shown.
+int groupMembers(const Server &s, const QString &group)
+{
+    const std::unique_ptr<DirectorySession> session = sessionOn(s, group);
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    StallProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    GroupMembersDialog dialog(&window, session.get(), unlimitedContext(), group);
+    bool loaded = false;
+    QObject::connect(dialog.tab(), &GroupMembersTab::loaded, [&] { loaded = true; });
+    dialog.show();
+    if (!waitFor([&] { return loaded; }))
+        return 1;
+    QApplication::processEvents();
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld count=%d\n", (long long)ms, peakKib(), (long long)probe.stallMs(),
+                dialog.tab()->table()->model()->rowCount());
+    return 0;
+}
+
+// "User Group Membership" of the entry, from open to both tables shown.
+int memberOf(const Server &s, const QString &entry)
+{
+    const std::unique_ptr<DirectorySession> session = sessionOn(s, entry);
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    StallProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    GroupMembershipDialog dialog(&window, session.get(), unlimitedContext(), entry);
+    bool loaded = false;
+    QObject::connect(dialog.tab(), &MemberOfTab::loaded, [&] { loaded = true; });
+    dialog.show();
+    if (!waitFor([&] { return loaded; }))
+        return 1;
+    QApplication::processEvents();
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld count=%d\n", (long long)ms, peakKib(), (long long)probe.stallMs(),
+                dialog.tab()->memberTable()->model()->rowCount());
+    return 0;
+}
+
+// The rows of the wizard's attribute screen for a person, as the user left
+// them; the series numbers cn (its RDN).
+QList<AttributeRow> personRows()
+{
+    const auto row = [](const QString &name, const QString &value, bool required) {
+        return AttributeRow(name, value, required, QStringLiteral("Text"), std::nullopt, int(value.size()));
+    };
+    return {row(QStringLiteral("objectClass"), QStringLiteral("inetOrgPerson"), true),
+            row(QStringLiteral("cn"), QStringLiteral("Series"), true),
+            row(QStringLiteral("sn"), QStringLiteral("Series"), true),
+            row(QStringLiteral("givenName"), QStringLiteral("New"), false),
+            row(QStringLiteral("mail"), QStringLiteral("series@example.com"), false),
+            row(QStringLiteral("telephoneNumber"), QStringLiteral("+1 555 000000"), false),
+            row(QStringLiteral("description"), QStringLiteral("A person of a numbered series"), false)};
+}
+
+// The wizard's Finish for a series of count entries: the entries built as it
+// builds them, then the create job until it ends.
+int createSeries(const Server &s, const QString &parent, int count)
+{
+    QTabWidget folder;
+    folder.resize(1200, 800);
+    folder.show();
+    ConnectionSessionTab *session = openSession(folder, s, parent);
+    if (!session)
+        return 1;
+    QWidget wizard;
+    wizard.show();
+    StallProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    QList<LdapEntry> entries;
+    const QStringList names{QStringLiteral("cn")};
+    const QStringList values{QStringLiteral("Series")};
+    EntryEditHelper::buildNewEntries(entries, AttributeTypeLookup(nullptr, nullptr), personRows(),
+                                     EntryEditHelper::newEntryDn(names, values, parent), count,
+                                     QStringLiteral("user"), names, values, parent);
+    auto *job = new CreateEntriesJob(nullptr, entries, session->session(), session->browser(), false, true, &wizard,
+                                     parent);
+    bool created = false;
+    bool done = false;
+    QObject::connect(job, &CreateEntriesJob::entriesCreated, [&] { created = true; });
+    QObject::connect(job, &BackgroundJob::finished, [&] { done = true; });
+    if (!waitFor([&] { return done; }) || !created) {
+        std::fprintf(stderr, "the series was not created\n");
+        return 1;
+    }
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld count=%lld\n", (long long)ms, peakKib(), (long long)probe.stallMs(),
+                (long long)entries.size());
+    return 0;
+}
+
+// A settings folder as a long-used program leaves it: the connections, each
+// with its recent lists full, the recent host names and the SQL history full.
+int writeSettings(const QString &folder, int connections)
+{
+    std::unique_ptr<SettingsStore> store = makeTestSettings(folder);
+    Preferences &p = store->preferences();
+    p.logToFile = false;
+    p.showConfirmExit = false;
+    for (int i = 0; i < connections; ++i) {
+        const QString name = QStringLiteral("Server %1").arg(i, 4, 10, QLatin1Char('0'));
+        auto r = std::make_shared<ConnectionDO>();
+        r->setConnectionName(name);
+        r->setHostName(QStringLiteral("ldap%1.example.com").arg(i));
+        r->setPort(QStringLiteral("389"));
+        r->setProtocol(QStringLiteral("LDAP v3"));
+        r->setBaseDn(QStringLiteral("ou=Unit %1,dc=example,dc=com").arg(i));
+        r->setBindDN(QStringLiteral("cn=admin,dc=example,dc=com"));
+        r->setFilter(QStringLiteral("(objectclass=*)"));
+        p.connectionsVector.append(r);
+        for (int k = 0; k < ConnectionPreferences::MaxEntries; ++k) {
+            const QString n = QString::number(k);
+            store->addSearchBase(name, QStringLiteral("ou=Place %1,ou=Unit %2,dc=example,dc=com").arg(n).arg(i));
+            store->addFilter(name, QStringLiteral("(cn=user%1*)").arg(n), QStringLiteral("cn Begins With user") + n);
+            store->addReturningAttributes(name, QStringLiteral("cn,sn,mail,uid") + n);
+            store->addCsvFileName(name, QStringLiteral("/home/user/export%1.csv").arg(n));
+            store->addExcelFileName(name, QStringLiteral("/home/user/export%1.xlsx").arg(n));
+            store->addLdifFileName(name, QStringLiteral("/home/user/export%1.ldif").arg(n));
+            store->addLdifImportFileName(name, QStringLiteral("/home/user/import%1.ldif").arg(n));
+        }
+    }
+    for (int i = 0; i < SettingsStore::MaxRecentHosts; ++i)
+        store->addRecentHostName(QStringLiteral("ldap%1.example.com").arg(i));
+    store->loadHistory();
+    for (int i = 0; i < SettingsStore::MaxHistoryRows; ++i)
+        store->addSqlHistory(SqlHistoryDO(QStringLiteral("2026-12-31 10:%1").arg(i, 2, 10, QLatin1Char('0')),
+                                          QStringLiteral("Server 0000"),
+                                          QStringLiteral("select cn, sn, mail from subtreescope ou=Unit %1,dc=example,dc=com "
+                                                         "where cn like 'user%'").arg(i),
+                                          QStringLiteral("100 item(s) displayed"), QStringLiteral("Success")));
+    store->saveAsync();
+    store->waitForSaves();
+    return 0;
+}
+
+// Start-up as the program goes through it once the splash shows: the
+// settings read, the main window built and shown, until its first paint
+// (and what it queued meanwhile) is done.
+int startup(const QString &folder)
+{
+    WelcomeTab::install();
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<SettingsStore> store = makeTestSettings(folder);
+    MorrickMainApp::settingsStore = store.get();
+    auto *window = new MorrickMainApp(nullptr);
+    window->resize(1200, 800);
+    window->show();
+    if (!waitFor([&] { return window->isVisible() && !window->visibleRegion().isEmpty(); }, 30000))
+        return 1;
+    QApplication::processEvents();
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld count=%lld\n", (long long)ms, peakKib(),
+                (long long)store->getConnections().size());
+    delete window;
+    MorrickMainApp::settingsStore = nullptr;
+    return 0;
+}
+
+// Print of the Table View on a PDF file, as Print does once its dialog is
+// answered: the document of the view, then every page.
+int printTableView(const Server &s, const QString &base, const QString &entry, const QString &file)
+{
+    QTabWidget folder;
+    folder.resize(1200, 800);
+    folder.show();
+    ConnectionSessionTab *session = openSession(folder, s, base);
+    if (!session || !session->browser()->showEntry(entry))
+        return 1;
+    MorrickMainApp::openSessions.append(session);
+    MorrickMainApp::currentSession = session;
+    session->innerFolder()->setCurrentWidget(session->tableViewTab());
+    QApplication::processEvents();
+    const int rows = session->browser()->table()->model()->rowCount();
+    const long before = peakKib();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<PrintDocument> document = PrintCommands::documentOfCurrentView();
+    if (!document)
+        return 1;
+    const PrintSettings settings = PrintSettings::from(MorrickMainApp::settingsStore->preferences());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    DocumentPrinter::preparePrinter(printer, settings, *document);
+    DocumentPrinter::fitToPrinter(*document, printer, settings);
+    if (!document->print(&printer))
+        return 1;
+    const qint64 ms = clock.elapsed();
+    MorrickMainApp::openSessions.removeAll(session);
+    std::printf("ms=%lld peak_kib=%ld print_kib=%ld count=%d\n", (long long)ms, peakKib(), peakKib() - before, rows);
+    return 0;
+}
+
 // Entry by DN (lower-cased) to its attributes, each as sorted "name: value" lines.
 std::map<QString, QStringList> entriesOf(const QString &fileName)
 {
@@ -339,7 +588,18 @@ int main(int argc, char **argv)
     const QString scenario = args.value(1);
     if (scenario == QLatin1String("same-entries") && args.size() == 4)
         return sameEntries(args.at(2), args.at(3));
-    if (args.size() != (scenario == QLatin1String("import") ? 7 : 8)) {
+    if (scenario == QLatin1String("settings") && args.size() == 4)
+        return writeSettings(args.at(2), args.at(3).toInt());
+    if (scenario == QLatin1String("startup") && args.size() == 3)
+        return startup(args.at(2));
+    // The number of arguments after the scenario's name.
+    static const std::map<QString, int> arguments{
+        {QStringLiteral("expand"), 6},   {QStringLiteral("ldif"), 6},     {QStringLiteral("csv"), 6},
+        {QStringLiteral("excel"), 6},    {QStringLiteral("sql"), 6},      {QStringLiteral("import"), 5},
+        {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5}, {QStringLiteral("create"), 6},
+        {QStringLiteral("print"), 7}};
+    const auto known = arguments.find(scenario);
+    if (known == arguments.end() || args.size() != known->second + 2) {
         std::fprintf(stderr, "usage: see the head of bench/large_directory.cpp\n");
         return 2;
     }
@@ -371,6 +631,14 @@ int main(int argc, char **argv)
             rc = sqlSelect(s, args.at(6), args.at(7));
         else if (scenario == QLatin1String("ldif") || scenario == QLatin1String("csv") || scenario == QLatin1String("excel"))
             rc = exportTo(scenario, s, args.at(6), args.at(7));
+        else if (scenario == QLatin1String("members"))
+            rc = groupMembers(s, args.at(6));
+        else if (scenario == QLatin1String("memberof"))
+            rc = memberOf(s, args.at(6));
+        else if (scenario == QLatin1String("create"))
+            rc = createSeries(s, args.at(6), args.at(7).toInt());
+        else if (scenario == QLatin1String("print"))
+            rc = printTableView(s, args.at(6), args.at(7), args.at(8));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         rc = 1;

@@ -6,9 +6,11 @@
 
 #include <QStyle>
 
-DeleteMoveConfirmDialog::DeleteMoveConfirmDialog(QWidget *parent, Preferences &preferences, const QString &message)
+DeleteMoveConfirmDialog::DeleteMoveConfirmDialog(QWidget *parent, Preferences &preferences, const QString &message,
+                                                 const QString &details)
     : CheckedMessageDialog(parent, QStringLiteral("DeleteMoveConfirmDialog"), QStringLiteral("Are you sure?"),
-                           message, QStyle::SP_MessageBoxQuestion, Layout{})
+                           details.isEmpty() ? message : message + QStringLiteral("\n\n") + details,
+                           QStyle::SP_MessageBoxQuestion, Layout{})
 {
     setWindowIcon(ImageCache::icon(imageFor(message)));
     bool Preferences::*flag = &Preferences::confirmCopy;
@@ -22,7 +24,7 @@ DeleteMoveConfirmDialog::DeleteMoveConfirmDialog(QWidget *parent, Preferences &p
     // Yes and No answer 0 and 1 here, not the Yes/No codes of the overwrite question.
     addCodeButton(QStringLiteral("Yes"), ::DialogCode::Ok);
     addCodeButton(QStringLiteral("No"), ::DialogCode::Cancel);
-    resize(416, 162);
+    resize(416, details.isEmpty() ? 162 : 162 + 16 * int(details.count(QLatin1Char('\n')) + 1));
 }
 
 QString DeleteMoveConfirmDialog::moveMessage()

@@ -6,12 +6,14 @@ class Preferences;
 
 // "Are you sure?" before a copy, move or delete. The message chooses the
 // window image and the confirm flag that "Don't show me this again" clears
-// with Yes. Yes (0), No (1).
+// with Yes; details (the entries it is about) follow it on their own lines.
+// Yes (0), No (1).
 class DeleteMoveConfirmDialog : public CheckedMessageDialog
 {
     Q_OBJECT
 public:
-    DeleteMoveConfirmDialog(QWidget *parent, Preferences &preferences, const QString &message);
+    DeleteMoveConfirmDialog(QWidget *parent, Preferences &preferences, const QString &message,
+                            const QString &details = {});
 
     static QString moveMessage();
     static QString deleteMessage();

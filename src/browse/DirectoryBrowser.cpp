@@ -183,6 +183,14 @@ void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selected
     });
 }
 
+void DirectoryBrowser::clearShownEntry()
+{
+    m_table->setRows({});
+    m_currentDn.clear();
+    m_currentParentDn.clear();
+    m_context.statusLine.showEntryInfo(QString());
+}
+
 void DirectoryBrowser::showEntry(const QString &dn, std::function<void()> shown)
 {
     if (!entryReader())
@@ -217,10 +225,7 @@ bool DirectoryBrowser::showFetched(const QString &dn, const EntryFetch &fetch)
     } catch (const LdapException &e) {
         // The table shows nothing: what it showed was another entry's, and
         // the actions on the shown entry must not reach that one either.
-        m_table->setRows({});
-        m_currentDn.clear();
-        m_currentParentDn.clear();
-        m_context.statusLine.showEntryInfo(QString());
+        clearShownEntry();
         const QString message = e.description();
         m_context.statusLine.showMessage(QStringLiteral("Entry could not be read: ") + message,
                                          StatusLine::Look::Alert);

@@ -68,6 +68,8 @@ public:
     // Refresh: every selected item that was read is read again and its
     // entry shown again; items not read yet are left alone.
     void refreshSelection();
+    // The table shows no entry (the one it showed is gone).
+    void clearShownEntry();
     // The entry shown last and the DN it was read under.
     const QString &currentDn() const { return m_currentDn; }
     const QString &currentParentDn() const { return m_currentParentDn; }

@@ -5,7 +5,6 @@
 #include "schema/SchemaCache.h"
 #include "session/DirectorySession.h"
 #include "ui/ColumnSorter.h"
-#include "ui/IconCursorCache.h"
 #include "ui/ImageCache.h"
 #include "ui/Prompts.h"
 #include "ui/SortableTableProxy.h"
@@ -83,13 +82,10 @@ QVariant AttributeChoiceModel::data(const QModelIndex &index, int role) const
         return {};
     const AttributeChoice &c = m_choices.at(index.row());
     if (index.column() == 0) {
+        // The cell's own check box is the ticked or unticked mark: an image
+        // beside it would show every mark twice.
         if (role == Qt::CheckStateRole)
             return c.ticked ? Qt::Checked : Qt::Unchecked;
-        if (role == Qt::DecorationRole) {
-            const QPixmap image = IconCursorCache::instance()->image(c.ticked ? IconCursorCache::Checked
-                                                                              : IconCursorCache::Unchecked);
-            return image.isNull() ? QVariant() : QVariant(image);
-        }
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
         return {};
@@ -153,6 +149,8 @@ AttributeSelectionDialog::AttributeSelectionDialog(QWidget *parent, const QStrin
     save->setToolTip(QStringLiteral("Save Attribute List"));
     QAction *open = tools->addAction(ImageCache::icon(QStringLiteral("images/Icon_OpenFolder_16x16.gif")), QString());
     open->setToolTip(QStringLiteral("Open Attribute List"));
+    // Room for all three items: a narrower bar hides Save and Open behind its overflow arrow.
+    tools->setMinimumWidth(tools->sizeHint().width());
     grid->addWidget(m_selectAll, 0, 0);
     grid->addWidget(filterImage, 0, 1);
     grid->addWidget(m_filter, 0, 2);

@@ -455,8 +455,10 @@ void CopyEntriesJob::copyEntry(const QString &dn, const QString &parentDn, int n
         m_copied.append({dn, copy});
         break;
     }
-    if (selected && !m_newDns.contains(newDn))
+    if (selected && !m_newDns.contains(newDn)) {
         m_newDns << newDn;
+        m_newDnOf.insert(dn, newDn);
+    }
     logBuffer()->append(SessionLog::timestampPrefix() + QStringLiteral("Copied Entry ") + dn + QStringLiteral(" from ")
                         + parentDn + QStringLiteral(" to ") + m_targetDn + QLatin1Char('\n'));
     if (n % 25 == 1) {
@@ -780,8 +782,11 @@ void MoveEntriesJob::deleteCopied()
                 flushLog();
             }
         }
-        if (m_deleted.contains(top))
+        if (m_deleted.contains(top)) {
             m_removed << top;
+            m_movedFrom << top;
+            m_movedTo << m_newDnOf.value(top);
+        }
     }
     flushLog();
 }

@@ -3,6 +3,7 @@
 #include "browse/NamePair.h"
 #include "edit/SubtreeJob.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -118,6 +119,7 @@ protected:
     QList<Copied> m_copied;
     // New DNs of the selected sources (not of their descendants).
     QStringList m_newDns;
+    QHash<QString, QString> m_newDnOf;
     // Where entries went by a move in one request (no copy).
     QStringList m_movedTo;
     QStringList m_unreadable;

@@ -1,32 +1,147 @@
 #include "edit/GroupTable.h"
 
 #include "ui/ImageCache.h"
-#include "ui/LinkLabel.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace {
 
-constexpr int DnRole = Qt::UserRole + 1;
+constexpr int LinkColumn = 2;
+// The link's text starts this far into its cell.
+constexpr int LinkIndent = 5;
+
+// Paints the link column's text as a link: in the palette's link colour,
+// underlined, over the cell's own background and selection.
+class LinkDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.column() != LinkColumn) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        const QWidget *widget = cell.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        painter->save();
+        QFont font = cell.font;
+        font.setUnderline(true);
+        painter->setFont(font);
+        painter->setPen(cell.palette.color(QPalette::Link));
+        painter->drawText(cell.rect.adjusted(LinkIndent, 0, -LinkIndent, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->restore();
+    }
+};
 
 } // namespace
 
+// The rows of a group table, in the order read or added.
+class GroupRowModel : public QAbstractTableModel
+{
+public:
+    GroupRowModel(const QString &nameHeader, const QString &image, const QString &linkText, QObject *parent)
+        : QAbstractTableModel(parent), m_headers{nameHeader, QStringLiteral("DN"), QString()},
+          m_icon(ImageCache::icon(image)), m_linkText(linkText)
+    {
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const GroupRow &row = m_rows.at(index.row());
+        switch (index.column()) {
+        case 0:
+            if (role == Qt::DisplayRole)
+                return row.name;
+            if (role == Qt::DecorationRole)
+                return m_icon;
+            if (role == Qt::ToolTipRole)
+                return row.dn;
+            break;
+        case 1:
+            if (role == Qt::DisplayRole)
+                return row.dn;
+            break;
+        default:
+            if (role == Qt::DisplayRole)
+                return m_linkText;
+        }
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 3)
+            return m_headers[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    const QList<GroupRow> &rows() const { return m_rows; }
+
+    void setRows(const QList<GroupRow> &rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+
+    void append(const GroupRow &row)
+    {
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
+        m_rows.append(row);
+        endInsertRows();
+    }
+
+    int find(const QString &dn) const
+    {
+        for (int r = 0; r < m_rows.size(); ++r)
+            if (m_rows.at(r).dn == dn)
+                return r;
+        return -1;
+    }
+
+    void remove(int r)
+    {
+        beginRemoveRows({}, r, r);
+        m_rows.removeAt(r);
+        endRemoveRows();
+    }
+
+private:
+    QString m_headers[3];
+    QIcon m_icon;
+    QString m_linkText;
+    QList<GroupRow> m_rows;
+};
+
 GroupTable::GroupTable(const QString &nameHeader, const QString &image, const QString &linkText, QWidget *parent)
     : QTableView(parent)
-    , m_image(image)
     , m_linkText(linkText)
-    , m_model(0, 3)
+    , m_model(new GroupRowModel(nameHeader, image, linkText, this))
     , m_menu(new QMenu(this))
 {
-    m_model.setHorizontalHeaderLabels({nameHeader, QStringLiteral("DN"), QString()});
-    m_proxy.setSourceModel(&m_model);
+    m_proxy.setSourceModel(m_model);
     m_proxy.addTextSorters(2);
     setModel(&m_proxy);
+    setItemDelegate(new LinkDelegate(this));
     m_proxy.attachHeader(horizontalHeader());
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -37,14 +152,17 @@ GroupTable::GroupTable(const QString &nameHeader, const QString &image, const QS
     setShowGrid(true);
     setWordWrap(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The pointer turns to a hand over a link.
+    setMouseTracking(true);
 
     const auto copy = [this](int what) {
         const int row = firstSelected();
         if (row < 0)
             return;
-        const QString name = m_model.item(row, 0)->text();
-        const QString dn = m_model.item(row, 1)->text();
-        QApplication::clipboard()->setText(what == 0 ? name : what == 1 ? dn : name + QLatin1Char('\t') + dn);
+        const GroupRow &shown = m_model->rows().at(row);
+        QApplication::clipboard()->setText(what == 0   ? shown.name
+                                           : what == 1 ? shown.dn
+                                                       : shown.name + QLatin1Char('\t') + shown.dn);
     };
     m_menu->addAction(QStringLiteral("Copy Entry Name"), this, [copy] { copy(0); });
     m_menu->addAction(QStringLiteral("Copy Dn"), this, [copy] { copy(1); });
@@ -55,59 +173,54 @@ GroupTable::GroupTable(const QString &nameHeader, const QString &image, const QS
             [this](const QPoint &at) { m_menu->popup(viewport()->mapToGlobal(at)); });
 }
 
-void GroupTable::appendRow(const GroupRow &row)
-{
-    auto *name = new QStandardItem(ImageCache::icon(m_image), row.name);
-    name->setData(row.dn, DnRole);
-    name->setToolTip(row.dn);
-    auto *dn = new QStandardItem(row.dn);
-    m_model.appendRow({name, dn, new QStandardItem});
-    const QModelIndex linkCell = m_proxy.mapFromSource(m_model.index(m_model.rowCount() - 1, 2));
-    auto *link = LinkLabel::create(m_linkText);
-    link->setContentsMargins(5, 0, 5, 0);
-    link->setProperty("dn", row.dn);
-    connect(link, &QLabel::linkActivated, this, [this, row] { Q_EMIT linkClicked(row); });
-    setIndexWidget(linkCell, link);
-}
+GroupTable::~GroupTable() = default;
 
 void GroupTable::setRows(const QList<GroupRow> &rows)
 {
-    m_model.removeRows(0, m_model.rowCount());
-    for (const GroupRow &row : rows)
-        appendRow(row);
+    m_model->setRows(rows);
     fitColumns();
 }
 
 void GroupTable::addRow(const GroupRow &row)
 {
-    appendRow(row);
+    m_model->append(row);
 }
 
 void GroupTable::removeRow(const GroupRow &row)
 {
-    for (int r = 0; r < m_model.rowCount(); ++r) {
-        if (m_model.item(r, 0)->data(DnRole).toString() == row.dn) {
-            m_model.removeRow(r);
-            return;
-        }
-    }
+    const int r = m_model->find(row.dn);
+    if (r >= 0)
+        m_model->remove(r);
 }
 
 QList<GroupRow> GroupTable::rows() const
 {
-    QList<GroupRow> rows;
-    for (int r = 0; r < m_model.rowCount(); ++r)
-        rows.append({m_model.item(r, 0)->text(), m_model.item(r, 0)->data(DnRole).toString()});
-    return rows;
+    return m_model->rows();
 }
 
-QLabel *GroupTable::linkOf(const QString &dn) const
+QRect GroupTable::linkRectOf(const QModelIndex &index) const
 {
-    for (int r = 0; r < m_model.rowCount(); ++r) {
-        if (m_model.item(r, 0)->data(DnRole).toString() == dn)
-            return qobject_cast<QLabel *>(indexWidget(m_proxy.mapFromSource(m_model.index(r, 2))));
-    }
-    return nullptr;
+    const QRect cell = visualRect(index);
+    const int width = std::min(fontMetrics().horizontalAdvance(m_linkText), cell.width() - 2 * LinkIndent);
+    return QRect(cell.left() + LinkIndent, cell.top(), std::max(width, 0), cell.height());
+}
+
+QRect GroupTable::linkRect(const QString &dn)
+{
+    const int r = m_model->find(dn);
+    if (r < 0)
+        return {};
+    const QModelIndex index = m_proxy.mapFromSource(m_model->index(r, LinkColumn));
+    scrollTo(index);
+    return linkRectOf(index);
+}
+
+int GroupTable::linkRowAt(const QPoint &at) const
+{
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid() || m_proxy.mapToSource(index).column() != LinkColumn || !linkRectOf(index).contains(at))
+        return -1;
+    return m_proxy.mapToSource(index).row();
 }
 
 int GroupTable::firstSelected() const
@@ -128,7 +241,8 @@ QString GroupTable::copyText() const
     const int row = firstSelected();
     if (row < 0)
         return {};
-    return m_model.item(row, 0)->text() + QLatin1Char('\t') + m_model.item(row, 1)->text();
+    const GroupRow &shown = m_model->rows().at(row);
+    return shown.name + QLatin1Char('\t') + shown.dn;
 }
 
 void GroupTable::keyPressEvent(QKeyEvent *event)
@@ -139,7 +253,34 @@ void GroupTable::keyPressEvent(QKeyEvent *event)
             QApplication::clipboard()->setText(text);
         return;
     }
+    const QModelIndex current = m_proxy.mapToSource(currentIndex());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        && current.isValid() && current.column() == LinkColumn) {
+        const GroupRow row = m_model->rows().at(current.row());
+        Q_EMIT linkClicked(row);
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void GroupTable::mouseMoveEvent(QMouseEvent *event)
+{
+    if (linkRowAt(event->position().toPoint()) >= 0)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
+    QTableView::mouseMoveEvent(event);
+}
+
+void GroupTable::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int row = event->button() == Qt::LeftButton ? linkRowAt(event->position().toPoint()) : -1;
+    QTableView::mouseReleaseEvent(event);
+    // The row is copied: the change it asks for may take it out of the table.
+    if (row >= 0 && row < m_model->rows().size()) {
+        const GroupRow clicked = m_model->rows().at(row);
+        Q_EMIT linkClicked(clicked);
+    }
 }
 
 void GroupTable::resizeEvent(QResizeEvent *event)

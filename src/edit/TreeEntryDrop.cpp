@@ -30,7 +30,8 @@ CopyEntriesJob *TreeEntryDrop::drop(DirectoryBrowser *view, const DirectoryTreeV
         QWidget *parent = view->context().dialogParent ? view->context().dialogParent() : nullptr;
         DeleteMoveConfirmDialog confirm(parent ? parent : view->window(), settings->preferences(),
                                         drop.move ? DeleteMoveConfirmDialog::moveMessage()
-                                                  : DeleteMoveConfirmDialog::copyMessage());
+                                                  : DeleteMoveConfirmDialog::copyMessage(),
+                                        TreeEntryJobs::selectionText(drop.drag.dns));
         if (confirm.openDialog() != 0)
             return nullptr;
     }

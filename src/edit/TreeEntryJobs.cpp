@@ -10,6 +10,7 @@
 #include "edit/DeleteSubtreeJob.h"
 #include "edit/RenameEntryJob.h"
 #include "ldap/LdapConnection.h"
+#include "ldap/LdapDn.h"
 #include "ldap/LdapException.h"
 #include "schema/SortableNameRow.h"
 #include "session/DirectorySession.h"
@@ -85,6 +86,22 @@ void showCopies(DirectoryBrowser *shown, quint64 targetId, const QList<SortableN
     shown->showTreeItemInTable(made.last(), int(made.size()));
 }
 
+// The view's table showed dn or an entry below it: it shows the entry at
+// its new place (newDn), or nothing once it is gone.
+void followEntry(DirectoryBrowser *view, const QString &dn, const QString &newDn)
+{
+    const QString shown = view ? view->currentDn() : QString();
+    if (shown.isEmpty())
+        return;
+    const bool below = shown.endsWith(QLatin1Char(',') + dn, Qt::CaseInsensitive);
+    if (!below && !LdapDn::equals(shown, dn))
+        return;
+    if (newDn.isEmpty())
+        view->clearShownEntry();
+    else
+        view->showEntry(below ? shown.left(shown.size() - dn.size()) + newDn : newDn);
+}
+
 // An item that was read (or holds the dummy) goes back to unread, so its
 // next expansion reads what the server has now.
 void dropLoadedChildren(DirectoryTreeModel *model, DirectoryTreeItem *item)
@@ -137,6 +154,13 @@ TreeJobPrompts TreeEntryJobs::standardPrompts(QWidget *parent, LineLog *log)
     return prompts;
 }
 
+QString TreeEntryJobs::selectionText(const QStringList &dns)
+{
+    return (dns.size() == 1 ? QStringLiteral("1 selected entry:\n")
+                            : QStringLiteral("%1 selected entries:\n").arg(dns.size()))
+           + CopyEntriesJob::listed(dns);
+}
+
 DeleteSubtreeJob *TreeEntryJobs::startDelete(DirectoryBrowser *view, const QList<DirectoryTreeItem *> &items)
 {
     if (!view || !view->session() || items.isEmpty())
@@ -165,6 +189,8 @@ DeleteSubtreeJob *TreeEntryJobs::startDelete(DirectoryBrowser *view, const QList
         for (const QString &dn : gone)
             if (DirectoryTreeItem *item = shown->treeModel()->itemById(ids.value(dn)))
                 shown->treeModel()->removeItem(item);
+        for (const QString &dn : gone)
+            followEntry(shown, dn, QString());
     });
     QObject::connect(job, &DeleteSubtreeJob::interrupted, view, [shown, ids](const QString &dn) {
         DirectoryTreeItem *item = shown->treeModel()->itemById(ids.value(dn));
@@ -296,6 +322,21 @@ CopyEntriesJob *TreeEntryJobs::startTransfer(DirectorySession *source, const QSt
                          else
                              QObject::connect(request, &BackgroundJob::finished, rowsRead, &QObject::deleteLater);
                      });
+    if (auto *moveJob = qobject_cast<MoveEntriesJob *>(job)) {
+        // A table that showed a moved entry follows it; one that can no
+        // longer reach it (another server) shows nothing.
+        QPointer<DirectoryBrowser> picked(sourceView);
+        const bool oneSession = source == session;
+        QObject::connect(moveJob, &MoveEntriesJob::entriesMoved, targetView,
+                         [picked, shown, oneSession](const QStringList &from, const QStringList &to) {
+                             for (qsizetype i = 0; i < from.size(); ++i) {
+                                 if (picked)
+                                     followEntry(picked, from.at(i), oneSession ? to.at(i) : QString());
+                                 if (shown && shown != picked && oneSession)
+                                     followEntry(shown, from.at(i), to.at(i));
+                             }
+                         });
+    }
     if (auto *moveJob = qobject_cast<MoveEntriesJob *>(job); moveJob && sourceView) {
         QPointer<DirectoryBrowser> picked(sourceView);
         QObject::connect(moveJob, &MoveEntriesJob::sourcesRemoved, sourceView, [picked](const QStringList &dns) {

@@ -39,6 +39,9 @@ public:
     static RenameEntryJob *startRename(DirectoryBrowser *view, DirectoryTreeItem *item, const QString &newRdn,
                                        bool deleteOldRdn);
 
+    // The entries a question is about: the first few DNs and how many.
+    static QString selectionText(const QStringList &dns);
+
     // Copies (or moves) the source entries under target, an item of
     // targetView. sourceView, when given, is the view they were picked in
     // (a move removes their items there).

@@ -2,6 +2,7 @@
 
 #include "platform/JavaObjectStreamCodes.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace JavaObjectStreamCodes;
@@ -81,27 +82,34 @@ QString JavaObjectReader::readUtf(quint64 length)
     need(length);
     const auto *p = reinterpret_cast<const quint8 *>(m_in.constData() + m_pos);
     const auto *end = p + length;
-    QString out;
-    out.reserve(qsizetype(length));
+    // Names, DNs and host names are mostly ASCII, which reads in one go; a
+    // settings file holds a few hundred thousand such texts.
+    if (std::all_of(p, end, [](quint8 c) { return c < 0x80; })) {
+        m_pos += qsizetype(length);
+        return length ? QString::fromLatin1(reinterpret_cast<const char *>(p), qsizetype(length)) : QStringLiteral("");
+    }
+    QString out(qsizetype(length), Qt::Uninitialized);
+    QChar *to = out.data();
     while (p < end) {
         const quint8 a = *p++;
         if (a < 0x80) {
-            out.append(QChar(a));
+            *to++ = QChar(a);
         } else if ((a & 0xE0) == 0xC0) {
             if (p >= end || (*p & 0xC0) != 0x80)
                 fail(QStringLiteral("bad modified UTF-8"));
-            out.append(QChar(ushort(((a & 0x1F) << 6) | (*p++ & 0x3F))));
+            *to++ = QChar(ushort(((a & 0x1F) << 6) | (*p++ & 0x3F)));
         } else if ((a & 0xF0) == 0xE0) {
             if (end - p < 2 || (p[0] & 0xC0) != 0x80 || (p[1] & 0xC0) != 0x80)
                 fail(QStringLiteral("bad modified UTF-8"));
-            out.append(QChar(ushort(((a & 0x0F) << 12) | ((p[0] & 0x3F) << 6) | (p[1] & 0x3F))));
+            *to++ = QChar(ushort(((a & 0x0F) << 12) | ((p[0] & 0x3F) << 6) | (p[1] & 0x3F)));
             p += 2;
         } else {
             fail(QStringLiteral("bad modified UTF-8"));
         }
     }
     m_pos += qsizetype(length);
-    return out.isNull() ? QStringLiteral("") : out;
+    out.truncate(to - out.constData());
+    return out;
 }
 
 JavaRef JavaObjectReader::readString(quint8 tc)

@@ -6,8 +6,10 @@
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryEditHelper.h"
 #include "browse/EntryReader.h"
+#include "browse/EntryTreeDrag.h"
 #include "connections/RebindDialog.h"
 #include "connections/SettingsStore.h"
+#include "edit/CopyEntriesJob.h"
 #include "edit/TreeEntryJobs.h"
 #include "ldap/LdapDn.h"
 #include "edit/EntryPropertiesDialog.h"
@@ -103,12 +105,49 @@ const QStringList &DirectoryTreeMenu::entryOnlyItems()
     return names;
 }
 
-void DirectoryTreeMenu::paste(DirectoryBrowser *browser, DirectoryTreeItem *target)
+bool DirectoryTreeMenu::canPaste(const DirectoryTreeItem *target)
 {
     const Clipboard &clip = clipboard();
-    if (!browser || !target || !clip.source || clip.dns.isEmpty())
+    if (!target || !clip.source || clip.dns.isEmpty())
+        return false;
+    // A copy goes where a drop of the same entries may go: not onto the one
+    // entry itself nor into a direct child of one. A move's own checks
+    // refuse with their message.
+    return clip.cut || EntryTreeDrag::dropAction(clip.dns, target, Qt::ControlModifier) != Qt::IgnoreAction;
+}
+
+void DirectoryTreeMenu::paste(DirectoryBrowser *browser, DirectoryTreeItem *target)
+{
+    if (!browser || !canPaste(target))
         return;
-    TreeEntryJobs::startTransfer(clip.source, clip.dns, clip.sourceView, browser, target, clip.cut);
+    const Clipboard clip = clipboard();
+    const quint64 targetId = target->id();
+    QPointer<DirectoryBrowser> owner(browser);
+    SettingsStore *settings = browser->context().settings;
+    if (clip.cut && settings && settings->isConfirmMove()) {
+        DeleteMoveConfirmDialog confirm(dialogParent(browser), settings->preferences(),
+                                        DeleteMoveConfirmDialog::moveMessage(), TreeEntryJobs::selectionText(clip.dns));
+        if (confirm.openDialog() != 0 || !owner || !clip.source)
+            return;
+    }
+    target = owner->treeModel()->itemById(targetId);
+    if (!target)
+        return;
+    CopyEntriesJob *job = TreeEntryJobs::startTransfer(clip.source, clip.dns, clip.sourceView, owner, target, clip.cut);
+    auto *move = qobject_cast<MoveEntriesJob *>(job);
+    if (!move)
+        return;
+    // What was moved is no longer there to paste: a completed move empties
+    // what was cut.
+    QObject::connect(move, &MoveEntriesJob::sourcesRemoved, owner, [](const QStringList &moved) {
+        Clipboard &now = clipboard();
+        if (!now.cut)
+            return;
+        for (const QString &dn : moved)
+            now.dns.removeAll(dn);
+        if (now.dns.isEmpty())
+            now = {};
+    });
 }
 
 QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser *browser)
@@ -222,8 +261,11 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
             ids << item->id();
         SettingsStore *settings = owner->context().settings;
         if (settings && settings->isConfirmDelete()) {
+            QStringList dns;
+            for (const DirectoryTreeItem *item : items)
+                dns << item->childDn;
             DeleteMoveConfirmDialog confirm(dialogParent(owner), settings->preferences(),
-                                            DeleteMoveConfirmDialog::deleteMessage());
+                                            DeleteMoveConfirmDialog::deleteMessage(), TreeEntryJobs::selectionText(dns));
             if (confirm.openDialog() != 0 || !owner)
                 return;
         }
@@ -354,7 +396,7 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
         for (QAction *action : {cut, copy, remove})
             action->setEnabled(false);
     }
-    if (!clipboard().source || clipboard().dns.isEmpty())
+    if (!clipboard().source || clipboard().dns.isEmpty() || (item && !canPaste(item)))
         pasteItem->setEnabled(false);
     return menu;
 }

@@ -45,6 +45,8 @@ public:
     static const QStringList &entryOnlyItems();
 
     // Paste: the remembered entries under the selected item (moved after
-    // Cut, copied after Copy).
+    // Cut, once confirmed, copied after Copy).
     static void paste(DirectoryBrowser *browser, DirectoryTreeItem *target);
+    // Whether Paste may put the remembered entries under target.
+    static bool canPaste(const DirectoryTreeItem *target);
 };

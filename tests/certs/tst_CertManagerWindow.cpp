@@ -7,6 +7,7 @@
 #include "ui/Prompts.h"
 
 #include "LinkClick.h"
+#include "LinkClick.h"
 #include "ModalDialogs.h"
 #include "TestCertificates.h"
 

@@ -29,6 +29,7 @@
 #include "shell/MorrickMainApp.h"
 #include "ui/Prompts.h"
 
+#include "LinkClick.h"
 #include "ModalDialogs.h"
 #include "RawTcpServer.h"
 #include "TestCertificates.h"
@@ -822,7 +823,8 @@ private Q_SLOTS:
                 QTest::keyClicks(d->retypeField(), QStringLiteral("a new one"));
                 QTest::mouseClick(d->okButton(), Qt::LeftButton);
             }));
-            window.setKeystorePassword(false);
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(LinkClick::click(window.clientPasswordLink()));
         }
         QCOMPARE(asked(QStringLiteral("MessageBox")).size(), 1);
         QCOMPARE(asked(QStringLiteral("MessageBox")).first().title, QStringLiteral("Password Changed"));

@@ -25,7 +25,6 @@
 
 #include "FixtureSession.h"
 #include "LdapRelay.h"
-#include "LinkClick.h"
 #include "ModalDialogs.h"
 #include "RequestWaits.h"
 #include "TestServer.h"
@@ -162,6 +161,16 @@ class TestGroupMembership : public QObject
         return dns;
     }
 
+    // A click inside the row's link, as its user clicks it.
+    static bool clickLink(GroupTable *table, const QString &dn)
+    {
+        const QRect link = table->linkRect(dn);
+        if (link.isEmpty())
+            return false;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, link.center());
+        return true;
+    }
+
     static JobProgressWindow *visibleJobWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -277,8 +286,8 @@ private Q_SLOTS:
         QCOMPARE(commaNames.size(), 1);
         QCOMPARE(commaNames.first(), QStringLiteral("cn=Smith\\, Team"));
         QCOMPARE(GroupDirectory::rowName(QStringLiteral("cn=a\\\\2Cb\\,c\\2cd,o=x")), QStringLiteral("cn=a\\\\2Cb\\,c\\,d"));
-        QCOMPARE(tab->memberTable()->linkOf(m_names)->text(), QStringLiteral("<a href=\"#\">Remove</a>"));
-        QCOMPARE(tab->availableTable()->linkOf(m_linked)->text(), QStringLiteral("<a href=\"#\">Add to Entry</a>"));
+        QCOMPARE(tab->memberTable()->linkText(), QStringLiteral("Remove"));
+        QCOMPARE(tab->availableTable()->linkText(), QStringLiteral("Add to Entry"));
 
         // An entry in no group: every group is available.
         GroupMembershipDialog none(&m_window, m_session.get(), context(), m_other);
@@ -406,8 +415,11 @@ private Q_SLOTS:
         QVERIFY(!dnsOf(tab->availableTable()).contains(m_linked));
         QTRY_COMPARE(logLines(), QStringList{"Added Entry: " + m_member + " to the Group: " + m_linked});
 
-        // Through the row's own link.
-        QVERIFY(LinkClick::click(tab->memberTable()->linkOf(m_linked)));
+        // Through the row's own link, from the keyboard: Space on its cell.
+        GroupTable *members = tab->memberTable();
+        members->setFocus();
+        members->setCurrentIndex(members->indexAt(members->linkRect(m_linked).center()));
+        QTest::keyClick(members, Qt::Key_Space);
         QTRY_VERIFY(values(m_member, QStringLiteral("groupMembership")).isEmpty());
         QVERIFY(values(m_member, QStringLiteral("securityEquals")).isEmpty());
         QCOMPARE(values(m_linked, QStringLiteral("uniqueMember")), QStringList{QStringLiteral("cn=seed,") + m_tree->dn()});
@@ -438,10 +450,56 @@ private Q_SLOTS:
         QCOMPARE(values(m_member, QStringLiteral("groupMembership")), QStringList{m_linked});
         QTRY_VERIFY(!anyJobWindow());
 
-        QVERIFY(LinkClick::click(tab->table()->linkOf(m_member)));
+        // A click beside the link's text (on the DN) changes nothing.
+        const QRect link = tab->table()->linkRect(m_member);
+        QTest::mouseClick(tab->table()->viewport(), Qt::LeftButton, {}, link.center() - QPoint(link.width() + 20, 0));
+        QTest::qWait(100);
+        QVERIFY(!anyJobWindow());
+        QVERIFY(dnsOf(tab->table()).contains(m_member));
+
+        QVERIFY(clickLink(tab->table(), m_member));
         QTRY_VERIFY(!dnsOf(tab->table()).contains(m_member));
         QTRY_VERIFY(values(m_member, QStringLiteral("groupMembership")).isEmpty());
         QVERIFY(values(m_linked, QStringLiteral("equivalentToMe")).isEmpty());
+    }
+
+    // A group of many members: adding one and removing it each send one
+    // modify of that one value, never the list; the other members stay.
+    void oneMemberChangeSendsOneValue()
+    {
+        QStringList crowd;
+        for (int i = 0; i < 300; ++i)
+            crowd << QStringLiteral("cn=p%1,").arg(i, 3, 10, QLatin1Char('0')) + m_tree->dn();
+        const QString group = add(QStringLiteral("cn=Crowd"), {QStringLiteral("groupOfUniqueNames")},
+                                  {LdapAttribute(QStringLiteral("uniqueMember"), crowd)});
+        crowd.sort();
+        LdapRelay relay(s.host, s.port);
+        auto session = openSession(s, s.rootDn, s.rootPassword, relay.port());
+        GroupMembersDialog dialog(&m_window, session.get(), context(), group);
+        dialog.show();
+        GroupMembersTab *tab = dialog.tab();
+        QSignalSpy loaded(tab, &GroupMembersTab::loaded);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(tab->table()->rows().size(), 300);
+        Prompts::setAnswerer([this, tab](const PromptRequest &request) {
+            if (request.kind == QLatin1String("DirectoryTreeBrowseDialog"))
+                tab->chosenDnCombo()->addItem(m_other);
+            return int(DialogCode::Ok);
+        });
+        tab->actionButton()->click();
+        QTRY_VERIFY(dnsOf(tab->table()).contains(m_other));
+        QTRY_VERIFY(!anyJobWindow());
+        QCOMPARE(values(group, QStringLiteral("uniqueMember")).size(), 301);
+        QVERIFY(clickLink(tab->table(), m_other));
+        QTRY_VERIFY(!dnsOf(tab->table()).contains(m_other));
+        QTRY_VERIFY(!anyJobWindow());
+        QCOMPARE(values(group, QStringLiteral("uniqueMember")), crowd);
+        const std::vector<LdapRelay::Modify> sent = relay.modifiesPassed();
+        QCOMPARE(int(sent.size()), 2);
+        for (const LdapRelay::Modify &modify : sent) {
+            QCOMPARE(modify.dn, group);
+            QCOMPARE(modify.values, 1);
+        }
     }
 
     // Each side gets only what its entry's classes allow: the group its own

@@ -1,4 +1,5 @@
 #include "edit/TreeEntryDrop.h"
+#include "edit/TreeEntryJobs.h"
 
 #include "browse/DeleteMoveConfirmDialog.h"
 #include "browse/DirectoryBrowser.h"
@@ -137,6 +138,14 @@ class TestTreeEntryDrop : public QObject
                 found << r.message;
         return found;
     }
+    // The questions asked, without the entries they name.
+    QStringList questionsOf(const QString &kind) const
+    {
+        QStringList found;
+        for (const QString &message : askedOf(kind))
+            found << message.section(QStringLiteral("\n\n"), 0, 0);
+        return found;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -266,7 +275,7 @@ private Q_SLOTS:
         const QStringList expected = action == move   ? QStringList{DeleteMoveConfirmDialog::moveMessage()}
                                      : action == copy ? QStringList{DeleteMoveConfirmDialog::copyMessage()}
                                                       : QStringList{};
-        QCOMPARE(askedOf("DeleteMoveConfirmDialog"), expected);
+        QCOMPARE(questionsOf("DeleteMoveConfirmDialog"), expected);
         QVERIFY(!jobWindowOpen());
         QCOMPARE(countSubtree(m_admin, m_tree->dn()), before);
     }
@@ -288,7 +297,10 @@ private Q_SLOTS:
         m_answer = 1;
         Answer answer = dragAndDrop(view, {source}, view, target);
         QVERIFY(answer.dropAccepted && answer.dropAction == Qt::MoveAction);
-        QTRY_COMPARE(askedOf("DeleteMoveConfirmDialog"), QStringList{DeleteMoveConfirmDialog::moveMessage()});
+        // The question names what it is about.
+        QTRY_COMPARE(askedOf("DeleteMoveConfirmDialog"),
+                     QStringList{DeleteMoveConfirmDialog::moveMessage() + QStringLiteral("\n\n")
+                                 + TreeEntryJobs::selectionText({mover})});
         QTest::qWait(50);
         QVERIFY(TestTree::exists(m_admin, mover));
         QVERIFY(!TestTree::exists(m_admin, QStringLiteral("ou=mover,") + dest));
@@ -319,7 +331,7 @@ private Q_SLOTS:
         Answer answer = dragAndDrop(view, {source}, view, shownItem(view, first), Qt::ControlModifier);
         QVERIFY(answer.dropAccepted && answer.dropAction == Qt::CopyAction);
         QTRY_VERIFY(TestTree::exists(m_admin, QStringLiteral("cn=original,") + first));
-        QCOMPARE(askedOf("DeleteMoveConfirmDialog"), QStringList{DeleteMoveConfirmDialog::copyMessage()});
+        QCOMPARE(questionsOf("DeleteMoveConfirmDialog"), QStringList{DeleteMoveConfirmDialog::copyMessage()});
 
         m_asked.clear();
         m_settings->preferences().confirmCopy = false;

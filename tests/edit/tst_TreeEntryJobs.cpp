@@ -3,6 +3,7 @@
 #include "edit/RenameEntryJob.h"
 #include "edit/TreeEntryJobs.h"
 
+#include "browse/DeleteMoveConfirmDialog.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
 #include "connections/RebindDialog.h"
@@ -135,6 +136,7 @@ private Q_SLOTS:
         m_answer = nullptr;
         m_log.clear();
         m_settings->preferences().confirmDelete = true;
+        m_settings->preferences().confirmMove = true;
         DirectoryTreeMenu::clipboard() = {};
     }
 
@@ -175,9 +177,9 @@ private Q_SLOTS:
         QFETCH(QStringList, enabled);
         QFETCH(QStringList, disabled);
         ConnectionSessionTab *tab = openSession(QStringLiteral("menu"));
-        // Paste has something to paste.
+        // Paste has something to paste (from elsewhere: not into itself).
         DirectoryTreeMenu::clipboard().source = tab->session();
-        DirectoryTreeMenu::clipboard().dns = {m_tree->dn()};
+        DirectoryTreeMenu::clipboard().dns = {QStringLiteral("ou=elsewhere,") + s.baseDn};
         MorrickMainApp::connectionPropertiesEditor = [](QWidget *, const ConnectionPtr &) { return false; };
         DirectoryBrowser view(tab->session(), tab->browseContext(), nullptr);
         DirectoryTreeModel *model = view.treeModel();
@@ -316,7 +318,8 @@ private Q_SLOTS:
         const quint64 id = item->id();
 
         QVERIFY(choose(tab, view, {item}, "treeDelete"));
-        QCOMPARE(promptsOf("DeleteMoveConfirmDialog").size(), 1);
+        QCOMPARE(promptsOf("DeleteMoveConfirmDialog"),
+                 QStringList{DeleteMoveConfirmDialog::deleteMessage() + "\n\n1 selected entry:\n" + big});
         QTRY_VERIFY(!TestTree::exists(m_admin, big));
         QTRY_VERIFY(!view->treeModel()->itemById(id));
         QTRY_COMPARE(m_log.count(QLatin1String("Deleted Entry: ")), 61);
@@ -683,20 +686,73 @@ private Q_SLOTS:
         QTRY_VERIFY(!TestTree::exists(m_admin, mv));
         QCOMPARE(count(moved), 3);
         QTRY_VERIFY(!view->treeModel()->itemById(mvId));
-        QVERIFY(m_prompts.isEmpty());
+        // Asked first, naming the entry; once moved, nothing is left to paste.
+        QCOMPARE(m_prompts, QStringList{"DeleteMoveConfirmDialog: " + DeleteMoveConfirmDialog::moveMessage() + "\n\n"
+                                        + TreeEntryJobs::selectionText({mv})});
+        QTRY_VERIFY(!DirectoryTreeMenu::clipboard().source && DirectoryTreeMenu::clipboard().dns.isEmpty());
+        QVERIFY(!choose(tab, view, {view->treeModel()->findTreeItem(m_tree->dn())}, "treePaste"));
 
         // Back again, with an entry of that name in the way and "No".
         const QString blocker = m_tree->addOu("mv", m_tree->dn());
         m_answer = [](const PromptRequest &r) {
             return r.kind == QLatin1String("OverwriteConfirmDialog") ? 9996 : 0;
         };
-        DirectoryTreeMenu::clipboard().dns = {moved};
+        DirectoryTreeMenu::clipboard() = {tab->session(), view, {moved}, true};
         DirectoryTreeMenu::paste(view, view->treeModel()->findTreeItem(m_tree->dn()));
         QTRY_COMPARE(promptsOf("MessageBox").size(), 1);
         QVERIFY(promptsOf("MessageBox").first().endsWith(QLatin1Char('\n') + moved));
         QTRY_VERIFY(!jobWindowOpen());
         QCOMPARE(count(moved), 3);
         QCOMPARE(count(blocker), 1);
+        delete tab;
+    }
+
+    // Paste after Copy goes where a drop of the entry may go: not onto the
+    // entry itself, nor into its direct child.
+    void pasteAfterCopyGoesWhereADropMay()
+    {
+        const QString nest = m_tree->addOu("nest", m_tree->dn());
+        const QString kid = m_tree->addOu("kid", nest);
+        ConnectionSessionTab *tab = openSession(QStringLiteral("nest"));
+        DirectoryBrowser *view = tab->browser();
+        QVERIFY(shownItem(view, kid));
+        QVERIFY(choose(tab, view, {view->treeModel()->findTreeItem(nest)}, "treeCopy"));
+        QVERIFY(!choose(tab, view, {view->treeModel()->findTreeItem(nest)}, "treePaste"));
+        QVERIFY(!choose(tab, view, {view->treeModel()->findTreeItem(kid)}, "treePaste"));
+        DirectoryTreeMenu::paste(view, view->treeModel()->findTreeItem(kid));
+        QTest::qWait(100);
+        QVERIFY(!jobWindowOpen());
+        QCOMPARE(count(nest), 2);
+        QVERIFY(m_prompts.isEmpty());
+        // Its parent takes it, under a new name.
+        QVERIFY(choose(tab, view, {view->treeModel()->findTreeItem(m_tree->dn())}, "treePaste"));
+        QTRY_VERIFY(TestTree::exists(m_admin, QStringLiteral("ou=kid,ou=Copy of nest,") + m_tree->dn()));
+        QCOMPARE(count(nest), 2);
+        delete tab;
+    }
+
+    // A table that shows a moved entry shows it at its new place; one that
+    // shows a deleted entry shows nothing.
+    void tablesFollowMovedAndDeletedEntries()
+    {
+        const QString moving = m_tree->addOu("following", m_tree->dn());
+        const QString child = m_tree->addPerson("fc", moving);
+        const QString dest = m_tree->addOu("followdest", m_tree->dn());
+        ConnectionSessionTab *tab = openSession(QStringLiteral("follow"));
+        DirectoryBrowser *view = tab->browser();
+        QVERIFY(shownItem(view, child) && shownItem(view, dest));
+        QVERIFY(choose(tab, view, {view->treeModel()->findTreeItem(moving)}, "treeCut"));
+        QVERIFY(view->showEntry(child));
+        DirectoryTreeMenu::paste(view, view->treeModel()->findTreeItem(dest));
+        const QString moved = QStringLiteral("ou=following,") + dest;
+        QTRY_COMPARE(view->currentDn(), QStringLiteral("cn=fc,") + moved);
+        QTRY_VERIFY(!jobWindowOpen());
+
+        DirectoryTreeItem *movedItem = shownItem(view, moved);
+        QVERIFY(movedItem);
+        QVERIFY(choose(tab, view, {movedItem}, "treeDelete"));
+        QTRY_VERIFY(!TestTree::exists(m_admin, moved));
+        QTRY_VERIFY(view->currentDn().isEmpty());
         delete tab;
     }
 
@@ -739,6 +795,7 @@ private Q_SLOTS:
         ConnectionSessionTab *from = openSession(QStringLiteral("movefrom"));
         ConnectionSessionTab *to = openSession(QStringLiteral("moveto"), {}, false);
         QVERIFY(choose(from, from->browser(), {shownItem(from->browser(), kept)}, "treeCut"));
+        m_settings->preferences().confirmMove = false;
         Prompts::setAnswerer({});
         QString shown;
         closeNextDialog<StatusErrorDialog>(this, &shown);

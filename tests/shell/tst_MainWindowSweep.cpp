@@ -126,8 +126,6 @@ class TestMainWindowSweep : public QObject
     static const QList<Row> &rows();
 
     QList<Control> controls();
-    void addMenu(QList<Control> &out, const QString &prefix, QMenu *menu, const std::function<bool()> &open,
-                 const QStringList &path);
     void observeWindows();
     QStringList observe(const std::function<bool()> &click, const QString &expected);
     void restore(Phase phase);
@@ -319,34 +317,6 @@ void TestMainWindowSweep::observeWindows()
                 guard->close();
         });
     }
-}
-
-void TestMainWindowSweep::addMenu(QList<Control> &out, const QString &prefix, QMenu *menu,
-                                  const std::function<bool()> &open, const QStringList &path)
-{
-    // A menu fills and enables its items as it is about to show.
-    Q_EMIT menu->aboutToShow();
-    for (QAction *action : menu->actions()) {
-        if (action->isSeparator() || !action->isVisible())
-            continue;
-        const QString text = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
-        const QStringList itemPath = path + QStringList{text};
-        if (action->menu()) {
-            addMenu(out, prefix, action->menu(), open, itemPath);
-            continue;
-        }
-        out << Control{prefix + itemPath.join(QLatin1Char('>')), action->isEnabled(), [open, menu, itemPath, path] {
-                           if (!open())
-                               return false;
-                           Q_UNUSED(menu);
-                           QMenu *shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                           if (!shown)
-                               return false;
-                           // Down from the shown menu to the item's own.
-                           return MenuClick::chooseIn(shown, itemPath.mid(path.isEmpty() ? 0 : 1));
-                       }};
-    }
-    Q_EMIT menu->aboutToHide();
 }
 
 QList<Control> TestMainWindowSweep::controls()

@@ -71,6 +71,19 @@ public:
     int entriesPassed() const { return m_passed; }
     // Abandon requests the client has sent through the relay.
     int abandonsPassed() const { return m_abandons; }
+    // A modify request the client sent: the entry's DN and how many values
+    // its changes carry, all attributes together.
+    struct Modify
+    {
+        QString dn;
+        int values = 0;
+    };
+    std::vector<Modify> modifiesPassed() const
+    {
+        std::lock_guard<std::mutex> hold(m_modifyLock);
+        return m_modifies;
+    }
+
     // Requests of one protocol operation (its application tag, 0x6c for
     // Modify DN) the client has sent through the relay, answered or not.
     int requestsSent(unsigned char tag) const { return m_requests[tag & 0x1f]; }
@@ -178,6 +191,8 @@ private:
             const bool search = tag == 0x63;
             if (tag == 0x50)
                 ++m_abandons;
+            if (tag == 0x66)
+                noteModify(m, op);
             ++m_requests[tag & 0x1f];
             if (m_cutAfter >= 0 && tag == m_cutTag && m_cutAfter-- == 0)
                 return false;
@@ -205,6 +220,27 @@ private:
             p.fromClient.erase(p.fromClient.begin(), p.fromClient.begin() + long(whole));
         }
         return true;
+    }
+
+    // ModifyRequest: the object, then a sequence of changes, each an
+    // operation and an attribute with its set of values.
+    void noteModify(const unsigned char *m, size_t op)
+    {
+        Modify modify;
+        size_t end = 0;
+        const size_t dn = skipHeader(m, op, &end);
+        modify.dn = QString::fromUtf8(reinterpret_cast<const char *>(m + dn), qsizetype(end - dn));
+        size_t changesEnd = 0;
+        for (size_t change = skipHeader(m, end, &changesEnd); change < changesEnd;) {
+            size_t changeEnd = 0, operationEnd = 0, attributeEnd = 0, typeEnd = 0, valuesEnd = 0;
+            skipHeader(m, skipHeader(m, change, &changeEnd), &operationEnd);
+            skipHeader(m, skipHeader(m, operationEnd, &attributeEnd), &typeEnd);
+            for (size_t value = skipHeader(m, typeEnd, &valuesEnd); value < valuesEnd; ++modify.values)
+                skipHeader(m, value, &value);
+            change = changeEnd;
+        }
+        std::lock_guard<std::mutex> hold(m_modifyLock);
+        m_modifies.push_back(modify);
     }
 
     // A Modify DN response with the refusal's code, for the request's
@@ -354,6 +390,8 @@ private:
     std::atomic<bool> m_ignoreSizeLimit{false};
     std::atomic<int> m_passed{0};
     std::atomic<int> m_abandons{0};
+    mutable std::mutex m_modifyLock;
+    std::vector<Modify> m_modifies;
     std::atomic<int> m_requests[32] = {};
     std::atomic<int> m_refuseModifyDn{0};
     std::atomic<int> m_delayMs{0};

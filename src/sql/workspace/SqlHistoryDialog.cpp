@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -158,9 +159,15 @@ void SqlHistoryDialog::fitColumns()
     if (m_table->verticalScrollBar()->isVisible())
         width -= m_table->verticalScrollBar()->width();
     QHeaderView *header = m_table->horizontalHeader();
-    const int time = width * 5 / 100;
-    const int connection = width * 12 / 100;
-    const int results = width * 15 / 100;
+    // Each share, but never narrower than its own title.
+    const auto share = [header](int column, int part) {
+        const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 4;
+        return std::max(part, header->fontMetrics().horizontalAdvance(title) + margins);
+    };
+    const int time = share(0, width * 5 / 100);
+    const int connection = share(1, width * 12 / 100);
+    const int results = share(3, width * 15 / 100);
     header->resizeSection(0, time);
     header->resizeSection(1, connection);
     header->resizeSection(3, results);
