@@ -36,6 +36,14 @@
 //   large_directory print HOST PORT BIND_DN PASSWORD BASE ENTRY FILE
 //       ENTRY shown in a session's Table View (untimed), then that view
 //       printed to the PDF file FILE
+//   large_directory delete HOST PORT BIND_DN PASSWORD DN
+//       the delete job of DN with its subtree, as the tree's Delete starts it
+//   large_directory copy HOST PORT BIND_DN PASSWORD DN PORT2 TARGET
+//       the copy job of DN with its subtree under TARGET on the server at
+//       PORT2 of the same host (same credentials), as Paste after Copy starts it
+//   large_directory move HOST PORT BIND_DN PASSWORD DN TARGET
+//       the move job of DN with its subtree under TARGET, as Paste after Cut
+//       starts it (one server: one Modify DN)
 
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryEditHelper.h"
@@ -46,18 +54,21 @@
 #include "edit/TreeEntryJobs.h"
 #include "session/LatestRequest.h"
 #include "session/DirectorySession.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 #include "ui/JobProgressWindow.h"
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
 #include "connections/SettingsStore.h"
+#include "edit/CopyEntriesJob.h"
 #include "edit/CreateEntriesJob.h"
+#include "edit/DeleteSubtreeJob.h"
 #include "edit/GroupMembersDialog.h"
 #include "edit/GroupMembersTab.h"
 #include "edit/GroupMembershipDialog.h"
 #include "edit/GroupTable.h"
 #include "edit/MemberOfTab.h"
+#include "edit/TreeEntryJobs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PrintCommands.h"
@@ -185,12 +196,16 @@ ConnectionPtr recordFor(const Server &s, const QString &baseDn)
     return r;
 }
 
-// A session tab as the window opens one, its first level read.
-ConnectionSessionTab *openSession(QTabWidget &folder, const Server &s, const QString &baseDn)
+// A session tab as the window opens one, its first level read; aside: the
+// connection opened on a worker, as the connect windows open it.
+ConnectionSessionTab *openSession(QTabWidget &folder, const Server &s, const QString &baseDn, bool aside = false)
 {
     const ConnectionPtr r = recordFor(s, baseDn);
     ConnectionAttempt attempt(*r);
-    LdapConnectionOpener().openConnection(attempt, false, false);
+    if (aside)
+        LdapConnectionOpener().openConnectionAside(attempt, false, false);
+    else
+        LdapConnectionOpener().openConnection(attempt, false, false);
     auto *session = new ConnectionSessionTab(&folder, r, &folder, attempt.takeConnection());
     DirectoryTreeModel *model = session->browser()->treeModel();
     if (!waitFor([&] { return model->topLevelCount() == 1 && !model->topLevelItem(0)->children().empty(); }, 30000))
@@ -249,6 +264,11 @@ int slowSession(const Server &s, const QString &base, const QString &parent)
             unit.insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("organizationalUnit")));
             unit.insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("Paste")));
             admin.add(LdapEntry(target, unit));
+            // A level with a child: the view expands it, and the copy joins it.
+            LdapAttributeSet seed;
+            seed.insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("organizationalUnit")));
+            seed.insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("seed")));
+            admin.add(LdapEntry(QStringLiteral("ou=seed,") + target, seed));
         } catch (const LdapException &) {
             // there from an earlier run
         }
@@ -267,7 +287,7 @@ int slowSession(const Server &s, const QString &base, const QString &parent)
         std::fprintf(stderr, "the scripted session stopped at: %s\n", step);
         return 1;
     };
-    ConnectionSessionTab *session = openSession(folder, Server{s.host, relay.port(), s.bindDn, s.password}, base);
+    ConnectionSessionTab *session = openSession(folder, Server{s.host, relay.port(), s.bindDn, s.password}, base, true);
     if (!session || !waitFor([&] { return !session->session()->isReadingSchema(); }, 30000))
         return failed("connect");
     ++steps;
@@ -318,10 +338,10 @@ int slowSession(const Server &s, const QString &base, const QString &parent)
         return failed("the paste's target");
     browser->tree()->expand(model->indexOf(pasteTarget));
     if (!waitFor([&] { return pasteTarget->alreadyExpanded; }, 30000))
-        return failed("the paste's target");
+        return failed("the paste's target's level");
     QPointer<CopyEntriesJob> paste =
         TreeEntryJobs::startTransfer(session->session(), {first}, browser, browser, pasteTarget, false);
-    if (!paste || !waitFor([&] { return paste.isNull() && !pasteTarget->children().empty(); }, 60000))
+    if (!paste || !waitFor([&] { return paste.isNull() && pasteTarget->children().size() == 2; }, 60000))
         return failed("the paste");
     ++steps;
     QApplication::processEvents();
@@ -554,6 +574,61 @@ int createSeries(const Server &s, const QString &parent, int count)
     return 0;
 }
 
+// The delete job of dn's subtree, or the move job under target, on a
+// session of dn's parent; every question answered Yes.
+int subtreeJob(const Server &s, const QString &dn, const QString &target)
+{
+    QTabWidget folder;
+    ConnectionSessionTab *session = openSession(folder, s, CopyEntriesJob::parentOf(dn));
+    if (!session)
+        return 1;
+    const TreeJobPrompts prompts = TreeEntryJobs::standardPrompts(nullptr, session->sessionLog());
+    QElapsedTimer clock;
+    clock.start();
+    SubtreeJob *job = nullptr;
+    if (target.isEmpty())
+        job = new DeleteSubtreeJob(nullptr, session->session(), {dn}, DeleteSubtreeJob::menuTexts(), prompts);
+    else
+        job = new MoveEntriesJob(nullptr, session->session(), {dn}, session->session(), target,
+                                 MoveEntriesJob::menuTexts(), prompts);
+    bool done = false;
+    QObject::connect(job, &BackgroundJob::finished, [&] { done = true; });
+    job->start();
+    if (!waitFor([&] { return done; })) {
+        std::fprintf(stderr, "the job did not end\n");
+        return 1;
+    }
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld count=1\n", (long long)ms, peakKib());
+    return 0;
+}
+
+// The copy job of dn's subtree under target, on the server at port2.
+int copyToServer(const Server &s, const QString &dn, int port2, const QString &target)
+{
+    QTabWidget folder;
+    ConnectionSessionTab *from = openSession(folder, s, CopyEntriesJob::parentOf(dn));
+    Server second = s;
+    second.port = port2;
+    ConnectionSessionTab *to = openSession(folder, second, CopyEntriesJob::parentOf(target));
+    if (!from || !to)
+        return 1;
+    QElapsedTimer clock;
+    clock.start();
+    auto *job = new CopyEntriesJob(nullptr, from->session(), {dn}, to->session(), target, CopyEntriesJob::menuTexts(),
+                                   TreeEntryJobs::standardPrompts(nullptr, to->sessionLog()));
+    bool done = false;
+    QObject::connect(job, &BackgroundJob::finished, [&] { done = true; });
+    job->start();
+    if (!waitFor([&] { return done; })) {
+        std::fprintf(stderr, "the job did not end\n");
+        return 1;
+    }
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld count=1\n", (long long)ms, peakKib());
+    return 0;
+}
+
 // A settings folder as a long-used program leaves it: the connections, each
 // with its recent lists full, the recent host names and the SQL history full.
 int writeSettings(const QString &folder, int connections)
@@ -713,7 +788,8 @@ int main(int argc, char **argv)
         {QStringLiteral("expand"), 6},   {QStringLiteral("ldif"), 6},     {QStringLiteral("csv"), 6},
         {QStringLiteral("excel"), 6},    {QStringLiteral("sql"), 6},      {QStringLiteral("import"), 5},
         {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5}, {QStringLiteral("create"), 6},
-        {QStringLiteral("print"), 7}};
+        {QStringLiteral("print"), 7},    {QStringLiteral("delete"), 5},   {QStringLiteral("move"), 6},
+        {QStringLiteral("copy"), 7},     {QStringLiteral("slow"), 6}};
     const auto known = arguments.find(scenario);
     if (known == arguments.end() || args.size() != known->second + 2) {
         std::fprintf(stderr, "usage: see the head of bench/large_directory.cpp\n");
@@ -755,6 +831,12 @@ int main(int argc, char **argv)
             rc = memberOf(s, args.at(6));
         else if (scenario == QLatin1String("create"))
             rc = createSeries(s, args.at(6), args.at(7).toInt());
+        else if (scenario == QLatin1String("delete"))
+            rc = subtreeJob(s, args.at(6), QString());
+        else if (scenario == QLatin1String("copy"))
+            rc = copyToServer(s, args.at(6), args.at(7).toInt(), args.at(8));
+        else if (scenario == QLatin1String("move"))
+            rc = subtreeJob(s, args.at(6), args.at(7));
         else if (scenario == QLatin1String("print"))
             rc = printTableView(s, args.at(6), args.at(7), args.at(8));
     } catch (const std::exception &e) {

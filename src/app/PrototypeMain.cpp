@@ -4,7 +4,7 @@
 #include "ldap/LdapConnection.h"
 #include "prototype/TestLdap.h"
 #include "shell/PrototypeCommands.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 #include "ui/IconCursorCache.h"
 #include "ui/ImageCache.h"

@@ -6,7 +6,7 @@
 #include "shell/MainWindowWiring.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PeltarSplashWindow.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 
 #include <QApplication>

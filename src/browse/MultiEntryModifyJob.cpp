@@ -3,7 +3,7 @@
 #include "browse/AttributeRowModel.h"
 #include "browse/AttributeTypeLookup.h"
 #include "browse/DirectoryBrowser.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
 #include "browse/EntryEditDialogBase.h"
 #include "ldap/LdapConnection.h"

@@ -9,7 +9,7 @@
 #include "platform/UiHandoff.h"
 #include "schema/SortableNameRow.h"
 #include "session/DirectorySession.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "session/SessionLog.h"
 #include "ui/ErrorReporter.h"
 #include "ui/JobProgressWindow.h"

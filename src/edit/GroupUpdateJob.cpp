@@ -4,7 +4,7 @@
 #include "ldap/LdapException.h"
 #include "schema/SchemaCache.h"
 #include "session/DirectorySession.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "session/SessionLog.h"
 #include "platform/UiHandoff.h"
 #include "ui/ErrorReporter.h"

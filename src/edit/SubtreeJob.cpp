@@ -82,10 +82,10 @@ bool SubtreeJob::entryExists(LdapConnection &connection, const QString &dn)
     if (shouldStop())
         return true;
     try {
-        LdapSearchConstraints unlimited = ownReadConstraints(connection);
-        unlimited.timeLimitMs = 0;
-        LdapSearchResults results =
-            connection.search(dn, LdapConnection::ScopeBase, QStringLiteral("(objectclass=*)"), {}, false, unlimited);
+        // The connection's time limit holds: a server gone silent must not
+        // hold the job for ever (a probe that times out keeps the entry).
+        LdapSearchResults results = connection.search(dn, LdapConnection::ScopeBase, QStringLiteral("(objectclass=*)"),
+                                                      {}, false, ownReadConstraints(connection));
         // A search that failed still "has more": its error comes with next().
         if (!results.hasMore())
             return false;

@@ -1,4 +1,4 @@
-#include "session/SessionLogView.h"
+#include "ui/SessionLogView.h"
 #include "shell/MorrickMainApp.h"
 
 #include "certs/CertManager.h"

@@ -3,7 +3,7 @@
 #include "ldap/LdapException.h"
 #include "ldap/LdapResultCode.h"
 #include "session/DirectorySession.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
 #include "ui/ErrorReporter.h"
 #include "platform/UiHandoff.h"

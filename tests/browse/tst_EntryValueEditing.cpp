@@ -1,4 +1,4 @@
-#include "session/SessionLogView.h"
+#include "ui/SessionLogView.h"
 #include "browse/DialogCellEditor.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeItem.h"

@@ -1,5 +1,5 @@
-#include "session/SessionLogView.h"
-#include "session/JobProgressView.h"
+#include "ui/SessionLogView.h"
+#include "ui/JobProgressView.h"
 #include "browse/AttributeRowModel.h"
 #include "browse/PasswordEditorDialog.h"
 #include "ui/JobProgressWindow.h"

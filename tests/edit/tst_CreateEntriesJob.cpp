@@ -7,7 +7,7 @@
 #include "ldap/LdapDn.h"
 #include "ldap/LdapException.h"
 #include "session/SessionLog.h"
-#include "session/SessionLogView.h"
+#include "ui/SessionLogView.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/ErrorReporter.h"
 #include "ui/StatusErrorDialog.h"

@@ -17,7 +17,9 @@
 #include "TestTree.h"
 #include "TreeTestHelpers.h"
 
+#include <QApplication>
 #include <QMap>
+#include <QTimer>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -503,6 +505,8 @@ private Q_SLOTS:
         QTest::newRow("one session, the target is another source") << "one" << "onto source" << 0 << "Not moved";
         QTest::newRow("one server copied, the target is another source") << "refusing" << "onto source" << 0
                                                                           << "Not moved";
+        QTest::newRow("two servers, Cancel Move midway") << "servers" << "cancel" << 0
+                                                         << "Copied under";
         QTest::newRow("two servers, entry added before the deletes") << "servers" << "added" << 5 << "cn=late";
         QTest::newRow("two servers, dropped after 1 delete") << "servers" << "drop 1" << 1 << "still in their old place";
         QTest::newRow("two servers, dropped after half") << "servers" << "drop 3" << 3 << "still in their old place";
@@ -533,7 +537,7 @@ private Q_SLOTS:
         if (fault == QLatin1String("alias"))
             addAlias("link", source, QStringLiteral("ou=People,") + s.baseDn);
         const QString other = m_tree->addOu("other", root);
-        if (fault == QLatin1String("same rdn"))
+        if (fault == QLatin1String("same rdn") || fault == QLatin1String("cancel"))
             sources << m_tree->addOu("src", other);
         if (fault == QLatin1String("limited"))
             for (int i = 5; i < 9; ++i)
@@ -599,8 +603,11 @@ private Q_SLOTS:
                     late = m_tree->addPerson("late", source);
                 return int(TreeJobPrompts::YesToAll);
             }
-            // No new names: a source kept is easier to read back.
-            return r.kind == QLatin1String("DnConflictDialog") ? int(TreeJobPrompts::Cancel) : 0;
+            // No new names: a source kept is easier to read back. "Cancel
+            // Move" stops the job there.
+            if (r.kind == QLatin1String("DnConflictDialog"))
+                return int(fault == QLatin1String("cancel") ? TreeJobPrompts::Abort : TreeJobPrompts::Cancel);
+            return 0;
         };
 
         const Snapshot before = snapshot(m_admin, root);
@@ -630,8 +637,62 @@ private Q_SLOTS:
             QVERIFY(!shown.isEmpty());
             QVERIFY2(shown.last().contains(message), qPrintable(shown.join(u'\n')));
         }
+        // A stopped move says so, and names what exists twice.
+        if (fault == QLatin1String("cancel"))
+            QVERIFY(shown.last().startsWith(QLatin1String("The move was stopped.")));
         if (b != a)
             delete b;
+        delete a;
+    }
+
+    // The delete phase's failure opens the real error dialog (once per
+    // refused entry: each is closed and the job goes on), then the real
+    // closing message.
+    void refusedDeleteOpensTheRealDialogs()
+    {
+        const QString root = rowRoot();
+        const QString source = m_tree->addOu("src", root);
+        m_tree->addPerson("r1", source);
+        const TestServer *second = secondServer();
+        QVERIFY(second);
+        const QString dest = QStringLiteral("ou=row%1,%2").arg(m_rows).arg(s.baseDn);
+        LdapEntry ou(dest);
+        ou.attributes().insert(LdapAttribute("objectClass", QStringLiteral("organizationalUnit")));
+        ou.attributes().insert(LdapAttribute("ou", QStringLiteral("row%1").arg(m_rows)));
+        m_secondAdmin.add(ou);
+        ConnectionPtr from = record(QStringLiteral("oscar"));
+        from->setBindDN(QStringLiteral("uid=oscar,ou=People,") + s.baseDn);
+        from->setPassword(TestServer::samplePassword());
+        // Its tree shows only this row: oscar reads five entries a search.
+        from->setBaseDn(root);
+        ConnectionPtr to = secondServerRecord(QStringLiteral("second"), *second);
+        to->setBaseDn(dest);
+        ConnectionSessionTab *a = openSession(from);
+        ConnectionSessionTab *b = openSession(to);
+        Prompts::setAnswerer({});
+        QStringList seen;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                seen << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        closer.start(20);
+        const bool ended = run(new MoveEntriesJob(nullptr, a->session(), {source}, b->session(), dest,
+                                                  MoveEntriesJob::menuTexts(),
+                                                  TreeEntryJobs::standardPrompts(nullptr, b->sessionLog())));
+        QTest::qWait(100);
+        closer.stop();
+        Prompts::setAnswerer([this](const PromptRequest &r) {
+            m_asked << r;
+            return m_answer ? m_answer(r) : 0;
+        });
+        QVERIFY(ended);
+        QVERIFY2(seen == (QStringList{"StatusErrorDialog", "QMessageBox"}), qPrintable(seen.join(u',')));
+        QCOMPARE(countSubtree(m_admin, source), 2);
+        QCOMPARE(countSubtree(m_secondAdmin, QStringLiteral("ou=src,") + dest), 2);
+        delete b;
         delete a;
     }
 

@@ -17,7 +17,7 @@
 #include "schema/SchemaCache.h"
 #include "session/DirectorySession.h"
 #include "session/SessionLog.h"
-#include "session/SessionLogView.h"
+#include "ui/SessionLogView.h"
 #include "ui/DialogCode.h"
 #include "ui/JobProgressWindow.h"
 #include "ui/Prompts.h"

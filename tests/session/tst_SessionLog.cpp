@@ -2,7 +2,7 @@
 #include "session/BackgroundJob.h"
 #include "session/DirectorySession.h"
 #include "session/SessionLog.h"
-#include "session/SessionLogView.h"
+#include "ui/SessionLogView.h"
 #include "shell/LogViewerMenu.h"
 
 #include <QApplication>

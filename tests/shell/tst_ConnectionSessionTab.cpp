@@ -1,4 +1,4 @@
-#include "session/SessionLogView.h"
+#include "ui/SessionLogView.h"
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
 #include "platform/UiHandoff.h"

@@ -8,13 +8,16 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapDn.h"
 #include "ldap/LdapModification.h"
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/EntryToolBar.h"
 #include "shell/MainWindowWiring.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/QuickSearchBar.h"
+#include "sql/workspace/SqlResultsTab.h"
+#include "sql/workspace/SqlTab.h"
+#include "sql/workspace/SqlWorkspace.h"
 
 #include "FixtureSession.h"
 #include "LinkClick.h"
@@ -34,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
@@ -138,6 +142,7 @@ private Q_SLOTS:
     void everyControlDoesWhatItsRowSays();
     void innerTabMenu();
     void tableViewMenuOpensTheGroupDialogs();
+    void sqlResultsTellSameNamesApart();
 };
 
 const QList<Row> &TestMainWindowSweep::rows()
@@ -750,6 +755,46 @@ void TestMainWindowSweep::tableViewMenuOpensTheGroupDialogs()
         QTRY_COMPARE(opened, QString::fromLatin1(dialogClass));
         delete poll;
     }
+}
+
+// SQL result rows as search result rows: two of one name show where they
+// lie below the statement's base; each row's tooltip and, once chosen, the
+// status line give its whole DN.
+void TestMainWindowSweep::sqlResultsTellSameNamesApart()
+{
+    const QString twin = m_tree->addPerson(QStringLiteral("leaf"), m_branch);
+    if (!m_session->sqlTextWidget())
+        QVERIFY(MenuClick::choose(m_window->menuBar(), {QStringLiteral("SQL"), QStringLiteral("SQL")}));
+    restore(Phase::Sql);
+    m_closer.stop();
+    SqlTab *sql = SqlWorkspace::of(m_session)->sqlTab();
+    QVERIFY(sql);
+    QTabWidget *inner = m_session->innerFolder();
+    const int tabs = inner->count();
+    QTest::mouseClick(sql->runButton(), Qt::LeftButton);
+    QTRY_COMPARE(inner->count(), tabs + 1);
+    auto *results = qobject_cast<SqlResultsTab *>(inner->widget(tabs));
+    QVERIFY(results);
+    DirectoryTreeModel *model = results->treeModel();
+    QTRY_VERIFY(model->topLevelCount() == 1 && model->topLevelItem(0)->children().size() >= 2);
+    QStringList texts;
+    const DirectoryTreeItem *inBranch = nullptr;
+    for (const auto &child : model->topLevelItem(0)->children()) {
+        if (child->text.startsWith(QLatin1String("cn=leaf")))
+            texts << child->text;
+        QCOMPARE(model->indexOf(child.get()).data(Qt::ToolTipRole).toString(), LdapDn::displayForm(child->childDn));
+        if (LdapDn::equals(child->childDn, twin))
+            inBranch = child.get();
+    }
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"cn=leaf", "cn=leaf,ou=branch"}));
+    QVERIFY(inBranch);
+    const QModelIndex index = model->indexOf(inBranch);
+    results->tree()->scrollTo(index);
+    QTest::mouseClick(results->tree()->viewport(), Qt::LeftButton, {}, results->tree()->visualRect(index).center());
+    QTRY_COMPARE(MorrickMainApp::statusText->text(), LdapDn::displayForm(twin));
+    m_admin.remove(twin);
+    restore(Phase::Entry);
 }
 
 QTEST_MAIN(TestMainWindowSweep)

@@ -4,7 +4,7 @@
 #include "browse/EntryTableView.h"
 #include "ldap/LdapConnection.h"
 #include "session/SessionLog.h"
-#include "session/SessionLogView.h"
+#include "ui/SessionLogView.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PrintCommands.h"

@@ -167,7 +167,7 @@ private Q_SLOTS:
         // Search > Search with nothing shown yet: an empty base, the first
         // row and its item, the default text filter.
         QVERIFY(MorrickMainApp::action("MenuSearchAction")->isEnabled());
-        MorrickMainApp::action("MenuSearchAction")->trigger();
+        QVERIFY(MenuClick::choose(m_window->menuBar(), {QStringLiteral("Search"), QStringLiteral("Search")}));
         auto *dialog = openedDialog<SearchDialog>();
         QVERIFY(dialog);
         QVERIFY(!dialog->isModal());
@@ -418,7 +418,7 @@ private Q_SLOTS:
         maxResults->selectAll();
         QTest::keyClicks(maxResults, QStringLiteral("3"));
         m_window->activateWindow();
-        MorrickMainApp::action("AdvancedSearchAction")->trigger();
+        QVERIFY(MenuClick::choose(m_window->menuBar(), {QStringLiteral("Search"), QStringLiteral("Advanced Search")}));
         auto *dialog = openedDialog<AdvancedSearchDialog>();
         QVERIFY(dialog);
         dialog->baseCombo()->setEditText("ou=Devices," + s.baseDn);

@@ -1,4 +1,4 @@
-#include "session/SessionLogView.h"
+#include "ui/SessionLogView.h"
 #include "browse/EntryTableMenu.h"
 #include "connections/SettingsStore.h"
 #include "shell/ConnectionSessionTab.h"

@@ -1,7 +1,7 @@
 // Linked into every test program: error dialogs for what workers let out and
 // progress windows for jobs, installed as the program installs them at
 // start-up, once the application object exists.
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "ui/ErrorReporter.h"
 
 #include <QCoreApplication>

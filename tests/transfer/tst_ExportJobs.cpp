@@ -1,4 +1,4 @@
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 #include "transfer/CsvExportJob.h"
 #include "transfer/CsvExportWriter.h"
 #include "transfer/ExcelExportJob.h"

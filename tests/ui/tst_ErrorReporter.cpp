@@ -1,4 +1,4 @@
-#include "session/SessionLogView.h"
+#include "ui/SessionLogView.h"
 #include "ldap/LdapException.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"

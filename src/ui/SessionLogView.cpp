@@ -1,4 +1,4 @@
-#include "session/SessionLogView.h"
+#include "ui/SessionLogView.h"
 
 #include "session/SessionLog.h"
 

@@ -1,4 +1,4 @@
-#include "session/JobProgressView.h"
+#include "ui/JobProgressView.h"
 
 #include "session/BackgroundJob.h"
 #include "session/SessionLog.h"
