@@ -20,13 +20,16 @@
 //       dialog runs it
 //   large_directory same-entries FILE1 FILE2
 //       whether two LDIF content files hold the same entries (any order)
+//   large_directory search HOST PORT BIND_DN PASSWORD BASE PARENT
+//       a subtree search of PARENT, as the search dialog's Find Now runs it,
+//       into its results tab until every entry is shown
 //   large_directory members HOST PORT BIND_DN PASSWORD GROUP
 //       the "Add/Remove Members" dialog on GROUP, from open to every row shown
 //   large_directory memberof HOST PORT BIND_DN PASSWORD ENTRY
 //       the "User Group Membership" dialog on ENTRY, from open to both tables shown
-//   large_directory create HOST PORT BIND_DN PASSWORD PARENT COUNT
+//   large_directory create HOST PORT BIND_DN PASSWORD BASE PARENT COUNT
 //       a New Entry numbered series of COUNT persons under PARENT, added by
-//       the create job as the wizard's Finish starts it
+//       the create job as the wizard's Finish starts it in a session on BASE
 //   large_directory settings FOLDER CONNECTIONS
 //       writes a settings folder of CONNECTIONS saved connections, each with
 //       full recent lists, and a full SQL history (untimed)
@@ -72,6 +75,7 @@
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PrintCommands.h"
+#include "shell/SearchTabRequest.h"
 #include "shell/WelcomeTab.h"
 #include "transfer/DocumentPrinter.h"
 #include "transfer/PrintSettings.h"
@@ -457,6 +461,45 @@ int importFile(const Server &s, const QString &file)
     return 0;
 }
 
+// Find Now of the search dialog: a subtree search under parent into a new
+// results tab of the session, until the tab's title tells the count.
+int searchTab(const Server &s, const QString &base, const QString &parent)
+{
+    QTabWidget folder;
+    folder.resize(1200, 800);
+    folder.show();
+    ConnectionSessionTab *session = openSession(folder, s, base);
+    if (!session)
+        return 1;
+    SearchTabRequest request;
+    request.baseDn = parent;
+    request.tabTitle = QStringLiteral("  Search Results ");
+    request.scope = 2;
+    request.filter = QStringLiteral("(objectclass=*)");
+    request.fromQuickSearch = false;
+    const size_t before = heapInUse();
+    StallProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    auto *results = qobject_cast<DirectoryBrowser *>(session->openSearchTab(request));
+    if (!results)
+        return 1;
+    QTabWidget *inner = session->innerFolder();
+    if (!waitFor([&] { return inner->tabText(inner->indexOf(results)).endsWith(u')'); }))
+        return 1;
+    QApplication::processEvents();
+    const qint64 ms = clock.elapsed();
+    const qint64 stall = probe.stallMs();
+    DirectoryTreeModel *model = results->treeModel();
+    size_t rows = 0;
+    for (int i = 0; i < model->topLevelCount(); ++i)
+        rows += model->topLevelItem(i)->children().size();
+    const size_t after = heapInUse();
+    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld row_bytes=%zu count=%zu\n", (long long)ms, peakKib(),
+                (long long)stall, rows ? (after - before) / rows : 0, rows);
+    return 0;
+}
+
 // A session of its own on the server, as a session tab holds one, for the
 // dialogs that read through it.
 std::unique_ptr<DirectorySession> sessionOn(const Server &s, const QString &baseDn)
@@ -539,12 +582,12 @@ QList<AttributeRow> personRows()
 
 // The wizard's Finish for a series of count entries: the entries built as it
 // builds them, then the create job until it ends.
-int createSeries(const Server &s, const QString &parent, int count)
+int createSeries(const Server &s, const QString &base, const QString &parent, int count)
 {
     QTabWidget folder;
     folder.resize(1200, 800);
     folder.show();
-    ConnectionSessionTab *session = openSession(folder, s, parent);
+    ConnectionSessionTab *session = openSession(folder, s, base);
     if (!session)
         return 1;
     QWidget wizard;
@@ -574,6 +617,21 @@ int createSeries(const Server &s, const QString &parent, int count)
     return 0;
 }
 
+// Starts job and waits for its end: the time since clock started.
+int runTimed(BackgroundJob *job, const QElapsedTimer &clock)
+{
+    bool done = false;
+    QObject::connect(job, &BackgroundJob::finished, [&] { done = true; });
+    job->start();
+    if (!waitFor([&] { return done; })) {
+        std::fprintf(stderr, "the job did not end\n");
+        return 1;
+    }
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld count=1\n", (long long)ms, peakKib());
+    return 0;
+}
+
 // The delete job of dn's subtree, or the move job under target, on a
 // session of dn's parent; every question answered Yes.
 int subtreeJob(const Server &s, const QString &dn, const QString &target)
@@ -591,16 +649,7 @@ int subtreeJob(const Server &s, const QString &dn, const QString &target)
     else
         job = new MoveEntriesJob(nullptr, session->session(), {dn}, session->session(), target,
                                  MoveEntriesJob::menuTexts(), prompts);
-    bool done = false;
-    QObject::connect(job, &BackgroundJob::finished, [&] { done = true; });
-    job->start();
-    if (!waitFor([&] { return done; })) {
-        std::fprintf(stderr, "the job did not end\n");
-        return 1;
-    }
-    const qint64 ms = clock.elapsed();
-    std::printf("ms=%lld peak_kib=%ld count=1\n", (long long)ms, peakKib());
-    return 0;
+    return runTimed(job, clock);
 }
 
 // The copy job of dn's subtree under target, on the server at port2.
@@ -617,16 +666,7 @@ int copyToServer(const Server &s, const QString &dn, int port2, const QString &t
     clock.start();
     auto *job = new CopyEntriesJob(nullptr, from->session(), {dn}, to->session(), target, CopyEntriesJob::menuTexts(),
                                    TreeEntryJobs::standardPrompts(nullptr, to->sessionLog()));
-    bool done = false;
-    QObject::connect(job, &BackgroundJob::finished, [&] { done = true; });
-    job->start();
-    if (!waitFor([&] { return done; })) {
-        std::fprintf(stderr, "the job did not end\n");
-        return 1;
-    }
-    const qint64 ms = clock.elapsed();
-    std::printf("ms=%lld peak_kib=%ld count=1\n", (long long)ms, peakKib());
-    return 0;
+    return runTimed(job, clock);
 }
 
 // A settings folder as a long-used program leaves it: the connections, each
@@ -787,9 +827,9 @@ int main(int argc, char **argv)
     static const std::map<QString, int> arguments{
         {QStringLiteral("expand"), 6},   {QStringLiteral("ldif"), 6},     {QStringLiteral("csv"), 6},
         {QStringLiteral("excel"), 6},    {QStringLiteral("sql"), 6},      {QStringLiteral("import"), 5},
-        {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5}, {QStringLiteral("create"), 6},
-        {QStringLiteral("print"), 7},    {QStringLiteral("delete"), 5},   {QStringLiteral("move"), 6},
-        {QStringLiteral("copy"), 7},     {QStringLiteral("slow"), 6}};
+        {QStringLiteral("search"), 6},   {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5},
+        {QStringLiteral("create"), 7},   {QStringLiteral("print"), 7},    {QStringLiteral("delete"), 5},
+        {QStringLiteral("move"), 6},     {QStringLiteral("copy"), 7},     {QStringLiteral("slow"), 6}};
     const auto known = arguments.find(scenario);
     if (known == arguments.end() || args.size() != known->second + 2) {
         std::fprintf(stderr, "usage: see the head of bench/large_directory.cpp\n");
@@ -825,12 +865,14 @@ int main(int argc, char **argv)
             rc = slowSession(s, args.at(6), args.at(7));
         else if (scenario == QLatin1String("ldif") || scenario == QLatin1String("csv") || scenario == QLatin1String("excel"))
             rc = exportTo(scenario, s, args.at(6), args.at(7));
+        else if (scenario == QLatin1String("search"))
+            rc = searchTab(s, args.at(6), args.at(7));
         else if (scenario == QLatin1String("members"))
             rc = groupMembers(s, args.at(6));
         else if (scenario == QLatin1String("memberof"))
             rc = memberOf(s, args.at(6));
         else if (scenario == QLatin1String("create"))
-            rc = createSeries(s, args.at(6), args.at(7).toInt());
+            rc = createSeries(s, args.at(6), args.at(7), args.at(8).toInt());
         else if (scenario == QLatin1String("delete"))
             rc = subtreeJob(s, args.at(6), QString());
         else if (scenario == QLatin1String("copy"))

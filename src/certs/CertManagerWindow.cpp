@@ -8,7 +8,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
 #include "ui/LinkLabel.h"
-#include "ui/Prompts.h"
+#include "ui/MessageBoxPrompt.h"
 #include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -43,14 +43,7 @@ QLabel *link(const QString &text)
 
 void message(QWidget *parent, bool error, const QString &title, const QString &text)
 {
-    const PromptRequest request{QStringLiteral("MessageBox"), title, text, QString()};
-    Prompts::ask(request, [&] {
-        if (error)
-            QMessageBox::critical(parent, title, text);
-        else
-            QMessageBox::information(parent, title, text);
-        return int(::DialogCode::Ok);
-    });
+    MessageBoxPrompt::show(parent, error ? QMessageBox::Critical : QMessageBox::Information, title, text);
 }
 
 } // namespace

@@ -154,14 +154,6 @@ QString CertUtil::aliasFor(const QByteArray &der)
     return subjectDn(der) + QStringLiteral(" (") + serialNumber(der) + QLatin1Char(')');
 }
 
-QString CertUtil::describe(const QByteArray &der)
-{
-    const Certificate cert = parse(der);
-    BIO *bio = BIO_new(BIO_s_mem());
-    X509_print_ex(bio, cert.get(), XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB, 0);
-    return drain(bio);
-}
-
 QString CertUtil::visibleText(const QString &text)
 {
     QString out;

@@ -40,8 +40,6 @@ public:
     // Subject DN + " (" + serial + ")": a certificate's keystore alias and
     // the viewer's title.
     static QString aliasFor(const QByteArray &der);
-    // Every field in words, for the certificate viewer.
-    static QString describe(const QByteArray &der);
     // A name as it may be shown: format and control characters (the
     // bidirectional overrides among them, which can make a name read as
     // another) written as \u202E and the like.

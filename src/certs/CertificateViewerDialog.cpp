@@ -7,7 +7,7 @@
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
-#include "ui/Prompts.h"
+#include "ui/MessageBoxPrompt.h"
 #include "ui/SortableTableProxy.h"
 
 #include <QComboBox>
@@ -320,15 +320,8 @@ void CertificateViewerDialog::saveCertificate(const QString &chosen)
             path += QStringLiteral(".der");
         }
         if (QFile::exists(path)) {
-            const PromptRequest request{QStringLiteral("MessageBox"), QStringLiteral("overwrite?"),
-                                        QStringLiteral("File exists, do you want to overwrite?"), path};
-            const int answer = Prompts::ask(request, [&] {
-                return QMessageBox::warning(this, request.title, request.message, QMessageBox::Yes | QMessageBox::No)
-                               == QMessageBox::Yes
-                           ? int(::DialogCode::Yes)
-                           : int(::DialogCode::No);
-            });
-            if (answer != ::DialogCode::Yes)
+            if (!MessageBoxPrompt::askYesNo(this, QMessageBox::Warning, QStringLiteral("overwrite?"),
+                                            QStringLiteral("File exists, do you want to overwrite?"), path))
                 return;
         }
         QFile file(path);
@@ -341,10 +334,6 @@ void CertificateViewerDialog::saveCertificate(const QString &chosen)
                                            QString::fromUtf8(e.what()), std::current_exception());
         return;
     }
-    const PromptRequest done{QStringLiteral("MessageBox"), QStringLiteral("Save File"),
-                             QStringLiteral("Certificate saved successfully"), path};
-    Prompts::ask(done, [&] {
-        QMessageBox::information(this, done.title, done.message);
-        return int(::DialogCode::Ok);
-    });
+    MessageBoxPrompt::show(this, QMessageBox::Information, QStringLiteral("Save File"),
+                           QStringLiteral("Certificate saved successfully"), path);
 }

@@ -4,7 +4,7 @@
 #include "platform/Keystore.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
-#include "ui/Prompts.h"
+#include "ui/MessageBoxPrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,14 +82,7 @@ void CreateKeystoreDialog::validate()
 
 bool CreateKeystoreDialog::ask(const QString &title, const QString &text, bool warning)
 {
-    const PromptRequest request{QStringLiteral("MessageBox"), title, text, QString()};
-    return Prompts::ask(request, [&] {
-               const auto buttons = QMessageBox::Yes | QMessageBox::No;
-               const auto answer = warning ? QMessageBox::warning(this, title, text, buttons)
-                                           : QMessageBox::question(this, title, text, buttons);
-               return answer == QMessageBox::Yes ? int(::DialogCode::Yes) : int(::DialogCode::No);
-           })
-           == ::DialogCode::Yes;
+    return MessageBoxPrompt::askYesNo(this, warning ? QMessageBox::Warning : QMessageBox::Question, title, text);
 }
 
 void CreateKeystoreDialog::accept()
@@ -112,12 +105,8 @@ void CreateKeystoreDialog::accept()
         if (make) {
             // Written to a temporary file first: a failed store leaves the old file.
             keystore.store(file, m_password->text());
-            const PromptRequest done{QStringLiteral("MessageBox"), QStringLiteral("Keystore Created"),
-                                     QStringLiteral("Keystore Created"), file};
-            Prompts::ask(done, [&] {
-                QMessageBox::information(this, done.title, done.message);
-                return int(::DialogCode::Ok);
-            });
+            MessageBoxPrompt::show(this, QMessageBox::Information, QStringLiteral("Keystore Created"),
+                                   QStringLiteral("Keystore Created"), file);
         }
     } catch (const std::exception &) {
         const std::exception_ptr error = std::current_exception();

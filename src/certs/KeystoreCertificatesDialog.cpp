@@ -11,7 +11,7 @@
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
-#include "ui/Prompts.h"
+#include "ui/MessageBoxPrompt.h"
 #include "ui/SortableTableProxy.h"
 
 #include <openssl/evp.h>
@@ -73,7 +73,7 @@ bool KeystoreCertificatesDialog::failsToOpenKeystore(const std::optional<QString
 {
     m_password = password;
     if (!QFile::exists(m_path)) {
-        message(Icon::Error, QStringLiteral("Invalid Keystore"), QStringLiteral("Keystore does not exist"));
+        message(QMessageBox::Critical, QStringLiteral("Invalid Keystore"), QStringLiteral("Keystore does not exist"));
         return true;
     }
     try {
@@ -89,10 +89,10 @@ bool KeystoreCertificatesDialog::failsToOpenKeystore(const std::optional<QString
         if (e.kind() != KeystoreException::WrongPassword) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(m_path), e.what());
             if (e.kind() == KeystoreException::Io)
-                message(Icon::Error, QStringLiteral("Invalid Keystore"),
+                message(QMessageBox::Critical, QStringLiteral("Invalid Keystore"),
                         QStringLiteral("The keystore file cannot be read: ") + e.message());
             else if (e.kind() == KeystoreException::Corrupt)
-                message(Icon::Error, QStringLiteral("Invalid Keystore"),
+                message(QMessageBox::Critical, QStringLiteral("Invalid Keystore"),
                         QStringLiteral("The file %1 is not a %2 keystore, or it is damaged: %3")
                             .arg(m_path, m_type, e.message()));
             m_failed = true;
@@ -216,36 +216,20 @@ std::optional<QString> KeystoreCertificatesDialog::selectedAlias(const QString &
 {
     const QModelIndexList rows = m_table ? m_table->selectionModel()->selectedRows() : QModelIndexList();
     if (rows.isEmpty()) {
-        message(Icon::Information, QStringLiteral("Select a Certificate"), nothingSelected);
+        message(QMessageBox::Information, QStringLiteral("Select a Certificate"), nothingSelected);
         return std::nullopt;
     }
     return rows.first().data().toString();
 }
 
-void KeystoreCertificatesDialog::message(Icon icon, const QString &title, const QString &text)
+void KeystoreCertificatesDialog::message(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    const PromptRequest request{QStringLiteral("MessageBox"), title, text, QString()};
-    Prompts::ask(request, [&] {
-        QWidget *over = isVisible() ? static_cast<QWidget *>(this) : m_parentShell;
-        if (icon == Icon::Error)
-            QMessageBox::critical(over, title, text);
-        else if (icon == Icon::Warning)
-            QMessageBox::warning(over, title, text);
-        else
-            QMessageBox::information(over, title, text);
-        return int(::DialogCode::Ok);
-    });
+    MessageBoxPrompt::show(isVisible() ? static_cast<QWidget *>(this) : m_parentShell, icon, title, text);
 }
 
 bool KeystoreCertificatesDialog::ask(const QString &title, const QString &text)
 {
-    const PromptRequest request{QStringLiteral("MessageBox"), title, text, QString()};
-    return Prompts::ask(request, [&] {
-               return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
-                          ? int(::DialogCode::Yes)
-                          : int(::DialogCode::No);
-           })
-           == ::DialogCode::Yes;
+    return MessageBoxPrompt::askYesNo(this, QMessageBox::Question, title, text);
 }
 
 void KeystoreCertificatesDialog::showError(const std::exception &e, const QString &title, const QString &text)
@@ -370,7 +354,7 @@ void KeystoreCertificatesDialog::setPrivateKeyFrom(const QString &file)
         if (PliskSecurity::isPEM(octets)) {
             const std::optional<QByteArray> der = PliskSecurity::convertFromPEM(octets, PliskSecurity::PEM_KEY_HEADER);
             if (!der) {
-                message(Icon::Error, QStringLiteral("Unable to load key"),
+                message(QMessageBox::Critical, QStringLiteral("Unable to load key"),
                         QStringLiteral("Unable to load key: does not begin with ")
                             + QString::fromLatin1(PliskSecurity::PEM_KEY_HEADER));
                 return;
@@ -402,7 +386,7 @@ void KeystoreCertificatesDialog::exportPrivateKey()
     if (!alias || !m_keystore)
         return;
     if (!m_keystore->isKeyEntry(*alias)) {
-        message(Icon::Error, QStringLiteral("No Key"), QStringLiteral("No Key to Export"));
+        message(QMessageBox::Critical, QStringLiteral("No Key"), QStringLiteral("No Key to Export"));
         return;
     }
     if (const std::optional<QString> file =
@@ -417,12 +401,12 @@ void KeystoreCertificatesDialog::exportPrivateKeyTo(const QString &path)
         return;
     try {
         if (!m_keystore->isKeyEntry(*alias)) {
-            message(Icon::Error, QStringLiteral("No Key"), QStringLiteral("No Key to Export"));
+            message(QMessageBox::Critical, QStringLiteral("No Key"), QStringLiteral("No Key to Export"));
             return;
         }
         const QByteArray pkcs8 = m_keystore->privateKey(*alias, m_password.value_or(QString()));
         if (pkcs8.isEmpty()) {
-            message(Icon::Error, QStringLiteral("Error Occured while exporting key"),
+            message(QMessageBox::Critical, QStringLiteral("Error Occured while exporting key"),
                     QStringLiteral("Unable to access encoded private key data"));
             return;
         }

@@ -3,6 +3,7 @@
 #include "platform/Keystore.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -63,8 +64,7 @@ private:
     std::optional<QString> chooseCertificateFile(const QString &title);
     std::optional<QString> selectedAlias(const QString &nothingSelected);
     void storeKeystore();
-    enum class Icon { Information, Error, Warning };
-    void message(Icon icon, const QString &title, const QString &text);
+    void message(QMessageBox::Icon icon, const QString &title, const QString &text);
     bool ask(const QString &title, const QString &text);
     void fillTable();
 

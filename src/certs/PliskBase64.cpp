@@ -159,31 +159,3 @@ QByteArray PliskBase64::decode(const QString &text)
         QStringLiteral("Warning: Corrupt base64 Encoded Data - Length (%1) of valid characters not divisible by 4.")
             .arg(d.count));
 }
-
-std::optional<QByteArray> PliskBase64::stringToBinary(const QString &text)
-{
-    return decode(text.toLatin1());
-}
-
-std::optional<QString> PliskBase64::binaryToString(const std::optional<QByteArray> &octets, int offset)
-{
-    if (!octets)
-        return std::nullopt;
-    return format(encode(*octets), offset);
-}
-
-std::optional<QString> PliskBase64::format(const QByteArray &encoded, int offset)
-{
-    QString text = QString::fromLatin1(encoded);
-    const qsizetype unbroken = encoded.size();
-    qsizetype at = 76 - offset;
-    if (at < 0)
-        return std::nullopt;
-    while (at < text.size() && at < unbroken) {
-        text.insert(at, QStringLiteral("\r\n "));
-        if (at + 78 >= unbroken)
-            break;
-        at += 78;
-    }
-    return text;
-}

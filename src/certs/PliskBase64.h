@@ -29,7 +29,4 @@ public:
     static QByteArray encodeFormatted(const QByteArray &octets, int start, int colSize);
     static std::optional<QByteArray> decode(const QByteArray &octets);
     static QByteArray decode(const QString &text);
-    static std::optional<QByteArray> stringToBinary(const QString &text);
-    static std::optional<QString> binaryToString(const std::optional<QByteArray> &octets, int offset = 0);
-    static std::optional<QString> format(const QByteArray &encoded, int offset);
 };

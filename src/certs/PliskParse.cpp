@@ -182,11 +182,6 @@ QString &PliskParse::replaceAllBufferChar(QString &buffer, QChar character, cons
     return buffer;
 }
 
-QString PliskParse::replaceAllChar(QString buffer, QChar character, const QString &text)
-{
-    return replaceAllBufferChar(buffer, character, text);
-}
-
 int PliskParse::replaceString(QString &buffer, int start, int length, const QString &text)
 {
     buffer.replace(start, length, text);

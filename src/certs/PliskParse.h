@@ -28,7 +28,6 @@ public:
 
     static int replaceChar(QString &buffer, int index, const QString &text);
     static QString &replaceAllBufferChar(QString &buffer, QChar character, const QString &text);
-    static QString replaceAllChar(QString buffer, QChar character, const QString &text);
     static int replaceString(QString &buffer, int start, int length, const QString &text);
     // An empty find text leaves the buffer as it is: there is nothing to find.
     static QString &replaceAllBufferString(QString &buffer, const QString &find, const QString &text);

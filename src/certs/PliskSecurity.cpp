@@ -10,10 +10,6 @@ const QByteArray PliskSecurity::PEM_CERT_HEADER("-----BEGIN CERTIFICATE-----");
 const QByteArray PliskSecurity::PEM_CERT_FOOTER("-----END CERTIFICATE-----");
 const QByteArray PliskSecurity::PEM_KEY_HEADER("-----BEGIN PRIVATE KEY-----");
 const QByteArray PliskSecurity::PEM_KEY_FOOTER("-----END PRIVATE KEY-----");
-const QByteArray PliskSecurity::PEM_ENC_KEY_HEADER("-----BEGIN ENCRYPTED PRIVATE KEY-----");
-const QByteArray PliskSecurity::PEM_ENC_KEY_FOOTER("-----END ENCRYPTED PRIVATE KEY-----");
-const QByteArray PliskSecurity::PEM_RSA_KEY_HEADER("-----BEGIN RSA PRIVATE KEY-----");
-const QByteArray PliskSecurity::PEM_RSA_KEY_FOOTER("-----END RSA PRIVATE KEY-----");
 
 qsizetype PliskSecurity::indexOf(const QByteArray &octets, char octet, qsizetype from)
 {
@@ -88,14 +84,4 @@ std::optional<QByteArray> PliskSecurity::convertToPEMCertificate(const QByteArra
 std::optional<QByteArray> PliskSecurity::convertToPEMPrivateKey(const QByteArray &der)
 {
     return convertToPEM(der, PEM_KEY_HEADER, PEM_KEY_FOOTER);
-}
-
-std::optional<QByteArray> PliskSecurity::convertToPEMEncryptedPrivateKey(const QByteArray &der)
-{
-    return convertToPEM(der, PEM_ENC_KEY_HEADER, PEM_ENC_KEY_FOOTER);
-}
-
-std::optional<QByteArray> PliskSecurity::convertToPEMRSAPrivateKey(const QByteArray &der)
-{
-    return convertToPEM(der, PEM_RSA_KEY_HEADER, PEM_RSA_KEY_FOOTER);
 }

@@ -17,10 +17,6 @@ public:
     static const QByteArray PEM_CERT_FOOTER;
     static const QByteArray PEM_KEY_HEADER;
     static const QByteArray PEM_KEY_FOOTER;
-    static const QByteArray PEM_ENC_KEY_HEADER;
-    static const QByteArray PEM_ENC_KEY_FOOTER;
-    static const QByteArray PEM_RSA_KEY_HEADER;
-    static const QByteArray PEM_RSA_KEY_FOOTER;
 
     static qsizetype indexOf(const QByteArray &octets, char octet, qsizetype from = 0);
     static qsizetype indexOf(const QByteArray &octets, const QByteArray &pattern, qsizetype from = 0);
@@ -37,6 +33,4 @@ public:
                                                   const QByteArray &footer);
     static std::optional<QByteArray> convertToPEMCertificate(const QByteArray &der);
     static std::optional<QByteArray> convertToPEMPrivateKey(const QByteArray &der);
-    static std::optional<QByteArray> convertToPEMEncryptedPrivateKey(const QByteArray &der);
-    static std::optional<QByteArray> convertToPEMRSAPrivateKey(const QByteArray &der);
 };

@@ -235,11 +235,7 @@ void CopyEntriesJob::run()
                       .arg(m_entries.size())
                       .arg(m_targetDn)
                   + listed(copies);
-    const QString title = texts().title;
-    post([this, title, text] {
-        if (m_prompts.showMessage)
-            m_prompts.showMessage(title, text);
-    });
+    postMessage(texts().title, text);
 }
 
 bool CopyEntriesJob::copyAll()
@@ -276,11 +272,7 @@ void CopyEntriesJob::finishCopy()
     if (!m_unreadable.isEmpty()) {
         const QString text = QStringLiteral("These entries could not be read and were not copied:\n")
                              + m_unreadable.join(QLatin1Char('\n'));
-        const QString title = texts().title;
-        post([this, title, text] {
-            if (m_prompts.showMessage)
-                m_prompts.showMessage(title, text);
-        });
+        postMessage(texts().title, text);
     }
 }
 
@@ -505,11 +497,8 @@ void CopyEntriesJob::reportFailure(const QString &message, const LdapException &
     stop();
     const std::exception_ptr error = std::make_exception_ptr(e);
     post([this, message, error] {
-        closeView();
-        if (SessionLog *log = sessionLog())
-            log->log(SessionLog::timestampPrefix() + QStringLiteral("Error:") + message + QLatin1Char('\n'));
-        if (m_prompts.showError)
-            m_prompts.showError(errorTitle(), message, error);
+        failureStep(SessionLog::timestampPrefix() + QStringLiteral("Error:") + message + QLatin1Char('\n'), message,
+                    error, m_prompts.showError);
     });
 }
 
@@ -547,11 +536,7 @@ bool MoveEntriesJob::checkTargets(QStringList &ontoItself)
         if (target && source && target->endsWith(QLatin1Char(',') + *source, Qt::CaseInsensitive)) {
             const QString title = QStringLiteral("Error Moving Entry");
             const QString text = QStringLiteral("Cannot move an entry to its subentry\n DN: ") + dn;
-            post([this, title, text] {
-                closeView();
-                if (m_prompts.showMessage)
-                    m_prompts.showMessage(title, text);
-            });
+            postMessage(title, text, true);
             return false;
         }
         moved << dn;
@@ -796,10 +781,7 @@ void MoveEntriesJob::closingMessage(const QStringList &ontoItself)
     const QString title = QStringLiteral("Error Moving Entry");
     for (const QString &dn : ontoItself) {
         const QString text = QStringLiteral("Cannot move entry DN: ") + dn + QStringLiteral("\n The destination is the same as the source");
-        post([this, title, text] {
-            if (m_prompts.showMessage)
-                m_prompts.showMessage(title, text);
-        });
+        postMessage(title, text);
     }
     // Copies whose old entries were not deleted: those entries exist twice.
     QStringList twice;
@@ -841,9 +823,5 @@ void MoveEntriesJob::closingMessage(const QStringList &ontoItself)
     if (!m_kept.isEmpty())
         parts << QStringLiteral("Not moved, still in their old place:\n") + listed(m_kept);
     const QString text = parts.join(QStringLiteral("\n\n"));
-    const QString jobTitle = texts().title;
-    post([this, jobTitle, text] {
-        if (m_prompts.showMessage)
-            m_prompts.showMessage(jobTitle, text);
-    });
+    postMessage(texts().title, text);
 }

@@ -8,7 +8,8 @@
 #include "session/SessionLog.h"
 #include "platform/UiHandoff.h"
 #include "ui/ErrorReporter.h"
-#include "ui/JobProgressWindow.h"
+
+#include <QWidget>
 
 
 BackgroundJob::Texts GroupUpdateJob::groupTexts()
@@ -20,18 +21,14 @@ BackgroundJob::Texts GroupUpdateJob::groupTexts()
 GroupUpdateJob::GroupUpdateJob(QWidget *parentWindow, GroupMembershipUpdate::Operation operation,
                                const QString &memberDn, const QString &groupDn, DirectorySession *session,
                                const Texts &texts, Steps steps)
-    // The texts' third member is this job's error title; the frame's own
-    // error dialog (a failure that is not the server's) keeps its wording.
-    : BackgroundJob(parentWindow, session ? session->sessionLog() : nullptr, {texts.title, texts.progressText, {}})
+    : EntryJob(parentWindow, session, texts)
     , m_operation(operation)
     , m_memberDn(memberDn)
     , m_groupDn(groupDn)
     , m_connection(session ? session->ldapConnection() : nullptr)
     , m_schema(session ? session->schemaCache() : nullptr)
     , m_steps(std::move(steps))
-    , m_errorTitle(texts.errorText)
 {
-    setShowDelay(0);
 }
 
 void GroupUpdateJob::prepare()
@@ -75,18 +72,13 @@ void GroupUpdateJob::run()
 
 void GroupUpdateJob::errorStep(std::exception_ptr error)
 {
-    if (JobProgressWindow *window = JobProgressView::windowOf(this))
-        window->closeByJob();
     const QString message = UiHandoff::exceptionMessage(error);
-    const auto logError = [this, &message] {
-        if (SessionLog *log = sessionLog())
-            log->log(LineLog::errorLine(message));
-    };
-    if (!m_steps.dialogBeforeLog)
-        logError();
-    ErrorReporter::showErrorDialog(JobProgressView::ownerWidgetOf(this), m_errorTitle, message, error);
-    if (m_steps.dialogBeforeLog)
-        logError();
+    QWidget *owner = JobProgressView::ownerWidgetOf(this);
+    failureStep(LineLog::errorLine(message), message, error,
+                [owner](const QString &title, const QString &text, std::exception_ptr shown) {
+                    ErrorReporter::showErrorDialog(owner, title, text, shown);
+                },
+                m_steps.dialogBeforeLog);
     Q_EMIT changeFailed(message);
 }
 

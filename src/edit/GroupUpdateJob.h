@@ -1,7 +1,7 @@
 #pragma once
 
 #include "edit/GroupMembershipUpdate.h"
-#include "session/BackgroundJob.h"
+#include "edit/EntryJob.h"
 
 #include <functional>
 
@@ -19,7 +19,7 @@ class SchemaCache;
 // the server's message and logs it, and leaves the tab as it was; any other failure closes the window
 // with the job frame's error dialog. Create on the user-interface thread,
 // then start(); the job deletes itself.
-class GroupUpdateJob : public BackgroundJob
+class GroupUpdateJob : public EntryJob
 {
     Q_OBJECT
 public:
@@ -65,5 +65,4 @@ private:
     LdapConnection *m_connection;
     SchemaCache *m_schema;
     Steps m_steps;
-    const QString m_errorTitle;
 };

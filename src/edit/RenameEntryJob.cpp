@@ -26,17 +26,15 @@ QString RenameEntryJob::newDnOf(const QString &newRdn, const QString &parentDn)
 RenameEntryJob::RenameEntryJob(QObject *owner, DirectorySession *session, const QString &oldDn,
                                const QString &newRdn, const QString &parentDn, bool deleteOldRdn,
                                const Texts &texts, const TreeJobPrompts &prompts)
-    : BackgroundJob(owner, session ? session->sessionLog() : nullptr, {texts.title, texts.progressText, {}})
+    : EntryJob(owner, session, texts)
     , m_session(session)
     , m_connection(session ? session->ldapConnection() : nullptr)
     , m_oldDn(oldDn)
     , m_newRdn(newRdn)
     , m_newDn(newDnOf(newRdn, parentDn))
     , m_deleteOldRdn(deleteOldRdn)
-    , m_errorTitle(texts.errorText)
     , m_prompts(prompts)
 {
-    setShowDelay(0);
 }
 
 void RenameEntryJob::prepare()
@@ -47,10 +45,7 @@ void RenameEntryJob::prepare()
 
 void RenameEntryJob::run()
 {
-    post([this] {
-        if (view() && view()->isOpen())
-            view()->setCaption(QStringLiteral("Renaming Entry DN:"));
-    });
+    postCaption(QStringLiteral("Renaming Entry DN:"));
     try {
         if (!m_connection || !m_session || m_session->isConnectionClosed())
             throw LdapException(LdapResultCode::ConnectError, QStringLiteral("The session's connection was closed"));
@@ -62,12 +57,8 @@ void RenameEntryJob::run()
                                                                                          : e.serverMessage();
         const std::exception_ptr error = std::current_exception();
         post([this, message, error] {
-            if (view() && view()->isOpen())
-                view()->close();
-            if (SessionLog *log = sessionLog())
-                log->log(SessionLog::timestampPrefix() + QStringLiteral("Error: ") + message + QLatin1Char('\n'));
-            if (m_prompts.showError)
-                m_prompts.showError(m_errorTitle, message, error);
+            failureStep(SessionLog::timestampPrefix() + QStringLiteral("Error: ") + message + QLatin1Char('\n'),
+                        message, error, m_prompts.showError);
             Q_EMIT renameFailed(message);
         });
         return;

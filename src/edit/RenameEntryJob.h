@@ -1,7 +1,7 @@
 #pragma once
 
 #include "edit/TreeJobPrompts.h"
-#include "session/BackgroundJob.h"
+#include "edit/EntryJob.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ class LdapConnection;
 //
 // Create on the user-interface thread; start() runs it; the job deletes
 // itself when done.
-class RenameEntryJob : public BackgroundJob
+class RenameEntryJob : public EntryJob
 {
     Q_OBJECT
 public:
@@ -52,6 +52,5 @@ private:
     const QString m_newRdn;
     const QString m_newDn;
     const bool m_deleteOldRdn;
-    const QString m_errorTitle;
     TreeJobPrompts m_prompts;
 };

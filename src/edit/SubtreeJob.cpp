@@ -3,16 +3,11 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
 #include "session/DirectorySession.h"
-#include "session/JobView.h"
 #include "session/SessionLog.h"
 
 SubtreeJob::SubtreeJob(QObject *owner, DirectorySession *session, const Texts &texts, const TreeJobPrompts &prompts)
-    // The texts' third member is this job's error title, not a message.
-    : BackgroundJob(owner, session ? session->sessionLog() : nullptr, {texts.title, texts.progressText, {}})
-    , m_prompts(prompts)
-    , m_errorTitle(texts.errorText)
+    : EntryJob(owner, session, texts), m_prompts(prompts)
 {
-    setShowDelay(0);
 }
 
 void SubtreeJob::flushLog()
@@ -30,6 +25,11 @@ SubtreeSession SubtreeJob::subtreeSession(DirectorySession *session)
     // A walk that followed an alias would copy, move or delete the entries
     // it names, outside the selection.
     subtree.constraints.dereference = LdapSearchConstraints::DerefNever;
+    // The connection's time limit holds for the reads of a level too: a
+    // server gone silent ends the walk with a report instead of holding
+    // the job (and the session's closing) for ever.
+    if (session && session->ldapConnection())
+        subtree.constraints.timeLimitMs = session->ldapConnection()->constraints().timeLimitMs;
     subtree.reportError = [this](const LdapException &e, SubtreeOperation &operation) {
         if (!m_prompts.reportEntryError || shouldStop())
             return;
@@ -40,26 +40,14 @@ SubtreeSession SubtreeJob::subtreeSession(DirectorySession *session)
     return subtree;
 }
 
-void SubtreeJob::postCaption(const QString &text)
+void SubtreeJob::postMessage(const QString &title, const QString &text, bool closeWindowFirst)
 {
-    post([this, text] {
-        if (view() && view()->isOpen())
-            view()->setCaption(text);
+    post([this, title, text, closeWindowFirst] {
+        if (closeWindowFirst)
+            closeView();
+        if (m_prompts.showMessage)
+            m_prompts.showMessage(title, text);
     });
-}
-
-void SubtreeJob::postMaximum(int maximum)
-{
-    post([this, maximum] {
-        if (view() && view()->isOpen())
-            view()->setMaximum(maximum);
-    });
-}
-
-void SubtreeJob::closeView()
-{
-    if (view() && view()->isOpen())
-        view()->close();
 }
 
 bool SubtreeJob::sessionWasClosed(DirectorySession *session, LdapConnection *connection)
@@ -68,11 +56,7 @@ bool SubtreeJob::sessionWasClosed(DirectorySession *session, LdapConnection *con
     if (closed && !m_closedNoticePosted.exchange(true)) {
         const QString name = session ? session->connectionName() : QString();
         const QString text = QStringLiteral("The connection \"%1\" was closed: the job stopped.").arg(name);
-        const QString title = texts().title;
-        post([this, title, text] {
-            if (m_prompts.showMessage)
-                m_prompts.showMessage(title, text);
-        });
+        postMessage(texts().title, text);
     }
     return closed;
 }

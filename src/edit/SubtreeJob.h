@@ -4,7 +4,7 @@
 #include "edit/TreeJobPrompts.h"
 #include "ldap/LdapEntry.h"
 #include "ldap/LdapSearchConstraints.h"
-#include "session/BackgroundJob.h"
+#include "edit/EntryJob.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,15 +14,14 @@
 class DirectorySession;
 class LdapConnection;
 
-// The frame the delete, copy and move jobs share: a BackgroundJob whose
-// window opens at once and leaves the program usable, and the
-// SubtreeOperation the subtree walker and deleter talk to. Every counter
+// The frame the delete, copy and move jobs share: an EntryJob whose window
+// leaves the program usable, and the SubtreeOperation the subtree walker and deleter talk to. Every counter
 // (entry numbers, delete requests) belongs to the job, so two jobs can run
 // side by side.
 //
 // A job holds the sessions it works on from its start; it is watched by
 // each of them, so closing one halts the job, which then says so.
-class SubtreeJob : public BackgroundJob, public SubtreeOperation
+class SubtreeJob : public EntryJob, public SubtreeOperation
 {
     Q_OBJECT
 public:
@@ -39,8 +38,6 @@ public:
     QString *logBuffer() override { return &m_logBuffer; }
     void flushLog() override;
 
-    const QString &errorTitle() const { return m_errorTitle; }
-
     // The entry at dn itself: an alias is read as the alias, never as the
     // entry it names, whatever the connection's setting.
     static LdapEntry readEntry(LdapConnection &connection, const QString &dn, const QStringList &attributes = {});
@@ -52,10 +49,9 @@ protected:
     // Builds the session part of the subtree workers: the constraints of
     // session (without limits) and the error report of the prompts.
     SubtreeSession subtreeSession(DirectorySession *session);
-    void postCaption(const QString &text);
-    void postMaximum(int maximum);
-    // User-interface thread: the window goes now (before an error dialog).
-    void closeView();
+    // Worker thread: the prompts' message box, on the user-interface thread
+    // (after the window went, when closeWindowFirst).
+    void postMessage(const QString &title, const QString &text, bool closeWindowFirst = false);
     // True (and a message posted once) when a session of the job was closed
     // while it ran.
     bool sessionWasClosed(DirectorySession *session, LdapConnection *connection);
@@ -68,7 +64,6 @@ protected:
     TreeJobPrompts m_prompts;
 
 private:
-    QString m_errorTitle;
     QString m_logBuffer;
     int m_entryNumber = 0;
     std::atomic<bool> m_closedNoticePosted{false};

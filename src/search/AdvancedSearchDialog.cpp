@@ -6,6 +6,7 @@
 #include "ldap/LdapSearchConstraints.h"
 #include "search/FilterBuildPane.h"
 #include "search/FilterRowTable.h"
+#include "search/SearchDialogButtons.h"
 #include "session/DirectorySession.h"
 #include "ui/ImageCache.h"
 
@@ -206,18 +207,9 @@ AdvancedSearchDialog::AdvancedSearchDialog(QWidget *parent, const SearchDialogHo
             if (on)
                 m_scope = scope;
         });
-    connect(m_browse, &QToolButton::clicked, this, [this] {
-        if (m_host.browseForBase)
-            m_host.browseForBase(m_base, this);
-    });
     m_pane->wireFileTools(m_host.settings, [] { return QStringLiteral("ldapfilter.txt"); });
     connect(m_help, &QPushButton::clicked, this, [] { ProductLinks::open(ProductLinks::Link::SearchHelp); });
-    connect(m_restore, &QPushButton::clicked, this, &AdvancedSearchDialog::restoreDefaults);
-    connect(m_search, &QPushButton::clicked, this, &AdvancedSearchDialog::search);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    // Its rows read the session's schema: the window goes with the session.
-    if (m_host.session)
-        connect(m_host.session, &QObject::destroyed, this, &QDialog::reject);
+    SearchDialogButtons::wire(this, m_host, m_base, m_browse, m_restore, m_search, m_cancel);
 }
 
 QString AdvancedSearchDialog::connectionName() const

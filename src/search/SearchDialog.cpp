@@ -5,6 +5,7 @@
 #include "schema/SchemaCache.h"
 #include "search/FilterBuildPane.h"
 #include "search/FilterRowTable.h"
+#include "search/SearchDialogButtons.h"
 #include "session/DirectorySession.h"
 #include "ui/ImageCache.h"
 
@@ -147,18 +148,9 @@ SearchDialog::SearchDialog(QWidget *parent, const SearchDialogHost &host, bool u
         if (on)
             m_scope = 2;
     });
-    connect(m_browse, &QToolButton::clicked, this, [this] {
-        if (m_host.browseForBase)
-            m_host.browseForBase(m_base, this);
-    });
     m_pane->wireFileTools(m_host.settings, [this] { return proposedFileName(); });
     connect(m_help, &QLabel::linkActivated, this, [] { ProductLinks::open(ProductLinks::Link::SearchHelp); });
-    connect(m_restore, &QPushButton::clicked, this, &SearchDialog::restoreDefaults);
-    connect(m_search, &QPushButton::clicked, this, &SearchDialog::search);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    // Its rows read the session's schema: the window goes with the session.
-    if (m_host.session)
-        connect(m_host.session, &QObject::destroyed, this, &QDialog::reject);
+    SearchDialogButtons::wire(this, m_host, m_base, m_browse, m_restore, m_search, m_cancel);
 }
 
 QString SearchDialog::connectionName() const

@@ -507,6 +507,8 @@ private Q_SLOTS:
                                                                           << "Not moved";
         QTest::newRow("two servers, Cancel Move midway") << "servers" << "cancel" << 0
                                                          << "Copied under";
+        QTest::newRow("two servers, the target stopped past the time limit") << "servers" << "stalled" << 0
+                                                                              << "Not copied";
         QTest::newRow("two servers, entry added before the deletes") << "servers" << "added" << 5 << "cn=late";
         QTest::newRow("two servers, dropped after 1 delete") << "servers" << "drop 1" << 1 << "still in their old place";
         QTest::newRow("two servers, dropped after half") << "servers" << "drop 3" << 3 << "still in their old place";
@@ -582,7 +584,9 @@ private Q_SLOTS:
             from->setBindDN(QStringLiteral("uid=oscar,ou=People,") + s.baseDn);
             from->setPassword(TestServer::samplePassword());
         }
-        if (fault == QLatin1String("added")) {
+        if (fault == QLatin1String("stalled"))
+            to->setTimeout(QStringLiteral("1"));
+        if (fault == QLatin1String("added") || fault == QLatin1String("stalled")) {
             // An entry of that name on the target: its question comes
             // after the walk, before any delete.
             LdapEntry there(QStringLiteral("ou=src,") + dest);
@@ -597,7 +601,14 @@ private Q_SLOTS:
         if (relay && fault.startsWith(QLatin1String("drop")))
             relay->cutAfterRequests(0x4a, fault.mid(5).toInt());
         QString late;
+        std::unique_ptr<SecondServer::Pause> pause;
         m_answer = [&](const PromptRequest &r) {
+            // The target stops answering once the walk is done.
+            if (r.kind == QLatin1String("OverwriteConfirmDialog") && fault == QLatin1String("stalled") && !pause) {
+                pause = std::make_unique<SecondServer::Pause>(m_second->pid());
+                if (!QTest::qWaitFor([&] { return m_second->isStopped(); }, 5000))
+                    qWarning("the second server did not stop");
+            }
             if (r.kind == QLatin1String("OverwriteConfirmDialog")) {
                 if (fault == QLatin1String("added") && late.isEmpty())
                     late = m_tree->addPerson("late", source);
@@ -615,6 +626,7 @@ private Q_SLOTS:
         QVERIFY(run(new MoveEntriesJob(nullptr, a->session(), sources, b->session(), dest,
                                        MoveEntriesJob::menuTexts(),
                                        TreeEntryJobs::standardPrompts(nullptr, b->sessionLog()))));
+        pause.reset();
         const Snapshot after = snapshot(m_admin, root);
         const Snapshot target = snapshot(*targetAdmin, dest);
 
@@ -622,7 +634,8 @@ private Q_SLOTS:
         verifyOutsideUnchanged(before, after, sources, {dest});
         if (targetAdmin != &m_admin)
             for (auto it = targetBefore.attributes.begin(); it != targetBefore.attributes.end(); ++it)
-                QVERIFY2(target.attributes.value(it.key()) == it.value() || fault == QLatin1String("added"),
+                QVERIFY2(target.attributes.value(it.key()) == it.value() || fault == QLatin1String("added")
+                             || fault == QLatin1String("stalled"),
                          qPrintable("changed on the target: " + it.key()));
         int gone = 0;
         verifyEachEntryKept(before, sources, dest, after, target, &gone);
