@@ -22,10 +22,10 @@
 #include "ui/ImageCache.h"
 #include "ui/LinkLabel.h"
 #include "ui/TextFileDocument.h"
+#include "ui/TextPaneMenu.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QDrag>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -392,7 +392,6 @@ QMenu *SqlTab::buildEditorMenu()
     auto *menu = new QMenu(m_editor);
     QPlainTextEdit *editor = m_editor;
     const bool hasText = !editor->document()->isEmpty();
-    const bool hasSelection = editor->textCursor().hasSelection();
     const auto add = [menu](const char *image, const QString &text, bool enabled, auto &&run) {
         QAction *action = image ? menu->addAction(ImageCache::icon(QLatin1String(image)), text) : menu->addAction(text);
         action->setEnabled(enabled);
@@ -405,11 +404,7 @@ QMenu *SqlTab::buildEditorMenu()
     add("images/Undo_16x16.gif", QStringLiteral("Undo"), editor->document()->isUndoAvailable(), [editor] { editor->undo(); });
     add("images/Redo_16x16.gif", QStringLiteral("Redo"), editor->document()->isRedoAvailable(), [editor] { editor->redo(); });
     menu->addSeparator();
-    add("images/Cut_16x16.gif", QStringLiteral("Cut"), hasSelection, [editor] { editor->cut(); });
-    add("images/Copy_16x16.gif", QStringLiteral("Copy"), hasSelection, [editor] { editor->copy(); });
-    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-    add("images/Paste_16x16.gif", QStringLiteral("Paste"), clipboard && clipboard->hasText(),
-        [editor] { editor->paste(); });
+    TextPaneMenu::addClipboardActions(menu, editor);
     menu->addSeparator();
     add(nullptr, QStringLiteral("Find/Replace"), hasText, [this, editor] {
         auto *dialog = new FindReplaceDialog(window(), editor->document(), editor);
