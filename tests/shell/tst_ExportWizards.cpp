@@ -24,6 +24,7 @@
 #include "FixtureSession.h"
 #include "MainWindowFixture.h"
 #include "ModalDialogs.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 
 #include <QAbstractButton>
@@ -215,8 +216,7 @@ class TestExportWizards : public QObject
     QList<LdapEntry> serverEntries(const QString &base)
     {
         LdapConnection c;
-        c.connect(s.host, s.port, 5000);
-        c.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        connectAsRoot(c, s);
         QList<LdapEntry> entries;
         LdapSearchQueue q = c.searchAsync(base, LdapConnection::ScopeSubtree, {}, {}, false, c.constraints());
         while (std::optional<LdapResponse> r = q.getResponse())

@@ -24,6 +24,7 @@
 #include "MainWindowFixture.h"
 #include "MenuClick.h"
 #include "ModalDialogs.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -273,8 +274,7 @@ void TestMainWindowSweep::initTestCase()
         return true;
     });
 
-    m_admin.connect(s.host, s.port, 5000);
-    m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+    connectAsRoot(m_admin, s);
     m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-sweep"));
     m_branch = m_tree->addOu(QStringLiteral("branch"), m_tree->dn());
     m_leaf = m_tree->addPerson(QStringLiteral("leaf"), m_tree->dn());

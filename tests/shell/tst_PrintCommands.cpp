@@ -17,6 +17,7 @@
 #include "FixtureSession.h"
 #include "MainWindowFixture.h"
 #include "PdfText.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -126,8 +127,7 @@ void TestPrintCommands::initTestCase()
     SqlWindowCommands::install();
 
     m_admin = std::make_unique<LdapConnection>();
-    m_admin->connect(s.host, s.port);
-    m_admin->bind(3, s.rootDn, s.rootPassword.toUtf8());
+    connectAsRoot(*m_admin, s);
     m_tree = std::make_unique<TestTree>(*m_admin, QStringLiteral("test-print"));
     QStringList values;
     for (int i = 0; i < 200; ++i)
