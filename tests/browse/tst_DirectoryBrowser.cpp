@@ -146,16 +146,6 @@ class TestDirectoryBrowser : public QObject
     }
 
     // Expands item in the view as a user does and waits for its children.
-    // The shown window of the job with that title, else null.
-    static JobProgressWindow *progressWindow(const QString &title)
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<JobProgressWindow *>(w); window && window->isVisible()
-                                                                      && window->windowTitle() == title)
-                return window;
-        return nullptr;
-    }
-
     static void expandAndWait(DirectoryBrowser *browser, DirectoryTreeItem *item)
     {
         browser->tree()->expand(browser->treeModel()->indexOf(item));

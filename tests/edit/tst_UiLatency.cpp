@@ -96,7 +96,8 @@ class TestUiLatency : public QObject
         auto *session = openFixtureSession(record, m_folder.get(), m_folder.get());
         m_folder->setCurrentWidget(session);
         DirectoryTreeModel *model = session->browser()->treeModel();
-        (void)QTest::qWaitFor([model] { return model->topLevelCount() == 1 && model->topLevelItem(0)->alreadyExpanded; });
+        (void)QTest::qWaitFor([model] { return model->topLevelCount() == 1 && model->topLevelItem(0)->alreadyExpanded; },
+                              30000);
         return session;
     }
 
@@ -105,16 +106,6 @@ class TestUiLatency : public QObject
         for (const auto &c : item->children())
             if (c->text == text)
                 return c.get();
-        return nullptr;
-    }
-
-    // The shown window of the job with that title, else null.
-    static JobProgressWindow *progressWindow(const QString &title)
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<JobProgressWindow *>(w); window && window->isVisible()
-                                                                      && window->windowTitle() == title)
-                return window;
         return nullptr;
     }
 
@@ -152,9 +143,13 @@ class TestUiLatency : public QObject
         if (name == QLatin1String("tree click")) {
             ConnectionSessionTab *session = openSession();
             DirectoryBrowser *browser = session->browser();
-            DirectoryTreeItem *people = child(browser->treeModel()->topLevelItem(0), QStringLiteral("ou=People"));
+            DirectoryTreeItem *people = browser->treeModel()->topLevelCount() == 1
+                                            ? child(browser->treeModel()->topLevelItem(0), QStringLiteral("ou=People"))
+                                            : nullptr;
+            if (!people)
+                return {};
             browser->tree()->expand(browser->treeModel()->indexOf(people));
-            (void)QTest::qWaitFor([people] { return people->alreadyExpanded; });
+            (void)QTest::qWaitFor([people] { return people->alreadyExpanded; }, 30000);
             const QModelIndex index = browser->treeModel()->indexOf(child(people, QStringLiteral("uid=alice")));
             return {[browser, index] { clickItem(browser->tree(), index); },
                     [browser] { return !browser->entryRequest()->isWaiting(); },
@@ -330,6 +325,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         // Without delay: the result to compare with.
         Action quick = action(name);
+        QVERIFY2(quick.start, "the session did not open");
         quick.start();
         QTRY_VERIFY_WITH_TIMEOUT(quick.done(), 10000);
         const QString expected = quick.result();
@@ -337,6 +333,7 @@ private Q_SLOTS:
 
         // Each response two seconds late: the timer ticks all along.
         Action slow = action(name);
+        QVERIFY2(slow.start, "the session did not open");
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
@@ -350,6 +347,7 @@ private Q_SLOTS:
         // A cancel in the middle abandons the request.
         m_relay->setResponseDelay(0);
         Action cancelled = action(name);
+        QVERIFY2(cancelled.start, "the session did not open");
         m_relay->setResponseDelay(DelayMs);
         const int abandons = m_relay->abandonsPassed();
         cancelled.start();
