@@ -10,18 +10,26 @@
 //       the export job of PARENT's children, all user attributes, to FILE
 //   large_directory sql HOST PORT BIND_DN PASSWORD BASE PARENT
 //       "select * from onelevelscope PARENT" in the session's SQL tab
+//   large_directory slow HOST PORT BIND_DN PASSWORD BASE PARENT
+//       a scripted session through a relay that holds every response back
+//       200 ms: connect, expand PARENT (100 children), select ten entries,
+//       the Schema View, the SQL tab's tree, Entry Properties, a paste of
+//       one entry; stall_ms is the longest time the window did not answer
 //   large_directory import HOST PORT BIND_DN PASSWORD FILE
 //       the LDIF import of FILE in log-only mode, on a worker as the import
 //       dialog runs it
 //   large_directory same-entries FILE1 FILE2
 //       whether two LDIF content files hold the same entries (any order)
+//   large_directory search HOST PORT BIND_DN PASSWORD BASE PARENT
+//       a subtree search of PARENT, as the search dialog's Find Now runs it,
+//       into its results tab until every entry is shown
 //   large_directory members HOST PORT BIND_DN PASSWORD GROUP
 //       the "Add/Remove Members" dialog on GROUP, from open to every row shown
 //   large_directory memberof HOST PORT BIND_DN PASSWORD ENTRY
 //       the "User Group Membership" dialog on ENTRY, from open to both tables shown
-//   large_directory create HOST PORT BIND_DN PASSWORD PARENT COUNT
+//   large_directory create HOST PORT BIND_DN PASSWORD BASE PARENT COUNT
 //       a New Entry numbered series of COUNT persons under PARENT, added by
-//       the create job as the wizard's Finish starts it
+//       the create job as the wizard's Finish starts it in a session on BASE
 //   large_directory settings FOLDER CONNECTIONS
 //       writes a settings folder of CONNECTIONS saved connections, each with
 //       full recent lists, and a full SQL history (untimed)
@@ -44,6 +52,10 @@
 #include "browse/EntryEditHelper.h"
 #include "browse/EntryTableView.h"
 #include "browse/DirectoryTreeModel.h"
+#include "edit/CopyEntriesJob.h"
+#include "edit/EntryPropertiesDialog.h"
+#include "edit/TreeEntryJobs.h"
+#include "session/LatestRequest.h"
 #include "session/DirectorySession.h"
 #include "ui/JobProgressView.h"
 #include "ui/ErrorReporter.h"
@@ -63,6 +75,7 @@
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/PrintCommands.h"
+#include "shell/SearchTabRequest.h"
 #include "shell/WelcomeTab.h"
 #include "transfer/DocumentPrinter.h"
 #include "transfer/PrintSettings.h"
@@ -77,6 +90,7 @@
 #include "transfer/LdifImporter.h"
 #include "transfer/LdifReader.h"
 
+#include "LdapRelay.h"
 #include "TestSettings.h"
 
 #include <QApplication>
@@ -93,6 +107,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -185,12 +200,16 @@ ConnectionPtr recordFor(const Server &s, const QString &baseDn)
     return r;
 }
 
-// A session tab as the window opens one, its first level read.
-ConnectionSessionTab *openSession(QTabWidget &folder, const Server &s, const QString &baseDn)
+// A session tab as the window opens one, its first level read; aside: the
+// connection opened on a worker, as the connect windows open it.
+ConnectionSessionTab *openSession(QTabWidget &folder, const Server &s, const QString &baseDn, bool aside = false)
 {
     const ConnectionPtr r = recordFor(s, baseDn);
     ConnectionAttempt attempt(*r);
-    LdapConnectionOpener().openConnection(attempt, false, false);
+    if (aside)
+        LdapConnectionOpener().openConnectionAside(attempt, false, false);
+    else
+        LdapConnectionOpener().openConnection(attempt, false, false);
     auto *session = new ConnectionSessionTab(&folder, r, &folder, attempt.takeConnection());
     DirectoryTreeModel *model = session->browser()->treeModel();
     if (!waitFor([&] { return model->topLevelCount() == 1 && !model->topLevelItem(0)->children().empty(); }, 30000))
@@ -228,6 +247,111 @@ int expand(const Server &s, const QString &base, const QString &parent)
     const size_t after = heapInUse();
     std::printf("ms=%lld peak_kib=%ld stall_ms=%lld node_bytes=%zu count=%zu\n", (long long)ms, peakKib(),
                 (long long)stall, nodes ? (after - before) / nodes : 0, nodes);
+    return 0;
+}
+
+int slowSession(const Server &s, const QString &base, const QString &parent)
+{
+    // The paste's target, made anew for each run.
+    const QString target = QStringLiteral("ou=Paste,") + base;
+    {
+        LdapConnection admin;
+        admin.connect(s.host, s.port, 10000);
+        admin.bind(3, s.bindDn, s.password.toUtf8());
+        try {
+            const LdapEntry copy = admin.read(QStringLiteral("uid=user000000,") + target);
+            admin.remove(copy.dn());
+        } catch (const LdapException &) {
+        }
+        try {
+            LdapAttributeSet unit;
+            unit.insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("organizationalUnit")));
+            unit.insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("Paste")));
+            admin.add(LdapEntry(target, unit));
+            // A level with a child: the view expands it, and the copy joins it.
+            LdapAttributeSet seed;
+            seed.insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("organizationalUnit")));
+            seed.insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("seed")));
+            admin.add(LdapEntry(QStringLiteral("ou=seed,") + target, seed));
+        } catch (const LdapException &) {
+            // there from an earlier run
+        }
+    }
+    LdapRelay relay(s.host, s.port);
+    relay.setResponseDelay(200);
+    MorrickMainApp::maxResultsText = QStringLiteral("100");
+    QTabWidget folder;
+    folder.resize(1200, 800);
+    folder.show();
+    StallProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    int steps = 0;
+    const auto failed = [](const char *step) {
+        std::fprintf(stderr, "the scripted session stopped at: %s\n", step);
+        return 1;
+    };
+    ConnectionSessionTab *session = openSession(folder, Server{s.host, relay.port(), s.bindDn, s.password}, base, true);
+    if (!session || !waitFor([&] { return !session->session()->isReadingSchema(); }, 30000))
+        return failed("connect");
+    ++steps;
+    DirectoryBrowser *browser = session->browser();
+    DirectoryTreeModel *model = browser->treeModel();
+    DirectoryTreeItem *item = model->findTreeItem(parent);
+    if (!item)
+        return failed("the first level");
+    browser->tree()->expand(model->indexOf(item));
+    if (!waitFor([&] { return item->alreadyExpanded && item->children().size() >= 10; }, 60000))
+        return failed("expand");
+    ++steps;
+    for (int i = 0; i < 10; ++i) {
+        browser->tree()->selectionModel()->setCurrentIndex(model->indexOf(item->children().at(size_t(i)).get()),
+                                                           QItemSelectionModel::ClearAndSelect);
+        if (!waitFor([&] { return !browser->entryRequest()->isWaiting(); }, 30000))
+            return failed("select");
+    }
+    ++steps;
+    const QString first = item->children().front()->childDn;
+    session->innerFolder()->setCurrentWidget(session->schemaTab());
+    session->attributeTypesNode()->setExpanded(true);
+    if (!waitFor([&] { return session->attributeTypesNode()->childCount() > 0; }, 30000))
+        return failed("the Schema View");
+    ++steps;
+    SqlTab *tab = SqlWorkspace::of(session)->buildSqlTab();
+    tab->tree()->setCurrentIndex(tab->treeModel()->indexOf(tab->treeModel()->addRootItem(first)));
+    if (!waitFor([&] { return !tab->entryRead()->isWaiting(); }, 30000))
+        return failed("the SQL tab's tree");
+    ++steps;
+    bool propertiesShown = false;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<EntryPropertiesDialog *>(QApplication::activeModalWidget())) {
+            propertiesShown = true;
+            dialog->reject();
+        }
+    });
+    closer.start();
+    EntryPropertiesDialog::openFor(&folder, session->session(), browser->context(), first, -1);
+    if (!waitFor([&] { return propertiesShown; }, 30000))
+        return failed("Entry Properties");
+    closer.stop();
+    ++steps;
+    DirectoryTreeItem *pasteTarget = model->findTreeItem(target);
+    if (!pasteTarget)
+        return failed("the paste's target");
+    browser->tree()->expand(model->indexOf(pasteTarget));
+    if (!waitFor([&] { return pasteTarget->alreadyExpanded; }, 30000))
+        return failed("the paste's target's level");
+    QPointer<CopyEntriesJob> paste =
+        TreeEntryJobs::startTransfer(session->session(), {first}, browser, browser, pasteTarget, false);
+    if (!paste || !waitFor([&] { return paste.isNull() && pasteTarget->children().size() == 2; }, 60000))
+        return failed("the paste");
+    ++steps;
+    QApplication::processEvents();
+    const qint64 ms = clock.elapsed();
+    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld count=%d\n", (long long)ms, peakKib(), (long long)probe.stallMs(),
+                steps);
     return 0;
 }
 
@@ -337,6 +461,45 @@ int importFile(const Server &s, const QString &file)
     return 0;
 }
 
+// Find Now of the search dialog: a subtree search under parent into a new
+// results tab of the session, until the tab's title tells the count.
+int searchTab(const Server &s, const QString &base, const QString &parent)
+{
+    QTabWidget folder;
+    folder.resize(1200, 800);
+    folder.show();
+    ConnectionSessionTab *session = openSession(folder, s, base);
+    if (!session)
+        return 1;
+    SearchTabRequest request;
+    request.baseDn = parent;
+    request.tabTitle = QStringLiteral("  Search Results ");
+    request.scope = 2;
+    request.filter = QStringLiteral("(objectclass=*)");
+    request.fromQuickSearch = false;
+    const size_t before = heapInUse();
+    StallProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    auto *results = qobject_cast<DirectoryBrowser *>(session->openSearchTab(request));
+    if (!results)
+        return 1;
+    QTabWidget *inner = session->innerFolder();
+    if (!waitFor([&] { return inner->tabText(inner->indexOf(results)).endsWith(u')'); }))
+        return 1;
+    QApplication::processEvents();
+    const qint64 ms = clock.elapsed();
+    const qint64 stall = probe.stallMs();
+    DirectoryTreeModel *model = results->treeModel();
+    size_t rows = 0;
+    for (int i = 0; i < model->topLevelCount(); ++i)
+        rows += model->topLevelItem(i)->children().size();
+    const size_t after = heapInUse();
+    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld row_bytes=%zu count=%zu\n", (long long)ms, peakKib(),
+                (long long)stall, rows ? (after - before) / rows : 0, rows);
+    return 0;
+}
+
 // A session of its own on the server, as a session tab holds one, for the
 // dialogs that read through it.
 std::unique_ptr<DirectorySession> sessionOn(const Server &s, const QString &baseDn)
@@ -419,12 +582,12 @@ QList<AttributeRow> personRows()
 
 // The wizard's Finish for a series of count entries: the entries built as it
 // builds them, then the create job until it ends.
-int createSeries(const Server &s, const QString &parent, int count)
+int createSeries(const Server &s, const QString &base, const QString &parent, int count)
 {
     QTabWidget folder;
     folder.resize(1200, 800);
     folder.show();
-    ConnectionSessionTab *session = openSession(folder, s, parent);
+    ConnectionSessionTab *session = openSession(folder, s, base);
     if (!session)
         return 1;
     QWidget wizard;
@@ -582,7 +745,12 @@ int printTableView(const Server &s, const QString &base, const QString &entry, c
     folder.resize(1200, 800);
     folder.show();
     ConnectionSessionTab *session = openSession(folder, s, base);
-    if (!session || !session->browser()->showEntry(entry))
+    if (!session)
+        return 1;
+    // The entry is read on a worker.
+    session->browser()->showEntry(entry);
+    if (!waitFor([&] { return !session->browser()->entryRequest()->isWaiting(); }, 30000)
+        || session->browser()->currentDn() != entry)
         return 1;
     MorrickMainApp::openSessions.append(session);
     MorrickMainApp::currentSession = session;
@@ -659,9 +827,9 @@ int main(int argc, char **argv)
     static const std::map<QString, int> arguments{
         {QStringLiteral("expand"), 6},   {QStringLiteral("ldif"), 6},     {QStringLiteral("csv"), 6},
         {QStringLiteral("excel"), 6},    {QStringLiteral("sql"), 6},      {QStringLiteral("import"), 5},
-        {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5}, {QStringLiteral("create"), 6},
-        {QStringLiteral("print"), 7},    {QStringLiteral("delete"), 5},   {QStringLiteral("move"), 6},
-        {QStringLiteral("copy"), 7}};
+        {QStringLiteral("search"), 6},   {QStringLiteral("members"), 5},  {QStringLiteral("memberof"), 5},
+        {QStringLiteral("create"), 7},   {QStringLiteral("print"), 7},    {QStringLiteral("delete"), 5},
+        {QStringLiteral("move"), 6},     {QStringLiteral("copy"), 7},     {QStringLiteral("slow"), 6}};
     const auto known = arguments.find(scenario);
     if (known == arguments.end() || args.size() != known->second + 2) {
         std::fprintf(stderr, "usage: see the head of bench/large_directory.cpp\n");
@@ -693,14 +861,18 @@ int main(int argc, char **argv)
             rc = importFile(s, args.at(6));
         else if (scenario == QLatin1String("sql"))
             rc = sqlSelect(s, args.at(6), args.at(7));
+        else if (scenario == QLatin1String("slow"))
+            rc = slowSession(s, args.at(6), args.at(7));
         else if (scenario == QLatin1String("ldif") || scenario == QLatin1String("csv") || scenario == QLatin1String("excel"))
             rc = exportTo(scenario, s, args.at(6), args.at(7));
+        else if (scenario == QLatin1String("search"))
+            rc = searchTab(s, args.at(6), args.at(7));
         else if (scenario == QLatin1String("members"))
             rc = groupMembers(s, args.at(6));
         else if (scenario == QLatin1String("memberof"))
             rc = memberOf(s, args.at(6));
         else if (scenario == QLatin1String("create"))
-            rc = createSeries(s, args.at(6), args.at(7).toInt());
+            rc = createSeries(s, args.at(6), args.at(7), args.at(8).toInt());
         else if (scenario == QLatin1String("delete"))
             rc = subtreeJob(s, args.at(6), QString());
         else if (scenario == QLatin1String("copy"))

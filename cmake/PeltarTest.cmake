@@ -27,9 +27,13 @@ function(peltar_add_test)
     add_executable(${target} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/UiKitStartup.cpp)
     target_link_libraries(${target} PRIVATE peltar_ui peltar_test_support Qt6::Test)
   endif()
+  # The guard's report names the caller's functions.
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
   add_test(NAME ${T_NAME} COMMAND ${target})
   set(labels unit)
-  set(env "QT_QPA_PLATFORM=offscreen" "QT_LOGGING_RULES=qt.qpa.*=false")
+  # Every test runs with the guard that fails a session's wait on the
+  # user-interface thread.
+  set(env "QT_QPA_PLATFORM=offscreen" "QT_LOGGING_RULES=qt.qpa.*=false" "PELTAR_UI_THREAD_GUARD=${PELTAR_UI_THREAD_GUARD}")
   if(T_NEEDS_SLAPD)
     set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED slapd)
     list(APPEND labels slapd)

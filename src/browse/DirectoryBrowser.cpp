@@ -1,6 +1,5 @@
 #include "browse/DirectoryBrowser.h"
 
-#include "browse/BusyCursor.h"
 #include "browse/ChildEntriesReader.h"
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryReader.h"
@@ -10,6 +9,7 @@
 #include "ldap/LdapDn.h"
 #include "ldap/LdapException.h"
 #include "session/DirectorySession.h"
+#include "session/LatestRequest.h"
 #include "ui/DnStrings.h"
 #include "ui/ErrorReporter.h"
 
@@ -30,6 +30,7 @@ DirectoryBrowser::DirectoryBrowser(DirectorySession *session, const BrowseContex
     , m_splitter(new QSplitter(Qt::Horizontal, this))
     , m_tree(new DirectoryTreeView(this, m_splitter))
     , m_table(new EntryTableView(m_splitter))
+    , m_entryRequest(new LatestRequest(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -171,14 +172,15 @@ void DirectoryBrowser::showTreeItemInTable(DirectoryTreeItem *item, int selected
     // A results root stands for no entry.
     if (item->rootElement && item->text.startsWith(QLatin1String("Search Results")))
         return;
-    if (!showEntry(item->childDn))
-        return;
-    m_currentParentDn = item->parentDn;
-    QString message = QString::number(selectedCount) + QStringLiteral(" items selected");
-    // A results row shows a name only; the status line names the entry in full.
-    if (selectedCount == 1 && item->searchFlag == QLatin1String("true"))
-        message += QStringLiteral(" - ") + LdapDn::displayForm(item->childDn);
-    m_context.statusLine.showMessage(message, StatusLine::Look::Plain);
+    showEntry(item->childDn, [this, parentDn = item->parentDn, selectedCount, searchFlag = item->searchFlag,
+                              dn = item->childDn] {
+        m_currentParentDn = parentDn;
+        QString message = QString::number(selectedCount) + QStringLiteral(" items selected");
+        // A results row shows a name only; the status line names the entry in full.
+        if (selectedCount == 1 && searchFlag == QLatin1String("true"))
+            message += QStringLiteral(" - ") + LdapDn::displayForm(dn);
+        m_context.statusLine.showMessage(message, StatusLine::Look::Plain);
+    });
 }
 
 void DirectoryBrowser::clearShownEntry()
@@ -189,28 +191,41 @@ void DirectoryBrowser::clearShownEntry()
     m_context.statusLine.showEntryInfo(QString());
 }
 
-bool DirectoryBrowser::showEntry(const QString &dn)
+void DirectoryBrowser::showEntry(const QString &dn, std::function<void()> shown)
+{
+    if (!entryReader())
+        return;
+    EntryReader::startRead(m_entryRequest, m_session, dn, m_session->readConstraints(m_context.maxResults()),
+                           [this, dn, shown = std::move(shown)](const EntryFetch &fetch) {
+                               if (showFetched(dn, fetch) && shown)
+                                   shown();
+                           });
+}
+
+void DirectoryBrowser::whenEntryShown(QWidget *widget, std::function<void()> then)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *browser = qobject_cast<DirectoryBrowser *>(w)) {
+            browser->m_entryRequest->whenAnswered(std::move(then));
+            return;
+        }
+    }
+    then();
+}
+
+bool DirectoryBrowser::showFetched(const QString &dn, const EntryFetch &fetch)
 {
     EntryReader *reader = entryReader();
     if (!reader)
         return false;
     try {
-        QList<AttributeRow> rows;
-        {
-            BusyCursor busy;
-            rows = reader->readEntryRows(dn, m_session->defaultFilter(), DirectorySession::entryReadAttributes(),
-                                         m_session->readConstraints(m_context.maxResults()));
-        }
-        m_table->setRows(rows);
+        m_table->setRows(reader->rowsOf(fetch));
         if (std::exception_ptr refusal = reader->lastRefusal())
             std::rethrow_exception(refusal);
     } catch (const LdapException &e) {
         // The table shows nothing: what it showed was another entry's, and
         // the actions on the shown entry must not reach that one either.
-        m_table->setRows({});
-        m_currentDn.clear();
-        m_currentParentDn.clear();
-        m_context.statusLine.showEntryInfo(QString());
+        clearShownEntry();
         const QString message = e.description();
         m_context.statusLine.showMessage(QStringLiteral("Entry could not be read: ") + message,
                                          StatusLine::Look::Alert);

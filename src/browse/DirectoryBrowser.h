@@ -16,6 +16,8 @@ class DirectoryTreeModel;
 struct DirectoryTreeItem;
 class EntryReader;
 class EntryTableView;
+struct EntryFetch;
+class LatestRequest;
 class QMenu;
 class QSplitter;
 class QTreeView;
@@ -23,7 +25,7 @@ class QTreeView;
 // A directory tree beside the entry table: the session's Table View, and
 // each search results tab. Expanding an item reads its children in the
 // background (ChildEntriesReader); selecting an entry reads it into the
-// table (on the user-interface thread, as the entry reader does). What it
+// table on a worker, the latest selection's entry only. What it
 // shows besides (status line, history, the "Max Results:" limit) comes
 // through the context of the window that made it.
 class DirectoryBrowser : public QWidget
@@ -53,10 +55,16 @@ public:
     // Fills the table for a tree item: an entry is read and shown, a results
     // root and other items leave the table as it is.
     void showTreeItemInTable(DirectoryTreeItem *item, int selectedCount);
-    // Reads the entry at dn into the table (as shown now, for a changed
-    // value editor). A failure is reported and leaves the table empty, with
-    // no entry shown. False then.
-    bool showEntry(const QString &dn);
+    // Reads the entry at dn into the table on a worker (as shown now, for a
+    // changed value editor); a newer read abandons this one. A failure is
+    // reported and leaves the table empty, with no entry shown; shown runs
+    // only when the entry is in the table.
+    void showEntry(const QString &dn, std::function<void()> shown = {});
+    // The entry read the table waits for.
+    LatestRequest *entryRequest() const { return m_entryRequest; }
+    // Runs then once the entry read of the browser holding widget has shown
+    // its entry (at once outside a browser, whose tables read in place).
+    static void whenEntryShown(QWidget *widget, std::function<void()> then);
     // Refresh: every selected item that was read is read again and its
     // entry shown again; items not read yet are left alone.
     void refreshSelection();
@@ -87,6 +95,8 @@ private:
     // red with the size-limit words when the chosen item was cut.
     void showChildCount(const QModelIndexList &selected, const DirectoryTreeItem *item);
     void expandItem(DirectoryTreeItem *item);
+    // The table's part of showEntry() once the entry has come.
+    bool showFetched(const QString &dn, const EntryFetch &fetch);
 
     QPointer<DirectorySession> m_session;
     BrowseContext m_context;
@@ -95,6 +105,7 @@ private:
     DirectoryTreeView *m_tree;
     EntryTableView *m_table;
     std::unique_ptr<EntryReader> m_entryReader;
+    LatestRequest *m_entryRequest;
     std::function<QMenu *()> m_treeMenu;
     QString m_currentDn;
     QString m_currentParentDn;

@@ -260,6 +260,17 @@ void DirectoryTreeModel::distinguishSameTexts(DirectoryTreeItem *parent, const Q
     }
 }
 
+void DirectoryTreeModel::distinguishSameTexts(ItemList &items, const QString &searchBase)
+{
+    QHash<QString, int> shown;
+    for (const auto &child : items)
+        ++shown[child->text.toCaseFolded()];
+    for (const auto &child : items) {
+        if (!child->isDummy && !child->childDn.isEmpty() && shown.value(child->text.toCaseFolded()) >= 2)
+            child->text = relativeDn(child->childDn, searchBase);
+    }
+}
+
 QString DirectoryTreeModel::relativeDn(const QString &dn, const QString &base)
 {
     const auto rdns = LdapDn::parse(dn);

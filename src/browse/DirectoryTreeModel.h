@@ -55,6 +55,9 @@ public:
     // in two branches) are shown by their DNs relative to searchBase instead,
     // so the user can tell them apart; the others keep their first RDN.
     void distinguishSameTexts(DirectoryTreeItem *parent, const QString &searchBase);
+    // The same among items made by makeEntryItems and not linked in yet
+    // (any thread), for a parent that holds no others.
+    static void distinguishSameTexts(ItemList &items, const QString &searchBase);
     // dn without the RDNs of base at its end, in display form ("uid=bob,ou=A"
     // for "uid=bob,ou=A,dc=x" under "dc=x"); the whole DN when it does not
     // lie below base.

@@ -3,6 +3,8 @@
 #include "ldap/LdapConnection.h"
 #include "schema/SchemaCache.h"
 #include "schema/StringComparator.h"
+#include "session/DirectorySession.h"
+#include "session/SessionRequest.h"
 
 #include <algorithm>
 
@@ -33,29 +35,69 @@ QString EntryReadCounts::statusText() const
 QList<AttributeRow> EntryReader::readEntryRows(const QString &dn, const QString &filter,
                                                const QStringList &attributes, const LdapSearchConstraints &constraints)
 {
-    LdapSearchResults results =
-        m_connection.search(dn, LdapConnection::ScopeBase, filter, attributes, false, constraints);
+    return rowsOf(fetchEntry(m_connection, dn, filter, attributes, constraints));
+}
+
+EntryFetch EntryReader::fetchEntry(LdapConnection &connection, const QString &dn, const QString &filter,
+                                   const QStringList &attributes, const LdapSearchConstraints &constraints,
+                                   BackgroundJob *job)
+{
+    EntryFetch fetch;
+    try {
+        LdapSearchResults results(
+            connection.searchAsync(dn, LdapConnection::ScopeBase, filter, attributes, false, constraints));
+        if (job)
+            job->setOutstandingSearch(results.queue());
+        while (results.hasMore()) {
+            try {
+                fetch.entries << results.next();
+            } catch (const LdapReferralException &) {
+                // A continuation reference; what follows it is still read.
+            } catch (const LdapException &e) {
+                if (isClientFailure(e))
+                    throw;
+                fetch.refusal = std::current_exception();
+                break;
+            }
+        }
+    } catch (const LdapException &) {
+        fetch.failure = std::current_exception();
+    }
+    if (job)
+        job->clearOutstandingSearch();
+    return fetch;
+}
+
+QList<AttributeRow> EntryReader::rowsOf(const EntryFetch &fetch)
+{
+    if (fetch.failure)
+        std::rethrow_exception(fetch.failure);
     EntryReadCounts counts;
     QList<AttributeRow> rows;
-    m_refusal = nullptr;
-    while (results.hasMore()) {
-        try {
-            const LdapEntry entry = results.next();
-            rows += rowsOfEntry(entry, m_lookup, counts);
-        } catch (const LdapReferralException &) {
-            // A continuation reference; what follows it is still read.
-        } catch (const LdapException &e) {
-            if (isClientFailure(e))
-                throw;
-            m_refusal = std::current_exception();
-            break;
-        }
-    }
+    for (const LdapEntry &entry : fetch.entries)
+        rows += rowsOfEntry(entry, m_lookup, counts);
     sortRows(rows);
     counts.rows = int(rows.size());
+    m_refusal = fetch.refusal;
     m_counts = counts;
     m_rows = rows;
     return rows;
+}
+
+SessionRequest *EntryReader::startRead(LatestRequest *slot, DirectorySession *session, const QString &dn,
+                                       const LdapSearchConstraints &constraints,
+                                       std::function<void(const EntryFetch &fetch)> shown)
+{
+    if (!session)
+        return nullptr;
+    return SessionRequest::startFor(
+        slot, session, {QStringLiteral("Reading Entry"), QStringLiteral("Reading..."), QString()},
+        [dn, filter = session->defaultFilter(), constraints, shown = std::move(shown)](SessionRequest &request,
+                                                                                       LdapConnection &connection) {
+            const EntryFetch fetch = fetchEntry(connection, dn, filter, DirectorySession::entryReadAttributes(),
+                                                constraints, &request);
+            return std::function<void()>([shown, fetch] { shown(fetch); });
+        });
 }
 
 QList<AttributeRow> EntryReader::rowsOfEntry(const LdapEntry &entry, const AttributeTypeLookup &lookup,

@@ -2,6 +2,7 @@
 
 #include "browse/AttributeRow.h"
 #include "browse/AttributeTypeLookup.h"
+#include "ldap/LdapEntry.h"
 #include "ldap/LdapSearchConstraints.h"
 
 #include <QList>
@@ -9,10 +10,14 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 
+class BackgroundJob;
+class DirectorySession;
+class LatestRequest;
 class LdapAttribute;
 class LdapConnection;
-class LdapEntry;
+class SessionRequest;
 
 // The counts of the last entry read: the attribute names its classes
 // require and allow, and the rows made.
@@ -26,6 +31,17 @@ struct EntryReadCounts
     QString statusText() const;
 };
 
+// What a base read of one entry brought: the entries, the server's refusal
+// (no such object, no access), or the failure of the request itself or of
+// the connection (client result codes, such as a bad filter or a lost
+// server).
+struct EntryFetch
+{
+    QList<LdapEntry> entries;
+    std::exception_ptr refusal;
+    std::exception_ptr failure;
+};
+
 // Reads one entry into the rows of an attribute table: one row per value,
 // decoded for the attribute's value editor, with its Type text and Required
 // mark, and one empty row for every attribute the entry's classes allow but
@@ -34,9 +50,9 @@ struct EntryReadCounts
 //
 // The session tab keeps one per session and shows the counts in the status
 // line; it hands over the connection, and the schema and settings through
-// the lookup. The read runs on the thread that calls it and blocks it; a
-// caller on the user-interface thread shows the wait cursor meanwhile
-// (BusyCursor).
+// the lookup. readEntryRows() blocks the thread that calls it; a view reads
+// with startRead() on a worker and makes its rows with rowsOf() when the
+// entry has come.
 class EntryReader
 {
 public:
@@ -52,6 +68,22 @@ public:
     // filter or a lost server) reaches the caller.
     QList<AttributeRow> readEntryRows(const QString &dn, const QString &filter, const QStringList &attributes,
                                       const LdapSearchConstraints &constraints);
+
+    // The read of readEntryRows() without the rows, for a worker: the
+    // search goes to job (when given), so that its Cancel abandons it.
+    static EntryFetch fetchEntry(LdapConnection &connection, const QString &dn, const QString &filter,
+                                 const QStringList &attributes, const LdapSearchConstraints &constraints,
+                                 BackgroundJob *job = nullptr);
+    // The rows of a fetch, kept as the last read's (rows, counts, refusal);
+    // a failure is raised.
+    QList<AttributeRow> rowsOf(const EntryFetch &fetch);
+    // Reads the entry at dn with the session's filter and the entry
+    // attributes on a worker, as slot's latest request, and hands what came
+    // to shown on the user-interface thread (only while the view, its
+    // session and the request's place as its latest hold).
+    static SessionRequest *startRead(LatestRequest *slot, DirectorySession *session, const QString &dn,
+                                     const LdapSearchConstraints &constraints,
+                                     std::function<void(const EntryFetch &fetch)> shown);
 
     // Why the last read gave no rows when the server refused it (no such
     // object, no access); null when it answered.

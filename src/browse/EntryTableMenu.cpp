@@ -198,13 +198,17 @@ void EntryTableMenu::chooseEditor(const QString &editorName, const QString &desc
     editors.remove(old.attributeName.toLower());
     editors.insert(old.attributeName.toLower(), EditorDescription(description, old.attributeName, editorName, true));
     reloadShown();
-    // The same value read again: same name, same size.
-    const QList<AttributeRow> &rows = table->rowModel()->rows();
-    const auto same = std::find_if(rows.begin(), rows.end(), [&](const AttributeRow &row) {
-        return row.attributeName == old.attributeName && row.size == old.size;
+    // The same value read again (on a worker): same name, same size.
+    DirectoryBrowser::whenEntryShown(table, [shown = QPointer<EntryTableView>(table), old] {
+        if (!shown)
+            return;
+        const QList<AttributeRow> &rows = shown->rowModel()->rows();
+        const auto same = std::find_if(rows.begin(), rows.end(), [&](const AttributeRow &row) {
+            return row.attributeName == old.attributeName && row.size == old.size;
+        });
+        MultiEntryModifyJob::selectRow(shown, same != rows.end() ? *same : old);
+        shown->editSelectedValues();
     });
-    MultiEntryModifyJob::selectRow(table, same != rows.end() ? *same : old);
-    table->editSelectedValues();
 }
 
 void EntryTableMenu::restoreDefaultEditor()

@@ -2,6 +2,7 @@
 
 #include "browse/AttributeRowModel.h"
 #include "browse/AttributeTypeLookup.h"
+#include "browse/DirectoryBrowser.h"
 #include "ui/JobProgressView.h"
 #include "ui/JobProgressWindow.h"
 #include "browse/EntryEditDialogBase.h"
@@ -117,10 +118,17 @@ void MultiEntryModifyJob::run()
 void MultiEntryModifyJob::refreshStep()
 {
     Q_EMIT entryModified(m_dn);
-    if (m_table && m_row) {
-        selectRow(m_table, *m_row);
-        m_table->setFocus();
-    }
+    if (!m_table || !m_row)
+        return;
+    // The entry is read again on a worker: the stored value is selected in
+    // the rows that read brings.
+    const auto select = [table = QPointer<QAbstractItemView>(m_table), row = *m_row] {
+        if (!table)
+            return;
+        selectRow(table, row);
+        table->setFocus();
+    };
+    DirectoryBrowser::whenEntryShown(m_table, select);
 }
 
 void MultiEntryModifyJob::errorStep(std::exception_ptr error)

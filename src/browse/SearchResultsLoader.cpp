@@ -42,9 +42,11 @@ void SearchResultsLoader::prepare()
         return;
     m_started = true;
     const bool rootDse = !m_request.resultsTab && m_request.base.isEmpty();
+    // A result row needs only what the tree shows of it (its icon and
+    // whether it has children); the Table View reads the entry it shows.
     m_search = rootDse ? m_session->readRootDse(m_constraints)
                        : m_session->search(m_request.base, m_request.scope, m_request.filter,
-                                           DirectorySession::allAttributeSelectors(), false, m_constraints);
+                                           ChildEntriesReader::childAttributes(), false, m_constraints);
 }
 
 void SearchResultsLoader::run()
@@ -60,20 +62,24 @@ void SearchResultsLoader::run()
     // shows what came, marked, and is reported.
     if (!shouldContinue())
         return;
+    // The items are made, flagged and named here, so that the window's
+    // thread only links them in (a search may find 100,000 entries).
+    auto items = std::make_shared<DirectoryTreeModel::ItemList>(DirectoryTreeModel::makeEntryItems(level.rows));
+    const QString flag = m_request.resultsTab ? QStringLiteral("true") : QStringLiteral("false");
+    for (const auto &child : *items)
+        child->searchFlag = flag;
+    if (m_request.resultsTab)
+        DirectoryTreeModel::distinguishSameTexts(*items, m_request.base);
     const std::exception_ptr error = level.error;
     postProgress(4);
-    postResults([this, level = std::move(level)] {
+    postResults([this, level = std::move(level), items] {
         DirectoryTreeItem *root = rootItem();
         if (!root)
             return;
         const std::vector<SortableNameRow> &rows = level.rows;
-        m_model->appendEntryItems(root, rows);
-        const QString flag = m_request.resultsTab ? QStringLiteral("true") : QStringLiteral("false");
-        for (const auto &child : root->children())
-            child->searchFlag = flag;
+        m_model->appendItems(root, std::move(*items));
         root->expanded = true;
         if (m_request.resultsTab) {
-            m_model->distinguishSameTexts(root, m_request.base);
             const int n = int(rows.size());
             root->text = QStringLiteral("Search Results (%1)").arg(n);
             if (m_request.resultsCounted)

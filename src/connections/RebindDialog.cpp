@@ -55,19 +55,34 @@ bool RebindDialog::accepted(int code)
         return true;
     const QString dn = m_userDn->text();
     const QString password = m_password->text();
+    const int version = LdapConnectionOpener::protocolVersion(m_record);
+    if (m_binder) {
+        button(::DialogCode::Ok)->setEnabled(false);
+        m_binder(this, version, dn, password.toUtf8(), [this, dn, password](std::exception_ptr failure) {
+            bindEnded(dn, password, failure);
+            done(::DialogCode::Ok);
+        });
+        return false;
+    }
+    std::exception_ptr failure;
     try {
-        m_connection.bind(LdapConnectionOpener::protocolVersion(m_record), dn, password.toUtf8());
-        if (m_save->isChecked()) {
-            m_record.setBindDN(dn);
-            m_record.setSavePassword(true);
-            m_record.setPassword(password);
-        }
+        m_connection.bind(version, dn, password.toUtf8());
     } catch (const LdapException &) {
-        Q_EMIT bindAttempted();
-        ErrorReporter::showErrorDialog(QApplication::activeWindow(), errorTitle(), UiHandoff::exceptionMessage(std::current_exception()),
-                                       std::current_exception());
-        return true;
+        failure = std::current_exception();
+    }
+    bindEnded(dn, password, failure);
+    return true;
+}
+
+void RebindDialog::bindEnded(const QString &dn, const QString &password, std::exception_ptr failure)
+{
+    if (!failure && m_save->isChecked()) {
+        m_record.setBindDN(dn);
+        m_record.setSavePassword(true);
+        m_record.setPassword(password);
     }
     Q_EMIT bindAttempted();
-    return true;
+    if (failure)
+        ErrorReporter::showErrorDialog(QApplication::activeWindow(), errorTitle(), UiHandoff::exceptionMessage(failure),
+                                       failure);
 }

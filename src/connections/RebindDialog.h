@@ -2,6 +2,8 @@
 
 #include "ui/CodeDialog.h"
 
+#include <exception>
+#include <functional>
 #include <optional>
 
 class ConnectionDO;
@@ -28,6 +30,14 @@ public:
 
     static QString errorTitle() { return QStringLiteral("Error occured during rebind operation"); }
 
+    // How OK binds. With a binder (the session's, on a worker) the dialog
+    // stays open, OK disabled, until done is told what failed (null: bound);
+    // Cancel meanwhile closes it and abandons the bind. Without one it binds
+    // in place.
+    using Binder = std::function<void(QObject *dialog, int version, const QString &dn, const QByteArray &password,
+                                      std::function<void(std::exception_ptr failure)> done)>;
+    void setBinder(Binder binder) { m_binder = std::move(binder); }
+
 Q_SIGNALS:
     // A bind was sent: the connection's identity may have changed (to the
     // new DN, or to anonymous after a refusal).
@@ -37,9 +47,13 @@ protected:
     bool accepted(int code) override;
 
 private:
+    // After the bind: the record, the signal and the error dialog.
+    void bindEnded(const QString &dn, const QString &password, std::exception_ptr failure);
+
     ConnectionDO &m_record;
     LdapConnection &m_connection;
     QLineEdit *m_userDn;
     QLineEdit *m_password;
     QCheckBox *m_save;
+    Binder m_binder;
 };

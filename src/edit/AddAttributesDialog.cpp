@@ -10,6 +10,8 @@
 #include "schema/SchemaCache.h"
 #include "schema/StringComparator.h"
 #include "session/DirectorySession.h"
+#include "session/LatestRequest.h"
+#include "session/SessionRequest.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ImageCache.h"
 #include "ui/LinkLabel.h"
@@ -454,22 +456,47 @@ QList<LdapModification> AddAttributesDialog::buildModifications() const
 
 bool AddAttributesDialog::submit()
 {
-    try {
-        const QList<LdapModification> modifications = buildModifications();
-        if (!modifications.isEmpty()) {
-            LdapConnection *connection = m_session ? m_session->ldapConnection() : nullptr;
-            if (!connection)
-                throw LdapException(LdapResultCode::ConnectError, QStringLiteral("The session has no connection"));
-            connection->modify(m_dn, modifications);
-        }
-    } catch (const LdapException &) {
+    const auto showError = [this](std::exception_ptr error) {
         QWidget *over = QApplication::activeWindow() ? QApplication::activeWindow() : this;
-        ErrorReporter::showErrorDialog(over, QStringLiteral("Ldap Error"),
-                                       UiHandoff::exceptionMessage(std::current_exception()), std::current_exception());
+        ErrorReporter::showErrorDialog(over, QStringLiteral("Ldap Error"), UiHandoff::exceptionMessage(error), error);
+    };
+    QList<LdapModification> modifications;
+    try {
+        modifications = buildModifications();
+        if (!modifications.isEmpty() && !(m_session && m_session->ldapConnection()))
+            throw LdapException(LdapResultCode::ConnectError, QStringLiteral("The session has no connection"));
+    } catch (const LdapException &) {
+        showError(std::current_exception());
         return false;
     }
-    if (m_reload)
-        m_reload(m_dn);
-    close();
+    const auto done = [this] {
+        if (m_reload)
+            m_reload(m_dn);
+        close();
+    };
+    if (modifications.isEmpty()) {
+        done();
+        return true;
+    }
+    // The modify runs on a worker: the page stays until the server has
+    // answered; closing the dialog meanwhile abandons it.
+    if (m_modifyRequest->isWaiting())
+        return true;
+    SessionRequest::startFor(
+        m_modifyRequest, m_session, {windowTitle(), QString(), QString()},
+        [dn = m_dn, modifications, showError, done](SessionRequest &request, LdapConnection &connection) {
+            std::exception_ptr failure;
+            try {
+                connection.modify(dn, modifications, {}, request.stopFlag());
+            } catch (const LdapException &) {
+                failure = std::current_exception();
+            }
+            return std::function<void()>([failure, showError, done] {
+                if (failure)
+                    showError(failure);
+                else
+                    done();
+            });
+        });
     return true;
 }

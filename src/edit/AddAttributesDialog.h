@@ -4,6 +4,7 @@
 #include "browse/AttributeTypeLookup.h"
 #include "browse/BrowseContext.h"
 #include "ldap/LdapModification.h"
+#include "session/LatestRequest.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -60,8 +61,10 @@ public:
     void goBack();
     // The confirm page's Remove of a class-table row.
     void removePair(int row);
-    // Builds the request and sends it; false (the error shown, the page kept)
-    // when a value is missing or the server refused.
+    // Builds the request and sends it on a worker: the server's refusal is
+    // shown and the page kept, else the entry is read again and the dialog
+    // closes; closing it first abandons the request. False (the error
+    // shown) when a value is missing.
     bool submit();
     // The request as the page now makes it; throws an LdapException (code
     // 19) naming each attribute without a value.
@@ -90,6 +93,8 @@ private:
     QList<AttributeRow> m_entryRows;
     QString m_dn;
     std::function<void(const QString &dn)> m_reload;
+    // The modify sent by submit(); the dialog going abandons it.
+    LatestRequest *m_modifyRequest = new LatestRequest(this);
     QStringList m_chosen;
     QString m_lastSelected;
     bool m_returning = false;

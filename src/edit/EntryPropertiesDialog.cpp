@@ -1,7 +1,6 @@
 #include "edit/EntryPropertiesDialog.h"
 
 #include "browse/AttributeTypeLookup.h"
-#include "browse/BusyCursor.h"
 #include "browse/EntryEditHelper.h"
 #include "browse/EntryReader.h"
 #include "edit/GroupMembersTab.h"
@@ -10,6 +9,7 @@
 #include "ldap/LdapException.h"
 #include "ldap/LdapUrl.h"
 #include "session/DirectorySession.h"
+#include "session/LatestRequest.h"
 #include "session/SessionLog.h"
 #include "ui/ErrorReporter.h"
 
@@ -85,21 +85,33 @@ void EntryPropertiesDialog::openFor(QWidget *parent, DirectorySession *session, 
 {
     if (!session || !session->ldapConnection())
         return;
-    QList<AttributeRow> rows;
-    try {
-        EntryReader reader(*session->ldapConnection(), AttributeTypeLookup(session->schemaCache(), context.settings));
-        {
-            BusyCursor busy;
-            rows = reader.readEntryRows(dn, session->defaultFilter(), DirectorySession::entryReadAttributes(),
-                                        session->readConstraints(context.maxResults()));
-        }
-        if (std::exception_ptr refusal = reader.lastRefusal())
-            std::rethrow_exception(refusal);
-    } catch (const LdapException &) {
-        ErrorReporter::reportError(parent, session->sessionLog(), std::current_exception(),
-                                   QStringLiteral("Error occured while reading the entry"), QStringLiteral("Error"));
-        return;
+    // One read at a time for the window: a newer Properties abandons the one before.
+    const QString slotName = QStringLiteral("entryPropertiesRead");
+    auto *slot = parent ? parent->findChild<LatestRequest *>(slotName, Qt::FindDirectChildrenOnly) : nullptr;
+    if (!slot) {
+        slot = new LatestRequest(parent);
+        slot->setObjectName(slotName);
     }
-    EntryPropertiesDialog dialog(parent, dn, rows, session, context, subentries, std::move(refresh));
-    dialog.exec();
+    QPointer<QWidget> owner(parent);
+    QPointer<DirectorySession> readFor(session);
+    EntryReader::startRead(
+        slot, session, dn, session->readConstraints(context.maxResults()),
+        [owner, readFor, context, dn, subentries, refresh = std::move(refresh)](const EntryFetch &fetch) {
+            if (!readFor)
+                return;
+            EntryReader reader(*readFor->ldapConnection(), AttributeTypeLookup(readFor->schemaCache(), context.settings));
+            QList<AttributeRow> rows;
+            try {
+                rows = reader.rowsOf(fetch);
+                if (std::exception_ptr refusal = reader.lastRefusal())
+                    std::rethrow_exception(refusal);
+            } catch (const LdapException &) {
+                ErrorReporter::reportError(owner, readFor->sessionLog(), std::current_exception(),
+                                           QStringLiteral("Error occured while reading the entry"),
+                                           QStringLiteral("Error"));
+                return;
+            }
+            EntryPropertiesDialog dialog(owner, dn, rows, readFor, context, subentries, refresh);
+            dialog.exec();
+        });
 }

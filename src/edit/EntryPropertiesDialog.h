@@ -26,8 +26,8 @@ public:
                           DirectorySession *session, const BrowseContext &context, int subentries = -1,
                           std::function<void()> refresh = {});
 
-    // Reads the entry's rows, then opens the dialog and returns when it was
-    // closed. A read the server refuses is shown as an error instead.
+    // Reads the entry's rows on a worker, then opens the dialog; returns at
+    // once. A read the server refuses is shown as an error instead.
     static void openFor(QWidget *parent, DirectorySession *session, const BrowseContext &context, const QString &dn,
                         int subentries = -1, std::function<void()> refresh = {});
 

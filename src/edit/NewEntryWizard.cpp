@@ -14,6 +14,8 @@
 #include "schema/SchemaCache.h"
 #include "schema/StringComparator.h"
 #include "session/DirectorySession.h"
+#include "session/LatestRequest.h"
+#include "session/SessionRequest.h"
 #include "ui/DialogCode.h"
 #include "ui/DnStrings.h"
 #include "ui/ErrorReporter.h"
@@ -110,6 +112,7 @@ NewEntryWizard::NewEntryWizard(QWidget *parent, DirectorySession *session, Direc
     , m_session(session)
     , m_browser(browser)
     , m_context(context)
+    , m_templateRead(new LatestRequest(this))
     , m_parentWindow(parent)
     , m_passedRows(rows)
     , m_selectedDn(parentDn)
@@ -165,13 +168,14 @@ NewEntryWizard::NewEntryWizard(QWidget *parent, DirectorySession *session, Direc
         m_title->setText(QStringLiteral("Create a new entry"));
     } else if (screen == existingScreen() && !m_templateDn.isEmpty()) {
         m_choice = Choice::Template;
-        if (!readTemplate(m_templateDn)) {
-            buildSelectionScreen();
-            return;
-        }
-        newEntryLikeThis(m_templateDn);
-        buildDnScreen();
-        m_title->setText(QStringLiteral("New Entry like this"));
+        // The selection stays, its Next disabled, while the template is read;
+        // a failed read leaves it there.
+        buildSelectionScreen();
+        readTemplate(m_templateDn, [this] {
+            newEntryLikeThis(m_templateDn);
+            buildDnScreen();
+            m_title->setText(QStringLiteral("New Entry like this"));
+        });
     } else {
         buildSelectionScreen();
     }
@@ -293,37 +297,45 @@ void NewEntryWizard::updateSelectionDescription()
     }
 }
 
-bool NewEntryWizard::readTemplate(const QString &dn)
+void NewEntryWizard::readTemplate(const QString &dn, std::function<void()> then)
 {
     if (!m_session || !m_session->ldapConnection())
-        return false;
-    try {
-        EntryReader reader(*m_session->ldapConnection(), lookup());
-        m_templateRows = reader.readEntryRows(dn, m_session->defaultFilter(), DirectorySession::entryReadAttributes(),
-                                              m_session->readConstraints(m_context.maxResults()));
-        if (std::exception_ptr refusal = reader.lastRefusal())
-            std::rethrow_exception(refusal);
-    } catch (const LdapException &) {
-        showLdapError(std::current_exception());
-        return false;
-    }
-    // A copy starts without the template's secrets: its password hash would
-    // be copied unseen (the table masks it). One empty row per attribute.
-    QList<AttributeRow> rows;
-    for (AttributeRow row : std::as_const(m_templateRows)) {
-        if (row.isPassword()) {
-            if (EntryEditHelper::rowsHaveName(row.attributeName, rows))
-                continue;
-            row.valueText.clear();
-            row.valueObject.reset();
-            row.size = 0;
-        }
-        rows << row;
-    }
-    m_templateRows = rows;
-    m_attributeRows = m_templateRows;
-    m_typedRows.clear();
-    return true;
+        return;
+    m_next->setEnabled(false);
+    const SessionRequest *request = EntryReader::startRead(
+        m_templateRead, m_session, dn, m_session->readConstraints(m_context.maxResults()),
+        [this, then = std::move(then)](const EntryFetch &fetch) {
+            m_next->setEnabled(true);
+            try {
+                EntryReader reader(*m_session->ldapConnection(), lookup());
+                m_templateRows = reader.rowsOf(fetch);
+                if (std::exception_ptr refusal = reader.lastRefusal())
+                    std::rethrow_exception(refusal);
+            } catch (const LdapException &) {
+                showLdapError(std::current_exception());
+                return;
+            }
+            // A copy starts without the template's secrets: its password hash
+            // would be copied unseen (the table masks it). One empty row per
+            // attribute.
+            QList<AttributeRow> rows;
+            for (AttributeRow row : std::as_const(m_templateRows)) {
+                if (row.isPassword()) {
+                    if (EntryEditHelper::rowsHaveName(row.attributeName, rows))
+                        continue;
+                    row.valueText.clear();
+                    row.valueObject.reset();
+                    row.size = 0;
+                }
+                rows << row;
+            }
+            m_templateRows = rows;
+            m_attributeRows = m_templateRows;
+            m_typedRows.clear();
+            then();
+        });
+    if (!request)
+        m_next->setEnabled(true);
 }
 
 void NewEntryWizard::newEntryLikeThis(const QString &dn)
@@ -710,10 +722,11 @@ void NewEntryWizard::goNext()
         m_viaObjectClasses = false;
         switch (m_choice) {
         case Choice::Template:
-            if (!readTemplate(dn))
-                return;
-            newEntryLikeThis(dn);
-            break;
+            readTemplate(dn, [this, dn] {
+                newEntryLikeThis(dn);
+                buildDnScreen();
+            });
+            return;
         case Choice::User:
         case Choice::Group:
             userOrGroupRows(m_choice == Choice::Group);

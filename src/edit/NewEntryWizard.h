@@ -9,9 +9,12 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class AttributeValueTable;
 class DirectoryBrowser;
 class DirectorySession;
+class LatestRequest;
 class QButtonGroup;
 class QComboBox;
 class QGridLayout;
@@ -111,8 +114,9 @@ private:
     void updateSelectionDescription();
     void updateClassCounters();
     void showClassAttributes(QListWidget *list);
-    // Reads the template entry; false (the error shown) when it failed.
-    bool readTemplate(const QString &dn);
+    // Reads the template entry on a worker (Next disabled meanwhile), then
+    // runs then; a failure is shown and then does not run.
+    void readTemplate(const QString &dn, std::function<void()> then);
     // The RDN rows from the template's first RDN, each value "copy of ...".
     void newEntryLikeThis(const QString &dn);
     void userOrGroupRows(bool group);
@@ -124,6 +128,8 @@ private:
     QPointer<DirectorySession> m_session;
     QPointer<DirectoryBrowser> m_browser;
     BrowseContext m_context;
+    // The template's read: the wizard going abandons it.
+    LatestRequest *m_templateRead;
     QPointer<QWidget> m_parentWindow;
     QList<AttributeRow> m_passedRows;
     QList<AttributeRow> m_templateRows;

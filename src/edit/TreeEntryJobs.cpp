@@ -1,9 +1,11 @@
 #include "edit/TreeEntryJobs.h"
 
+#include "browse/ChildEntriesReader.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryChildTests.h"
 #include "browse/EntryEditHelper.h"
+#include "browse/EntryReader.h"
 #include "edit/CopyEntriesJob.h"
 #include "edit/DeleteSubtreeJob.h"
 #include "edit/RenameEntryJob.h"
@@ -12,6 +14,8 @@
 #include "ldap/LdapException.h"
 #include "schema/SortableNameRow.h"
 #include "session/DirectorySession.h"
+#include "session/LatestRequest.h"
+#include "session/SessionRequest.h"
 #include "ui/DnConflictDialog.h"
 #include "ui/DnStrings.h"
 #include "ui/ErrorReporter.h"
@@ -27,37 +31,59 @@
 
 namespace {
 
-// The kind of a new entry under parent, read as the child reader reads it.
-SortableNameRow rowFor(LdapConnection *connection, const QString &parentDn, const QString &dn)
+// The kind of a new entry under parent as the child reader's attributes
+// tell it; an entry that could not be read is shown plainly, its kind coming
+// with the next read of the level.
+SortableNameRow rowFor(const QString &parentDn, const QString &dn, const EntryFetch &fetch)
 {
     SortableNameRow row(parentDn, dn);
-    if (!connection)
+    if (fetch.entries.isEmpty())
         return row;
-    try {
-        const LdapEntry entry = connection->read(
-            dn, {QStringLiteral("hasSubordinates"), QStringLiteral("objectclass"), QStringLiteral("entryFlags")});
-        if (EntryChildTests::hasChildInfo(entry))
-            row.childHint = EntryChildTests::hasChildren(entry) ? QStringLiteral("true") : QStringLiteral("false");
-        if (const LdapAttribute *classes = entry.attribute(QStringLiteral("objectclass"))) {
+    const LdapEntry &entry = fetch.entries.first();
+    if (EntryChildTests::hasChildInfo(entry))
+        row.childHint = EntryChildTests::hasChildren(entry) ? QStringLiteral("true") : QStringLiteral("false");
+    if (const LdapAttribute *classes = entry.attribute(QStringLiteral("objectclass"))) {
+        for (const QString &c : classes->stringValues()) {
+            if (EntryEditHelper::isGroupClass(c)) {
+                row.isGroup = true;
+                break;
+            }
+        }
+        if (!row.isGroup) {
             for (const QString &c : classes->stringValues()) {
-                if (EntryEditHelper::isGroupClass(c)) {
-                    row.isGroup = true;
+                if (SortableNameRow::isPersonClass(c)) {
+                    row.isPerson = true;
                     break;
                 }
             }
-            if (!row.isGroup) {
-                for (const QString &c : classes->stringValues()) {
-                    if (SortableNameRow::isPersonClass(c)) {
-                        row.isPerson = true;
-                        break;
-                    }
-                }
-            }
         }
-    } catch (const LdapException &) {
-        // Shown plainly; its kind comes with the next read of the level.
     }
     return row;
+}
+
+// The copies under the target item (by its id: the tree may have changed
+// while their kinds were read), selected, the last one shown.
+void showCopies(DirectoryBrowser *shown, quint64 targetId, const QList<SortableNameRow> &rows)
+{
+    DirectoryTreeModel *model = shown->treeModel();
+    DirectoryTreeItem *parent = model->itemById(targetId);
+    if (!parent || !parent->alreadyExpanded)
+        return;
+    QList<DirectoryTreeItem *> made;
+    for (const SortableNameRow &row : rows) {
+        if (DirectoryTreeModel::findChildByDn(parent, row.dn))
+            continue;
+        made << model->appendEntryItem(parent, row, false);
+    }
+    if (made.isEmpty())
+        return;
+    shown->tree()->expand(model->indexOf(parent));
+    QItemSelection selection;
+    for (DirectoryTreeItem *item : std::as_const(made))
+        selection.select(model->indexOf(item), model->indexOf(item));
+    shown->tree()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    shown->tree()->scrollTo(model->indexOf(made.last()));
+    shown->showTreeItemInTable(made.last(), int(made.size()));
 }
 
 // The view's table showed dn or an entry below it: it shows the entry at
@@ -262,29 +288,39 @@ CopyEntriesJob *TreeEntryJobs::startTransfer(DirectorySession *source, const QSt
                      [shown, targetId, targetExpanded, targetSession](const QStringList &newDns) {
                          DirectoryTreeModel *model = shown->treeModel();
                          DirectoryTreeItem *parent = model->itemById(targetId);
-                         if (!parent || newDns.isEmpty())
+                         if (!parent || newDns.isEmpty() || !targetSession)
                              return;
                          if (!targetExpanded || !parent->alreadyExpanded) {
                              // The copies come with the next expansion.
                              model->markUnread(parent);
                              return;
                          }
-                         LdapConnection *connection = targetSession ? targetSession->ldapConnection() : nullptr;
-                         QList<DirectoryTreeItem *> made;
-                         for (const QString &dn : newDns) {
-                             if (DirectoryTreeModel::findChildByDn(parent, dn))
-                                 continue;
-                             made << model->appendEntryItem(parent, rowFor(connection, parent->childDn, dn), false);
-                         }
-                         if (made.isEmpty())
-                             return;
-                         shown->tree()->expand(model->indexOf(parent));
-                         QItemSelection selection;
-                         for (DirectoryTreeItem *item : std::as_const(made))
-                             selection.select(model->indexOf(item), model->indexOf(item));
-                         shown->tree()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-                         shown->tree()->scrollTo(model->indexOf(made.last()));
-                         shown->showTreeItemInTable(made.last(), int(made.size()));
+                         // The copies' kinds are read on a worker; the items come when they are.
+                         auto *rowsRead = new LatestRequest(shown);
+                         const QString parentDn = parent->childDn;
+                         const LdapSearchConstraints constraints = targetSession->readConstraints(QString());
+                         SessionRequest *request = SessionRequest::startFor(
+                             rowsRead, targetSession, {QStringLiteral("Reading Child Records"), QString(), QString()},
+                             [shown, targetId, newDns, parentDn, constraints](SessionRequest &request,
+                                                                               LdapConnection &connection) {
+                                 QList<SortableNameRow> rows;
+                                 for (const QString &dn : newDns) {
+                                     if (!request.shouldContinue())
+                                         break;
+                                     rows << rowFor(parentDn, dn,
+                                                    EntryReader::fetchEntry(connection, dn, QString(),
+                                                                            ChildEntriesReader::childAttributes(),
+                                                                            constraints, &request));
+                                 }
+                                 return std::function<void()>([shown, targetId, rows] {
+                                     if (shown)
+                                         showCopies(shown, targetId, rows);
+                                 });
+                             });
+                         if (!request)
+                             delete rowsRead;
+                         else
+                             QObject::connect(request, &BackgroundJob::finished, rowsRead, &QObject::deleteLater);
                      });
     if (auto *moveJob = qobject_cast<MoveEntriesJob *>(job)) {
         // A table that showed a moved entry follows it; one that can no

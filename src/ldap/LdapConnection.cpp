@@ -236,6 +236,7 @@ void LdapConnection::attach(int fd, const QString &host, int port, sockbuf_io *i
     }
     m_handle = std::make_shared<LdapHandle>();
     m_handle->ld = ld;
+    m_handle->uiThreadGuarded = m_uiThreadGuarded;
     m_host = host;
     m_port = port;
     m_version = 3;
@@ -255,6 +256,13 @@ bool LdapConnection::isConnected() const
     return m_handle && !m_handle->dead;
 }
 
+void LdapConnection::setUiThreadGuarded(bool guarded)
+{
+    m_uiThreadGuarded = guarded;
+    if (m_handle)
+        m_handle->uiThreadGuarded = guarded;
+}
+
 std::optional<LdapResponse> LdapConnection::result(int msgid, const std::atomic<bool> *stop)
 {
     LDAPMessage *message = m_handle->waitFor(msgid, LdapHandle::responseLimit(m_constraints.timeLimitMs), stop);
@@ -268,15 +276,17 @@ std::optional<LdapResponse> LdapConnection::result(int msgid, const std::atomic<
     return m_handle->toResponse(message);
 }
 
-void LdapConnection::finish(int msgid)
+void LdapConnection::finish(int msgid, const std::atomic<bool> *stop)
 {
-    const std::optional<LdapResponse> response = result(msgid);
+    const std::optional<LdapResponse> response = result(msgid, stop);
+    if (!response && stop && *stop)
+        throw LdapException(LdapResultCode::UserCancelled);
     if (!response)
         throw LdapHandle::timedOut(LdapHandle::responseLimit(m_constraints.timeLimitMs));
     response->raise();
 }
 
-void LdapConnection::bind(int version, const QString &dn, const QByteArray &password)
+void LdapConnection::bind(int version, const QString &dn, const QByteArray &password, const std::atomic<bool> *stop)
 {
     if (!dn.isEmpty() && password.isEmpty()) {
         throw LdapException(LdapResultCode::InvalidCredentials, {},
@@ -292,7 +302,7 @@ void LdapConnection::bind(int version, const QString &dn, const QByteArray &pass
     // A failed bind leaves the connection anonymous, as the server sees it.
     m_bound = false;
     m_bindDn.clear();
-    finish(msgid);
+    finish(msgid, stop);
     m_bound = !dn.isEmpty();
     m_bindDn = dn;
     m_version = version == 2 ? 2 : 3;
@@ -360,12 +370,14 @@ LdapSearchResults LdapConnection::search(const QString &base, Scope scope, const
     return LdapSearchResults(searchAsync(base, scope, filter, attributes, typesOnly, constraints));
 }
 
-LdapEntry LdapConnection::read(const QString &dn, const QStringList &attributes)
+LdapEntry LdapConnection::read(const QString &dn, const QStringList &attributes, const SearchStarted &started)
 {
     LdapSearchConstraints constraints = m_constraints;
     constraints.maxResults = 0;
     constraints.sortKeys.clear();
     LdapSearchResults results = search(dn, ScopeBase, {}, attributes, false, constraints);
+    if (started)
+        started(results.queue());
     if (!results.hasMore())
         throw LdapException(LdapResultCode::NoSuchObject);
     LdapEntry entry = results.next();
@@ -425,9 +437,9 @@ void LdapConnection::add(const LdapEntry &entry, const QList<LdapControl> &contr
 }
 
 void LdapConnection::modify(const QString &dn, const QList<LdapModification> &modifications,
-                            const QList<LdapControl> &controls)
+                            const QList<LdapControl> &controls, const std::atomic<bool> *stop)
 {
-    finish(start(LdapMessage::modifyRequest(dn, modifications, controls)));
+    finish(start(LdapMessage::modifyRequest(dn, modifications, controls)), stop);
 }
 
 void LdapConnection::remove(const QString &dn, const QList<LdapControl> &controls)
@@ -446,15 +458,17 @@ LdapEntry LdapConnection::rootDse()
     return read(QString(), {QStringLiteral("*"), QStringLiteral("+")});
 }
 
-QString LdapConnection::schemaDn()
+QString LdapConnection::schemaDn(const SearchStarted &started)
 {
-    const LdapEntry dse = read(QString(), {QStringLiteral("subschemaSubentry")});
+    const LdapEntry dse = read(QString(), {QStringLiteral("subschemaSubentry")}, started);
     const LdapAttribute *subentry = dse.attribute(QStringLiteral("subschemaSubentry"));
     return subentry && !subentry->isEmpty() ? subentry->stringValue() : QStringLiteral("cn=Subschema");
 }
 
-LdapSchema LdapConnection::schema(const QString &dn)
+LdapSchema LdapConnection::schema(const QString &dn, const SearchStarted &started)
 {
-    return LdapSchema::fromEntry(read(dn.isEmpty() ? schemaDn() : dn, {QStringLiteral("attributeTypes"), QStringLiteral("objectClasses"),
-                                           QStringLiteral("matchingRules"), QStringLiteral("ldapSyntaxes")}));
+    return LdapSchema::fromEntry(read(dn.isEmpty() ? schemaDn(started) : dn,
+                                      {QStringLiteral("attributeTypes"), QStringLiteral("objectClasses"),
+                                       QStringLiteral("matchingRules"), QStringLiteral("ldapSyntaxes")},
+                                      started));
 }

@@ -83,6 +83,10 @@ public:
     // Unbinds and closes; searches still open then fail with code 91.
     void disconnect();
     bool isConnected() const;
+    // A connection the program's windows work on: its waits on the
+    // user-interface thread are checked (UiThreadWaits); kept across a
+    // reconnect.
+    void setUiThreadGuarded(bool guarded);
     const QString &host() const { return m_host; }
     int port() const { return m_port; }
 
@@ -91,7 +95,9 @@ public:
     // with an empty password is refused here with code 49 "Invalid
     // Credentials" and nothing is sent: servers take it as an anonymous bind
     // that "succeeds".
-    void bind(int version, const QString &dn, const QByteArray &password);
+    // stop (when given) turning true while the server has not answered ends
+    // the wait: the request is abandoned and code 88 "User Cancelled" thrown.
+    void bind(int version, const QString &dn, const QByteArray &password, const std::atomic<bool> *stop = nullptr);
     bool isBound() const { return m_bound; }
     const QString &bindDn() const { return m_bindDn; }
     int protocolVersion() const { return m_version; }
@@ -115,13 +121,16 @@ public:
     void abandon(LdapSearchQueue &queue) { queue.abandon(); }
 
     // One entry; throws code 32 "No Such Object" when it is not there.
-    LdapEntry read(const QString &dn, const QStringList &attributes = {});
+    // started (when given) is told the search once sent, so that another
+    // thread may abandon it.
+    using SearchStarted = std::function<void(const LdapSearchQueue &search)>;
+    LdapEntry read(const QString &dn, const QStringList &attributes = {}, const SearchStarted &started = {});
     // The updates; controls go with the request as the server's request
     // controls, in order.
     void add(const LdapEntry &entry, const QList<LdapControl> &controls = {});
     // Applied by the server in order, all or nothing.
     void modify(const QString &dn, const QList<LdapModification> &modifications,
-                const QList<LdapControl> &controls = {});
+                const QList<LdapControl> &controls = {}, const std::atomic<bool> *stop = nullptr);
     void remove(const QString &dn, const QList<LdapControl> &controls = {});
     // newSuperior empty: the entry stays under its parent.
     void rename(const QString &dn, const QString &newRdn, bool deleteOldRdn, const QString &newSuperior = {},
@@ -139,9 +148,9 @@ public:
     // The root DSE with all user and operational attributes.
     LdapEntry rootDse();
     // The DN of the subschema entry the root DSE names, else "cn=Subschema".
-    QString schemaDn();
+    QString schemaDn(const SearchStarted &started = {});
     // That entry's schema (or the one at dn), parsed.
-    LdapSchema schema(const QString &dn = {});
+    LdapSchema schema(const QString &dn = {}, const SearchStarted &started = {});
 
 private:
     void attach(int fd, const QString &host, int port, sockbuf_io *io, void *ioArg);
@@ -150,8 +159,8 @@ private:
     // Waits for the one result of a non-search request; nothing on timeout
     // or once *stop is set.
     std::optional<LdapResponse> result(int msgid, const std::atomic<bool> *stop = nullptr);
-    // The same, throwing unless success.
-    void finish(int msgid);
+    // The same, throwing unless success (88 once *stop is set).
+    void finish(int msgid, const std::atomic<bool> *stop = nullptr);
 
     std::shared_ptr<LdapHandle> m_handle;
     QString m_host;
@@ -160,4 +169,5 @@ private:
     QString m_bindDn;
     int m_version = 3;
     LdapSearchConstraints m_constraints;
+    bool m_uiThreadGuarded = false;
 };

@@ -1,6 +1,7 @@
 #include "LdapHandle.h"
 
 #include "ldap/LdapConnection.h"
+#include "ldap/UiThreadWaits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -109,6 +110,8 @@ void LdapHandle::requireConnected()
 
 LDAPMessage *LdapHandle::waitFor(int msgid, int timeoutMs, const std::atomic<bool> *stop)
 {
+    if (timeoutMs != 0 && uiThreadGuarded)
+        UiThreadWaits::check("a response");
     QElapsedTimer clock;
     clock.start();
     for (;;) {

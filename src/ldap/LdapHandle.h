@@ -25,6 +25,8 @@ struct LdapHandle
     std::mutex mutex;
     LDAP *ld = nullptr;
     std::atomic<bool> dead{false}; // the server went away: throw the handle away
+    // A session's connection: its waits on the user-interface thread are checked (UiThreadWaits).
+    std::atomic<bool> uiThreadGuarded{false};
     // What ld's Sockbuf layer runs over (the TLS transport): released only
     // with the handle, after ld is gone.
     std::shared_ptr<void> transport;

@@ -35,16 +35,24 @@ PrototypeServer PrototypeServer::load()
 PrototypeDirectory::PrototypeDirectory(const PrototypeServer &server)
     : m_server(server), m_connection(std::make_unique<LdapConnection>())
 {
+    m_connection->setUiThreadGuarded(true);
 }
 
 PrototypeDirectory::PrototypeDirectory(const PrototypeServer &server, std::unique_ptr<LdapConnection> opened,
                                        ReferralTransport transport)
     : m_server(server), m_connection(std::move(opened)), m_referralTransport(std::move(transport))
 {
+    m_connection->setUiThreadGuarded(true);
 }
 
 PrototypeDirectory::~PrototypeDirectory()
 {
+    close();
+}
+
+void PrototypeDirectory::close()
+{
+    m_connection->aborter()();
     waitForSchemaReader();
     disconnect();
 }
@@ -107,10 +115,10 @@ void PrototypeDirectory::waitForSchemaReader()
 void PrototypeDirectory::readSchema()
 {
     try {
-        m_schema.loadSchema([this] {
-            std::lock_guard<std::mutex> hold(m_connectionLock);
-            return m_connection->schema();
-        });
+        // Not under the request lock: the connection serves this reader and
+        // the window's reads at once (each by its own message id), so a slow
+        // schema holds no tree or entry read back.
+        m_schema.loadSchema([this] { return m_connection->schema(); });
         m_schema.buildSchemaMaps();
         m_schemaReady = true;
     } catch (const std::exception &e) {

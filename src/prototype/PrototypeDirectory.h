@@ -41,9 +41,10 @@ struct PrototypeServer
 // children of an entry (at most 200 a level on the test connection), an
 // entry's values and the schema. Referrals in a level are followed as the
 // connection's constraints say; one that is not followed is printed and the
-// level goes on. Widget-free; the window calls it on the user-interface
-// thread, the schema reader on a thread of its own. The connection serves
-// one request at a time.
+// level goes on. Widget-free; the window calls it from workers (never on
+// its own thread: its waits are checked there as a session's are), the
+// schema reader runs on a thread of its own beside them. The window's
+// requests go one at a time.
 class PrototypeDirectory
 {
 public:
@@ -65,6 +66,9 @@ public:
     void openTestConnection();
     bool isConnected() const;
     void disconnect();
+    // Ends the schema reader and the connection without waiting on the
+    // server: a read still waiting for it fails at once.
+    void close();
 
     // The schema is read in the background once the connection is open;
     // until it has been read the schema questions see an empty schema.

@@ -7,6 +7,7 @@
 #include "connections/SessionTabs.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsSession.h"
+#include "platform/UiHandoff.h"
 #include "sql/workspace/CSourceHighlighter.h"
 #include "ui/FindReplaceDialog.h"
 #include "ui/IconCursorCache.h"
@@ -40,6 +41,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -177,10 +179,6 @@ TestLdap::TestLdap(const PrototypeServer &server, QWidget *parent)
     setWindowIcon(prototypeIcon(QStringLiteral("vantrelIcon.ico")));
     IconCursorCache::instance()->loadImages();
 
-    // Start-up: the connection, then the schema in the background.
-    m_directory->openTestConnection();
-    m_directory->startSchemaReader();
-
     buildMenus();
     buildToolBars();
 
@@ -200,6 +198,16 @@ TestLdap::TestLdap(const PrototypeServer &server, QWidget *parent)
     setCentralWidget(m_connectionFolder);
     m_connectionFolder->setCurrentIndex(welcomeIndex());
 
+    m_sqlText->setFocus();
+    // The window shows first: a silent server keeps no window from opening.
+    QTimer::singleShot(0, this, [this, server] { openServer(server); });
+}
+
+void TestLdap::openServer(const PrototypeServer &server)
+{
+    // The connection, then the schema in the background.
+    UiHandoff::runAnswering([this] { m_directory->openTestConnection(); });
+    m_directory->startSchemaReader();
     // The tree and the schema's first level; a failure leaves the schema tree empty.
     try {
         connectAndFillTree(server.baseDn);
@@ -207,7 +215,6 @@ TestLdap::TestLdap(const PrototypeServer &server, QWidget *parent)
     } catch (const std::exception &e) {
         qWarning().noquote() << "Prototype: the tree could not be filled:" << e.what();
     }
-    m_sqlText->setFocus();
 }
 
 TestLdap::~TestLdap() = default;
@@ -239,6 +246,7 @@ QWidget *TestLdap::showConnection(const ConnectionPtr &record, std::unique_ptr<L
                                                        tls ? tls->referralTransport() : ReferralTransport::plain());
     m_connectionName = record->getConnectionName();
     m_directory->startSchemaReader();
+    ++m_treeGeneration;
     m_entryTree->clear();
     m_schemaTree->clear();
     m_attributeRows->removeRows(0, m_attributeRows->rowCount());
@@ -273,8 +281,7 @@ int TestLdap::welcomeIndex() const
 
 void TestLdap::closeEvent(QCloseEvent *event)
 {
-    m_directory->waitForSchemaReader();
-    m_directory->disconnect();
+    m_directory->close();
     QMainWindow::closeEvent(event);
 }
 
@@ -873,9 +880,15 @@ void TestLdap::connectAndFillTree(const QString &baseDn)
     root->setIcon(0, icons->image(IconCursorCache::ClosedFolder));
     root->setData(0, ImageExpandedRole, QIcon(icons->image(IconCursorCache::OpenFolder)));
     root->setData(0, ImageCollapsedRole, QIcon(icons->image(IconCursorCache::ClosedFolder)));
-    for (const SortableNameRow &row : m_directory->readChildRows(baseDn, QString::fromLatin1(searchFilter)))
+    const quint64 generation = m_treeGeneration;
+    QList<SortableNameRow> rows;
+    UiHandoff::runAnswering([&] { rows = m_directory->readChildRows(baseDn, QString::fromLatin1(searchFilter)); });
+    if (generation != m_treeGeneration)
+        return; // the tree was filled anew meanwhile: root is gone
+    for (const SortableNameRow &row : std::as_const(rows))
         addEntryItem(root, row);
     root->setExpanded(true);
+    m_treeFilled = true;
 }
 
 void TestLdap::expandTreeItem(QTreeWidgetItem *item)
@@ -888,10 +901,19 @@ void TestLdap::expandTreeItem(QTreeWidgetItem *item)
             qDeleteAll(item->takeChildren());
         item->setData(0, HasEmptyChildsRole, false);
         const QString dn = item->data(0, ChildDnRole).toString();
-        for (const SortableNameRow &row : m_directory->readChildRows(dn, QString::fromLatin1(searchFilter)))
-            addEntryItem(item, row);
+        // Read on a worker; the window answers meanwhile.
         item->setData(0, AlreadyExpandedRole, true);
+        const quint64 generation = m_treeGeneration;
+        QList<SortableNameRow> rows;
+        UiHandoff::runAnswering([&] { rows = m_directory->readChildRows(dn, QString::fromLatin1(searchFilter)); });
+        if (generation != m_treeGeneration) {
+            busy(false);
+            return; // the tree was filled anew meanwhile: item is gone
+        }
+        for (const SortableNameRow &row : std::as_const(rows))
+            addEntryItem(item, row);
     } catch (const std::exception &e) {
+        item->setData(0, AlreadyExpandedRole, false); // read again on the next expansion
         qWarning().noquote() << "Prototype: expanding" << item->text(0) << "failed:" << e.what();
     }
     busy(false);
@@ -903,8 +925,15 @@ void TestLdap::showEntry(QTreeWidgetItem *item)
         return; // the root has no entry of its own
     busy(true);
     try {
-        const QList<AttributeRow> rows =
-            m_directory->readEntryRows(item->data(0, ChildDnRole).toString(), QString::fromLatin1(searchFilter));
+        // Read on a worker; only the latest entry asked for is shown.
+        const quint64 read = ++m_entryReads;
+        const QString dn = item->data(0, ChildDnRole).toString();
+        QList<AttributeRow> rows;
+        UiHandoff::runAnswering([&] { rows = m_directory->readEntryRows(dn, QString::fromLatin1(searchFilter)); });
+        if (read != m_entryReads) {
+            busy(false);
+            return;
+        }
         m_attributeRows->removeRows(0, m_attributeRows->rowCount());
         for (const AttributeRow &row : rows) {
             auto *name = new QStandardItem(row.attributeName);

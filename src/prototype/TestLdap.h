@@ -94,8 +94,11 @@ public:
     // The configure icons beside the test links, hidden until asked for.
     QLabel *testServer1Configurer() const { return m_configure1; }
 
-    // The root of the entry tree and its first level; the root is expanded.
+    // The root of the entry tree and its first level (read on a worker); the
+    // root is expanded.
     void connectAndFillTree(const QString &baseDn);
+    // Whether the first level has been read (the window opens before it is).
+    bool isTreeFilled() const { return m_treeFilled; }
     // Reads an entry item's children on its first expansion only.
     void expandTreeItem(QTreeWidgetItem *item);
     // Lists a schema kind's elements on its first expansion only.
@@ -124,9 +127,17 @@ private:
     void buildSchemaRoot();
     void addEntryItem(QTreeWidgetItem *parent, const SortableNameRow &row);
     void busy(bool on);
+    // The start-up's network part, once the window can show: the connection,
+    // the schema reader, the tree's first level and the schema root.
+    void openServer(const PrototypeServer &server);
 
     std::unique_ptr<PrototypeDirectory> m_directory;
     QString m_connectionName; // of the connection shown, when a connect window opened it
+    // Told apart after a read on a worker: a tree filled anew meanwhile, and
+    // the latest entry asked for.
+    quint64 m_treeGeneration = 0;
+    quint64 m_entryReads = 0;
+    bool m_treeFilled = false;
     QTabWidget *m_connectionFolder = nullptr;
     QWidget *m_connectionTab = nullptr;
     QTabWidget *m_viewTabs = nullptr;

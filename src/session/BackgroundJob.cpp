@@ -61,7 +61,8 @@ void BackgroundJob::start()
     m_showTimer = new QTimer(this);
     m_showTimer->setSingleShot(true);
     connect(m_showTimer, &QTimer::timeout, this, &BackgroundJob::showWindow);
-    m_showTimer->start(m_showDelayMs);
+    if (m_showDelayMs >= 0)
+        m_showTimer->start(m_showDelayMs);
 }
 
 void BackgroundJob::workerBody()

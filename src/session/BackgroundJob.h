@@ -51,8 +51,8 @@ public:
     BackgroundJob(QObject *owner, SessionLog *log, const Texts &texts);
     ~BackgroundJob() override;
 
-    // Before start(): how long the window stays hidden (ms), and whether the
-    // job shows the wait cursor until then.
+    // Before start(): how long the window stays hidden (ms; < 0: it never
+    // shows), and whether the job shows the wait cursor until then.
     void setShowDelay(int milliseconds) { m_showDelayMs = milliseconds; }
     void setWaitCursor(bool on) { m_waitCursor = on; }
     // Before start(): the window stays open once the worker has ended, for a

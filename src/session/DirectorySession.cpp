@@ -6,8 +6,10 @@
 #include "ldap/LdapException.h"
 #include "platform/UiHandoff.h"
 #include "schema/SchemaCache.h"
+#include "session/LatestRequest.h"
 #include "session/SessionJob.h"
 #include "session/SessionLog.h"
+#include "session/SessionRequest.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -64,8 +66,12 @@ DirectorySession::DirectorySession(const ConnectionPtr &record, std::unique_ptr<
     , m_schemaCache(std::make_unique<SchemaCache>())
     , m_sessionLog(new SessionLog(m_connectionName, this))
     , m_noticeTarget(std::make_shared<NoticeTarget>())
+    , m_schemaRequest(new LatestRequest(this))
 {
     m_noticeTarget->session = this;
+    // The windows work on this connection: none of them may wait for it.
+    if (m_connection)
+        m_connection->setUiThreadGuarded(true);
     if (m_tls)
         m_serverCertificate = m_tls->serverCertificate();
 }
@@ -81,25 +87,43 @@ DirectorySession::~DirectorySession()
 
 void DirectorySession::loadSchema()
 {
-    if (!m_connection)
+    if (!m_connection || m_closed)
         return;
-    try {
-        LdapConnection *connection = m_connection.get();
-        m_schemaCache->loadSchema([connection] { return connection->schema(); });
-        m_schemaCache->buildSchemaMaps();
-        m_schemaCache->getAttributeNames();
-        m_schemaCache->getObjectClassNames();
-    } catch (const LdapException &e) {
-        // The session opens without schema data; its Schema View stays empty.
-        qWarning().noquote() << "Schema of" << m_connectionName << "could not be read:" << e.description();
-    }
+    SessionRequest::startFor(
+        m_schemaRequest, this, {QStringLiteral("Reading Schema"), QString(), QString()},
+        [this](SessionRequest &request, LdapConnection &connection) -> std::function<void()> {
+            try {
+                // Closing the session abandons the read.
+                auto schema = std::make_shared<const LdapSchema>(connection.schema(
+                    {}, [&request](const LdapSearchQueue &search) { request.setOutstandingSearch(search); }));
+                return [this, schema] {
+                    m_schemaCache->loadSchema([schema] { return *schema; });
+                    m_schemaCache->buildSchemaMaps();
+                    m_schemaCache->getAttributeNames();
+                    m_schemaCache->getObjectClassNames();
+                    Q_EMIT schemaRead();
+                };
+            } catch (const LdapException &e) {
+                // The session goes on without schema data until a read succeeds.
+                const QString message = QStringLiteral("Schema could not be read: ") + e.description();
+                return [this, message] {
+                    m_sessionLog->log(LineLog::errorLine(message));
+                    Q_EMIT schemaUnread(message);
+                };
+            }
+        },
+        SessionRequest::Busy::Silent);
 }
 
-bool DirectorySession::retrySchemaIfUnread()
+void DirectorySession::retrySchemaIfUnread()
 {
-    if (!m_schemaCache->schema())
+    if (!m_schemaCache->schema() && !isReadingSchema())
         loadSchema();
-    return m_schemaCache->schema() != nullptr;
+}
+
+bool DirectorySession::isReadingSchema() const
+{
+    return m_schemaRequest->isWaiting();
 }
 
 void DirectorySession::logConnected()
@@ -223,26 +247,42 @@ bool DirectorySession::stopJobs(bool eventsRun)
         return std::any_of(m_jobs.cbegin(), m_jobs.cend(),
                            [](const QPointer<SessionJob> &job) { return job && job->isWorkerRunning(); });
     };
+    // Halted workers end by themselves within a poll of their wait; one
+    // still waiting for a silent server after that (an update's result) is
+    // not waited for: its waits fail at once, as for a lost server, and the
+    // window goes on. A worker that still does not end by the deadline
+    // keeps the connection (see closeConnection()).
+    QDeadlineTimer grace(300);
+    QDeadlineTimer deadline(eventsRun ? 3000 : 10000);
+    bool aborted = false;
+    const auto abortAfterGrace = [&] {
+        if (!aborted && grace.hasExpired() && m_connection) {
+            aborted = true;
+            m_connection->aborter()();
+        }
+    };
     if (running() && eventsRun) {
         // A worker may be waiting for the user-interface thread (an error
         // dialog, a question): events go on while it ends.
         QEventLoop wait;
         QTimer poll;
         connect(&poll, &QTimer::timeout, &wait, [&] {
-            if (!running())
+            abortAfterGrace();
+            if (!running() || deadline.hasExpired())
                 wait.quit();
         });
         poll.start(10);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
-    } else if (running()) {
+    } else {
         // Torn down with its window: no events may run on the widgets going
         // away, so a halted worker gets a while to end by itself.
-        QDeadlineTimer deadline(10000);
-        while (running() && !deadline.hasExpired())
+        while (running() && !deadline.hasExpired()) {
+            abortAfterGrace();
             QThread::msleep(5);
-        if (running())
-            return false;
+        }
     }
+    if (running())
+        return false;
     for (const QPointer<SessionJob> &job : std::as_const(m_jobs))
         if (job)
             job->joinWorker();

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 
+class LatestRequest;
 class SchemaCache;
 class SessionJob;
 class SessionLog;
@@ -61,12 +62,16 @@ public:
     SessionLog *sessionLog() const { return m_sessionLog; }
     QString defaultFilter() const { return m_defaultFilter; }
 
-    // Reads the server schema into the cache; a schema that cannot be read
-    // leaves the session without schema data.
+    // Reads the server schema into the cache on a worker; schemaRead()
+    // tells when it is there. A schema that cannot be read leaves the
+    // session without schema data and is said in the session log and by
+    // schemaUnread().
     void loadSchema();
     // Reads it again when it could not be read before (the Schema View when
-    // it is shown); true when the session has a schema now.
-    bool retrySchemaIfUnread();
+    // it is shown) and no read runs; nothing when the session has one.
+    void retrySchemaIfUnread();
+    // Whether a schema read runs.
+    bool isReadingSchema() const;
     // Writes "Connected to host:port" to the session log (the opener's line).
     void logConnected();
     // The identity the connection has now: its bind DN, or "Anonymous" when
@@ -120,16 +125,21 @@ public:
     // sets it.
     void setDisconnector(std::function<void()> disconnect) { m_disconnect = std::move(disconnect); }
 
-    // Closes the directory connection, halting the running jobs first and
-    // waiting for their workers (running events meanwhile when eventsRun,
-    // so a worker waiting for the user-interface thread can end), then
-    // finishing the log file, so the jobs' last lines reach it. Safe to call
-    // more than once.
+    // Closes the directory connection, halting the running jobs first (their
+    // requests abandoned; one still waiting for the server has its waits
+    // fail at once) and waiting a bounded while for their workers (running
+    // events meanwhile when eventsRun, so a worker waiting for the
+    // user-interface thread can end), then finishing the log file, so the
+    // jobs' last lines reach it. Safe to call more than once.
     void closeConnection(bool eventsRun = true);
     bool isConnectionClosed() const { return m_closed.load(); }
 
 Q_SIGNALS:
     void serverCertificateChanged();
+    // The schema read on a worker is in the cache.
+    void schemaRead();
+    // It could not be read: the message says why (also in the session log).
+    void schemaUnread(const QString &message);
 
 private:
     // Halts the jobs and waits for their workers; false when one did not end.
@@ -160,4 +170,5 @@ private:
     // Read by workers in search().
     std::atomic<bool> m_closed{false};
     QList<QPointer<SessionJob>> m_jobs;
+    LatestRequest *m_schemaRequest;
 };

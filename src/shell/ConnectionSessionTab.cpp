@@ -1,6 +1,7 @@
 #include "shell/ConnectionSessionTab.h"
 
 #include "session/BackgroundJob.h"
+#include "session/LatestRequest.h"
 #include "browse/BusyCursor.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryTableMenu.h"
@@ -21,6 +22,7 @@
 #include "ui/ImageCache.h"
 #include "shell/MorrickMainApp.h"
 #include "session/SessionLog.h"
+#include "session/SessionRequest.h"
 #include "connections/SettingsStore.h"
 
 #include <algorithm>
@@ -159,15 +161,47 @@ void ConnectionSessionTab::connectSession()
             &ConnectionSessionTab::showServerCertificateState);
     // A referral the tree or a search could not follow: its entries are
     // missing, and the status line says which.
-    m_session->setReferralNoticeReceiver([this](const QString &message) {
-        QLineEdit *status = MorrickMainApp::statusText;
-        if (MorrickMainApp::currentSession != this || !status)
-            return;
-        QPalette red = status->palette();
-        red.setColor(QPalette::Text, Qt::red);
-        status->setPalette(red);
-        status->setText(message);
-    });
+    m_session->setReferralNoticeReceiver([this](const QString &message) { showStatusAlert(message); });
+    // The schema is read on a worker as the session opens, and again when
+    // the Schema View is shown while it is unread.
+    connect(m_session.get(), &DirectorySession::schemaRead, this, &ConnectionSessionTab::refillSchemaKinds);
+    connect(m_session.get(), &DirectorySession::schemaUnread, this, &ConnectionSessionTab::showStatusAlert);
+}
+
+RebindDialog::Binder ConnectionSessionTab::rebinder() const
+{
+    return [session = QPointer<DirectorySession>(m_session.get())](QObject *dialog, int version, const QString &dn,
+                                                                    const QByteArray &password,
+                                                                    std::function<void(std::exception_ptr)> done) {
+        auto *slot = new LatestRequest(dialog);
+        // The dialog's Cancel (or close box) abandons the bind.
+        if (auto *window = qobject_cast<QDialog *>(dialog))
+            QObject::connect(window, &QDialog::finished, slot, &LatestRequest::abandon);
+        const SessionRequest *request = SessionRequest::startFor(
+            slot, session, {QStringLiteral("Rebind"), QString(), QString()},
+            [version, dn, password, done](SessionRequest &bind, LdapConnection &connection) {
+                std::exception_ptr failure;
+                try {
+                    connection.bind(version, dn, password, bind.stopFlag());
+                } catch (const LdapException &) {
+                    failure = std::current_exception();
+                }
+                return std::function<void()>([done, failure] { done(failure); });
+            });
+        if (!request)
+            done(std::make_exception_ptr(LdapException(LdapResultCode::ConnectError, QStringLiteral("Not connected"))));
+    };
+}
+
+void ConnectionSessionTab::showStatusAlert(const QString &message)
+{
+    QLineEdit *status = MorrickMainApp::statusText;
+    if (MorrickMainApp::currentSession != this || !status)
+        return;
+    QPalette red = status->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    status->setPalette(red);
+    status->setText(message);
 }
 
 ConnectionSessionTab *ConnectionSessionTab::fromTab(QWidget *tabPage)
@@ -373,7 +407,13 @@ void ConnectionSessionTab::addSchemaNodes()
 
 void ConnectionSessionTab::showSchemaIfReadNow()
 {
-    if (!m_session->ldapConnection() || schemaCache()->schema() || !m_session->retrySchemaIfUnread())
+    if (m_session->ldapConnection() && !schemaCache()->schema())
+        m_session->retrySchemaIfUnread();
+}
+
+void ConnectionSessionTab::refillSchemaKinds()
+{
+    if (!m_schemaTree)
         return;
     // Kinds expanded while there was no schema are filled anew.
     QTreeWidgetItem *root = m_schemaTree->topLevelItem(0);

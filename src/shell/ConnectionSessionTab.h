@@ -2,6 +2,7 @@
 
 #include "browse/BrowseContext.h"
 #include "connections/ConnectionDO.h"
+#include "connections/RebindDialog.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "ldap/LdapSearchQueue.h"
@@ -196,8 +197,14 @@ public:
     QTreeWidgetItem *attributeTypesNode() const { return m_attributeTypesNode; }
 
     // The Schema View, shown: a schema that could not be read when the
-    // session opened is read again and its kinds filled.
+    // session opened is read again on a worker; its kinds are filled when
+    // it has come (refillSchemaKinds).
     void showSchemaIfReadNow();
+    void refillSchemaKinds();
+    // Rebind's bind on a worker of this session's.
+    RebindDialog::Binder rebinder() const;
+    // A message in red on the status line while this session is the current one.
+    void showStatusAlert(const QString &message);
     // Fills a Schema View category node with its sorted names, once.
     void expandSchemaNode(QTreeWidgetItem *item);
     // Shows a Schema View element's definition in the detail table.

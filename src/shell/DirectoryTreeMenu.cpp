@@ -321,6 +321,7 @@ QMenu *DirectoryTreeMenu::build(ConnectionSessionTab *session, DirectoryBrowser 
         // one is the connection's own DN's).
         RebindDialog dialog(dialogParent(owner), *tab->connection(), *tab->ldapConnection(), item->childDn,
                             QString());
+        dialog.setBinder(tab->rebinder());
         QObject::connect(&dialog, &RebindDialog::bindAttempted, tab, &ConnectionSessionTab::refreshIdentity);
         dialog.openDialog();
     });

@@ -160,6 +160,7 @@ void MainWindowActions::createActions(MorrickMainApp *window)
         if (!session || !session->connection() || !session->ldapConnection())
             return;
         RebindDialog dialog(activeShell(), *session->connection(), *session->ldapConnection());
+        dialog.setBinder(session->rebinder());
         QObject::connect(&dialog, &RebindDialog::bindAttempted, session, &ConnectionSessionTab::refreshIdentity);
         dialog.openDialog();
     });

@@ -1,6 +1,7 @@
 #include "transfer/CopyEntryAsLdifTask.h"
 
 #include "ldap/LdapConnection.h"
+#include "ldap/UiThreadWaits.h"
 #include "platform/UiHandoff.h"
 #include "session/DirectorySession.h"
 #include "session/SessionLog.h"
@@ -36,6 +37,7 @@ void CopyEntryAsLdifTask::writeEntries(LdapSearchQueue &search, QByteArray &out)
 CopyEntryAsLdifTask::CopyEntryAsLdifTask(const QString &dn, DirectorySession *session, QWidget *dialogParent,
                                          QLineEdit *statusLine)
 {
+    const UiThreadWaits::Allowed waits(UiThreadWaits::Exception::CopyEntryAsLdif);
     LdapConnection *connection = session ? session->ldapConnection() : nullptr;
     if (!connection)
         return;

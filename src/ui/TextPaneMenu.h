@@ -1,5 +1,6 @@
 #pragma once
 
+class QMenu;
 class QPlainTextEdit;
 
 // The context menu of a dialog's message pane: Cut, Copy, Paste, a
@@ -9,4 +10,7 @@ class TextPaneMenu
 {
 public:
     static void install(QPlainTextEdit *pane);
+    // Cut, Copy and Paste for pane added to menu, enabled as the pane is
+    // now (for a menu of its own that also holds other actions).
+    static void addClipboardActions(QMenu *menu, QPlainTextEdit *pane);
 };

@@ -6,6 +6,7 @@
 #include "ui/Prompts.h"
 #include "session/SessionLog.h"
 
+#include "RootConnection.h"
 #include "TestServer.h"
 
 #include <QApplication>
@@ -119,8 +120,7 @@ class TestBackgroundJob : public QObject
 
     void connect(LdapConnection &c)
     {
-        c.connect(server().host, server().port, 5000);
-        c.bind(3, server().rootDn, server().rootPassword.toUtf8());
+        connectAsRoot(c, server());
     }
 
 private Q_SLOTS:

@@ -14,6 +14,7 @@
 
 #include "FixtureSession.h"
 #include "LdapRelay.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -181,9 +182,10 @@ private Q_SLOTS:
         MorrickMainApp::settingsStore = nullptr;
     }
 
-    // The entry read on a click runs on the user-interface thread: a server
-    // that stops answering (stopped with SIGSTOP) holds it no longer than
-    // 30 s, and the status line says why.
+    // The entry read on a click runs on a worker: a server that stops
+    // answering (stopped with SIGSTOP) leaves the window answering; the
+    // read's window shows with Cancel, which abandons the read, and closing
+    // the session while a read waits goes on at once.
     void entryReadOfAStoppedServer()
     {
         QTemporaryDir dir;
@@ -205,13 +207,20 @@ private Q_SLOTS:
         clock.start();
         session->browser()->tree()->selectionModel()->setCurrentIndex(
             model->indexOf(people), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        QVERIFY2(clock.elapsed() >= LdapConnection::InteractiveResponseLimitMs - 100 && clock.elapsed() < 45000,
-                 qPrintable(QString::number(clock.elapsed())));
-        QVERIFY2(m_status.text().startsWith(QLatin1String("Entry could not be read: "))
-                     && m_status.text().contains(QLatin1String(
-                         "Client-side time limit exceeded: the server did not answer within 30 seconds")),
-                 qPrintable(m_status.text()));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        LatestRequest *read = session->browser()->entryRequest();
+        QVERIFY(read->isWaiting());
+        JobProgressWindow *window = nullptr;
+        QTRY_VERIFY((window = progressWindow(QStringLiteral("Reading Entry"))) != nullptr);
+        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!read->isWaiting());
+        QCOMPARE(session->browser()->currentDn(), QString());
+
+        session->browser()->showEntry(people->childDn);
+        QVERIFY(read->isWaiting());
+        clock.restart();
         MorrickMainApp::closeSession(session);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void firstLevelOfRootDseAndOfBase()
@@ -277,8 +286,10 @@ private Q_SLOTS:
                 entry.attributes().insert(LdapAttribute(
                     QStringLiteral("objectClass"), QStringList{QStringLiteral("referral"), QStringLiteral("extensibleObject")}));
                 entry.attributes().insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("far%1").arg(i)));
+                // To an entry that is there: a subtree search of another
+                // test, which follows referrals, passes through these.
                 entry.attributes().insert(LdapAttribute(
-                    QStringLiteral("ref"), QStringLiteral("ldap://127.0.0.1:%1/ou=far%2,ou=People,%3").arg(s.port).arg(i).arg(s.baseDn)));
+                    QStringLiteral("ref"), QStringLiteral("ldap://127.0.0.1:%1/ou=People,%2").arg(s.port).arg(s.baseDn)));
                 admin.add(entry, manageDsaIt);
                 referrals.dns << entry.dn();
             }
@@ -492,8 +503,8 @@ private Q_SLOTS:
         QTabWidget folder;
         ConnectionSessionTab *session = open(folder, s.baseDn);
         DirectoryBrowser *browser = session->browser();
-        QVERIFY(!browser->showEntry(QStringLiteral("uid=nobody,ou=People,") + s.baseDn));
-        QVERIFY2(m_status.text().startsWith(QStringLiteral("Entry could not be read: ")), qPrintable(m_status.text()));
+        browser->showEntry(QStringLiteral("uid=nobody,ou=People,") + s.baseDn);
+        QTRY_VERIFY2(m_status.text().startsWith(QStringLiteral("Entry could not be read: ")), qPrintable(m_status.text()));
         QTRY_COMPARE(seen.size(), 1);
         QCOMPARE(seen.first(), QStringLiteral("Error Occured"));
         Prompts::setAnswerer([this](const PromptRequest &request) {
@@ -516,20 +527,22 @@ private Q_SLOTS:
         const auto select = [browser, people](const char *name) {
             browser->tree()->selectionModel()->select(browser->treeModel()->indexOf(child(people, name)),
                                                       QItemSelectionModel::ClearAndSelect);
+            return requestDone(browser->entryRequest());
         };
-        select("uid=alice");
+        QVERIFY(select("uid=alice"));
         QVERIFY(!browser->table()->rowModel()->rows().isEmpty());
         QCOMPARE(browser->currentDn(), QStringLiteral("uid=alice,ou=People,") + s.baseDn);
 
-        QVERIFY(!browser->showEntry(QStringLiteral("uid=nobody,ou=People,") + s.baseDn));
+        browser->showEntry(QStringLiteral("uid=nobody,ou=People,") + s.baseDn);
+        QVERIFY(requestDone(browser->entryRequest()));
         QVERIFY(browser->table()->rowModel()->rows().isEmpty());
         QCOMPARE(browser->currentDn(), QString());
         QTRY_COMPARE(m_asked.size(), 1);
 
-        select("uid=bob");
+        QVERIFY(select("uid=bob"));
         QVERIFY(!browser->table()->rowModel()->rows().isEmpty());
         relay.arm(0, LdapRelay::After::Cut);
-        select("uid=carol");
+        QVERIFY(select("uid=carol"));
         QVERIFY(browser->table()->rowModel()->rows().isEmpty());
         QCOMPARE(browser->table()->model()->rowCount(), 0);
         QCOMPARE(browser->currentDn(), QString());
@@ -623,6 +636,7 @@ private Q_SLOTS:
         expandAndWait(browser, people);
         const QModelIndex alice = browser->treeModel()->indexOf(child(people, "uid=alice"));
         browser->tree()->selectionModel()->select(alice, QItemSelectionModel::ClearAndSelect);
+        QVERIFY(requestDone(browser->entryRequest()));
 
         EntryTableView *table = browser->table();
         const QList<AttributeRow> &rows = table->rowModel()->rows();
@@ -687,6 +701,7 @@ private Q_SLOTS:
 
         // The results root is no entry: the table keeps what it showed.
         browser->showTreeItemInTable(root->children().front().get(), 1);
+        QVERIFY(requestDone(browser->entryRequest()));
         const int shownRows = browser->table()->rowModel()->rows().size();
         QVERIFY(shownRows > 0);
         browser->showTreeItemInTable(root, 1);

@@ -10,6 +10,7 @@
 #include "session/SessionLog.h"
 
 #include "FixtureSession.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -72,8 +73,7 @@ private Q_SLOTS:
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
         m_settings = makeTestSettings(m_home.path());
         MorrickMainApp::settingsStore = m_settings.get();
-        m_admin.connect(s.host, s.port, 5000);
-        m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        connectAsRoot(m_admin, s);
         m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-dn-picker"));
         m_ou = m_tree->addOu(QStringLiteral("inner"), m_tree->dn());
         for (const char *cn : {"pick-one", "pick-two"})

@@ -4,6 +4,7 @@
 #include "ldap/LdapConnection.h"
 #include "schema/SchemaCache.h"
 
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 
@@ -56,8 +57,7 @@ private Q_SLOTS:
         // A Boolean attribute for the byte-value rows: the fixture's schemas have none.
         m_settings->preferences().attributeEditors.insert(
             "description", EditorDescription("Boolean", "description", "Boolean Editor", true));
-        m_admin.connect(server().host, server().port, 5000);
-        m_admin.bind(3, server().rootDn, server().rootPassword.toUtf8());
+        connectAsRoot(m_admin, server());
         m_schema.setSchema(m_admin.schema());
         m_schema.buildSchemaMaps();
         m_smallSchema.setSchema(LdapSchema::fromDefinitions(

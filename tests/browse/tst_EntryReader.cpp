@@ -3,6 +3,7 @@
 #include "ldap/LdapConnection.h"
 #include "schema/SchemaCache.h"
 
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -63,8 +64,7 @@ private Q_SLOTS:
     {
         QVERIFY(server().isValid());
         m_settings = makeTestSettings(m_settingsFolder.path());
-        m_admin.connect(server().host, server().port, 5000);
-        m_admin.bind(3, server().rootDn, server().rootPassword.toUtf8());
+        connectAsRoot(m_admin, server());
         m_schema.setSchema(m_admin.schema());
         m_schema.buildSchemaMaps();
     }

@@ -22,6 +22,7 @@
 #include "session/SessionLog.h"
 
 #include "FixtureSession.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -96,6 +97,7 @@ class TestEntryValueEditing : public QObject
         item.childDn = dn;
         item.text = dn.section(u',', 0, 0);
         browser()->showTreeItemInTable(&item, 1);
+        QVERIFY(requestDone(browser()->entryRequest()));
     }
 
     QList<QByteArray> valuesOf(const QString &dn, const QString &name)
@@ -833,6 +835,7 @@ private Q_SLOTS:
         QCOMPARE(checkedEditors(), QStringList{"Text Editor"});
 
         menu()->action(QStringLiteral("Image Editor"))->trigger();
+        QVERIFY(requestDone(browser()->entryRequest()));
         QCOMPARE(m_settings->preferences().attributeEditors.value(QStringLiteral("cn")),
                  EditorDescription(QStringLiteral("jpegPhoto"), QStringLiteral("cn"), QStringLiteral("Image Editor"), true));
         // The value read again under its new editor, selected and open in it.
@@ -850,12 +853,14 @@ private Q_SLOTS:
 
         menu()->action(QStringLiteral("Restore Default Editor"))->trigger();
         QVERIFY(!m_settings->preferences().attributeEditors.contains(QStringLiteral("cn")));
+        QVERIFY(requestDone(browser()->entryRequest()));
         QVERIFY(valueCell(QStringLiteral("cn"), QStringLiteral("editor-choice")).isValid());
 
         // On "photo" the built-in row comes back.
         setEditor(QStringLiteral("photo"), QStringLiteral("File/Hex Dialog"));
         selectCells({valueCell(QStringLiteral("photo"), QString())});
         menu()->action(QStringLiteral("Restore Default Editor"))->trigger();
+        QVERIFY(requestDone(browser()->entryRequest()));
         QCOMPARE(m_settings->preferences().attributeEditors.value(QStringLiteral("photo")),
                  EditorDescription(QStringLiteral("photo"), QStringLiteral("photo"), QStringLiteral("Image Editor"), false));
 

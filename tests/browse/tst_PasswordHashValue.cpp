@@ -3,6 +3,7 @@
 #include "browse/PasswordHashValue.h"
 #include "ldap/LdapConnection.h"
 
+#include "RootConnection.h"
 #include "TestServer.h"
 
 #include <QTest>
@@ -35,8 +36,7 @@ class TestPasswordHashValue : public QObject
 
     void connectAsAdmin(LdapConnection &c)
     {
-        c.connect(server().host, server().port, 5000);
-        c.bind(3, server().rootDn, server().rootPassword.toUtf8());
+        connectAsRoot(c, server());
     }
 
     void removeTestBase(LdapConnection &c)

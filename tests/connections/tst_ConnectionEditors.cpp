@@ -18,6 +18,7 @@
 #include "ui/ImageCache.h"
 #include "ui/Prompts.h"
 
+#include "RootConnection.h"
 #include "TestServer.h"
 
 #include <QApplication>
@@ -223,8 +224,7 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         // A live session's connection, which no test may touch.
         LdapConnection live;
-        live.connect(s.host, s.port);
-        live.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        connectAsRoot(live, s);
         const int before = openSockets();
 
         Editor e = editor(wizard, refused);

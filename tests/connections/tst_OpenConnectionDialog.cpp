@@ -11,6 +11,7 @@
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "platform/SecretStore.h"
+#include "platform/UiHandoff.h"
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
@@ -159,11 +160,14 @@ class TestOpenConnectionDialog : public QObject
     // The session still answers on its own connection.
     static bool stillWorks(ConnectionSessionTab *session)
     {
-        try {
-            return session->ldapConnection()->isConnected() && !session->ldapConnection()->rootDse().dn().isNull();
-        } catch (const LdapException &) {
-            return false;
-        }
+        bool works = false;
+        UiHandoff::runAnswering([&] {
+            try {
+                works = session->ldapConnection()->isConnected() && !session->ldapConnection()->rootDse().dn().isNull();
+            } catch (const LdapException &) {
+            }
+        });
+        return works;
     }
 
 private Q_SLOTS:

@@ -223,12 +223,15 @@ class TestTlsConnections : public QObject
                                                              session.readConstraints(QStringLiteral("0")));
         if (!search)
             return dns;
-        while (std::optional<LdapResponse> r = search->getResponse()) {
-            if (r->type == LdapResponse::Entry)
-                dns << r->entry.dn();
-            else if (r->type == LdapResponse::Result)
-                break;
-        }
+        // Read on a worker, as the program reads a session's searches.
+        UiHandoff::runAnswering([&] {
+            while (std::optional<LdapResponse> r = search->getResponse()) {
+                if (r->type == LdapResponse::Entry)
+                    dns << r->entry.dn();
+                else if (r->type == LdapResponse::Result)
+                    break;
+            }
+        });
         return dns;
     }
 
@@ -1054,8 +1057,10 @@ private Q_SLOTS:
         QCOMPARE(session->serverCertificate(), fixtureCertificate(s));
         QVERIFY(lock.isEnabled());
         QVERIFY(!lock.icon().isNull());
-        QCOMPARE(session->ldapConnection()->read(QStringLiteral("uid=alice,ou=People,") + s.baseDn).dn(),
-                 QStringLiteral("uid=alice,ou=People,") + s.baseDn);
+        QString alice;
+        UiHandoff::runAnswering(
+            [&] { alice = session->ldapConnection()->read(QStringLiteral("uid=alice,ou=People,") + s.baseDn).dn(); });
+        QCOMPARE(alice, QStringLiteral("uid=alice,ou=People,") + s.baseDn);
         QCOMPARE(warnings().size(), 1);
 
         MorrickMainApp::closeSession(session);
@@ -1120,8 +1125,10 @@ private Q_SLOTS:
         QCOMPARE(folder.tabText(0), QStringLiteral("ldaps now"));
         QCOMPARE(session->serverCertificate(), fixtureCertificate(s));
         QVERIFY(session->ldapConnection()->isBound());
-        QCOMPARE(session->ldapConnection()->read(QStringLiteral("uid=alice,ou=People,") + s.baseDn).dn(),
-                 QStringLiteral("uid=alice,ou=People,") + s.baseDn);
+        QString alice;
+        UiHandoff::runAnswering(
+            [&] { alice = session->ldapConnection()->read(QStringLiteral("uid=alice,ou=People,") + s.baseDn).dn(); });
+        QCOMPARE(alice, QStringLiteral("uid=alice,ou=People,") + s.baseDn);
 
         // Refusing the certificate opens nothing and ends the run.
         m_answer = [](const PromptRequest &) { return int(DialogCode::EndConnection); };

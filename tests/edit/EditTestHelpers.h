@@ -3,6 +3,7 @@
 #include "browse/EntryReader.h"
 #include "edit/AttributeValueTable.h"
 #include "ldap/LdapConnection.h"
+#include "platform/UiHandoff.h"
 #include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/Prompts.h"
@@ -64,9 +65,15 @@ inline int countBelow(LdapConnection &connection, const QString &dn)
 // the attributes its classes allow).
 inline QList<AttributeRow> rowsOf(ConnectionSessionTab *session, const QString &dn)
 {
+    // Read on a worker, as the program reads a session's entries.
+    EntryFetch fetch;
+    UiHandoff::runAnswering([&] {
+        fetch = EntryReader::fetchEntry(*session->ldapConnection(), dn, QStringLiteral("(objectclass=*)"),
+                                        DirectorySession::entryReadAttributes(),
+                                        session->session()->readConstraints(QString()));
+    });
     EntryReader reader(*session->ldapConnection(), AttributeTypeLookup(session->schemaCache(), nullptr));
-    return reader.readEntryRows(dn, QStringLiteral("(objectclass=*)"), DirectorySession::entryReadAttributes(),
-                                session->session()->readConstraints(QString()));
+    return reader.rowsOf(fetch);
 }
 
 // Types value into every row of the table named name (ignoring case); false

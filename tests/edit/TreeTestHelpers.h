@@ -8,6 +8,7 @@
 #include "ui/JobProgressWindow.h"
 
 #include "FixtureSession.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 
 #include <QApplication>
@@ -58,6 +59,8 @@ inline void select(DirectoryBrowser *view, const QList<DirectoryTreeItem *> &ite
         selection.select(index, index);
     }
     view->tree()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The selection's entry is read on a worker.
+    (void)requestDone(view->entryRequest());
 }
 
 // A real modal dialog of the given class, closed by a timer (of owner's)

@@ -14,6 +14,7 @@
 
 #include "EditTestHelpers.h"
 #include "FixtureSession.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -69,8 +70,7 @@ private Q_SLOTS:
         LdapConnection::ignoreSigpipe();
         SessionLog::setLogToFileSource([] { return false; });
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
-        m_admin.connect(s.host, s.port, 5000);
-        m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        connectAsRoot(m_admin, s);
         m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-create-entries"));
         m_session = openFixtureSession(fixtureRecord(QStringLiteral("create job"), s.baseDn), &m_folder, &m_folder);
         SessionLogView::attach(m_session->sessionLog(), &m_logView);

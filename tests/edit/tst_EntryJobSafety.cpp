@@ -12,6 +12,7 @@
 
 #include "FixtureSession.h"
 #include "LdapRelay.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -250,8 +251,7 @@ private Q_SLOTS:
         m_settings = makeTestSettings(m_dir.path());
         quietStartup(m_settings->preferences());
         MorrickMainApp::settingsStore = m_settings.get();
-        m_admin.connect(s.host, s.port, 5000);
-        m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        connectAsRoot(m_admin, s);
         m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-jobsafety"));
         Prompts::setAnswerer([this](const PromptRequest &r) {
             m_asked << r;

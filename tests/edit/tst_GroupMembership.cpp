@@ -27,6 +27,7 @@
 #include "FixtureSession.h"
 #include "LdapRelay.h"
 #include "ModalDialogs.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -89,6 +90,7 @@ class TestGroupMembership : public QObject
         LdapConnectionOpener().openConnection(attempt, false, false);
         auto session = std::make_unique<DirectorySession>(record, attempt.takeConnection());
         session->loadSchema();
+        (void)QTest::qWaitFor([&] { return session->schemaCache()->schema() != nullptr; });
         return session;
     }
 
@@ -786,10 +788,8 @@ private Q_SLOTS:
 
         // A group read from the server: its members tab, and a counted subtree.
         QMap<QString, QString> seen;
-        QTimer::singleShot(0, this, [&] {
-            if (!QTest::qWaitFor([] { return qobject_cast<EntryPropertiesDialog *>(QApplication::activeModalWidget()); }))
-                return;
-            auto *shown = qobject_cast<EntryPropertiesDialog *>(QApplication::activeModalWidget());
+        // The dialog opens once the entry was read on a worker.
+        whenModalShows<EntryPropertiesDialog>(this, [&](EntryPropertiesDialog *shown) {
             for (const char *label : {"Subentries:", "Create Timestamp:", "Creator's Name:"})
                 seen.insert(QString::fromLatin1(label), shown->fieldText(QString::fromLatin1(label)));
             seen.insert(QStringLiteral("tab"), shown->tabs()->tabText(1));
@@ -797,7 +797,7 @@ private Q_SLOTS:
             shown->reject();
         });
         EntryPropertiesDialog::openFor(&m_window, m_session.get(), context(), m_names, 0);
-        QCOMPARE(seen.value("Subentries:"), QStringLiteral("0"));
+        QTRY_COMPARE(seen.value("Subentries:"), QStringLiteral("0"));
         QVERIFY(!seen.value("Create Timestamp:").isEmpty());
         QCOMPARE(seen.value("Creator's Name:"), s.rootDn);
         QCOMPARE(seen.value("tab"), QStringLiteral("Add/Remove Members"));
@@ -809,7 +809,8 @@ private Q_SLOTS:
     void attributePropertiesFromTheTableView()
     {
         DirectoryBrowser browser(m_session.get(), context(), &m_window);
-        QVERIFY(browser.showEntry(m_member));
+        browser.showEntry(m_member);
+        QVERIFY(requestDone(browser.entryRequest()));
         EntryTableView *table = browser.table();
         const QAbstractItemModel *model = table->model();
         for (int r = 0; r < model->rowCount(); ++r)

@@ -144,7 +144,8 @@ private Q_SLOTS:
              LdapAttribute(QStringLiteral("userPassword"),
                            QStringList{QStringLiteral("{SSHA}b3JpZ2luYWwtaGFzaA=="), QStringLiteral("{MD5}c2Vjb25k")})});
         QPointer<NewEntryWizard> wizard = open(NewEntryWizard::existingScreen(), m_tree->dn(), original);
-        QCOMPARE(wizard->screen(), NewEntryWizard::Screen::Dn);
+        // The template is read on a worker, Next disabled meanwhile.
+        QTRY_COMPARE(wizard->screen(), NewEntryWizard::Screen::Dn);
         QCOMPARE(wizard->rdnValueField(0)->text(), QStringLiteral("copy of original"));
         QCOMPARE(wizard->parentCombo()->currentText(), m_tree->dn());
         wizard->goNext();

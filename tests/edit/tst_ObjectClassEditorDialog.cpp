@@ -13,6 +13,7 @@
 
 #include "EditTestHelpers.h"
 #include "FixtureSession.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -216,7 +217,8 @@ private Q_SLOTS:
     {
         const QString dn = addPosixPerson(QStringLiteral("preset"));
         DirectoryBrowser *browser = m_session->browser();
-        QVERIFY(browser->showEntry(dn));
+        browser->showEntry(dn);
+        QVERIFY(requestDone(browser->entryRequest()));
         EntryTableValueEditingSupport editing(browser);
         QList<AttributeRow> deleted;
         for (const AttributeRow &row : rowsOf(dn))

@@ -3,6 +3,7 @@
 #include "edit/SubtreeDeleteJob.h"
 #include "ldap/LdapConnection.h"
 
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -130,8 +131,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(server().isValid());
-        m_admin.connect(server().host, server().port, 5000);
-        m_admin.bind(3, server().rootDn, server().rootPassword.toUtf8());
+        connectAsRoot(m_admin, server());
         m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-entryread-subtree"));
     }
     void cleanupTestCase() { m_tree.reset(); }

@@ -15,6 +15,7 @@
 #include "ui/StatusErrorDialog.h"
 
 #include "FixtureSession.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -156,8 +157,7 @@ private Q_SLOTS:
         m_settings = makeTestSettings(m_dir.path());
         quietStartup(m_settings->preferences());
         MorrickMainApp::settingsStore = m_settings.get();
-        m_admin.connect(s.host, s.port, 5000);
-        m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        connectAsRoot(m_admin, s);
         m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-dnd"));
         installAnswerer();
         m_folder.resize(1000, 700);

@@ -822,7 +822,9 @@ private Q_SLOTS:
         DirectoryBrowser *view = tab->browser();
         QVERIFY(shownItem(view, child) && shownItem(view, dest));
         QVERIFY(choose(tab, view, {view->treeModel()->findTreeItem(moving)}, "treeCut"));
-        QVERIFY(view->showEntry(child));
+        view->showEntry(child);
+        QVERIFY(requestDone(view->entryRequest()));
+        QCOMPARE(view->currentDn(), child);
         DirectoryTreeMenu::paste(view, view->treeModel()->findTreeItem(dest));
         const QString moved = QStringLiteral("ou=following,") + dest;
         QTRY_COMPARE(view->currentDn(), QStringLiteral("cn=fc,") + moved);

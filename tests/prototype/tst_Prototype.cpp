@@ -12,12 +12,14 @@
 #include "ui/ImageCache.h"
 #include "ui/StatusErrorDialog.h"
 
+#include "LdapRelay.h"
 #include "LinkClick.h"
 #include "ModalDialogs.h"
 #include "TestServer.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -133,6 +136,8 @@ private Q_SLOTS:
     {
         TestLdap window(fixture());
         window.show();
+        // The window shows before the server is read.
+        QTRY_VERIFY(window.isTreeFilled());
         QCOMPARE(window.windowTitle(), QStringLiteral("Prototype Browser"));
         QCOMPARE(window.connectionFolder()->currentIndex(), window.welcomeIndex());
         QCOMPARE(window.connectionFolder()->tabText(0), QStringLiteral(" %1 ").arg(s.host));
@@ -203,6 +208,7 @@ private Q_SLOTS:
         down.port = 1; // nothing listens there
         TestLdap window(down);
         window.show();
+        QTRY_VERIFY(window.isTreeFilled());
         QCOMPARE(window.entryTree()->topLevelItem(0)->childCount(), 0);
         const auto openConnectionWindow = [&]() -> QPointer<OpenConnectionDialog> {
             for (QToolButton *b : window.findChild<QToolBar *>(QStringLiteral("mainToolBar"))->findChildren<QToolButton *>())
@@ -282,12 +288,43 @@ private Q_SLOTS:
         server.port = second.server().port;
         server.baseDn = many;
         TestLdap window(server);
+        QTRY_VERIFY(window.isTreeFilled());
         QTreeWidgetItem *root = window.entryTree()->topLevelItem(0);
         QCOMPARE(root->childCount(), PrototypeDirectory::MaxChildren);
         const QStringList texts = childTexts(root);
         QStringList sorted = texts;
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(texts, sorted);
+    }
+
+    // A server that stops answering holds neither the window's opening (it
+    // paints and answers while the first level is read) nor its close.
+    void aSilentServerHoldsNeitherOpenNorClose()
+    {
+        LdapRelay relay(s.host, s.port);
+        relay.setResponseDelay(60000);
+        PrototypeServer server = fixture();
+        server.port = relay.port();
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        ticker.start(50);
+        auto window = std::make_unique<TestLdap>(server);
+        window->show();
+        QElapsedTimer clock;
+        qint64 closed = -1;
+        QTimer::singleShot(2000, this, [&] {
+            QVERIFY(!window->isTreeFilled());
+            clock.start();
+            window->close();
+            closed = clock.elapsed();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(window->isTreeFilled(), 10000);
+        QVERIFY2(ticks >= 30, qPrintable(QString::number(ticks)));
+        QVERIFY2(closed >= 0 && closed < 1000, qPrintable(QString::number(closed)));
+        QCOMPARE(window->entryTree()->topLevelItem(0)->childCount(), 0);
+        window.reset();
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // With no server the window still opens on its welcome page and closes.
@@ -297,6 +334,7 @@ private Q_SLOTS:
         server.port = 1; // nothing listens there
         auto window = std::make_unique<TestLdap>(server);
         window->show();
+        QTRY_VERIFY(window->isTreeFilled());
         QCOMPARE(window->connectionFolder()->currentIndex(), window->welcomeIndex());
         QCOMPARE(window->entryTree()->topLevelItem(0)->childCount(), 0);
         QVERIFY(!window->directory().isConnected());

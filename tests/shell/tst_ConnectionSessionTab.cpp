@@ -1,6 +1,7 @@
 #include "ui/SessionLogView.h"
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
+#include "platform/UiHandoff.h"
 #include "schema/SchemaCache.h"
 #include "shell/ConnectionSessionTab.h"
 #include "ui/DialogCode.h"
@@ -95,8 +96,8 @@ private Q_SLOTS:
         QCOMPARE(inner->tabText(1), QStringLiteral("  Schema View "));
         QCOMPARE(inner->currentIndex(), 0);
 
-        // The schema was read when the session opened.
-        QVERIFY(session->schemaCache()->hasDefinitions());
+        // The schema was read (on a worker) when the session opened.
+        QTRY_VERIFY(session->schemaCache()->hasDefinitions());
         QVERIFY(!session->schemaCache()->getAttributeNames().isEmpty());
         QTreeWidgetItem *root = session->schemaTree()->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("Schema"));
@@ -160,13 +161,14 @@ private Q_SLOTS:
         ConnectionSessionTab *session = open(
             folder, record(QStringLiteral("refused schema"), QStringLiteral("uid=mallory,ou=People,") + s.baseDn,
                            TestServer::samplePassword()));
+        QTRY_VERIFY(!session->session()->isReadingSchema());
         QVERIFY(!session->schemaCache()->hasDefinitions());
         session->attributeTypesNode()->setExpanded(true);
         QCOMPARE(session->attributeTypesNode()->childCount(), 0);
-        session->ldapConnection()->bind(3, s.rootDn, s.rootPassword.toUtf8());
+        UiHandoff::runAnswering([&] { session->ldapConnection()->bind(3, s.rootDn, s.rootPassword.toUtf8()); });
         session->innerFolder()->setCurrentWidget(session->schemaTab());
-        QVERIFY(session->schemaCache()->hasDefinitions());
-        QVERIFY(session->attributeTypesNode()->childCount() > 100);
+        QTRY_VERIFY(session->schemaCache()->hasDefinitions());
+        QTRY_VERIFY(session->attributeTypesNode()->childCount() > 100);
     }
 
     void constraintsArePerRead()
@@ -211,6 +213,7 @@ private Q_SLOTS:
         Prompts::setAnswerer([](const PromptRequest &) { return 0; });
         RebindDialog rebind(nullptr, *r, *session->ldapConnection(), QStringLiteral("uid=alice,ou=People,dc=example,dc=com"));
         connect(&rebind, &RebindDialog::bindAttempted, session, &ConnectionSessionTab::refreshIdentity);
+        rebind.setBinder(session->rebinder());
         QTimer::singleShot(0, &rebind, [&] {
             QTest::keyClicks(rebind.passwordField(), QStringLiteral("wrong"));
             rebind.button(DialogCode::Ok)->click();

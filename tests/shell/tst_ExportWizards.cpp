@@ -1,11 +1,9 @@
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
-#include "certs/CertManager.h"
 #include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
 #include "connections/StaticText.h"
 #include "ldap/LdapConnection.h"
-#include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "edit/AttributeSelectionDialog.h"
 #include "shell/ExportCommands.h"
@@ -24,6 +22,7 @@
 #include "FixtureSession.h"
 #include "MainWindowFixture.h"
 #include "ModalDialogs.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 
 #include <QAbstractButton>
@@ -215,8 +214,7 @@ class TestExportWizards : public QObject
     QList<LdapEntry> serverEntries(const QString &base)
     {
         LdapConnection c;
-        c.connect(s.host, s.port, 5000);
-        c.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        connectAsRoot(c, s);
         QList<LdapEntry> entries;
         LdapSearchQueue q = c.searchAsync(base, LdapConnection::ScopeSubtree, {}, {}, false, c.constraints());
         while (std::optional<LdapResponse> r = q.getResponse())
@@ -229,10 +227,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
-        LdapConnection::ignoreSigpipe();
-        CertManager::setHomeFolder(m_home.path());
-        QVERIFY(QDir::setCurrent(m_home.path()));
-        SessionLog::setLogToFileSource([] { return false; });
+        QVERIFY(startInHomeFolder(m_home.path()));
         ExportJob::setFileLauncher([](const QString &) { return true; });
         ExportCommands::install();
         ProductLinks::setBrowser([this](const QUrl &url) {

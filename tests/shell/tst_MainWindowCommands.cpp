@@ -9,6 +9,7 @@
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
 #include "platform/SecretStore.h"
+#include "platform/UiHandoff.h"
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/ConnectionsListPane.h"
@@ -185,6 +186,7 @@ ConnectionSessionTab *TestMainWindowCommands::openSession(const QString &name)
     LdapConnectionOpener().openConnection(attempt, false, false);
     auto *session = new ConnectionSessionTab(m_window, r, MorrickMainApp::connectionTabFolder, attempt.takeConnection());
     session->logConnected();
+    (void)QTest::qWaitFor([session] { return !session->session()->isReadingSchema(); });
     return session;
 }
 
@@ -403,17 +405,20 @@ void TestMainWindowCommands::quickSearchAgainstTheServer()
         requests << request;
         entries = 0;
         resultCode = 0;
-        try {
-            LdapSearchResults results = session->ldapConnection()->search(
-                request.baseDn, LdapConnection::Scope(request.scope), request.filter, request.attributes, false,
-                request.constraints);
-            while (results.hasMore()) {
-                results.next();
-                ++entries;
+        // On a worker, as the results tab reads.
+        UiHandoff::runAnswering([&] {
+            try {
+                LdapSearchResults results = session->ldapConnection()->search(
+                    request.baseDn, LdapConnection::Scope(request.scope), request.filter, request.attributes, false,
+                    request.constraints);
+                while (results.hasMore()) {
+                    results.next();
+                    ++entries;
+                }
+            } catch (const LdapException &e) {
+                resultCode = e.resultCode();
             }
-        } catch (const LdapException &e) {
-            resultCode = e.resultCode();
-        }
+        });
         auto *tab = new QWidget;
         session->innerFolder()->addTab(tab, request.tabTitle);
         return tab;

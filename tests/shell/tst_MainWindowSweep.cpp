@@ -9,7 +9,6 @@
 #include "ldap/LdapDn.h"
 #include "ldap/LdapModification.h"
 #include "ui/JobProgressView.h"
-#include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/EntryToolBar.h"
 #include "shell/MainWindowWiring.h"
@@ -24,6 +23,7 @@
 #include "MainWindowFixture.h"
 #include "MenuClick.h"
 #include "ModalDialogs.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -261,10 +261,7 @@ const QList<Row> &TestMainWindowSweep::rows()
 void TestMainWindowSweep::initTestCase()
 {
     QVERIFY2(s.isValid(), "the slapd fixture did not run");
-    LdapConnection::ignoreSigpipe();
-    CertManager::setHomeFolder(m_home.path());
-    QVERIFY(QDir::setCurrent(m_home.path()));
-    SessionLog::setLogToFileSource([] { return false; });
+    QVERIFY(startInHomeFolder(m_home.path()));
     JobProgressView::install();
     CertManager::ensureDefaultKeystores();
     MainWindowWiring::install();
@@ -273,8 +270,7 @@ void TestMainWindowSweep::initTestCase()
         return true;
     });
 
-    m_admin.connect(s.host, s.port, 5000);
-    m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+    connectAsRoot(m_admin, s);
     m_tree = std::make_unique<TestTree>(m_admin, QStringLiteral("test-sweep"));
     m_branch = m_tree->addOu(QStringLiteral("branch"), m_tree->dn());
     m_leaf = m_tree->addPerson(QStringLiteral("leaf"), m_tree->dn());

@@ -23,6 +23,7 @@
 #include "FixtureSession.h"
 #include "LinkClick.h"
 #include "MemorySecrets.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -653,6 +654,7 @@ private Q_SLOTS:
         item.childDn = QStringLiteral("cn=pat,") + m_tree->dn();
         item.text = QStringLiteral("cn=pat");
         m_session->browser()->showTreeItemInTable(&item, 1);
+        QVERIFY(requestDone(m_session->browser()->entryRequest()));
         EntryTableView *table = m_session->browser()->table();
         QModelIndex cell;
         for (int r = 0; r < table->model()->rowCount(); ++r)

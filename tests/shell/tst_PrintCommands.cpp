@@ -1,4 +1,3 @@
-#include "certs/CertManager.h"
 #include "connections/SettingsStore.h"
 #include "browse/DirectoryBrowser.h"
 #include "browse/EntryTableView.h"
@@ -17,6 +16,7 @@
 #include "FixtureSession.h"
 #include "MainWindowFixture.h"
 #include "PdfText.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -117,17 +117,13 @@ private:
 void TestPrintCommands::initTestCase()
 {
     QVERIFY2(s.isValid(), "the slapd fixture did not run");
-    LdapConnection::ignoreSigpipe();
-    CertManager::setHomeFolder(m_home.path());
-    QVERIFY(QDir::setCurrent(m_home.path()));
-    SessionLog::setLogToFileSource([] { return false; });
+    QVERIFY(startInHomeFolder(m_home.path()));
     m_store = openMainWindowStore();
     PrintCommands::install();
     SqlWindowCommands::install();
 
     m_admin = std::make_unique<LdapConnection>();
-    m_admin->connect(s.host, s.port);
-    m_admin->bind(3, s.rootDn, s.rootPassword.toUtf8());
+    connectAsRoot(*m_admin, s);
     m_tree = std::make_unique<TestTree>(*m_admin, QStringLiteral("test-print"));
     QStringList values;
     for (int i = 0; i < 200; ++i)

@@ -3,10 +3,8 @@
 #include "browse/EntryTableMenu.h"
 #include "browse/EntryTableView.h"
 #include "browse/AttributeRowModel.h"
-#include "certs/CertManager.h"
 #include "connections/SettingsStore.h"
 #include "schema/StringComparator.h"
-#include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "ui/SortableTableProxy.h"
@@ -66,10 +64,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
-        LdapConnection::ignoreSigpipe();
-        CertManager::setHomeFolder(m_home.path());
-        QVERIFY(QDir::setCurrent(m_home.path()));
-        SessionLog::setLogToFileSource([] { return false; });
+        QVERIFY(startInHomeFolder(m_home.path()));
     }
 
     void init()

@@ -1,6 +1,5 @@
 #include "browse/DirectoryBrowser.h"
 #include "browse/DirectoryTreeModel.h"
-#include "certs/CertManager.h"
 #include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
 #include "search/AdvancedSearchDialog.h"
@@ -9,7 +8,6 @@
 #include "search/FilterRowModel.h"
 #include "search/FilterRowTable.h"
 #include "search/SearchDialog.h"
-#include "session/SessionLog.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/MorrickMainApp.h"
 #include "shell/SearchCommands.h"
@@ -121,10 +119,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
-        LdapConnection::ignoreSigpipe();
-        CertManager::setHomeFolder(m_home.path());
-        QVERIFY(QDir::setCurrent(m_home.path()));
-        SessionLog::setLogToFileSource([] { return false; });
+        QVERIFY(startInHomeFolder(m_home.path()));
         ConnectionSessionTab::installSearchTabOpener();
         SearchCommands::install();
         ProductLinks::setBrowser([this](const QUrl &url) {

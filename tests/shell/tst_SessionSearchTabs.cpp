@@ -13,6 +13,7 @@
 #include "session/SessionLog.h"
 #include "MainWindowFixture.h"
 #include "FixtureSession.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -89,6 +90,7 @@ class TestSessionSearchTabs : public QObject
     {
         const QModelIndex index = browser->treeModel()->indexOf(item);
         browser->tree()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        QVERIFY(requestDone(browser->entryRequest()));
     }
 
 private Q_SLOTS:
@@ -139,7 +141,7 @@ private Q_SLOTS:
 
         // Its entry fills the tab's own table; the Table View keeps its rows.
         select(results, resultsRoot(results)->children().front().get());
-        QCOMPARE(results->currentDn(), "uid=alice,ou=People," + s.baseDn);
+        QTRY_COMPARE(results->currentDn(), "uid=alice,ou=People," + s.baseDn);
         QVERIFY(!results->table()->rowModel()->rows().isEmpty());
         QCOMPARE(session->browser()->table()->rowModel()->rows().size(), tableViewRows.size());
 
@@ -190,6 +192,7 @@ private Q_SLOTS:
         const QModelIndex index = results->treeModel()->indexOf(inB);
         results->tree()->scrollTo(index);
         QTest::mouseClick(results->tree()->viewport(), Qt::LeftButton, {}, results->tree()->visualRect(index).center());
+        QVERIFY(requestDone(results->entryRequest()));
         QCOMPARE(results->currentDn(), inB->childDn);
         QCOMPARE(MorrickMainApp::statusText->text(), "1 items selected - " + LdapDn::displayForm(bobB));
     }
@@ -316,15 +319,15 @@ private Q_SLOTS:
         tools->sessionToolBar()->actions().constFirst()->trigger();
         QTRY_VERIFY(base->alreadyExpanded && !base->children().empty());
         QVERIFY(!tableView->treeModel()->itemById(firstChild));
-        QCOMPARE(tableView->currentDn(), s.baseDn);
+        QTRY_COMPARE(tableView->currentDn(), s.baseDn);
 
         // showEntry fills the Table View; reloadEntryWithEditor the shown tab.
         session->showEntry("uid=bob,ou=People," + s.baseDn);
-        QCOMPARE(tableView->currentDn(), "uid=bob,ou=People," + s.baseDn);
+        QTRY_COMPARE(tableView->currentDn(), "uid=bob,ou=People," + s.baseDn);
         session->innerFolder()->setCurrentWidget(results);
         session->reloadEntryWithEditor("uid=carol,ou=People," + s.baseDn);
-        QCOMPARE(results->currentDn(), "uid=carol,ou=People," + s.baseDn);
-        QCOMPARE(tableView->currentDn(), "uid=bob,ou=People," + s.baseDn);
+        QTRY_COMPARE(results->currentDn(), "uid=carol,ou=People," + s.baseDn);
+        QTRY_COMPARE(tableView->currentDn(), "uid=bob,ou=People," + s.baseDn);
     }
 
     void selectedEntriesArePlacesOfTheHistory()
@@ -353,13 +356,13 @@ private Q_SLOTS:
         back->trigger();
         QCOMPARE(inner->currentWidget(), results);
         QCOMPARE(results->tree()->currentIndex().data().toString(), QStringLiteral("uid=bob"));
-        QCOMPARE(results->currentDn(), "uid=bob,ou=People," + s.baseDn);
+        QTRY_COMPARE(results->currentDn(), "uid=bob,ou=People," + s.baseDn);
         QCOMPARE(MorrickMainApp::history.forwardKeys().mid(0, 2),
                  (QStringList{"Tab:   Table View ", "Entry: ou=Groups"}));
         MorrickMainApp::action(QStringLiteral("ForwardAction"))->trigger();
         MorrickMainApp::action(QStringLiteral("ForwardAction"))->trigger();
         QCOMPARE(inner->currentWidget(), session->tableViewTab());
-        QCOMPARE(tableView->currentDn(), "ou=Groups," + s.baseDn);
+        QTRY_COMPARE(tableView->currentDn(), "ou=Groups," + s.baseDn);
     }
 };
 

@@ -1,11 +1,8 @@
-#include "certs/CertManager.h"
 #include "connections/DemoServerConnectDialog.h"
 #include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
 #include "connections/TlsPromptDialogs.h"
 #include "connections/TlsSocketFactory.h"
-#include "ldap/LdapConnection.h"
-#include "session/SessionLog.h"
 #include "shell/ConnectWindowTabs.h"
 #include "shell/ConnectionSessionTab.h"
 #include "shell/EntryToolBar.h"
@@ -95,10 +92,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
-        LdapConnection::ignoreSigpipe();
-        CertManager::setHomeFolder(m_home.path());
-        QVERIFY(QDir::setCurrent(m_home.path()));
-        SessionLog::setLogToFileSource([] { return false; });
+        QVERIFY(startInHomeFolder(m_home.path()));
         ConnectWindowTabs::install();
         WelcomeTab::install();
         PreferencesDialog::install();

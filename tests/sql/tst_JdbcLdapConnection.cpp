@@ -1,3 +1,4 @@
+#include "RootConnection.h"
 #include "TestServer.h"
 
 #include "ldap/LdapConnection.h"
@@ -79,8 +80,7 @@ void tst_JdbcLdapConnection::initTestCase()
 {
     QVERIFY(server().isValid());
     QVERIFY(dir.isValid());
-    ldap.connect(server().host, server().port, 5000);
-    ldap.bind(3, server().rootDn, server().rootPassword.toUtf8());
+    connectAsRoot(ldap, server());
     createTestSubtree(ldap, testBase(), QStringLiteral("test-JdbcLdapConnection"));
 }
 

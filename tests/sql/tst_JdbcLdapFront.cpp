@@ -1,3 +1,4 @@
+#include "RootConnection.h"
 #include "TestServer.h"
 
 #include "ldap/LdapConnection.h"
@@ -51,8 +52,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
-        m_admin.connect(s.host, s.port, 5000);
-        m_admin.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        connectAsRoot(m_admin, s);
         try {
             removeTestSubtree(m_admin, base());
         } catch (const LdapException &) {

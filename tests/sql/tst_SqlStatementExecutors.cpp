@@ -1,3 +1,4 @@
+#include "RootConnection.h"
 #include "TestServer.h"
 
 #include "ldap/LdapConnection.h"
@@ -120,8 +121,7 @@ private:
 void tst_SqlStatementExecutors::initTestCase()
 {
     QVERIFY(server().isValid());
-    ldap.connect(server().host, server().port, 5000);
-    ldap.bind(3, server().rootDn, server().rootPassword.toUtf8());
+    connectAsRoot(ldap, server());
     createTestSubtree(ldap, testBase(), QStringLiteral("test-SqlExecutors"));
 }
 

@@ -16,6 +16,7 @@
 
 #include "FixtureSession.h"
 #include "LinkClick.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -127,6 +128,7 @@ private Q_SLOTS:
         view->selectionModel()->select(janeItem, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // The rows are those of the item selected last.
         view->selectionModel()->setCurrentIndex(johnItem, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(requestDone(tab()->entryRead()));
         QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
 
         QMenu menu;
@@ -157,6 +159,7 @@ private Q_SLOTS:
         // An entry that could not be read gives no rows and copies nothing.
         clipboard->setText(QStringLiteral("kept"));
         view->setCurrentIndex(treeItem(QStringLiteral("cn=missing,") + tree.dn()));
+        QVERIFY(requestDone(tab()->entryRead()));
         choose(menu, QStringLiteral("Copy Select Statement"), QStringLiteral("Select this record only - basescope"));
         QCOMPARE(clipboard->text(), QStringLiteral("kept"));
         // Nor does a choice with nothing selected.
@@ -176,7 +179,8 @@ private Q_SLOTS:
                 base = browser->treeModel()->index(row, 0);
         QVERIFY(base.isValid());
         browser->tree()->selectionModel()->select(base, QItemSelectionModel::ClearAndSelect);
-        QVERIFY(browser->showEntry(s.baseDn));
+        browser->showEntry(s.baseDn);
+        QVERIFY(requestDone(browser->entryRequest()));
         std::unique_ptr<QMenu> menu(DirectoryTreeMenu::build(m_session, browser));
         QAction *advanced = menu->findChild<QAction *>(QStringLiteral("treeAdvanced"));
         QVERIFY(advanced && advanced->menu());

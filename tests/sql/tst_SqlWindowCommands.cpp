@@ -12,6 +12,7 @@
 
 #include "MainWindowFixture.h"
 #include "FixtureSession.h"
+#include "RequestWaits.h"
 #include "TestServer.h"
 #include "TestTree.h"
 
@@ -187,6 +188,7 @@ private Q_SLOTS:
                  QString::number(found) + (found == 1 ? QStringLiteral(" Item") : QStringLiteral(" Items")));
         QCOMPARE(MorrickMainApp::history.currentPlace()->key, QStringLiteral("Entry: ") + results->rootItem()->text);
         results->tree()->setCurrentIndex(results->treeModel()->index(0, 0, root));
+        QVERIFY(requestDone(results->entryRead()));
         QVERIFY(MorrickMainApp::itemCountLabel->text().isEmpty());
         QTRY_VERIFY(results->rowModel()->rowCount() > 0);
         for (const AttributeRow &row : results->rowModel()->rows())
@@ -218,6 +220,7 @@ private Q_SLOTS:
         QTRY_COMPARE(results->rootItem()->text, QStringLiteral("Search Results (1)"));
         const QModelIndex root = results->treeModel()->indexOf(results->rootItem());
         results->tree()->setCurrentIndex(results->treeModel()->index(0, 0, root));
+        QVERIFY(requestDone(results->entryRead()));
         QCOMPARE(results->shownDn(), dn);
 
         // The value cell edits in place, as in the Table View, and the table
@@ -367,7 +370,7 @@ private Q_SLOTS:
         tab->tree()->setFocus();
         QTest::keyClick(tab->tree(), Qt::Key_F5);
         QTRY_COMPARE(model->rowCount(ou), 2);
-        QVERIFY(!tab->attributeNameList()->findItems(QStringLiteral("ou"), Qt::MatchExactly).isEmpty());
+        QTRY_VERIFY(!tab->attributeNameList()->findItems(QStringLiteral("ou"), Qt::MatchExactly).isEmpty());
         MorrickMainApp::closeConnectionTab(MorrickMainApp::connectionTabFolder->indexOf(session));
     }
 

@@ -12,6 +12,7 @@
 #include "sql/workspace/SqlTab.h"
 #include "sql/workspace/SqlWorkspace.h"
 
+#include "RequestWaits.h"
 #include "ModalDialogs.h"
 #include "FixtureSession.h"
 #include "TestServer.h"
@@ -257,10 +258,12 @@ private Q_SLOTS:
 
         // Each tab shows its entries with its own statement's columns.
         first->showEntry(first->rootItem()->children().front().get());
+        QVERIFY(requestDone(first->entryRead()));
         QVERIFY(first->rowModel()->rowCount() > 0);
         for (const AttributeRow &row : first->rowModel()->rows())
             QCOMPARE(row.attributeName, QStringLiteral("cn"));
         second->showEntry(second->rootItem()->children().front().get());
+        QVERIFY(requestDone(second->entryRead()));
         for (const AttributeRow &row : second->rowModel()->rows())
             QVERIFY2(row.attributeName == QLatin1String("mail") || row.attributeName == QLatin1String("sn"),
                      qPrintable(row.attributeName));
@@ -286,6 +289,7 @@ private Q_SLOTS:
 
         // The entry table has the Table View's menu.
         tab->showEntry(devices);
+        QVERIFY(requestDone(tab->entryRead()));
         QCOMPARE(tab->table()->contextMenuPolicy(), Qt::CustomContextMenu);
         auto *menu = tab->table()->findChild<EntryTableMenu *>();
         QVERIFY(menu);
@@ -348,6 +352,7 @@ private Q_SLOTS:
     {
         DirectoryTreeItem *item = tab()->treeModel()->addRootItem(dn);
         tab()->tree()->setCurrentIndex(tab()->treeModel()->indexOf(item));
+        QVERIFY(requestDone(tab()->entryRead()));
         const QList<QListWidgetItem *> found = tab()->attributeNameList()->findItems(name, Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         tab()->attributeNameList()->setCurrentItem(found.first());
@@ -497,6 +502,7 @@ private Q_SLOTS:
         DirectoryTreeItem *item = tab()->treeModel()->addRootItem(tree.dn());
         const quint64 id = item->id();
         tab()->tree()->setCurrentIndex(tab()->treeModel()->indexOf(item));
+        QVERIFY(requestDone(tab()->entryRead()));
         tab()->refreshSelected();
         QVERIFY(!item->alreadyExpanded);
         QTRY_VERIFY_WITH_TIMEOUT(item->alreadyExpanded, 5000);

@@ -7,6 +7,8 @@
 #include "connections/LdapConnectionOpener.h"
 #include "shell/ConnectionSessionTab.h"
 
+#include <QTest>
+
 #include <QTabWidget>
 
 // A connection record for the fixture's plain port, bound as its root DN,
@@ -30,11 +32,19 @@ inline ConnectionPtr fixtureRecord(const QString &name, const QString &baseDn, c
     return r;
 }
 
+// Waits for the schema read a session starts as it opens (on a worker).
+inline bool schemaReadDone(ConnectionSessionTab *tab)
+{
+    return QTest::qWaitFor([tab] { return !tab->session()->isReadingSchema(); }, 15000);
+}
+
 // Opens the record as the connect dialogs do and hands the connection to a
-// new session tab in folder.
+// new session tab in folder, once its schema read has ended.
 inline ConnectionSessionTab *openFixtureSession(const ConnectionPtr &record, QWidget *shell, QTabWidget *folder)
 {
     ConnectionAttempt attempt(*record);
     LdapConnectionOpener().openConnection(attempt, false, false);
-    return new ConnectionSessionTab(shell, record, folder, attempt.takeConnection());
+    auto *tab = new ConnectionSessionTab(shell, record, folder, attempt.takeConnection());
+    (void)schemaReadDone(tab);
+    return tab;
 }

@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,8 +20,10 @@
 // test make the server misbehave as servers do: the connection cut or the
 // server gone silent after a number of search entries, a server that
 // ignores the size limit (the relay takes it out of the search requests, so
-// the server sends everything), or one that refuses every Modify DN. A silent server answers the next search. The relay reads LDAP messages whole (BER
-// framing only) and passes them on unchanged otherwise.
+// the server sends everything), one that refuses every Modify DN, or a slow
+// one (every response held back a set time). A silent server answers the
+// next search. The relay reads LDAP messages whole (BER framing only) and
+// passes them on unchanged otherwise.
 class LdapRelay
 {
 public:
@@ -94,14 +99,21 @@ public:
         m_cutTag = tag;
         m_cutAfter = n;
     }
+    // Every message the server sends from now on reaches the client this
+    // long after it came (0: at once).
+    void setResponseDelay(int milliseconds) { m_delayMs = milliseconds; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     struct Pair
     {
         int client = -1;
         int server = -1;
         std::vector<unsigned char> fromClient;
         std::vector<unsigned char> fromServer;
+        // Responses held back, with when each may go.
+        std::deque<std::pair<Clock::time_point, std::vector<unsigned char>>> held;
         bool stalled = false;
         void close()
         {
@@ -264,7 +276,10 @@ private:
                 p.stalled = true;
                 break;
             }
-            if (!sendAll(p.client, m, whole))
+            if (m_delayMs > 0 || !p.held.empty())
+                p.held.emplace_back(Clock::now() + std::chrono::milliseconds(m_delayMs.load()),
+                                    std::vector<unsigned char>(m, m + whole));
+            else if (!sendAll(p.client, m, whole))
                 return false;
             p.fromServer.erase(p.fromServer.begin(), p.fromServer.begin() + long(whole));
             if (entry) {
@@ -275,6 +290,30 @@ private:
         if (p.stalled)
             p.fromServer.clear();
         return true;
+    }
+
+    // Sends the held responses whose time has come; false when the client went.
+    static bool sendDue(Pair &p)
+    {
+        while (!p.held.empty() && p.held.front().first <= Clock::now()) {
+            if (!sendAll(p.client, p.held.front().second.data(), p.held.front().second.size()))
+                return false;
+            p.held.pop_front();
+        }
+        return true;
+    }
+
+    // How long the loop may sleep: until the next held response is due.
+    int pollTimeout() const
+    {
+        int timeout = 1000;
+        for (const Pair &p : m_pairs) {
+            if (p.held.empty())
+                continue;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(p.held.front().first - Clock::now());
+            timeout = std::min(timeout, std::max(0, int(left.count()) + 1));
+        }
+        return timeout;
     }
 
     int connectServer() const
@@ -299,8 +338,14 @@ private:
                 fds.push_back({p.client, POLLIN, 0});
                 fds.push_back({p.server, POLLIN, 0});
             }
-            if (::poll(fds.data(), nfds_t(fds.size()), 1000) <= 0)
+            const int ready = ::poll(fds.data(), nfds_t(fds.size()), pollTimeout());
+            for (Pair &p : m_pairs)
+                if (p.client >= 0 && !sendDue(p))
+                    p.close();
+            if (ready <= 0) {
+                std::erase_if(m_pairs, [](const Pair &p) { return p.client < 0; });
                 continue;
+            }
             if (fds[1].revents & POLLIN) {
                 Pair p;
                 p.client = ::accept(m_listen, nullptr, nullptr);
@@ -349,6 +394,7 @@ private:
     std::vector<Modify> m_modifies;
     std::atomic<int> m_requests[32] = {};
     std::atomic<int> m_refuseModifyDn{0};
+    std::atomic<int> m_delayMs{0};
     std::atomic<unsigned char> m_cutTag{0};
     std::atomic<int> m_cutAfter{-1};
     std::vector<Pair> m_pairs;

@@ -5,11 +5,25 @@
 
 #include "certs/CertManager.h"
 #include "connections/SettingsStore.h"
+#include "ldap/LdapConnection.h"
+#include "session/SessionLog.h"
 #include "shell/MorrickMainApp.h"
 
 #include <QDir>
 
 #include <memory>
+
+// The start of a main-window test: SIGPIPE ignored, the settings home and
+// the working folder in home, no session log files. False when the working
+// folder could not be changed to home.
+inline bool startInHomeFolder(const QString &home)
+{
+    LdapConnection::ignoreSigpipe();
+    CertManager::setHomeFolder(home);
+    const bool inHome = QDir::setCurrent(home);
+    SessionLog::setLogToFileSource([] { return false; });
+    return inHome;
+}
 
 // The settings store a test's main window runs on: made anew in an emptied
 // settings folder (under the test's home folder), with preferences that open

@@ -52,7 +52,9 @@ class TestCopyEntryAsLdif : public QObject
         r->setTimeout(QStringLiteral("0"));
         r->setEntryCountLimit(QStringLiteral("100"));
         r->setFilter(QStringLiteral("(objectclass=*)"));
-        return new ConnectionSessionTab(&m_folder, r, &m_folder, adminConnection());
+        auto *tab = new ConnectionSessionTab(&m_folder, r, &m_folder, adminConnection());
+        (void)QTest::qWaitFor([tab] { return !tab->session()->isReadingSchema(); });
+        return tab;
     }
 
     static LdapEntry readBack(const QString &text)

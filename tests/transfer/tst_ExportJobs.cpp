@@ -738,7 +738,7 @@ private Q_SLOTS:
         sessionConnection->bind(3, server().rootDn, server().rootPassword.toUtf8());
         DirectorySession session(std::make_shared<ConnectionDO>(), std::move(sessionConnection));
         session.loadSchema();
-        QVERIFY(session.schemaCache()->schema());
+        QTRY_VERIFY(session.schemaCache()->schema());
 
         // A change of the settings while the export runs does not reach it.
         std::promise<void> changed;

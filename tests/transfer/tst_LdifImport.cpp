@@ -9,6 +9,7 @@
 #include "session/SessionLog.h"
 
 #include "LinkClick.h"
+#include "RootConnection.h"
 #include "TestServer.h"
 #include "TestSettings.h"
 #include "TestTree.h"
@@ -78,8 +79,7 @@ class TestLdifImport : public QObject
     static void connectAsAdmin(LdapConnection &c)
     {
         const TestServer &s = TestServer::shared();
-        c.connect(s.host, s.port, 5000);
-        c.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        connectAsRoot(c, s);
     }
 
     QString writeFile(const QString &name, const QByteArray &text)

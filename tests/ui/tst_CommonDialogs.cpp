@@ -12,6 +12,7 @@
 #include "connections/RebindDialog.h"
 #include "connections/SslPortTipDialog.h"
 
+#include "RootConnection.h"
 #include "TestServer.h"
 
 #include <QCheckBox>
@@ -289,8 +290,7 @@ private Q_SLOTS:
         const TestServer &s = TestServer::shared();
         QVERIFY2(s.isValid(), "the slapd fixture did not run");
         LdapConnection connection;
-        connection.connect(s.host, s.port);
-        connection.bind(3, s.rootDn, s.rootPassword.toUtf8());
+        connectAsRoot(connection, s);
         ConnectionDO record;
         record.setBindDN(s.rootDn);
         const QString alice = QStringLiteral("uid=alice,ou=People,dc=example,dc=com");

@@ -138,23 +138,24 @@ void SqlResultsTab::reloadEntry(const QString &dn)
 void SqlResultsTab::readShownEntry()
 {
     if (m_shownDn.isEmpty() || !m_session || !m_session->ldapConnection()) {
+        m_entryRead->abandon();
         m_table->setRows({});
         return;
     }
-    try {
-        EntryReader reader(*m_session->ldapConnection(),
-                           AttributeTypeLookup(m_session->schemaCache(), m_host->settingsStore()));
-        QList<AttributeRow> rows;
-        {
-            BusyCursor busy;
-            rows = reader.readEntryRows(m_shownDn, m_session->defaultFilter(), DirectorySession::entryReadAttributes(),
-                                        m_session->readConstraints(m_host->maxResultsText()));
-        }
-        if (m_columns)
-            rows = EntryReader::rowsOfAttributes(rows, *m_columns);
-        m_table->setRows(rows);
-    } catch (const LdapException &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        m_table->setRows({});
-    }
+    // Read on a worker; only the latest entry asked for is shown.
+    EntryReader::startRead(m_entryRead, m_session, m_shownDn, m_session->readConstraints(m_host->maxResultsText()),
+                           [this](const EntryFetch &fetch) {
+                               try {
+                                   EntryReader reader(*m_session->ldapConnection(),
+                                                      AttributeTypeLookup(m_session->schemaCache(),
+                                                                          m_host->settingsStore()));
+                                   QList<AttributeRow> rows = reader.rowsOf(fetch);
+                                   if (m_columns)
+                                       rows = EntryReader::rowsOfAttributes(rows, *m_columns);
+                                   m_table->setRows(rows);
+                               } catch (const LdapException &e) {
+                                   std::fprintf(stderr, "%s\n", qPrintable(e.description()));
+                                   m_table->setRows({});
+                               }
+                           });
 }

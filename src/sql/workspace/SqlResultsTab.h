@@ -4,6 +4,7 @@
 #include "browse/EntryTableView.h"
 #include "browse/DirectoryTreeModel.h"
 #include "schema/SortableNameRow.h"
+#include "session/LatestRequest.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -31,6 +32,8 @@ public:
 
     QTreeView *tree() const { return m_tree; }
     EntryTableView *table() const { return m_table; }
+    // The read of the entry the table shows.
+    LatestRequest *entryRead() const { return m_entryRead; }
     DirectoryTreeModel *treeModel() { return &m_treeModel; }
     AttributeRowModel *rowModel() { return m_table->rowModel(); }
     const std::optional<QStringList> &columns() const { return m_columns; }
@@ -56,6 +59,8 @@ private:
     SqlSessionHost *m_host;
     // Null once the session is going: the host is then no longer asked.
     QPointer<DirectorySession> m_session;
+    // The read of the entry shown; a newer one abandons it.
+    LatestRequest *m_entryRead = new LatestRequest(this);
     std::optional<QStringList> m_columns;
     DirectoryTreeModel m_treeModel;
     DirectoryTreeItem *m_root = nullptr;

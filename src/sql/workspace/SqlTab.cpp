@@ -10,7 +10,9 @@
 #include "connections/SettingsStore.h"
 #include "ldap/LdapConnection.h"
 #include "ldap/LdapException.h"
+#include "platform/UiHandoff.h"
 #include "session/DirectorySession.h"
+#include "session/LatestRequest.h"
 #include "sql/workspace/CSourceHighlighter.h"
 #include "sql/workspace/SqlEntryRowsReader.h"
 #include "sql/workspace/SqlKeywordTable.h"
@@ -20,10 +22,10 @@
 #include "ui/ImageCache.h"
 #include "ui/LinkLabel.h"
 #include "ui/TextFileDocument.h"
+#include "ui/TextPaneMenu.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QDrag>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -81,6 +83,7 @@ SqlTab::SqlTab(SqlSessionHost *host, SqlWorkspace *workspace, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
     , m_session(host->session())
+    , m_entryRead(new LatestRequest(this))
     , m_workspace(workspace)
     , m_treeModel(host->settingsStore())
 {
@@ -389,7 +392,6 @@ QMenu *SqlTab::buildEditorMenu()
     auto *menu = new QMenu(m_editor);
     QPlainTextEdit *editor = m_editor;
     const bool hasText = !editor->document()->isEmpty();
-    const bool hasSelection = editor->textCursor().hasSelection();
     const auto add = [menu](const char *image, const QString &text, bool enabled, auto &&run) {
         QAction *action = image ? menu->addAction(ImageCache::icon(QLatin1String(image)), text) : menu->addAction(text);
         action->setEnabled(enabled);
@@ -402,11 +404,7 @@ QMenu *SqlTab::buildEditorMenu()
     add("images/Undo_16x16.gif", QStringLiteral("Undo"), editor->document()->isUndoAvailable(), [editor] { editor->undo(); });
     add("images/Redo_16x16.gif", QStringLiteral("Redo"), editor->document()->isRedoAvailable(), [editor] { editor->redo(); });
     menu->addSeparator();
-    add("images/Cut_16x16.gif", QStringLiteral("Cut"), hasSelection, [editor] { editor->cut(); });
-    add("images/Copy_16x16.gif", QStringLiteral("Copy"), hasSelection, [editor] { editor->copy(); });
-    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-    add("images/Paste_16x16.gif", QStringLiteral("Paste"), clipboard && clipboard->hasText(),
-        [editor] { editor->paste(); });
+    TextPaneMenu::addClipboardActions(menu, editor);
     menu->addSeparator();
     add(nullptr, QStringLiteral("Find/Replace"), hasText, [this, editor] {
         auto *dialog = new FindReplaceDialog(window(), editor->document(), editor);
@@ -523,41 +521,43 @@ void SqlTab::treeSelectionChanged()
     m_entryValues.clear();
     m_entryRows.clear();
     const DirectoryTreeItem *item = m_treeModel.item(m_tree->selectionModel()->currentIndex());
-    if (!item || item->childDn.isEmpty() || !m_session || !m_session->ldapConnection())
+    if (!item || item->childDn.isEmpty() || !m_session || !m_session->ldapConnection()) {
+        m_entryRead->abandon();
         return;
-    try {
-        // A synchronous read, as the entry view's: one entry, base scope.
-        LdapSearchResults results = m_session->ldapConnection()->search(
-            item->childDn, LdapConnection::ScopeBase, m_session->defaultFilter(),
-            DirectorySession::entryReadAttributes(), false, m_session->readConstraints(m_host->maxResultsText()));
-        if (!results.hasMore())
-            return;
-        const LdapEntry entry = results.next();
-        const AttributeTypeLookup lookup(m_session->schemaCache(), m_host->settingsStore());
-        EntryReadCounts counts;
-        m_entryRows = EntryReader::rowsOfEntry(entry, lookup, counts);
-        EntryReader::sortRows(m_entryRows);
-        for (const LdapAttribute &attribute : entry.attributes()) {
-            m_names->addItem(attribute.name());
-            const QString editor = lookup.valueEditorName(attribute.name());
-            const bool binary = editor == QLatin1String("File/Hex Dialog") || editor == QLatin1String("Image Editor");
-            for (const QString &value : attribute.stringValues()) {
-                if (binary) {
-                    m_entryValues.append({attribute.name(), QStringLiteral("{Binary Data}"), false});
-                    continue;
-                }
-                AttributeRow row;
-                row.attributeName = attribute.name();
-                row.valueText = value;
-                row.secret = lookup.isPasswordAttribute(attribute.name());
-                m_entryValues.append({attribute.name(), row.shownValueText(), !row.isPassword()});
+    }
+    // One entry, base scope, read on a worker: the latest click's entry is shown.
+    EntryReader::startRead(m_entryRead, m_session, item->childDn, m_session->readConstraints(m_host->maxResultsText()),
+                           [this](const EntryFetch &fetch) { showEntryValues(fetch); });
+}
+
+void SqlTab::showEntryValues(const EntryFetch &fetch)
+{
+    if (const std::exception_ptr failed = fetch.failure ? fetch.failure : fetch.refusal) {
+        std::fprintf(stderr, "%s\n", qPrintable(UiHandoff::exceptionText(failed)));
+        return;
+    }
+    if (fetch.entries.isEmpty())
+        return;
+    const LdapEntry &entry = fetch.entries.first();
+    const AttributeTypeLookup lookup(m_session->schemaCache(), m_host->settingsStore());
+    EntryReadCounts counts;
+    m_entryRows = EntryReader::rowsOfEntry(entry, lookup, counts);
+    EntryReader::sortRows(m_entryRows);
+    for (const LdapAttribute &attribute : entry.attributes()) {
+        m_names->addItem(attribute.name());
+        const QString editor = lookup.valueEditorName(attribute.name());
+        const bool binary = editor == QLatin1String("File/Hex Dialog") || editor == QLatin1String("Image Editor");
+        for (const QString &value : attribute.stringValues()) {
+            if (binary) {
+                m_entryValues.append({attribute.name(), QStringLiteral("{Binary Data}"), false});
+                continue;
             }
+            AttributeRow row;
+            row.attributeName = attribute.name();
+            row.valueText = value;
+            row.secret = lookup.isPasswordAttribute(attribute.name());
+            m_entryValues.append({attribute.name(), row.shownValueText(), !row.isPassword()});
         }
-    } catch (const LdapException &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.description()));
-        m_names->clear();
-        m_entryValues.clear();
-        m_entryRows.clear();
     }
 }
 

@@ -14,6 +14,8 @@
 
 
 class DirectorySession;
+struct EntryFetch;
+class LatestRequest;
 class QAbstractItemView;
 class QLabel;
 class QMenu;
@@ -51,6 +53,8 @@ public:
     QListWidget *operatorList() const { return m_operators; }
     QTreeView *tree() const { return m_tree; }
     DirectoryTreeModel *treeModel() { return &m_treeModel; }
+    // The read of the tree's current entry (its names and values).
+    LatestRequest *entryRead() const { return m_entryRead; }
     QListWidget *attributeNameList() const { return m_names; }
     QListWidget *attributeValueList() const { return m_values; }
     QPushButton *runButton() const { return m_run; }
@@ -103,11 +107,15 @@ private:
     // of a level the size limit cut.
     void showChildren(quint64 id, const std::vector<SortableNameRow> &rows, std::optional<int> sizeLimitCount);
     void treeSelectionChanged();
+    // The names and values of the entry read for the tree's current item.
+    void showEntryValues(const EntryFetch &fetch);
     void attributeNameSelected();
 
     SqlSessionHost *m_host;
     // Null once the session is going: the host is then no longer asked.
     QPointer<DirectorySession> m_session;
+    // The read of the tree's current entry.
+    LatestRequest *m_entryRead;
     SqlWorkspace *m_workspace;
     QPlainTextEdit *m_editor = nullptr;
     QRadioButton *m_baseOnly = nullptr;

@@ -3,6 +3,7 @@
 #include "connections/SettingsStore.h"
 #include "connections/SqlHistoryDO.h"
 #include "ldap/LdapException.h"
+#include "ldap/UiThreadWaits.h"
 #include "session/DirectorySession.h"
 #include "ui/DialogCode.h"
 #include "ui/ErrorReporter.h"
@@ -348,6 +349,7 @@ void SqlWorkspace::runSql()
 
 void SqlWorkspace::runStatement(const QString &text)
 {
+    const UiThreadWaits::Allowed waits(UiThreadWaits::Exception::SqlStatement);
     QString statement = text;
     m_level = takeScopeWord(statement);
     if (firstMatch(QStringLiteral("(?i)group.*by"), statement)) {
