@@ -128,7 +128,10 @@ QString CopyEntriesJob::firstRdnOf(const QString &dn)
 QString CopyEntriesJob::listed(const QStringList &dns)
 {
     constexpr int shown = 8;
-    QString text = dns.mid(0, shown).join(QLatin1Char('\n'));
+    QStringList names;
+    for (const QString &dn : dns.mid(0, shown))
+        names << LdapDn::displayForm(dn);
+    QString text = names.join(QLatin1Char('\n'));
     if (dns.size() > shown)
         text += QStringLiteral("\n... and %1 more").arg(dns.size() - shown);
     return text;
@@ -233,7 +236,7 @@ void CopyEntriesJob::run()
             : QStringLiteral("The copy was stopped: %1 of %2 entries were copied under %3 and stay there:\n")
                       .arg(copies.size())
                       .arg(m_entries.size())
-                      .arg(m_targetDn)
+                      .arg(LdapDn::displayForm(m_targetDn))
                   + listed(copies);
     postMessage(texts().title, text);
 }
@@ -284,7 +287,7 @@ void CopyEntriesJob::skip(const QString &dn, const QString &newDn, int n)
     logBuffer()->append(SessionLog::timestampPrefix() + QStringLiteral("Skipping Entry ") + newDn + QLatin1Char('\n'));
     if (n % 25 == 1) {
         postProgress(n);
-        postCaption(QStringLiteral("Skipping Entry#: %1 DN:%2").arg(n).arg(newDn));
+        postCaption(QStringLiteral("Skipping Entry#: %1 DN:%2").arg(n).arg(LdapDn::displayForm(newDn)));
         flushLog();
     }
 }
@@ -341,7 +344,8 @@ CopyEntriesJob::InTheWay CopyEntriesJob::resolveExisting(const QString &newDn, Q
     if (m_noToAll)
         return InTheWay::Skip;
     int answer = -1;
-    const QString message = QStringLiteral("Ldap entry DN: ") + newDn + QStringLiteral(" already exists, Overwrite?");
+    const QString message =
+        QStringLiteral("Ldap entry DN: ") + LdapDn::displayForm(newDn) + QStringLiteral(" already exists, Overwrite?");
     UiHandoff::sync(this, [&] {
         if (!shouldStop() && m_prompts.askOverwrite)
             answer = m_prompts.askOverwrite(message);
@@ -455,7 +459,7 @@ void CopyEntriesJob::copyEntry(const QString &dn, const QString &parentDn, int n
                         + parentDn + QStringLiteral(" to ") + m_targetDn + QLatin1Char('\n'));
     if (n % 25 == 1) {
         postProgress(n);
-        postCaption(QStringLiteral("Copied Entry#: %1 DN:%2").arg(n).arg(dn));
+        postCaption(QStringLiteral("Copied Entry#: %1 DN:%2").arg(n).arg(LdapDn::displayForm(dn)));
         flushLog();
     }
 }
@@ -535,7 +539,7 @@ bool MoveEntriesJob::checkTargets(QStringList &ontoItself)
         const std::optional<QString> source = LdapDn::normalize(dn);
         if (target && source && target->endsWith(QLatin1Char(',') + *source, Qt::CaseInsensitive)) {
             const QString title = QStringLiteral("Error Moving Entry");
-            const QString text = QStringLiteral("Cannot move an entry to its subentry\n DN: ") + dn;
+            const QString text = QStringLiteral("Cannot move an entry to its subentry\n DN: ") + LdapDn::displayForm(dn);
             postMessage(title, text, true);
             return false;
         }
@@ -780,7 +784,8 @@ void MoveEntriesJob::closingMessage(const QStringList &ontoItself)
 {
     const QString title = QStringLiteral("Error Moving Entry");
     for (const QString &dn : ontoItself) {
-        const QString text = QStringLiteral("Cannot move entry DN: ") + dn + QStringLiteral("\n The destination is the same as the source");
+        const QString text = QStringLiteral("Cannot move entry DN: ") + LdapDn::displayForm(dn)
+                             + QStringLiteral("\n The destination is the same as the source");
         postMessage(title, text);
     }
     // Copies whose old entries were not deleted: those entries exist twice.
@@ -807,7 +812,7 @@ void MoveEntriesJob::closingMessage(const QStringList &ontoItself)
     if (shouldStop())
         parts << QStringLiteral("The move was stopped.");
     if (!m_removed.isEmpty())
-        parts << QStringLiteral("Moved under %1:\n").arg(m_targetDn) + listed(m_removed);
+        parts << QStringLiteral("Moved under %1:\n").arg(LdapDn::displayForm(m_targetDn)) + listed(m_removed);
     if (!twice.isEmpty()) {
         QString part = QStringLiteral("Copied under %1 but still in their old place too (%2 entries):\n")
                            .arg(m_targetDn)

@@ -54,7 +54,8 @@ public:
     // The entry's RDN values follow its new first RDN: the values of the old
     // RDN go, those of the new one are added.
     static void applyNewRdn(LdapEntry &entry, const QString &oldDn, const QString &newDn);
-    // The first few of dns, one a line, and how many more there are.
+    // The first few of dns as the user reads them, one a line, and how many
+    // more there are.
     static QString listed(const QStringList &dns);
 
     void entryReported(const NamePair &pair) override;

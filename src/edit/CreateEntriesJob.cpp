@@ -5,6 +5,7 @@
 #include "browse/DirectoryTreeModel.h"
 #include "browse/EntryEditHelper.h"
 #include "ldap/LdapConnection.h"
+#include "ldap/LdapDn.h"
 #include "ldap/LdapException.h"
 #include "platform/UiHandoff.h"
 #include "schema/SortableNameRow.h"
@@ -69,7 +70,7 @@ void CreateEntriesJob::postCaption(int counter, const QString &dn)
         view()->setProgress(counter);
         if (!dn.isNull())
             view()->setCaption(QStringLiteral("Creating Entry #: ") + QString::number(counter) + QStringLiteral(" DN:")
-                               + dn);
+                               + LdapDn::displayForm(dn));
     });
 }
 

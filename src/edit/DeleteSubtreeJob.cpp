@@ -1,6 +1,7 @@
 #include "edit/DeleteSubtreeJob.h"
 
 #include "edit/SubtreeDeleteJob.h"
+#include "ldap/LdapDn.h"
 #include "session/DirectorySession.h"
 #include "session/JobView.h"
 #include "session/SessionLog.h"
@@ -31,7 +32,7 @@ void DeleteSubtreeJob::prepare()
 
 void DeleteSubtreeJob::stepDone(const QString &dn, int count)
 {
-    postCaption(QStringLiteral("Deleting Entry #: %1 DN:%2").arg(count).arg(dn));
+    postCaption(QStringLiteral("Deleting Entry #: %1 DN:%2").arg(count).arg(LdapDn::displayForm(dn)));
 }
 
 void DeleteSubtreeJob::run()

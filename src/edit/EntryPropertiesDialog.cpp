@@ -5,6 +5,7 @@
 #include "browse/EntryReader.h"
 #include "edit/GroupMembersTab.h"
 #include "edit/MemberOfTab.h"
+#include "ldap/LdapDn.h"
 #include "ldap/LdapException.h"
 #include "ldap/LdapUrl.h"
 #include "session/DirectorySession.h"
@@ -35,9 +36,11 @@ EntryPropertiesDialog::EntryPropertiesDialog(QWidget *parent, const QString &dn,
 {
     QFormLayout *form = addGeneralTab(QStringLiteral("images/Entry_Properties_32x32.gif"));
     addField(form, QStringLiteral("Create Timestamp:"), valueOf(rows, QStringLiteral("createTimeStamp")));
-    addField(form, QStringLiteral("Creator's Name:"), valueOf(rows, QStringLiteral("creatorsName")));
+    // The names are DNs: shown as the tree shows them.
+    const auto nameOf = [&rows](const QString &attribute) { return LdapDn::displayForm(valueOf(rows, attribute)); };
+    addField(form, QStringLiteral("Creator's Name:"), nameOf(QStringLiteral("creatorsName")));
     addField(form, QStringLiteral("Modify Timestamp:"), valueOf(rows, QStringLiteral("modifyTimeStamp")));
-    addField(form, QStringLiteral("Modifier's Name"), valueOf(rows, QStringLiteral("modifiersName")));
+    addField(form, QStringLiteral("Modifier's Name"), nameOf(QStringLiteral("modifiersName")));
     qint64 size = 0;
     int required = 0;
     for (const AttributeRow &row : rows) {

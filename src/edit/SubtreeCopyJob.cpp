@@ -1,6 +1,7 @@
 #include "edit/SubtreeCopyJob.h"
 
 #include "browse/EntryChildTests.h"
+#include "ldap/LdapDn.h"
 #include "ldap/LdapException.h"
 
 bool SubtreeCopyJob::walk(const QString &dn)
@@ -29,7 +30,8 @@ bool SubtreeCopyJob::walk(const QString &dn)
 
 std::optional<QList<LdapEntry>> SubtreeCopyJob::readChildren(const QString &dn)
 {
-    m_operation.postStatusText(QStringLiteral("Reading Entry# %1 : %2").arg(m_operation.nextEntryNumber()).arg(dn));
+    m_operation.postStatusText(
+        QStringLiteral("Reading Entry# %1 : %2").arg(m_operation.nextEntryNumber()).arg(LdapDn::displayForm(dn)));
     std::exception_ptr cut;
     std::optional<QList<LdapEntry>> children =
         EntryChildTests::readChildLevel(m_connection, dn, m_session, m_operation, &cut);

@@ -124,7 +124,7 @@ TreeJobPrompts TreeEntryJobs::standardPrompts(QWidget *parent, LineLog *log)
     };
     prompts.askNewName = [window](const QString &dn, const QString &third, QString &newDn) {
         DnConflictDialog dialog(window, third);
-        dialog.setConflict(dn);
+        dialog.setConflict(LdapDn::displayForm(dn));
         const int answer = dialog.openDialog();
         newDn = dialog.newDn();
         return answer;

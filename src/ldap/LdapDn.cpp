@@ -381,6 +381,17 @@ QString displayRdnOf(const LdapDn::Rdn &rdn)
 
 } // namespace
 
+QStringList LdapDn::displayForms(const QStringList &dns)
+{
+    QStringList shown;
+    for (const QString &dn : dns) {
+        const QString text = displayForm(dn);
+        if (!shown.contains(text))
+            shown << text;
+    }
+    return shown;
+}
+
 QString LdapDn::displayForm(const QString &dn)
 {
     const auto rdns = parse(dn);

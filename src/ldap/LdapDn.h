@@ -68,6 +68,9 @@ public:
     // "," between RDNs and "+" between the values of one. Types and hex-string
     // values stay as written. A malformed DN is shown as it came.
     static QString displayForm(const QString &dn);
+    // Each DN of a list of remembered ones in that spelling, the first of
+    // two that read the same kept.
+    static QStringList displayForms(const QStringList &dns);
     // The same for one RDN ("cn=Doe\, Jöhn").
     static QString displayRdn(const QString &rdn);
 

@@ -3,6 +3,7 @@
 #include "connections/ConnectionDO.h"
 #include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
+#include "ldap/LdapDn.h"
 #include "ldap/LdapSearchConstraints.h"
 #include "search/FilterBuildPane.h"
 #include "search/FilterRowTable.h"
@@ -196,7 +197,8 @@ AdvancedSearchDialog::AdvancedSearchDialog(QWidget *parent, const SearchDialogHo
     layout->addLayout(buttons);
 
     SettingsStore *settings = m_host.settings;
-    m_base->addItems(settings ? settings->getSearchBases(connectionName()) : QStringList{QString()});
+    m_base->addItems(settings ? LdapDn::displayForms(settings->getSearchBases(connectionName()))
+                              : QStringList{QString()});
     m_base->clearEditText();
     m_pane->initRows();
     if (settings)

@@ -2,6 +2,7 @@
 
 #include "connections/ProductLinks.h"
 #include "connections/SettingsStore.h"
+#include "ldap/LdapDn.h"
 #include "schema/SchemaCache.h"
 #include "search/FilterBuildPane.h"
 #include "search/FilterRowTable.h"
@@ -120,9 +121,10 @@ SearchDialog::SearchDialog(QWidget *parent, const SearchDialogHost &host, bool u
 
     // The base: the selected entry when asked for (or when nothing was
     // remembered), else the most recent base.
-    const QStringList bases = settings ? settings->getSearchBases(connection) : QStringList{QString()};
+    const QStringList bases =
+        settings ? LdapDn::displayForms(settings->getSearchBases(connection)) : QStringList{QString()};
     m_base->addItems(bases);
-    const QString &selected = m_host.selectedDn;
+    const QString selected = LdapDn::displayForm(m_host.selectedDn);
     if (!bases.isEmpty()) {
         if (useSelectedDn && !selected.isEmpty())
             m_base->setEditText(selected);

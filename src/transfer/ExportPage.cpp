@@ -5,6 +5,7 @@
 #include "connections/SettingsStore.h"
 #include "connections/StaticText.h"
 #include "edit/AttributeSelectionDialog.h"
+#include "ldap/LdapDn.h"
 #include "search/FilterBuilderDialog.h"
 #include "session/DirectorySession.h"
 #include "transfer/ExportJob.h"
@@ -265,9 +266,9 @@ void ExportPage::fillControls()
     refill(m_fileName, (m_settings->*texts().recentFiles)(conn));
     m_fileName->setEditText(m_fileName->count() > 0 ? m_fileName->itemText(0) : QString());
 
-    refill(m_searchBase, m_settings->getSearchBases(conn));
+    refill(m_searchBase, LdapDn::displayForms(m_settings->getSearchBases(conn)));
     if (m_fromTree || m_searchBase->count() == 0)
-        m_searchBase->setEditText(m_entryDn);
+        m_searchBase->setEditText(LdapDn::displayForm(m_entryDn));
     else
         m_searchBase->setEditText(m_searchBase->itemText(0));
 

@@ -5,6 +5,7 @@
 #include "connections/ConnectionAttempt.h"
 #include "connections/LdapConnectionOpener.h"
 #include "edit/EntryPropertiesDialog.h"
+#include "ldap/LdapDn.h"
 #include "edit/GroupDirectory.h"
 #include "edit/GroupMembersDialog.h"
 #include "edit/GroupMembersTab.h"
@@ -754,6 +755,16 @@ private Q_SLOTS:
              << AttributeRow(QStringLiteral("CreateTimestamp"), QStringLiteral("20261231103000Z"), false, {}, {}, 15)
              << AttributeRow(QStringLiteral("creatorsName"), s.rootDn, false, {}, {}, int(s.rootDn.size()))
              << AttributeRow(QStringLiteral("modifiersName"), QStringLiteral("cn=x"), false, {}, {}, 4);
+        // A name the server writes with hex escapes reads as the tree shows it.
+        const QString doe = add(QStringLiteral("cn=Doe\\2C J\\C3\\B6hn"), {QStringLiteral("person")},
+                                {LdapAttribute(QStringLiteral("cn"), QStringLiteral("Doe, J\u00f6hn")),
+                                 LdapAttribute(QStringLiteral("sn"), QStringLiteral("Doe"))});
+        QList<AttributeRow> doeRows = rows.mid(0, rows.size() - 1);
+        doeRows << AttributeRow(QStringLiteral("modifiersName"), doe, false, {}, {}, int(doe.size()));
+        QCOMPARE(EntryPropertiesDialog(&m_window, doe, doeRows, m_session.get(), context()).fieldText("Modifier's Name"),
+                 LdapDn::displayForm(doe));
+        QVERIFY(LdapDn::displayForm(doe).startsWith(QStringLiteral("cn=Doe\\, J\u00f6hn,")));
+        m_admin.remove(doe);
         EntryPropertiesDialog dialog(&m_window, spaced, rows, m_session.get(), context());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Entry Properties"));
         QCOMPARE(dialog.fieldText("Create Timestamp:"), QStringLiteral("20261231103000Z"));

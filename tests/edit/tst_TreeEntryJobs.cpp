@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
@@ -488,6 +489,85 @@ private Q_SLOTS:
         QVERIFY(!TestTree::exists(m_admin, dn));
         QTRY_COMPARE(item->text, shown + QLatin1Char('s'));
         delete tab;
+    }
+
+    // The windows opened on an entry take its DN in the tree's spelling
+    // into their search base, whatever escapes the server wrote.
+    void windowsTakeTheDnAsShown_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Search") << "treeSearch" << "SearchDialog";
+        QTest::newRow("LDIF Export") << "treeLdifExport" << "ExportWizard";
+        QTest::newRow("CSV Export") << "treeCsvExport" << "ExportWizard";
+    }
+    void windowsTakeTheDnAsShown()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        const QString dn = QStringLiteral("cn=Doe\\2C J\\C3\\B6hn,") + m_tree->dn();
+        LdapEntry entry(dn);
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("person")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("cn"), QStringLiteral("Doe, J\u00f6hn")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("sn"), QStringLiteral("Doe")));
+        m_admin.add(entry);
+        ConnectionSessionTab *tab = openSession(QStringLiteral("spelling windows"));
+        MorrickMainApp::openSessions.append(tab);
+        DirectoryBrowser *view = tab->browser();
+        DirectoryTreeItem *entryItem = shownItem(view, dn);
+        QVERIFY(entryItem);
+        QStringList bases;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || QString::fromLatin1(w->metaObject()->className()) != window)
+                    continue;
+                for (QComboBox *combo : w->findChildren<QComboBox *>())
+                    bases << combo->currentText();
+                w->close();
+            }
+        });
+        closer.start(20);
+        QVERIFY(choose(tab, view, {entryItem}, item));
+        QTRY_VERIFY(!bases.isEmpty());
+        closer.stop();
+        MorrickMainApp::openSessions.removeAll(tab);
+        delete tab;
+        m_admin.remove(dn);
+        QVERIFY2(bases.contains(QStringLiteral("cn=Doe\\, J\u00f6hn,") + LdapDn::displayForm(m_tree->dn())),
+                 qPrintable(bases.join(QLatin1Char('|'))));
+    }
+
+    // The entry jobs' questions and messages name a DN as the tree shows it.
+    void jobMessagesNameTheDnAsShown()
+    {
+        LdapEntry entry(QStringLiteral("ou=Doe\\2C J\\C3\\B6hn,") + m_tree->dn());
+        entry.attributes().insert(LdapAttribute(QStringLiteral("objectClass"), QStringLiteral("organizationalUnit")));
+        entry.attributes().insert(LdapAttribute(QStringLiteral("ou"), QStringLiteral("Doe, J\u00f6hn")));
+        m_admin.add(entry);
+        // As the server writes it, so that the tree's items are found by it.
+        const QString doe = m_admin.read(entry.dn()).dn();
+        const QString inner = m_tree->addOu("in", doe);
+        ConnectionSessionTab *tab = openSession(QStringLiteral("spelling jobs"));
+        DirectoryBrowser *view = tab->browser();
+        DirectoryTreeItem *doeItem = shownItem(view, doe);
+        QVERIFY(doeItem && shownItem(view, inner));
+        const QString shown = QStringLiteral("ou=Doe\\, J\u00f6hn,") + LdapDn::displayForm(m_tree->dn());
+        QCOMPARE(LdapDn::displayForm(doe), shown);
+
+        QVERIFY(choose(tab, view, {doeItem}, "treeCut"));
+        QVERIFY(choose(tab, view, {shownItem(view, inner)}, "treePaste"));
+        QTRY_COMPARE(promptsOf("MessageBox"), QStringList{"Cannot move an entry to its subentry\n DN: " + shown});
+        QVERIFY(choose(tab, view, {shownItem(view, doe)}, "treePaste"));
+        QTRY_COMPARE(promptsOf("MessageBox").size(), 2);
+        QCOMPARE(promptsOf("MessageBox").last(),
+                 "Cannot move entry DN: " + shown + "\n The destination is the same as the source");
+        QTRY_VERIFY(!jobWindowOpen());
+        QCOMPARE(TreeEntryJobs::selectionText({doe}), "1 selected entry:\n" + shown);
+        QCOMPARE(count(doe), 2);
+        delete tab;
+        m_admin.remove(inner);
+        m_admin.remove(doe);
     }
 
     // An entry with children: its expanded item reads its children again
