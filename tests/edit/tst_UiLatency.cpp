@@ -149,8 +149,14 @@ class TestUiLatency : public QObject
             if (!people)
                 return {};
             browser->tree()->expand(browser->treeModel()->indexOf(people));
-            (void)QTest::qWaitFor([people] { return people->alreadyExpanded; }, 30000);
-            const QModelIndex index = browser->treeModel()->indexOf(child(people, QStringLiteral("uid=alice")));
+            // On a loaded machine the level's rows may come after it counts as expanded.
+            DirectoryTreeItem *alice = nullptr;
+            (void)QTest::qWaitFor([&] {
+                return people->alreadyExpanded && (alice = child(people, QStringLiteral("uid=alice")));
+            }, 30000);
+            if (!alice)
+                return {};
+            const QModelIndex index = browser->treeModel()->indexOf(alice);
             return {[browser, index] { clickItem(browser->tree(), index); },
                     [browser] { return !browser->entryRequest()->isWaiting(); },
                     [browser] {
