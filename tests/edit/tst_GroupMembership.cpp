@@ -423,8 +423,8 @@ private Q_SLOTS:
         QTest::keyClick(members, Qt::Key_Space);
         QTRY_VERIFY(values(m_member, QStringLiteral("groupMembership")).isEmpty());
         QVERIFY(values(m_member, QStringLiteral("securityEquals")).isEmpty());
-        QCOMPARE(values(m_linked, QStringLiteral("uniqueMember")), QStringList{QStringLiteral("cn=seed,") + m_tree->dn()});
-        QVERIFY(values(m_linked, QStringLiteral("equivalentToMe")).isEmpty());
+        QTRY_COMPARE(values(m_linked, QStringLiteral("uniqueMember")), QStringList{QStringLiteral("cn=seed,") + m_tree->dn()});
+        QTRY_VERIFY(values(m_linked, QStringLiteral("equivalentToMe")).isEmpty());
         QTRY_VERIFY(dnsOf(tab->availableTable()).contains(m_linked));
         QVERIFY(!dnsOf(tab->memberTable()).contains(m_linked));
         QTRY_COMPARE(logLines().last(), "Removed Entry: " + m_member + " from the Group " + m_linked);
@@ -461,7 +461,7 @@ private Q_SLOTS:
         QVERIFY(clickLink(tab->table(), m_member));
         QTRY_VERIFY(!dnsOf(tab->table()).contains(m_member));
         QTRY_VERIFY(values(m_member, QStringLiteral("groupMembership")).isEmpty());
-        QVERIFY(values(m_linked, QStringLiteral("equivalentToMe")).isEmpty());
+        QTRY_VERIFY(values(m_linked, QStringLiteral("equivalentToMe")).isEmpty());
     }
 
     // A group of many members: adding one and removing it each send one

@@ -877,18 +877,25 @@ private Q_SLOTS:
     void referralsAsTheRecordChooses()
     {
         QFETCH(bool, follow);
-        // The base's children and references as the server sends them.
+        // The base's children and references as the server sends them. Other
+        // tests add and remove their own subtrees under the base meanwhile, so
+        // the children are counted before and after the export.
         auto c = connection();
-        int children = 0;
         QStringList references;
-        LdapSearchQueue q = c->searchAsync(server().baseDn, LdapConnection::ScopeOneLevel, {}, {QStringLiteral("1.1")},
-                                           false, c->constraints());
-        while (std::optional<LdapResponse> response = q.getResponse()) {
-            if (response->type == LdapResponse::Entry)
-                ++children;
-            else if (response->type == LdapResponse::Reference)
-                references << response->referrals;
-        }
+        const auto countChildren = [&] {
+            int children = 0;
+            references.clear();
+            LdapSearchQueue q = c->searchAsync(server().baseDn, LdapConnection::ScopeOneLevel, {},
+                                               {QStringLiteral("1.1")}, false, c->constraints());
+            while (std::optional<LdapResponse> response = q.getResponse()) {
+                if (response->type == LdapResponse::Entry)
+                    ++children;
+                else if (response->type == LdapResponse::Reference)
+                    references << response->referrals;
+            }
+            return children;
+        };
+        const int childrenBefore = countChildren();
         QCOMPARE(references.size(), 1);
         QVERIFY(references.first().contains(QLatin1String("/ou=People,") + server().baseDn));
 
@@ -899,14 +906,25 @@ private Q_SLOTS:
         ConnectionDO r = record(server().baseDn, QStringLiteral("referrals.ldif"), 1);
         r.setEnableReferals(follow);
         QString note;
-        QVERIFY(runToDone(LdifExportJob::start(session(), r, nullptr), follow ? children + 1 : children, &note));
-        QVERIFY(m_asked.isEmpty());
+        ExportJob *job = LdifExportJob::start(session(), r, nullptr);
+        QVERIFY(job);
+        QPointer<JobProgressWindow> w = JobProgressView::windowOf(job);
+        QVERIFY(QTest::qWaitFor([&] { return !w || w->cancelButton()->text() == QLatin1String("Close"); }, 20000) && w);
+        const QString caption = w->caption()->text();
+        const int childrenAfter = countChildren();
         QFile file(r.getExportFileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         LdifReader reader(&file);
         QStringList dns;
         while (std::optional<LdapMessage> m = reader.readMessage())
             dns << m->dn();
+        const int children = dns.size() - (follow ? 1 : 0);
+        QVERIFY2(children == childrenBefore || children == childrenAfter,
+                 qPrintable(QStringLiteral("%1 children exported, %2 before, %3 after")
+                                .arg(children).arg(childrenBefore).arg(childrenAfter)));
+        QVERIFY(runToDone(job, dns.size(), &note));
+        QVERIFY(caption.startsWith(ExportJob::doneText(dns.size())));
+        QVERIFY(m_asked.isEmpty());
         const QString people = QStringLiteral("ou=People,") + server().baseDn;
         QCOMPARE(dns.count(people), follow ? 2 : 1);
         const QString told = ExportJob::referralOffText(references);
