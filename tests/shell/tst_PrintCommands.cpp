@@ -15,6 +15,7 @@
 #include "ui/StatusErrorDialog.h"
 #include "FixtureSession.h"
 #include "MainWindowFixture.h"
+#include "MenuClick.h"
 #include "PdfText.h"
 #include "RootConnection.h"
 #include "TestServer.h"
@@ -39,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 
@@ -75,6 +77,22 @@ void printToFile(const QString &path, bool *previewSeen = nullptr)
             file->setText(path);
         dialog->accept();
     });
+}
+
+// Chooses an item of the main window's menu bar as a user does: a click on
+// the menu's title, then on the item.
+bool choose(MorrickMainApp *window, const QString &menu, const QString &item)
+{
+    return MenuClick::choose(window->menuBar(), {menu, item});
+}
+
+// Clicks the print preview's tool button of that text.
+bool clickPreviewTool(QPrintPreviewDialog *preview, const QString &text)
+{
+    for (QToolBar *bar : preview->findChildren<QToolBar *>())
+        if (QAction *action = MenuClick::item(bar->actions(), text))
+            return MenuClick::click(bar, action);
+    return false;
 }
 
 QString today()
@@ -174,7 +192,7 @@ void TestPrintCommands::tableViewPrintsOnPagesWithItsHeader()
     const QString path = m_out.filePath(QStringLiteral("table.pdf"));
     bool previewSeen = false;
     printToFile(path, &previewSeen);
-    MorrickMainApp::action(QStringLiteral("PrintAction"))->trigger();
+    QVERIFY(choose(m_window, QStringLiteral("File"), QStringLiteral("Print")));
     QVERIFY(!previewSeen);
     QVERIFY(QFile::exists(path));
     QCOMPARE(pdfPageSize(path), QStringLiteral("595 x 842 pts (A4)"));
@@ -215,7 +233,7 @@ void TestPrintCommands::tableViewPrintsOnPagesWithItsHeader()
             shownMessage += label->text();
         QTimer::singleShot(0, dialog, &QDialog::reject);
     });
-    MorrickMainApp::action(QStringLiteral("PrintAction"))->trigger();
+    QVERIFY(choose(m_window, QStringLiteral("File"), QStringLiteral("Print")));
     QTRY_COMPARE(shownTitle, QStringLiteral("Print"));
     QVERIFY2(shownMessage.contains(nowhere), qPrintable(shownMessage));
     QVERIFY(!QFile::exists(nowhere));
@@ -258,7 +276,7 @@ void TestPrintCommands::landscapeLegalWithBandsOnEveryPage()
 void TestPrintCommands::sqlTabPreviewAndPrint()
 {
     ConnectionSessionTab *session = openSession(QStringLiteral("Print SQL"));
-    MorrickMainApp::action(QStringLiteral("SqlWindowAction"))->trigger();
+    QVERIFY(choose(m_window, QStringLiteral("SQL"), QStringLiteral("SQL")));
     SqlTab *tab = SqlWorkspace::of(session)->sqlTab();
     QVERIFY(tab);
     QStringList lines;
@@ -279,12 +297,10 @@ void TestPrintCommands::sqlTabPreviewAndPrint()
         layout = preview->printer()->pageLayout();
         // The preview's Landscape button turns the laid-out page as well:
         // the shorter pages need more of them.
-        for (QAction *action : preview->findChildren<QAction *>())
-            if (action->text() == QLatin1String("Landscape"))
-                action->trigger();
+        QVERIFY(clickPreviewTool(preview, QStringLiteral("Landscape")));
         QTRY_VERIFY(pagesView->pageCount() > previewPages);
     });
-    MorrickMainApp::action(QStringLiteral("PrintPreviewAction"))->trigger();
+    QVERIFY(choose(m_window, QStringLiteral("File"), QStringLiteral("Print Preview")));
     const std::optional<PrintDocument> document = PrintCommands::documentOfCurrentView();
     QVERIFY(document);
     QCOMPARE(title, QStringLiteral("Print"));
@@ -294,7 +310,7 @@ void TestPrintCommands::sqlTabPreviewAndPrint()
 
     const QString path = m_out.filePath(QStringLiteral("sql.pdf"));
     printToFile(path);
-    MorrickMainApp::action(QStringLiteral("PrintAction"))->trigger();
+    QVERIFY(choose(m_window, QStringLiteral("File"), QStringLiteral("Print")));
     const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), previewPages);
     QVERIFY(pages.first().contains(QStringLiteral("SQL")));
@@ -303,7 +319,7 @@ void TestPrintCommands::sqlTabPreviewAndPrint()
 
     // The results tabs of a SELECT and of a search print their tables.
     tab->editor()->setPlainText(QStringLiteral("select cn from ou=People,%1 where uid='a*'").arg(s.baseDn));
-    MorrickMainApp::action(QStringLiteral("RunSqlAction"))->trigger();
+    QVERIFY(choose(m_window, QStringLiteral("SQL"), QStringLiteral("Run")));
     QWidget *sqlResults = session->innerFolder()->widget(session->innerFolder()->count() - 1);
     QVERIFY(qobject_cast<SqlResultsTab *>(sqlResults));
     session->innerFolder()->setCurrentWidget(sqlResults);
@@ -330,9 +346,10 @@ void TestPrintCommands::nothingToPrint()
         }
     });
     watch.start(20);
-    const auto printBoth = [] {
-        MorrickMainApp::action(QStringLiteral("PrintAction"))->trigger();
-        MorrickMainApp::action(QStringLiteral("PrintPreviewAction"))->trigger();
+    // A disabled item cannot be chosen: a user's click on it does nothing.
+    const auto printBoth = [this] {
+        choose(m_window, QStringLiteral("File"), QStringLiteral("Print"));
+        choose(m_window, QStringLiteral("File"), QStringLiteral("Print Preview"));
         PrintCommands::printCurrentView(true);
         PrintCommands::printCurrentView(false);
     };
@@ -393,7 +410,7 @@ void TestPrintCommands::pageSetupPreviewsWhatItShows()
                 button->click();
         dialog->reject();
     });
-    MorrickMainApp::action(QStringLiteral("PageSetupAction"))->trigger();
+    QVERIFY(choose(m_window, QStringLiteral("File"), QStringLiteral("Page Setup")));
     QCOMPARE(layout.pageSize().id(), QPageSize::A5);
     QCOMPARE(layout.orientation(), QPageLayout::Landscape);
     QCOMPARE(margins.top(), 4.5);
@@ -408,7 +425,7 @@ void TestPrintCommands::pageSetupPreviewsWhatItShows()
         dialog->marginSpinner(3)->setValue(2);
         dialog->accept();
     });
-    MorrickMainApp::action(QStringLiteral("PageSetupAction"))->trigger();
+    QVERIFY(choose(m_window, QStringLiteral("File"), QStringLiteral("Page Setup")));
     QCOMPARE(preferences().print_margin_left, 200);
 }
 
@@ -440,7 +457,7 @@ void TestPrintCommands::printerDialogChoiceIsPrinted()
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("properties")), Qt::LeftButton);
         dialog->accept();
     });
-    MorrickMainApp::action(QStringLiteral("PrintAction"))->trigger();
+    QVERIFY(choose(m_window, QStringLiteral("File"), QStringLiteral("Print")));
     QVERIFY(chosen);
     QCOMPARE(pdfPageSize(path), QStringLiteral("595 x 420 pts (A5)"));
     const QStringList pages = pdfPages(path);
@@ -462,6 +479,8 @@ void TestPrintCommands::printFromThePreview()
             auto *pagesView = preview->findChild<QPrintPreviewWidget *>();
             QTRY_VERIFY(pagesView->pageCount() > 0);
             printToFile(path);
+            // Qt's own preview: its Print tool button is not found clickable
+            // offscreen, so its action stands for the button.
             for (QAction *action : preview->findChildren<QAction *>())
                 if (action->text() == QLatin1String("Print")) {
                     action->trigger();
@@ -470,7 +489,7 @@ void TestPrintCommands::printFromThePreview()
             if (preview->isVisible())
                 preview->reject();
         });
-        MorrickMainApp::action(QStringLiteral("PrintPreviewAction"))->trigger();
+        QVERIFY(choose(m_window, QStringLiteral("File"), QStringLiteral("Print Preview")));
     };
     const QString path = m_out.filePath(QStringLiteral("preview.pdf"));
     printFromPreview(path);
