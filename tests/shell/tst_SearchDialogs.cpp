@@ -446,7 +446,9 @@ private Q_SLOTS:
         // What is typed in the Text Filter tab is what runs.
         dialog->filterTabs()->setCurrentIndex(1);
         dialog->textFilter()->setText(QStringLiteral("(uid=dave)"));
-        dialog->baseCombo()->setEditText(s.baseDn);
+        // Other tests copy the sample people into subtrees of their own under
+        // the base meanwhile: the search stays in the sample's own branch.
+        dialog->baseCombo()->setEditText(QStringLiteral("ou=People,") + s.baseDn);
         dialog->referralsBox()->setChecked(false);
         int tabs = session->innerFolder()->count();
         QTest::mouseClick(dialog->searchButton(), Qt::LeftButton);
