@@ -95,6 +95,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+
+#include <type_traits>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -518,50 +520,43 @@ BrowseContext unlimitedContext()
     return context;
 }
 
-// The group's members in "Add/Remove Members", from open to every row shown.
-int groupMembers(const Server &s, const QString &group)
+// A group dialog on dn, from open to its tab's loaded signal and every row
+// shown; rowsOf counts the rows of the table the row is about.
+template <typename Dialog, typename RowsOf>
+int timeGroupDialog(const Server &s, const QString &dn, RowsOf rowsOf)
 {
-    const std::unique_ptr<DirectorySession> session = sessionOn(s, group);
+    const std::unique_ptr<DirectorySession> session = sessionOn(s, dn);
     QWidget window;
     window.resize(1200, 800);
     window.show();
     StallProbe probe;
     QElapsedTimer clock;
     clock.start();
-    GroupMembersDialog dialog(&window, session.get(), unlimitedContext(), group);
+    Dialog dialog(&window, session.get(), unlimitedContext(), dn);
     bool loaded = false;
-    QObject::connect(dialog.tab(), &GroupMembersTab::loaded, [&] { loaded = true; });
+    QObject::connect(dialog.tab(), &std::remove_pointer_t<decltype(dialog.tab())>::loaded, [&] { loaded = true; });
     dialog.show();
     if (!waitFor([&] { return loaded; }))
         return 1;
     QApplication::processEvents();
     const qint64 ms = clock.elapsed();
     std::printf("ms=%lld peak_kib=%ld stall_ms=%lld count=%d\n", (long long)ms, peakKib(), (long long)probe.stallMs(),
-                dialog.tab()->table()->model()->rowCount());
+                rowsOf(dialog));
     return 0;
+}
+
+// The group's members in "Add/Remove Members", from open to every row shown.
+int groupMembers(const Server &s, const QString &group)
+{
+    return timeGroupDialog<GroupMembersDialog>(
+        s, group, [](GroupMembersDialog &d) { return d.tab()->table()->model()->rowCount(); });
 }
 
 // "User Group Membership" of the entry, from open to both tables shown.
 int memberOf(const Server &s, const QString &entry)
 {
-    const std::unique_ptr<DirectorySession> session = sessionOn(s, entry);
-    QWidget window;
-    window.resize(1200, 800);
-    window.show();
-    StallProbe probe;
-    QElapsedTimer clock;
-    clock.start();
-    GroupMembershipDialog dialog(&window, session.get(), unlimitedContext(), entry);
-    bool loaded = false;
-    QObject::connect(dialog.tab(), &MemberOfTab::loaded, [&] { loaded = true; });
-    dialog.show();
-    if (!waitFor([&] { return loaded; }))
-        return 1;
-    QApplication::processEvents();
-    const qint64 ms = clock.elapsed();
-    std::printf("ms=%lld peak_kib=%ld stall_ms=%lld count=%d\n", (long long)ms, peakKib(), (long long)probe.stallMs(),
-                dialog.tab()->memberTable()->model()->rowCount());
-    return 0;
+    return timeGroupDialog<GroupMembershipDialog>(
+        s, entry, [](GroupMembershipDialog &d) { return d.tab()->memberTable()->model()->rowCount(); });
 }
 
 // The rows of the wizard's attribute screen for a person, as the user left
