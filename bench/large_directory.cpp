@@ -95,8 +95,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-
-#include <type_traits>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -113,6 +111,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <type_traits>
 
 #include <algorithm>
 #include <atomic>
